@@ -1,0 +1,436 @@
+#include "construction/Construction.hpp"
+
+#include "tableau/Except.hpp"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+namespace vorn::Construction {
+
+// ---------------------------------------------------------------------------
+// Decomposition into fully expanded sets.
+
+std::pair<formula_set, formula_set> add_do_todo1(formula f, formula_set done,
+                                                 formula_set todo,
+                                                 const agent_set& sigma) {
+  if (Global::is_primitive(sigma, f))
+    return {done.insert(f), std::move(todo)};
+  return {std::move(done), todo.insert(f)};
+}
+
+std::pair<formula_set, formula_set> add_do_todo2(formula f1, formula f2,
+                                                 formula_set done,
+                                                 formula_set todo,
+                                                 const agent_set& sigma) {
+  auto [d, t] = add_do_todo1(f1, std::move(done), std::move(todo), sigma);
+  return add_do_todo1(f2, std::move(d), std::move(t), sigma);
+}
+
+namespace {
+
+struct decomposition_node {
+  formula_set done;
+  formula_set todo;
+};
+
+// One formula of an alternative; to_todo forces the to-do set.
+struct placed {
+  formula f;
+  bool to_todo = false;
+};
+using alternative = std::vector<placed>;
+
+// The alternatives of the rule for f, each a list of formulas in insertion
+// order; no alternative at all when f has no rule.
+std::vector<alternative> rule_for(formula f, const agent_set& sigma) {
+  const agent_set empty;
+  switch (f.get_kind()) {
+  case kind::Et:
+    return {{{f.left()}, {f.right()}}};
+  case kind::Ou:
+    return {{{f.left()}}, {{f.right()}}};
+  case kind::Always: {
+    const agent_set& a = f.coalition();
+    return {{{f.sub()}, {formula::next(a, f)}}};
+  }
+  case kind::Until: {
+    const agent_set& a = f.coalition();
+    if (f.left().is(kind::Top))
+      return {{{f.right()}}, {{formula::next(a, f)}}};
+    return {{{f.left()}, {formula::next(a, f), true}}, {{f.right()}}};
+  }
+  case kind::Neg:
+    break;
+  default:
+    return {};
+  }
+  formula g = f.sub();
+  switch (g.get_kind()) {
+  case kind::Neg:
+    return {{{g.sub()}}};
+  case kind::Ou:
+    return {{{formula::neg(g.left())}, {formula::neg(g.right())}}};
+  case kind::Et:
+    return {{{formula::neg(g.left())}}, {{formula::neg(g.right())}}};
+  case kind::Always: {
+    formula nx = formula::neg(formula::next(g.coalition(), g));
+    return {{{nx}}, {{formula::neg(g.sub())}}};
+  }
+  case kind::Until: {
+    formula nx = formula::neg(formula::next(g.coalition(), g));
+    formula not_h2 = formula::neg(g.right());
+    if (g.left().is(kind::Top))
+      return {{{not_h2}, {nx}}};
+    return {{{not_h2}, {nx}}, {{formula::neg(g.left())}, {not_h2}}};
+  }
+  case kind::Next:
+    if (agent_set::content_equal(g.coalition(), sigma))
+      return {{{formula::next(empty, formula::neg(g.sub()))}}};
+    return {};
+  default:
+    return {};
+  }
+}
+
+decomposition_node child_of(const decomposition_node& parent,
+                            const alternative& alt, const agent_set& sigma) {
+  decomposition_node child = parent;
+  for (const placed& p : alt) {
+    if (p.to_todo)
+      child.todo = child.todo.insert(p.f);
+    else
+      std::tie(child.done, child.todo) =
+          add_do_todo1(p.f, std::move(child.done), std::move(child.todo),
+                       sigma);
+  }
+  return child;
+}
+
+} // namespace
+
+// Depth first over the decomposition, with an explicit stack so that long
+// branches cannot exhaust the call stack. Expanding a node the same way twice
+// yields the same complete nodes, so the result does not depend on which
+// order the alternatives are explored in.
+std::vector<formula_set> get_formulae_state(const formula_set& F,
+                                            const agent_set& sigma) {
+  std::vector<formula_set> complete;
+  std::vector<decomposition_node> stack{{formula_set(), F}};
+  while (!stack.empty()) {
+    decomposition_node n = std::move(stack.back());
+    stack.pop_back();
+    if (n.todo.empty()) {
+      complete.push_back(std::move(n.done));
+      continue;
+    }
+    formula f = n.todo.min_elt();
+    formula_set rest = n.todo.remove_min();
+    if (n.done.contains(f)) {
+      stack.push_back({std::move(n.done), std::move(rest)});
+      continue;
+    }
+    decomposition_node next{n.done.insert(f), std::move(rest)};
+    std::vector<alternative> alts = rule_for(f, sigma);
+    if (alts.empty()) {
+      stack.push_back(std::move(next));
+      continue;
+    }
+    for (auto it = alts.rbegin(); it != alts.rend(); ++it)
+      stack.push_back(child_of(next, *it, sigma));
+  }
+  auto less = [](const formula_set& a, const formula_set& b) {
+    return formula_set::tree_compare(a, b) < 0;
+  };
+  std::sort(complete.begin(), complete.end(), less);
+  complete.erase(std::unique(complete.begin(), complete.end(),
+                             [](const formula_set& a, const formula_set& b) {
+                               return formula_set::tree_compare(a, b) == 0;
+                             }),
+                 complete.end());
+  return complete;
+}
+
+// ---------------------------------------------------------------------------
+// Next-time formulas and move vectors.
+
+nexttime_list insert_nexttime(const nexttime_entry& e, nexttime_list list) {
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& d) {
+    return d.pos > e.pos;
+  });
+  list.insert(it, e);
+  return list;
+}
+
+nexttime_list create_lst_nexttime(const formula_set& F,
+                                  const agent_set& sigma) {
+  std::vector<formula> members = F.elements();
+  std::int64_t next_pos = 0, next_neg = 0;
+  nexttime_list negatives, positives;
+  // Greatest formula first; within each kind, numbers ascend, so negative
+  // entries (positive index -1) come first, each kind in number order.
+  for (auto it = members.rbegin(); it != members.rend(); ++it) {
+    formula f = *it;
+    if (f.is(kind::Next))
+      positives.push_back({next_pos++, -1, f});
+    else if (f.is(kind::Neg) && f.sub().is(kind::Next) &&
+             !agent_set::content_equal(f.sub().coalition(), sigma))
+      negatives.push_back({-1, next_neg++, f});
+  }
+  negatives.insert(negatives.end(), positives.begin(), positives.end());
+  return negatives;
+}
+
+nexttime_counts get_nb_nextime(const nexttime_list& list) {
+  std::int64_t m = std::count_if(list.begin(), list.end(),
+                                 [](const auto& e) { return e.positive(); });
+  std::int64_t total = static_cast<std::int64_t>(list.size());
+  return {total, m, total - m};
+}
+
+movec_space create_ens_movec(const agent_set& sigma, move n) {
+  return movec_space::make(sigma.elements(), n);
+}
+
+agent_set function_n_sigma(const move_vector& sigma_vec, std::int64_t m) {
+  agent_set voters;
+  for (const auto& [a, mv] : sigma_vec)
+    if (static_cast<std::int64_t>(mv) >= m)
+      voters = voters.insert(a);
+  return voters;
+}
+
+std::int64_t function_neg_sigma(const move_vector& sigma_vec, std::int64_t m,
+                                std::int64_t l) {
+  std::uint64_t sum = 0;
+  for (const auto& [a, mv] : sigma_vec)
+    if (static_cast<std::int64_t>(mv) >= m)
+      sum += mv - static_cast<std::uint64_t>(m);
+  return static_cast<std::int64_t>(sum % static_cast<std::uint64_t>(l));
+}
+
+formula_set function_gamma_sigma(const move_vector& sigma_vec,
+                                 const nexttime_list& list,
+                                 const agent_set& sigma, std::int64_t m,
+                                 std::int64_t l) {
+  formula_set gamma;
+  for (const nexttime_entry& e : list) {
+    if (e.positive()) {
+      if (!e.f.is(kind::Next))
+        throw Except::Impossible_case();
+      bool all = !e.f.coalition().exists([&](agent a) {
+        return static_cast<std::int64_t>(Global::move_of_agent(a, sigma_vec)) !=
+               e.pos;
+      });
+      if (all)
+        gamma = gamma.insert(e.f.sub());
+    } else {
+      if (!e.f.is(kind::Neg) || !e.f.sub().is(kind::Next))
+        throw Except::Impossible_case();
+      formula nx = e.f.sub();
+      if (function_neg_sigma(sigma_vec, m, l) != e.neg)
+        continue;
+      agent_set voters = function_n_sigma(sigma_vec, m);
+      bool outside_vote = !sigma.exists([&](agent a) {
+        return !nx.coalition().contains(a) && !voters.contains(a);
+      });
+      if (outside_vote)
+        gamma = gamma.insert(formula::neg(nx.sub()));
+    }
+  }
+  return gamma.empty() ? formula_set::singleton(formula::top()) : gamma;
+}
+
+namespace {
+
+// A set of next-time entries, one bit per entry of the list.
+using entry_bits = std::vector<std::uint64_t>;
+
+// Computes, vector after vector in ascending order, which entries of the list
+// a move vector carries into its successor. The bits allowed by each agent's
+// move are combined as a running prefix over the agents, so stepping to the
+// next vector only recomputes the agents whose move changed.
+class outcome_walker {
+public:
+  outcome_walker(const nexttime_list& list, const movec_space& space,
+                 const agent_set& sigma, std::int64_t m, std::int64_t l)
+      : space_(space), m_(m), l_(l), k_(space.agents.size()),
+        words_((list.size() + 63) / 64), digits_(k_, 0),
+        prefix_((k_ + 1) * words_, ~std::uint64_t{0}), votes_(k_ + 1, 0) {
+    build_allowed(list, sigma);
+    for (std::size_t w = 0; w < words_; ++w)
+      prefix_[w] = low_bits(list.size(), w);
+    recompute_from(0);
+  }
+
+  // The entries carried by the current vector.
+  entry_bits current() const {
+    entry_bits bits(prefix_.begin() + static_cast<std::ptrdiff_t>(k_ * words_),
+                    prefix_.end());
+    // Of the negative entries, only the one the votes choose can be carried.
+    if (l_ > 0) {
+      std::uint64_t chosen = votes_[k_] % static_cast<std::uint64_t>(l_);
+      for (const auto& [e, j] : negatives_)
+        if (j != chosen)
+          bits[e / 64] &= ~(std::uint64_t{1} << (e % 64));
+    }
+    return bits;
+  }
+
+  void advance() {
+    std::size_t p = k_;
+    while (p > 0) {
+      --p;
+      if (++digits_[p] < space_.radix) {
+        recompute_from(p);
+        return;
+      }
+      digits_[p] = 0;
+    }
+    recompute_from(0);
+  }
+
+private:
+  static std::uint64_t low_bits(std::size_t n, std::size_t word) {
+    if (n >= (word + 1) * 64)
+      return ~std::uint64_t{0};
+    std::size_t r = n - word * 64;
+    return r == 0 ? 0 : (~std::uint64_t{0} >> (64 - r));
+  }
+
+  // allowed_[(p * radix + v) * words_ + w]: entries agent p lets through when
+  // its move is v. A positive entry (i, A) needs every agent of A to play i;
+  // a negative entry (j, A) needs every agent outside A to vote (move >= m).
+  void build_allowed(const nexttime_list& list, const agent_set& sigma) {
+    (void)sigma;
+    std::size_t n = static_cast<std::size_t>(space_.radix);
+    allowed_.assign(k_ * n * words_, 0);
+    for (std::size_t e = 0; e < list.size(); ++e) {
+      const nexttime_entry& entry = list[e];
+      if (!entry.positive())
+        negatives_.emplace_back(e, static_cast<std::uint64_t>(entry.neg));
+      const agent_set& coalition =
+          entry.positive() ? entry.f.coalition() : entry.f.sub().coalition();
+      for (std::size_t p = 0; p < k_; ++p) {
+        bool member = coalition.contains(space_.agents[p]);
+        for (std::size_t v = 0; v < n; ++v) {
+          bool ok = entry.positive()
+                        ? (!member || static_cast<std::int64_t>(v) == entry.pos)
+                        : (member || static_cast<std::int64_t>(v) >= m_);
+          if (ok)
+            allowed_[(p * n + v) * words_ + e / 64] |= std::uint64_t{1}
+                                                       << (e % 64);
+        }
+      }
+    }
+  }
+
+  void recompute_from(std::size_t p) {
+    std::size_t n = static_cast<std::size_t>(space_.radix);
+    for (; p < k_; ++p) {
+      const std::uint64_t* a = &allowed_[(p * n + digits_[p]) * words_];
+      const std::uint64_t* in = &prefix_[p * words_];
+      std::uint64_t* out = &prefix_[(p + 1) * words_];
+      for (std::size_t w = 0; w < words_; ++w)
+        out[w] = in[w] & a[w];
+      std::int64_t d = static_cast<std::int64_t>(digits_[p]);
+      votes_[p + 1] = votes_[p] + (d >= m_ ? static_cast<std::uint64_t>(d - m_)
+                                           : 0);
+    }
+  }
+
+  const movec_space& space_;
+  std::int64_t m_, l_;
+  std::size_t k_, words_;
+  std::vector<move> digits_;
+  std::vector<std::uint64_t> allowed_;
+  std::vector<std::uint64_t> prefix_; // (k + 1) rows of words_
+  std::vector<std::uint64_t> votes_;  // prefix sums of m-relative votes
+  // (position in the list, negative index) of every negative entry
+  std::vector<std::pair<std::size_t, std::uint64_t>> negatives_;
+};
+
+struct entry_bits_hash {
+  std::size_t operator()(const entry_bits& b) const {
+    std::size_t h = 0x2545f4914f6cdd1dULL;
+    for (std::uint64_t w : b)
+      h = (h ^ w) * 0x100000001b3ULL + (h >> 29);
+    return h;
+  }
+};
+
+formula_set gamma_of(const entry_bits& bits, const nexttime_list& list) {
+  formula_set gamma;
+  for (std::size_t e = 0; e < list.size(); ++e) {
+    if (!(bits[e / 64] >> (e % 64) & 1))
+      continue;
+    const nexttime_entry& entry = list[e];
+    if (entry.positive()) {
+      if (!entry.f.is(kind::Next))
+        throw Except::Impossible_case();
+      gamma = gamma.insert(entry.f.sub());
+    } else {
+      if (!entry.f.is(kind::Neg) || !entry.f.sub().is(kind::Next))
+        throw Except::Impossible_case();
+      gamma = gamma.insert(formula::neg(entry.f.sub().sub()));
+    }
+  }
+  return gamma.empty() ? formula_set::singleton(formula::top()) : gamma;
+}
+
+std::vector<std::uint32_t> content_key(const formula_set& set) {
+  std::vector<std::uint32_t> ids;
+  set.for_each([&](formula f) { ids.push_back(f.id()); });
+  return ids;
+}
+
+} // namespace
+
+// Vectors with the same outcome share one pair. Taking the vectors in
+// ascending order and moving the pair of each to the front leaves the pairs
+// ordered by their greatest (that is, last) vector, greatest first.
+std::vector<successor>
+get_formulae_pre_state(const nexttime_list& list,
+                       const std::shared_ptr<const movec_space>& space,
+                       std::int64_t m, std::int64_t l,
+                       const agent_set& sigma) {
+  struct group {
+    formula_set formulae;
+    std::vector<movec_code> vectors;
+  };
+  std::vector<group> groups;
+  std::unordered_map<entry_bits, std::size_t, entry_bits_hash> by_bits;
+  std::map<std::vector<std::uint32_t>, std::size_t> by_content;
+
+  outcome_walker walker(list, *space, sigma, m, l);
+  for (movec_code v = 0; v < space->count; ++v, walker.advance()) {
+    entry_bits bits = walker.current();
+    auto found = by_bits.find(bits);
+    std::size_t g;
+    if (found != by_bits.end()) {
+      g = found->second;
+    } else {
+      formula_set gamma = gamma_of(bits, list);
+      auto [it, fresh] = by_content.try_emplace(content_key(gamma),
+                                                groups.size());
+      if (fresh)
+        groups.push_back({gamma, {}});
+      g = it->second;
+      by_bits.emplace(std::move(bits), g);
+    }
+    groups[g].vectors.push_back(v);
+  }
+
+  std::sort(groups.begin(), groups.end(), [](const group& a, const group& b) {
+    return a.vectors.back() > b.vectors.back();
+  });
+  std::vector<successor> out;
+  out.reserve(groups.size());
+  for (group& g : groups)
+    out.push_back({std::move(g.formulae),
+                   std::make_shared<const label>(
+                       label{space, std::move(g.vectors)})});
+  return out;
+}
+
+} // namespace vorn::Construction

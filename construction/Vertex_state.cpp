@@ -1,0 +1,128 @@
+#include "construction/Vertex_state.hpp"
+
+#include "construction/Construction.hpp"
+#include "driver/Vorn.hpp"
+#include "elimination/Elimination.hpp"
+
+namespace vorn::Vertex_state {
+
+using namespace Global;
+
+std::pair<vertex_id, bool> get_or_create_prestate(const formula_set& F) {
+  set_key key = key_of(F);
+  if (auto it = prestate_table.find(key); it != prestate_table.end())
+    return {it->second, false};
+  vertex p;
+  p.inconsistant = is_inconsistant(F);
+  p.name = new_prestate_name(false);
+  p.kind = "Prestate";
+  p.formulae = F;
+  vertex_id id = add_vertex(std::move(p));
+  prestate_table.emplace(std::move(key), id);
+  return {id, true};
+}
+
+std::pair<vertex_id, bool> get_or_create_state(const formula_set& F,
+                                               const agent_set& sigma) {
+  set_key key = key_of(F);
+  if (auto it = state_table.find(key); it != state_table.end())
+    return {it->second, false};
+  vertex s;
+  s.lst_nexttime = Construction::create_lst_nexttime(F, sigma);
+  auto [n, m, l] = Construction::get_nb_nextime(s.lst_nexttime);
+  if (n == 0) {
+    formula t = formula::next(sigma, formula::top());
+    s.formulae = F.insert(t);
+    s.lst_nexttime = {{0, -1, t}};
+    s.movecs = std::make_shared<const movec_space>(
+        Construction::create_ens_movec(sigma, 1));
+    s.nb_pos_nexttime = 1;
+    s.nb_neg_nexttime = l;
+  } else {
+    s.formulae = F;
+    s.movecs = std::make_shared<const movec_space>(
+        Construction::create_ens_movec(sigma, static_cast<move>(n)));
+    s.nb_pos_nexttime = m;
+    s.nb_neg_nexttime = l;
+  }
+  s.inconsistant = is_inconsistant(F);
+  s.kind = "State";
+  s.name = new_state_name(false);
+  vertex_id id = add_vertex(std::move(s));
+  state_table.emplace(std::move(key), id);
+  return {id, true};
+}
+
+std::vector<vertex_id> cons_from_pre(const std::vector<vertex_id>& prestates,
+                                     const agent_set& sigma) {
+  std::vector<vertex_id> created;
+  for (vertex_id p : prestates) {
+    // Copy the set: adding vertices may move the vertex records.
+    formula_set formulae = vertex_of(p).formulae;
+    for (const formula_set& F :
+         Construction::get_formulae_state(formulae, sigma)) {
+      auto [s, fresh] = get_or_create_state(F, sigma);
+      tableau.add_edge(p, s);
+      if (fresh)
+        created.push_back(s);
+    }
+  }
+  return {created.rbegin(), created.rend()};
+}
+
+std::vector<vertex_id> cons_from_states(const std::vector<vertex_id>& states,
+                                        const agent_set& sigma) {
+  std::vector<vertex_id> created;
+  for (vertex_id s : states) {
+    const vertex& rec = vertex_of(s);
+    if (rec.inconsistant)
+      continue;
+    auto successors = Construction::get_formulae_pre_state(
+        rec.lst_nexttime, rec.movecs, rec.nb_pos_nexttime, rec.nb_neg_nexttime,
+        sigma);
+    for (const auto& [F, movecs] : successors) {
+      auto [p, fresh] = get_or_create_prestate(F);
+      tableau.add_edge(s, movecs, p);
+      if (fresh)
+        created.push_back(p);
+    }
+  }
+  return {created.rbegin(), created.rend()};
+}
+
+void construct_state(std::vector<vertex_id> prestates, const agent_set& sigma) {
+  while (true) {
+    std::vector<vertex_id> states = cons_from_pre(prestates, sigma);
+    if (states.empty())
+      return;
+    prestates = cons_from_states(states, sigma);
+    if (prestates.empty())
+      return;
+  }
+}
+
+bool is_satisfiable(const formula_set& F0, std::ostream& out) {
+  vertex p0;
+  p0.name = "P0";
+  p0.kind = "Prestate";
+  p0.formulae = F0;
+  vertex_id initial = add_vertex(std::move(p0));
+  prestate_table.emplace(key_of(F0), initial);
+
+  agent_set sigma = search_agents_in_set(F0);
+  construct_state({initial}, sigma);
+  Vorn::print_timed_line(out, "End of construction phase");
+
+  copy_tableau_to_pretableau();
+  Elimination::prestate_elimination();
+  Vorn::print_timed_line(out, "End of prestate elimination: ");
+
+  Elimination::cycle_elim_E3_E2();
+
+  std::vector<vertex_id> first_states;
+  for (const auto& e : pretableau.out_edges(initial))
+    first_states.push_back(e.dest);
+  return is_open(first_states);
+}
+
+} // namespace vorn::Vertex_state

@@ -1,0 +1,287 @@
+#include "elimination/Elimination.hpp"
+
+#include "formula/Pretty_printer.hpp"
+#include "tableau/Except.hpp"
+
+#include <deque>
+#include <unordered_set>
+
+namespace vorn::Elimination {
+
+using namespace Global;
+
+// ---------------------------------------------------------------------------
+// Prestate elimination.
+
+void link_state_to_state() {
+  for (vertex_id s : tableau.vertices()) {
+    if (vertex_of(s).kind != "State")
+      continue;
+    std::vector<vertex_id> prestates;
+    for (const auto& e : tableau.out_edges(s))
+      prestates.push_back(e.dest);
+    for (vertex_id p : prestates) {
+      const auto* edge = tableau.find_edge(s, p);
+      if (!edge)
+        continue;
+      label_ptr lab = edge->lab;
+      std::vector<vertex_id> states;
+      for (const auto& e : tableau.out_edges(p))
+        states.push_back(e.dest);
+      for (vertex_id t : states) {
+        tableau.add_edge(s, lab, t);
+        tableau.remove_edge(s, lab, p);
+      }
+    }
+  }
+}
+
+void prestate_elimination() {
+  link_state_to_state();
+  for (vertex_id v : tableau.vertices())
+    if (vertex_of(v).kind == "Prestate")
+      tableau.remove_vertex(v);
+}
+
+// ---------------------------------------------------------------------------
+// Rule E2.
+
+void remove_state(vertex_id s) { tableau.remove_vertex(s); }
+
+// The labels of one state's out-edges are disjoint unless they are the same
+// label, so the union is complete exactly when the distinct labels add up to
+// every move vector.
+bool is_complet_succ(vertex_id s) {
+  std::unordered_set<const label*> seen;
+  movec_code covered = 0;
+  for (const auto& e : tableau.out_edges(s))
+    if (seen.insert(e.lab.get()).second)
+      covered += e.lab->vectors.size();
+  return covered == vertex_of(s).movec_count();
+}
+
+void elimination_rule_E2() {
+  for (vertex_id s : tableau.vertices())
+    if (tableau.contains(s) && !is_complet_succ(s))
+      remove_state(s);
+}
+
+// ---------------------------------------------------------------------------
+// Rule E3.
+
+formula_set get_all_eventualities() {
+  formula_set all;
+  tableau.for_each_vertex([&](vertex_id v) {
+    vertex_of(v).formulae.for_each([&](formula f) {
+      if (is_eventuality(f)) {
+        eventuality_table.add(f, v);
+        all = all.insert(f);
+      }
+    });
+  });
+  return all;
+}
+
+namespace {
+
+std::uint32_t text_of(formula f) { return Pretty_printer::web_text_id(f); }
+
+// Coalitions print their members only, so formulas that differ in the tree
+// shape of a coalition share a text, and the vertex made for one serves the
+// other: an eventuality is followed up to its text.
+bool holds_text(const vertex& s, std::uint32_t text) {
+  return s.formulae.exists([&](formula f) { return text_of(f) == text; });
+}
+
+// What ξ waits for: g for an until, the negated formula for a negated always.
+formula awaited(formula xi) {
+  switch (kind_of_eventuality(xi)) {
+  case 1:
+    return xi.right();
+  case 2:
+    return formula::neg(xi.sub().sub());
+  default:
+    throw Except::Impossible_case();
+  }
+}
+
+const nexttime_entry* find_entry(const vertex& s, formula f) {
+  for (const auto& e : s.lst_nexttime)
+    if (e.f == f)
+      return &e;
+  return nullptr;
+}
+
+// Do the vectors by which the entry's coalition enforces ξ all have a
+// successor on the real list? A positive entry (i, Next(B, .)) is enforced by
+// the vectors in which every agent of B plays i.
+bool positive_entry_realised(const vertex& s, const nexttime_entry& e,
+                             const std::vector<const label*>& good) {
+  const movec_space& space = *s.movecs;
+  std::vector<std::size_t> members;
+  for (std::size_t p = 0; p < space.agents.size(); ++p)
+    if (e.f.coalition().contains(space.agents[p]))
+      members.push_back(p);
+  movec_code needed = 1;
+  for (std::size_t i = members.size(); i < space.agents.size(); ++i)
+    needed *= space.radix;
+  movec_code found = 0;
+  for (const label* lab : good)
+    for (movec_code v : lab->vectors) {
+      bool enforcing = true;
+      for (std::size_t p : members)
+        if (space.move_at(v, p) != static_cast<move>(e.pos)) {
+          enforcing = false;
+          break;
+        }
+      found += enforcing;
+    }
+  return found == needed;
+}
+
+// A negative entry (j, ~Next(A, .)) is enforced by the vectors whose votes
+// choose j and in which every agent outside A votes; the coalition realises
+// ξ when every assignment of moves to A has such a vector with a successor on
+// the real list.
+bool negative_entry_realised(const vertex& s, const nexttime_entry& e,
+                             const std::vector<const label*>& good) {
+  const movec_space& space = *s.movecs;
+  const agent_set& coalition = e.f.sub().coalition();
+  std::int64_t m = s.nb_pos_nexttime, l = s.nb_neg_nexttime;
+  std::vector<bool> in_coalition(space.agents.size());
+  movec_code assignments = 1;
+  for (std::size_t p = 0; p < space.agents.size(); ++p)
+    if ((in_coalition[p] = coalition.contains(space.agents[p])))
+      assignments *= space.radix;
+  std::vector<bool> covered(assignments, false);
+  movec_code count = 0;
+  for (const label* lab : good)
+    for (movec_code v : lab->vectors) {
+      std::uint64_t votes = 0;
+      movec_code alpha = 0;
+      bool outside_vote = true;
+      for (std::size_t p = 0; p < space.agents.size(); ++p) {
+        std::int64_t d = static_cast<std::int64_t>(space.move_at(v, p));
+        if (d >= m)
+          votes += static_cast<std::uint64_t>(d - m);
+        else if (!in_coalition[p])
+          outside_vote = false;
+        if (in_coalition[p])
+          alpha = alpha * space.radix + static_cast<move>(d);
+      }
+      if (!outside_vote || l <= 0 ||
+          static_cast<std::int64_t>(votes % static_cast<std::uint64_t>(l)) !=
+              e.neg)
+        continue;
+      if (!covered[alpha]) {
+        covered[alpha] = true;
+        ++count;
+      }
+    }
+  return count == assignments;
+}
+
+// Does s realise its own variant(s) of ξ, given which states are on the real
+// list?
+bool realises(vertex_id s, std::uint32_t xi_text,
+              const std::vector<bool>& real) {
+  const vertex& rec = vertex_of(s);
+  std::vector<const label*> good;
+  std::unordered_set<const label*> seen;
+  for (const auto& e : tableau.out_edges(s))
+    if (e.dest < real.size() && real[e.dest] && seen.insert(e.lab.get()).second)
+      good.push_back(e.lab.get());
+  return rec.formulae.exists([&](formula variant) {
+    if (text_of(variant) != xi_text)
+      return false;
+    if (variant.is(kind::Until)) {
+      const auto* e = find_entry(rec, formula::next(variant.coalition(), variant));
+      return e && e->positive() && positive_entry_realised(rec, *e, good);
+    }
+    const agent_set& a = variant.sub().coalition();
+    // The state's move vectors range over all agents of the run.
+    if (a.elements() == rec.movecs->agents) {
+      const auto* e = find_entry(rec, formula::next(agent_set(), variant));
+      return e && e->positive() && positive_entry_realised(rec, *e, good);
+    }
+    const auto* e = find_entry(
+        rec, formula::neg(formula::next(a, variant.sub())));
+    return e && !e->positive() && negative_entry_realised(rec, *e, good);
+  });
+}
+
+} // namespace
+
+std::vector<vertex_id> get_not_realising_states(formula xi) {
+  formula goal = awaited(xi);
+  std::uint32_t xi_text = text_of(xi), goal_text = text_of(goal);
+
+  // The states recorded under every eventuality with ξ's text, each once.
+  std::vector<vertex_id> recorded;
+  std::unordered_set<vertex_id> seen;
+  for (const auto& [f, states] : eventuality_table.entries)
+    if (text_of(f) == xi_text)
+      for (auto it = states.rbegin(); it != states.rend(); ++it)
+        if (tableau.contains(*it) && seen.insert(*it).second)
+          recorded.push_back(*it);
+
+  std::vector<bool> real(vertices.size(), false);
+  std::vector<vertex_id> todo;
+  bool any_real = false;
+  for (vertex_id s : recorded) {
+    if (holds_text(vertex_of(s), goal_text))
+      real[s] = any_real = true;
+    else
+      todo.push_back(s);
+  }
+  if (!any_real)
+    return todo;
+
+  // Least fixpoint: a todo state is re-examined whenever one of its
+  // successors joins the real list.
+  std::vector<bool> pending(vertices.size(), false);
+  std::deque<vertex_id> queue(todo.begin(), todo.end());
+  for (vertex_id s : todo)
+    pending[s] = true;
+  while (!queue.empty()) {
+    vertex_id s = queue.front();
+    queue.pop_front();
+    pending[s] = false;
+    if (real[s] || !realises(s, xi_text, real))
+      continue;
+    real[s] = true;
+    for (const auto& e : tableau.in_edges(s)) {
+      vertex_id p = e.source;
+      if (seen.count(p) && !real[p] && !pending[p]) {
+        pending[p] = true;
+        queue.push_back(p);
+      }
+    }
+  }
+  std::vector<vertex_id> not_realising;
+  for (vertex_id s : todo)
+    if (!real[s])
+      not_realising.push_back(s);
+  return not_realising;
+}
+
+void elimination_rule_E3() {
+  formula_set evs = get_all_eventualities();
+  evs.for_each([](formula xi) {
+    for (vertex_id s : get_not_realising_states(xi))
+      remove_state(s);
+  });
+}
+
+void cycle_elim_E3_E2() {
+  while (true) {
+    std::size_t before = tableau.vertex_count();
+    eventuality_table.clear();
+    elimination_rule_E3();
+    elimination_rule_E2();
+    if (tableau.vertex_count() == before)
+      return;
+  }
+}
+
+} // namespace vorn::Elimination

@@ -1,0 +1,184 @@
+#include "formula/Formula.hpp"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace vorn {
+namespace {
+
+std::size_t mix(std::size_t h, std::size_t v) {
+  return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+
+// Hash of a coalition tree, shape included, since interning keys on shape.
+std::size_t hash_tree(const agent_set::node* n) {
+  if (!n)
+    return 0x51ed27;
+  std::size_t h = mix(hash_tree(n->left.get()), std::hash<agent>{}(n->elem));
+  return mix(h, hash_tree(n->right.get()));
+}
+
+std::size_t structural_hash(const formula_node& n) {
+  std::size_t h = static_cast<std::size_t>(n.k);
+  h = mix(h, std::hash<std::string>{}(n.name));
+  h = mix(h, hash_tree(n.coalition.root()));
+  h = mix(h, n.a.is_null() ? 0 : n.a.id());
+  h = mix(h, n.b.is_null() ? 0 : n.b.id());
+  return h;
+}
+
+struct node_hash {
+  std::size_t operator()(const formula_node* n) const { return n->hash; }
+};
+struct node_equal {
+  bool operator()(const formula_node* x, const formula_node* y) const {
+    return x->k == y->k && x->a == y->a && x->b == y->b &&
+           x->name == y->name &&
+           agent_set::tree_compare(x->coalition, y->coalition) == 0;
+  }
+};
+
+struct pool {
+  std::deque<formula_node> nodes;
+  std::unordered_set<const formula_node*, node_hash, node_equal> index;
+  std::unordered_map<std::string_view, std::uint32_t> text_ids;
+};
+
+pool& the_pool() {
+  static pool p;
+  return p;
+}
+
+int compare_names(const std::string& x, const std::string& y) {
+  // Bytes as unsigned values, a proper prefix first: std::string::compare
+  // uses char_traits<char>, which compares as unsigned char.
+  int c = x.compare(y);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// Kind rank in the order; Top is handled before ranks are looked at.
+int rank(kind k) { return static_cast<int>(k) - 1; }
+
+} // namespace
+
+formula formula::intern(formula_node&& n) {
+  pool& p = the_pool();
+  n.depth = 1 + std::max(n.a.is_null() ? 0u : n.a.depth(),
+                         n.b.is_null() ? 0u : n.b.depth());
+  n.hash = structural_hash(n);
+  if (auto it = p.index.find(&n); it != p.index.end())
+    return formula(*it);
+  n.id = static_cast<std::uint32_t>(p.nodes.size());
+  p.nodes.push_back(std::move(n));
+  const formula_node* stored = &p.nodes.back();
+  p.index.insert(stored);
+  return formula(stored);
+}
+
+namespace {
+formula_node make_node(kind k, std::string name, agent_set c, formula a,
+                       formula b) {
+  formula_node n;
+  n.k = k;
+  n.name = std::move(name);
+  n.coalition = std::move(c);
+  n.a = a;
+  n.b = b;
+  return n;
+}
+} // namespace
+
+formula formula::top() { return intern(make_node(kind::Top, {}, {}, {}, {})); }
+formula formula::prop(std::string_view name) {
+  return intern(make_node(kind::Prop, std::string(name), {}, {}, {}));
+}
+formula formula::neg(formula f) {
+  return intern(make_node(kind::Neg, {}, {}, f, {}));
+}
+formula formula::et(formula a, formula b) {
+  return intern(make_node(kind::Et, {}, {}, a, b));
+}
+formula formula::ou(formula a, formula b) {
+  return intern(make_node(kind::Ou, {}, {}, a, b));
+}
+formula formula::next(const agent_set& c, formula f) {
+  return intern(make_node(kind::Next, {}, c, f, {}));
+}
+formula formula::always(const agent_set& c, formula f) {
+  return intern(make_node(kind::Always, {}, c, f, {}));
+}
+formula formula::until(const agent_set& c, formula a, formula b) {
+  return intern(make_node(kind::Until, {}, c, a, b));
+}
+formula formula::eventually(const agent_set& c, formula f) {
+  return until(c, top(), f);
+}
+
+kind formula::get_kind() const { return node_->k; }
+const std::string& formula::name() const { return node_->name; }
+const agent_set& formula::coalition() const { return node_->coalition; }
+formula formula::sub() const { return node_->a; }
+formula formula::left() const { return node_->a; }
+formula formula::right() const { return node_->b; }
+std::uint32_t formula::depth() const { return node_->depth; }
+std::uint32_t formula::id() const { return node_->id; }
+
+int compare(formula f, formula g) {
+  if (f == g)
+    return 0;
+  kind kf = f.get_kind(), kg = g.get_kind();
+  if (kf == kind::Top)
+    return -1; // g is not Top, or the pointers would be equal
+  if (kg == kind::Top)
+    return 1;
+  if (kf != kg)
+    return rank(kf) < rank(kg) ? -1 : 1;
+  switch (kf) {
+  case kind::Prop:
+    return compare_names(f.name(), g.name());
+  case kind::Neg:
+    return compare(f.sub(), g.sub());
+  case kind::Et:
+  case kind::Ou:
+  case kind::Implies:
+    if (int c = compare(f.left(), g.left()); c != 0)
+      return c;
+    return compare(f.right(), g.right());
+  case kind::Next:
+  case kind::Always:
+  case kind::Eventually:
+    if (int c = agent_set::tree_compare(f.coalition(), g.coalition()); c != 0)
+      return c;
+    return compare(f.sub(), g.sub());
+  case kind::Until:
+    if (int c = agent_set::tree_compare(f.coalition(), g.coalition()); c != 0)
+      return c;
+    if (int c = compare(f.left(), g.left()); c != 0)
+      return c;
+    return compare(f.right(), g.right());
+  case kind::Top:
+    break;
+  }
+  return 0;
+}
+
+namespace Formula {
+void clear_pool() {
+  pool& p = the_pool();
+  p.text_ids.clear();
+  p.index.clear();
+  p.nodes.clear();
+}
+std::uint32_t text_id(const std::string& text) {
+  auto& ids = the_pool().text_ids;
+  auto [it, inserted] =
+      ids.try_emplace(text, static_cast<std::uint32_t>(ids.size()));
+  return it->second;
+}
+std::size_t pool_size() { return the_pool().nodes.size(); }
+} // namespace Formula
+
+} // namespace vorn

@@ -1,0 +1,112 @@
+#pragma once
+// Formulas of the alternating-time temporal logic, their one total order, and
+// the sets built on it.
+//
+// A formula is a pointer to an immutable node that is unique for its structure
+// (coalition tree shapes included): equality under the formula order is
+// pointer identity, and each node caches what is derived from it once.
+
+#include "formula/Set_tree.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+using agent = std::int64_t;
+
+struct agent_cmp {
+  int operator()(agent a, agent b) const { return a < b ? -1 : a > b ? 1 : 0; }
+};
+using agent_set = set_tree<agent, agent_cmp>;
+
+// Implies and Eventually are display-only: no stored formula has them.
+enum class kind : std::uint8_t {
+  Top,
+  Prop,
+  Neg,
+  Et,
+  Ou,
+  Implies,
+  Next,
+  Always,
+  Until,
+  Eventually
+};
+
+struct formula_node;
+
+class formula {
+public:
+  formula() = default; // the null formula, used only as "no argument"
+
+  static formula top();
+  static formula prop(std::string_view name);
+  static formula neg(formula f);
+  static formula et(formula a, formula b);
+  static formula ou(formula a, formula b);
+  static formula next(const agent_set& coalition, formula f);
+  static formula always(const agent_set& coalition, formula f);
+  static formula until(const agent_set& coalition, formula a, formula b);
+  // Until(A, Top, f): the stored form of "A can eventually enforce f".
+  static formula eventually(const agent_set& coalition, formula f);
+
+  kind get_kind() const;
+  const std::string& name() const;    // Prop
+  const agent_set& coalition() const; // Next, Always, Until
+  formula sub() const;                // Neg, Next, Always: the operand
+  formula left() const;               // Et, Ou, Until: the first argument
+  formula right() const;              // Et, Ou, Until: the second argument
+  // Number of nested operators below and including this one.
+  std::uint32_t depth() const;
+  std::uint32_t id() const; // creation number, for hashing only
+
+  bool is(kind k) const { return get_kind() == k; }
+  bool is_null() const { return node_ == nullptr; }
+  const formula_node* node() const { return node_; }
+
+  friend bool operator==(formula a, formula b) { return a.node_ == b.node_; }
+
+private:
+  explicit formula(const formula_node* n) : node_(n) {}
+  static formula intern(formula_node&& n);
+  const formula_node* node_ = nullptr;
+};
+
+// The formula order: Top first, then by kind rank, then argument by argument.
+int compare(formula f, formula g);
+
+struct formula_cmp {
+  int operator()(formula a, formula b) const { return compare(a, b); }
+};
+using formula_set = set_tree<formula, formula_cmp>;
+
+// The node behind a formula. Cached texts live here so that every formula is
+// printed at most once per notation.
+struct formula_node {
+  kind k = kind::Top;
+  std::string name;
+  agent_set coalition;
+  formula a, b;
+  std::uint32_t depth = 0;
+  std::uint32_t id = 0;
+  std::size_t hash = 0;
+  mutable std::unique_ptr<const std::string> web_core;
+  mutable std::unique_ptr<const std::string> line_core;
+  mutable std::int64_t web_text_id = -1; // the interned web text, see printer
+};
+
+namespace Formula {
+// Drops every interned formula. Only for long-running hosts (fuzzers, tests)
+// that know no formula value is alive any more.
+void clear_pool();
+// A small dense number for the web text of a formula; equal texts get equal
+// numbers. The text must stay alive as long as the pool (it is a node's cache).
+std::uint32_t text_id(const std::string& text);
+// Number of interned formulas (for tests and memory accounting).
+std::size_t pool_size();
+} // namespace Formula
+
+} // namespace vorn

@@ -1,0 +1,62 @@
+#pragma once
+// The tokenizer of formula texts. It reads one token per call, so a lexing
+// error is only met when the parser asks for the token that holds it.
+
+#include "formula/Formula.hpp"
+
+#include <cstddef>
+#include <stdexcept>
+#include <string_view>
+
+namespace vorn::Lexer_formula {
+
+// Raised where no token starts.
+struct Error : std::runtime_error {
+  Error() : std::runtime_error("lexing error") {}
+};
+
+enum class token_kind {
+  AG,
+  PROP,
+  NEG,
+  AND,
+  OR,
+  IMPLIES,
+  EVENT,
+  ALWAYS,
+  NEXT,
+  UNTIL,
+  VIRG,
+  PVIRG,
+  LPAR,
+  RPAR,
+  LANGLE,
+  RANGLE,
+  EOF_
+};
+
+struct token {
+  token_kind kind;
+  agent number = 0;       // AG
+  std::string_view name;  // PROP, a view into the text
+};
+
+// Largest agent number a text may hold (2^62 - 1); above it the tokenizer
+// throws std::out_of_range.
+inline constexpr agent max_agent = 4611686018427387903LL;
+
+// Skips blanks, reads the token at pos and moves pos past it.
+token token_at(std::string_view text, std::size_t& pos);
+
+// A token source over one text.
+class lexer {
+public:
+  explicit lexer(std::string_view text) : text_(text) {}
+  token next() { return token_at(text_, pos_); }
+
+private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+} // namespace vorn::Lexer_formula

@@ -1,0 +1,279 @@
+#include "formula/Pretty_printer.hpp"
+
+#include "tableau/Global.hpp"
+
+#include <algorithm>
+#include <memory>
+
+namespace vorn::Pretty_printer {
+namespace {
+
+struct notation {
+  const char* top;
+  const char* neg;
+  const char* et;
+  const char* ou;
+  const char* implies;
+  const char* next;
+  const char* always;
+  const char* until;
+  const char* eventually;
+  const char* open;
+  const char* close;
+  const char* empty_agents;
+  bool web;
+};
+
+const notation line_notation{"T",  "~",  "/\\", "\\/", "->", "X", "G",
+                             "U",  "F",  "<<",  ">>",  "",   false};
+const notation web_notation{"&#x22A4",   "&not;",     "&and;",    "&or;",
+                            "&rarr;",    "&#x25EF;",  "&#x2610;", "&#x0544;",
+                            "&loz;",     "&#x300a;",  "&#x300b;", "&empty;",
+                            true};
+
+// Context levels: what a formula is an operand of.
+enum level : int {
+  of_next = 0, // negation, next, always, eventually
+  of_until = 1,
+  of_et = 2,
+  of_ou = 3,
+  of_implies = 4,
+  whole = 5
+};
+enum class side { left, right };
+
+bool is_implication(formula f) {
+  return f.is(kind::Ou) && f.left().is(kind::Neg);
+}
+bool is_eventuality_form(formula f) {
+  return f.is(kind::Until) && f.left().is(kind::Top);
+}
+
+bool wraps(formula f, int c, side s) {
+  switch (f.get_kind()) {
+  case kind::Top:
+  case kind::Prop:
+    return false;
+  case kind::Et:
+    return c < of_et;
+  case kind::Ou:
+    if (is_implication(f))
+      return c < of_implies || (c == of_implies && s == side::left);
+    return c < of_ou;
+  default: // negation and every coalition form
+    return c == of_until;
+  }
+}
+
+std::string agents_text(const agent_set& agents, const notation& n) {
+  if (agents.empty())
+    return n.empty_agents;
+  std::string out;
+  agents.for_each([&](agent a) {
+    if (!out.empty())
+      out += ',';
+    out += std::to_string(a);
+  });
+  return out;
+}
+
+const std::string& core(formula f, const notation& n);
+
+void append(std::string& out, formula f, int c, side s, const notation& n) {
+  if (wraps(f, c, s)) {
+    out += '(';
+    out += core(f, n);
+    out += ')';
+  } else {
+    out += core(f, n);
+  }
+}
+
+std::string coalition_prefix(formula f, const notation& n) {
+  return std::string(n.open) + agents_text(f.coalition(), n) + n.close;
+}
+
+// The text of f without its own parentheses; children come from the cache.
+std::string build_core(formula f, const notation& n) {
+  std::string out;
+  switch (f.get_kind()) {
+  case kind::Top:
+    return n.top;
+  case kind::Prop:
+    return f.name();
+  case kind::Neg:
+    out = n.neg;
+    append(out, f.sub(), of_next, side::left, n);
+    return out;
+  case kind::Et:
+    append(out, f.left(), of_et, side::left, n);
+    out += n.et;
+    append(out, f.right(), of_et, side::right, n);
+    return out;
+  case kind::Ou:
+    if (is_implication(f)) {
+      append(out, f.left().sub(), of_implies, side::left, n);
+      out += n.implies;
+      append(out, f.right(), of_implies, side::right, n);
+    } else {
+      append(out, f.left(), of_ou, side::left, n);
+      out += n.ou;
+      append(out, f.right(), of_ou, side::right, n);
+    }
+    return out;
+  case kind::Next:
+  case kind::Always:
+    out = coalition_prefix(f, n) + (f.is(kind::Next) ? n.next : n.always);
+    append(out, f.sub(), of_next, side::left, n);
+    return out;
+  case kind::Until:
+    out = coalition_prefix(f, n);
+    if (is_eventuality_form(f)) {
+      out += n.eventually;
+      append(out, f.right(), of_next, side::left, n);
+    } else {
+      append(out, f.left(), of_until, side::left, n);
+      out += n.until;
+      append(out, f.right(), of_until, side::right, n);
+    }
+    return out;
+  case kind::Implies:
+  case kind::Eventually:
+    break; // never stored
+  }
+  return out;
+}
+
+const std::string& core(formula f, const notation& n) {
+  auto& cached = n.web ? f.node()->web_core : f.node()->line_core;
+  if (!cached)
+    cached = std::make_unique<const std::string>(build_core(f, n));
+  return *cached;
+}
+
+std::string join_set(const formula_set& set, const notation& n) {
+  std::string out;
+  bool first = true;
+  set.for_each([&](formula f) {
+    if (!first)
+      out += " ; ";
+    first = false;
+    out += core(f, n);
+  });
+  return out;
+}
+
+} // namespace
+
+std::string string_of_bool_inconst(bool inconsistant) {
+  return inconsistant ? "Inconsistant" : "Consistant";
+}
+
+std::string string_of_agents(const agent_set& agents) {
+  return agents_text(agents, web_notation);
+}
+std::string string_of_agents_line(const agent_set& agents) {
+  return agents_text(agents, line_notation);
+}
+
+// A whole formula is never wrapped, so its text is its core.
+const std::string& string_of_formula(formula f) {
+  return core(f, web_notation);
+}
+const std::string& string_of_formula_line(formula f) {
+  return core(f, line_notation);
+}
+
+std::uint32_t web_text_id(formula f) {
+  const formula_node* n = f.node();
+  if (n->web_text_id < 0)
+    n->web_text_id = Formula::text_id(string_of_formula(f));
+  return static_cast<std::uint32_t>(n->web_text_id);
+}
+
+std::string string_of_formulae(const formula_set& set) {
+  return join_set(set, web_notation);
+}
+std::string string_of_formulae_line(const formula_set& set) {
+  return join_set(set, line_notation);
+}
+
+std::string string_of_movec(const move_vector& mv, std::string_view) {
+  std::string out;
+  for (std::size_t i = 0; i < mv.size(); ++i) {
+    if (i > 0)
+      out += ',';
+    out += std::to_string(mv[i].second);
+  }
+  return out;
+}
+
+std::string string_of_movecs(const std::vector<move_vector>& set,
+                             std::string_view notation) {
+  std::string out;
+  for (const move_vector& mv : set) {
+    out += '(';
+    out += string_of_movec(mv, notation);
+    out += ')';
+  }
+  return out;
+}
+
+std::string string_of_movecs(const label& lab, std::string_view notation) {
+  std::string out;
+  for (movec_code v : lab.vectors) {
+    out += '(';
+    out += string_of_movec(lab.space->decode(v), notation);
+    out += ')';
+  }
+  return out;
+}
+
+std::vector<std::pair<std::string, vertex_id>>
+sort_vertex_graph(const tableau_graph& g) {
+  std::vector<std::pair<std::string, vertex_id>> entries;
+  g.for_each_vertex([&](vertex_id v) {
+    entries.emplace_back(Global::vertex_of(v).name, v);
+  });
+  // First character as text, then the rest as a decimal number.
+  auto number = [](const std::string& name) {
+    return std::stoull(name.substr(1));
+  };
+  std::sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) {
+    if (a.first[0] != b.first[0])
+      return a.first[0] < b.first[0];
+    return number(a.first) < number(b.first);
+  });
+  return entries;
+}
+
+std::string string_of_state_line(const vertex& v) {
+  std::string out = v.name;
+  if (v.is_state())
+    out += " (" + string_of_bool_inconst(v.inconsistant) + ") ";
+  out += ": ";
+  out += string_of_formulae_line(v.formulae);
+  return out;
+}
+
+void print_graph(std::ostream& out, const tableau_graph& g,
+                 std::string_view notation) {
+  for (const auto& [name, v] : sort_vertex_graph(g)) {
+    const vertex& rec = Global::vertex_of(v);
+    out << string_of_state_line(rec) << "\n   Succ: ";
+    bool first = true;
+    for (const auto& e : g.out_edges(v)) {
+      if (!first)
+        out << " ; ";
+      first = false;
+      if (rec.kind == "State")
+        out << string_of_movecs(*g.find_edge(v, e.dest)->lab, notation)
+            << "->";
+      out << Global::vertex_of(e.dest).name;
+    }
+    out << '\n';
+    out.flush();
+  }
+}
+
+} // namespace vorn::Pretty_printer

@@ -1,0 +1,217 @@
+#pragma once
+// A persistent height-balanced search tree, the one representation of agent
+// sets and formula sets. Its shape is observable: the tree comparison looks at
+// it, and through coalitions it takes part in the formula order. So insertion
+// and rebalancing follow one fixed algorithm (heights of siblings may differ
+// by up to two), and every tree whose shape matters is built by insertion.
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace vorn {
+
+// Cmp is a three-way comparison: negative, zero or positive.
+template <class T, class Cmp> class set_tree {
+public:
+  struct node;
+  using node_ptr = std::shared_ptr<const node>;
+  struct node {
+    node_ptr left;
+    T elem;
+    node_ptr right;
+    int height;
+  };
+
+  set_tree() = default;
+  static set_tree singleton(const T& x) { return set_tree().insert(x); }
+
+  bool empty() const { return !root_; }
+  const node* root() const { return root_.get(); }
+  int height() const { return height_of(root_); }
+
+  // Returns this very tree (shape included) when x is already a member.
+  set_tree insert(const T& x) const { return set_tree(insert_into(root_, x)); }
+
+  bool contains(const T& x) const {
+    const node* n = root_.get();
+    while (n) {
+      int c = Cmp{}(x, n->elem);
+      if (c == 0)
+        return true;
+      n = c < 0 ? n->left.get() : n->right.get();
+    }
+    return false;
+  }
+
+  const T& min_elt() const {
+    const node* n = root_.get();
+    while (n->left)
+      n = n->left.get();
+    return n->elem;
+  }
+
+  // Visits the members in ascending order.
+  template <class F> void for_each(F&& f) const { visit(root_.get(), f); }
+
+  std::vector<T> elements() const {
+    std::vector<T> out;
+    for_each([&](const T& x) { out.push_back(x); });
+    return out;
+  }
+
+  std::size_t size() const {
+    std::size_t n = 0;
+    for_each([&](const T&) { ++n; });
+    return n;
+  }
+
+  template <class P> bool exists(P&& p) const {
+    bool found = false;
+    auto step = [&](const T& x) {
+      if (p(x))
+        found = true;
+      return !found;
+    };
+    visit_until(root_.get(), step);
+    return found;
+  }
+
+  // The set without its least member. Only for sets whose shape no result
+  // depends on (to-do sets).
+  set_tree remove_min() const { return set_tree(remove_min_from(root_)); }
+
+  // Members of this set that are not in other; the shape of the result is
+  // irrelevant to every caller.
+  set_tree difference(const set_tree& other) const {
+    set_tree out;
+    for_each([&](const T& x) {
+      if (!other.contains(x))
+        out = out.insert(x);
+    });
+    return out;
+  }
+
+  set_tree union_with(const set_tree& other) const {
+    set_tree out = *this;
+    other.for_each([&](const T& x) { out = out.insert(x); });
+    return out;
+  }
+
+  bool subset_of(const set_tree& other) const {
+    return !exists([&](const T& x) { return !other.contains(x); });
+  }
+
+  // Left subtree, then element, then right subtree: the shape decides.
+  static int tree_compare(const set_tree& a, const set_tree& b) {
+    return compare_nodes(a.root_.get(), b.root_.get());
+  }
+
+  // Ascending enumerations compared element by element, shorter first.
+  static int content_compare(const set_tree& a, const set_tree& b) {
+    if (a.root_ == b.root_)
+      return 0;
+    std::vector<const T*> xs, ys;
+    a.for_each([&](const T& x) { xs.push_back(&x); });
+    b.for_each([&](const T& y) { ys.push_back(&y); });
+    std::size_t n = std::min(xs.size(), ys.size());
+    for (std::size_t i = 0; i < n; ++i)
+      if (int c = Cmp{}(*xs[i], *ys[i]); c != 0)
+        return c;
+    return xs.size() < ys.size() ? -1 : xs.size() > ys.size() ? 1 : 0;
+  }
+
+  static bool content_equal(const set_tree& a, const set_tree& b) {
+    return content_compare(a, b) == 0;
+  }
+
+private:
+  explicit set_tree(node_ptr r) : root_(std::move(r)) {}
+
+  static int height_of(const node_ptr& n) { return n ? n->height : 0; }
+
+  static node_ptr make(node_ptr l, const T& v, node_ptr r) {
+    int h = 1 + std::max(height_of(l), height_of(r));
+    return std::make_shared<const node>(
+        node{std::move(l), v, std::move(r), h});
+  }
+
+  static node_ptr rebalance(node_ptr l, const T& v, node_ptr r) {
+    int hl = height_of(l), hr = height_of(r);
+    if (hl > hr + 2) {
+      const node& L = *l;
+      if (height_of(L.left) >= height_of(L.right))
+        return make(L.left, L.elem, make(L.right, v, std::move(r)));
+      const node& LR = *L.right;
+      return make(make(L.left, L.elem, LR.left), LR.elem,
+                  make(LR.right, v, std::move(r)));
+    }
+    if (hr > hl + 2) {
+      const node& R = *r;
+      if (height_of(R.right) >= height_of(R.left))
+        return make(make(std::move(l), v, R.left), R.elem, R.right);
+      const node& RL = *R.left;
+      return make(make(std::move(l), v, RL.left), RL.elem,
+                  make(RL.right, R.elem, R.right));
+    }
+    return make(std::move(l), v, std::move(r));
+  }
+
+  static node_ptr insert_into(const node_ptr& t, const T& x) {
+    if (!t)
+      return make(nullptr, x, nullptr);
+    int c = Cmp{}(x, t->elem);
+    if (c == 0)
+      return t;
+    if (c < 0) {
+      node_ptr l = insert_into(t->left, x);
+      return l == t->left ? t : rebalance(std::move(l), t->elem, t->right);
+    }
+    node_ptr r = insert_into(t->right, x);
+    return r == t->right ? t : rebalance(t->left, t->elem, std::move(r));
+  }
+
+  static node_ptr remove_min_from(const node_ptr& t) {
+    if (!t->left)
+      return t->right;
+    return rebalance(remove_min_from(t->left), t->elem, t->right);
+  }
+
+  template <class F> static void visit(const node* n, F& f) {
+    while (n) {
+      visit(n->left.get(), f);
+      f(n->elem);
+      n = n->right.get();
+    }
+  }
+
+  // f returns false to stop the walk; the result says whether to go on.
+  template <class F> static bool visit_until(const node* n, F& f) {
+    while (n) {
+      if (!visit_until(n->left.get(), f) || !f(n->elem))
+        return false;
+      n = n->right.get();
+    }
+    return true;
+  }
+
+  static int compare_nodes(const node* a, const node* b) {
+    if (a == b)
+      return 0;
+    if (!a)
+      return -1;
+    if (!b)
+      return 1;
+    if (int c = compare_nodes(a->left.get(), b->left.get()); c != 0)
+      return c;
+    if (int c = Cmp{}(a->elem, b->elem); c != 0)
+      return c;
+    return compare_nodes(a->right.get(), b->right.get());
+  }
+
+  node_ptr root_;
+};
+
+} // namespace vorn

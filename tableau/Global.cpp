@@ -1,0 +1,175 @@
+#include "tableau/Global.hpp"
+
+#include "formula/Pretty_printer.hpp"
+#include "tableau/Except.hpp"
+
+#include <ctime>
+#include <memory>
+#include <stdexcept>
+
+namespace vorn {
+
+std::size_t set_key_hash::operator()(const set_key& k) const {
+  std::size_t h = 1469598103934665603ULL;
+  for (std::uint32_t x : k)
+    h = (h ^ x) * 1099511628211ULL;
+  return h;
+}
+
+namespace Global {
+
+std::deque<vertex> vertices;
+std::vector<std::string> vertex_names;
+tableau_graph tableau(&vertex_names);
+tableau_graph pretableau(&vertex_names);
+std::unordered_map<set_key, vertex_id, set_key_hash> prestate_table(500);
+std::unordered_map<set_key, vertex_id, set_key_hash> state_table(500);
+eventuality_table_t eventuality_table;
+double start_time = 0.0;
+bool verbatim_mode = false;
+
+std::vector<vertex_id> eventuality_table_t::find_all(formula f) const {
+  auto it = entries.find(f);
+  if (it == entries.end())
+    return {};
+  return {it->second.rbegin(), it->second.rend()};
+}
+
+std::function<std::int64_t(bool)> counter_since(std::int64_t n) {
+  auto value = std::make_shared<std::int64_t>(n - 1);
+  return [value](bool reset) {
+    if (reset)
+      *value = 0;
+    else
+      ++*value;
+    return *value;
+  };
+}
+
+namespace {
+std::function<std::int64_t(bool)> state_counter = counter_since(1);
+std::function<std::int64_t(bool)> prestate_counter = counter_since(1);
+} // namespace
+
+std::string new_state_name(bool reset) {
+  return "S" + std::to_string(state_counter(reset));
+}
+std::string new_prestate_name(bool reset) {
+  return "P" + std::to_string(prestate_counter(reset));
+}
+
+vertex_id add_vertex(vertex v) {
+  vertex_names.push_back(v.name);
+  vertices.push_back(std::move(v));
+  return static_cast<vertex_id>(vertices.size() - 1);
+}
+
+const vertex& vertex_of(vertex_id v) { return vertices[v]; }
+
+void copy_tableau_to_pretableau() {
+  tableau.for_each_vertex([](vertex_id v) {
+    for (const auto& e : tableau.out_edges(v))
+      pretableau.add_edge(v, e.lab, e.dest);
+  });
+}
+
+void clear_all() {
+  tableau.clear();
+  pretableau.clear();
+  prestate_table.clear();
+  state_table.clear();
+  eventuality_table.clear();
+  vertices.clear();
+  vertex_names.clear();
+}
+
+double processor_time() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+set_key key_of(const formula_set& set) {
+  set_key key;
+  set.for_each(
+      [&](formula f) { key.push_back(Pretty_printer::web_text_id(f)); });
+  return key;
+}
+
+agent_set search_agents(formula f) {
+  switch (f.get_kind()) {
+  case kind::Top:
+  case kind::Prop:
+    return {};
+  case kind::Neg:
+    return search_agents(f.sub());
+  case kind::Et:
+  case kind::Ou:
+    return search_agents(f.left()).union_with(search_agents(f.right()));
+  case kind::Next:
+  case kind::Always:
+    return f.coalition().union_with(search_agents(f.sub()));
+  case kind::Until:
+    return f.coalition()
+        .union_with(search_agents(f.left()))
+        .union_with(search_agents(f.right()));
+  case kind::Implies:
+  case kind::Eventually:
+    break;
+  }
+  throw Except::Impossible_case();
+}
+
+agent_set search_agents_in_set(const formula_set& set) {
+  agent_set all;
+  set.for_each([&](formula f) { all = all.union_with(search_agents(f)); });
+  return all;
+}
+
+bool is_primitive(const agent_set& sigma, formula f) {
+  switch (f.get_kind()) {
+  case kind::Top:
+  case kind::Prop:
+  case kind::Next:
+    return true;
+  case kind::Neg: {
+    formula g = f.sub();
+    if (g.is(kind::Prop))
+      return true;
+    return g.is(kind::Next) && !agent_set::content_equal(g.coalition(), sigma);
+  }
+  default:
+    return false;
+  }
+}
+
+bool is_inconsistant(const formula_set& set) {
+  return set.exists([&](formula f) { return set.contains(formula::neg(f)); });
+}
+
+int kind_of_eventuality(formula f) {
+  if (f.is(kind::Until))
+    return 1;
+  if (f.is(kind::Neg) && f.sub().is(kind::Always))
+    return 2;
+  return 0;
+}
+
+bool is_eventuality(formula f) { return kind_of_eventuality(f) != 0; }
+
+move move_of_agent(agent a, const move_vector& mv) {
+  for (const auto& [b, m] : mv)
+    if (a == b)
+      return m;
+  throw std::out_of_range("agent not in move vector");
+}
+
+bool is_open(const std::vector<vertex_id>& states) {
+  for (vertex_id s : states)
+    if (tableau.contains(s))
+      return true;
+  return false;
+}
+
+} // namespace Global
+} // namespace vorn

@@ -1,0 +1,109 @@
+#pragma once
+// The store of one decision run (vertices, the two graphs, the tables that
+// make vertices unique, the name generators, the clock cells) and the
+// predicates on formulas that every phase asks.
+
+#include "formula/Formula.hpp"
+#include "tableau/Modules.hpp"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vorn {
+
+// (positive index, negative index, formula): positive when pos >= 0.
+struct nexttime_entry {
+  std::int64_t pos;
+  std::int64_t neg;
+  formula f;
+  bool positive() const { return pos >= 0; }
+};
+using nexttime_list = std::vector<nexttime_entry>;
+
+// The key of a formula set: the text numbers of its members in formula order.
+// Member texts hold no blank, so two sets have the same " ; "-joined text
+// exactly when their keys are equal.
+using set_key = std::vector<std::uint32_t>;
+
+struct set_key_hash {
+  std::size_t operator()(const set_key& k) const;
+};
+
+// A prestate or a state; immutable once built.
+struct vertex {
+  std::string name;
+  std::string kind; // "Prestate" or "State"
+  formula_set formulae;
+  // All move vectors of a state; a prestate has none (null).
+  std::shared_ptr<const movec_space> movecs;
+  bool inconsistant = false;
+  nexttime_list lst_nexttime;
+  std::int64_t nb_pos_nexttime = -1;
+  std::int64_t nb_neg_nexttime = -1;
+
+  bool is_state() const { return kind.rfind("State", 0) == 0; }
+  movec_code movec_count() const { return movecs ? movecs->count : 0; }
+};
+
+namespace Global {
+
+// Every vertex made in the current run, by number; the graphs hold numbers.
+extern std::deque<vertex> vertices;
+// Their names, in the same order (the graphs sort successors by them).
+extern std::vector<std::string> vertex_names;
+
+extern tableau_graph tableau;
+extern tableau_graph pretableau;
+extern std::unordered_map<set_key, vertex_id, set_key_hash> prestate_table;
+extern std::unordered_map<set_key, vertex_id, set_key_hash> state_table;
+
+// For each eventuality, the states that held it, in the order recorded.
+struct eventuality_table_t {
+  std::map<formula, std::vector<vertex_id>, std::function<bool(formula, formula)>>
+      entries{[](formula a, formula b) { return compare(a, b) < 0; }};
+  void add(formula f, vertex_id s) { entries[f].push_back(s); }
+  // Most recent first.
+  std::vector<vertex_id> find_all(formula f) const;
+  void clear() { entries.clear(); }
+};
+extern eventuality_table_t eventuality_table;
+
+extern double start_time;
+extern bool verbatim_mode;
+
+// A counter: with false it counts up and returns the new value (starting at
+// n), with true it returns to 0 and returns 0.
+std::function<std::int64_t(bool)> counter_since(std::int64_t n);
+std::string new_state_name(bool reset);
+std::string new_prestate_name(bool reset);
+
+// Adds a vertex record to the run and returns its number.
+vertex_id add_vertex(vertex v);
+const vertex& vertex_of(vertex_id v);
+
+void copy_tableau_to_pretableau();
+void clear_all();
+
+// Processor time (user plus system) of the process, in seconds.
+double processor_time();
+
+// The key text of a formula set, as numbers.
+set_key key_of(const formula_set& set);
+
+// Predicates.
+agent_set search_agents(formula f);
+agent_set search_agents_in_set(const formula_set& set);
+bool is_primitive(const agent_set& sigma, formula f);
+bool is_inconsistant(const formula_set& set);
+int kind_of_eventuality(formula f);
+bool is_eventuality(formula f);
+move move_of_agent(agent a, const move_vector& mv);
+bool is_open(const std::vector<vertex_id>& states);
+
+} // namespace Global
+} // namespace vorn

@@ -1,0 +1,275 @@
+#include "tableau/Modules.hpp"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+namespace vorn {
+
+movec_space movec_space::make(std::vector<agent> agents, move radix) {
+  movec_space s;
+  s.radix = radix;
+  s.count = 1;
+  for (std::size_t i = 0; i < agents.size(); ++i) {
+    if (s.count > (movec_code{1} << 62) / radix)
+      throw std::length_error("too many move vectors");
+    s.count *= radix;
+  }
+  s.agents = std::move(agents);
+  return s;
+}
+
+move movec_space::move_at(movec_code v, std::size_t agent_index) const {
+  for (std::size_t i = agents.size() - 1; i > agent_index; --i)
+    v /= radix;
+  return v % radix;
+}
+
+move_vector movec_space::decode(movec_code v) const {
+  move_vector mv(agents.size());
+  for (std::size_t i = agents.size(); i-- > 0;) {
+    mv[i] = {agents[i], v % radix};
+    v /= radix;
+  }
+  return mv;
+}
+
+movec_code movec_space::encode(const move_vector& mv) const {
+  movec_code v = 0;
+  for (const auto& [a, m] : mv)
+    v = v * radix + m;
+  return v;
+}
+
+bool label::contains(movec_code v) const {
+  return std::binary_search(vectors.begin(), vectors.end(), v);
+}
+
+const label_ptr& empty_label() {
+  static const label_ptr empty = std::make_shared<const label>();
+  return empty;
+}
+
+namespace Modules {
+namespace {
+
+// The shape that inserting 0, 1, ..., size - 1 in this order gives, with the
+// same rebalancing as every set tree. Nodes are the in-order positions.
+struct shape {
+  std::vector<std::int32_t> left, right, height;
+  std::int32_t root = -1;
+
+  explicit shape(std::size_t size)
+      : left(size, -1), right(size, -1), height(size, 1) {
+    for (std::size_t i = 0; i < size; ++i)
+      root = insert_last(root, static_cast<std::int32_t>(i));
+  }
+
+  int h(std::int32_t n) const { return n < 0 ? 0 : height[n]; }
+  std::int32_t make(std::int32_t l, std::int32_t v, std::int32_t r) {
+    left[v] = l;
+    right[v] = r;
+    height[v] = 1 + std::max(h(l), h(r));
+    return v;
+  }
+  std::int32_t rebalance(std::int32_t l, std::int32_t v, std::int32_t r) {
+    if (h(l) > h(r) + 2) {
+      std::int32_t ll = left[l], lr = right[l];
+      if (h(ll) >= h(lr))
+        return make(ll, l, make(lr, v, r));
+      std::int32_t lrl = left[lr], lrr = right[lr];
+      return make(make(ll, l, lrl), lr, make(lrr, v, r));
+    }
+    if (h(r) > h(l) + 2) {
+      std::int32_t rl = left[r], rr = right[r];
+      if (h(rr) >= h(rl))
+        return make(make(l, v, rl), r, rr);
+      std::int32_t rll = left[rl], rlr = right[rl];
+      return make(make(l, v, rll), rl, make(rlr, r, rr));
+    }
+    return make(l, v, r);
+  }
+  // x is greater than every node, so it goes down the right spine.
+  std::int32_t insert_last(std::int32_t t, std::int32_t x) {
+    if (t < 0)
+      return make(-1, x, -1);
+    return rebalance(left[t], t, insert_last(right[t], x));
+  }
+};
+
+const shape& shape_of(std::size_t size) {
+  static std::map<std::size_t, std::unique_ptr<shape>> cache;
+  auto& s = cache[size];
+  if (!s)
+    s = std::make_unique<shape>(size);
+  return *s;
+}
+
+int compare_nodes(const label& a, const shape& sa, std::int32_t na,
+                  const label& b, const shape& sb, std::int32_t nb) {
+  if (na < 0 || nb < 0)
+    return na < 0 ? (nb < 0 ? 0 : -1) : 1;
+  if (int c = compare_nodes(a, sa, sa.left[na], b, sb, sb.left[nb]); c != 0)
+    return c;
+  movec_code x = a.vectors[na], y = b.vectors[nb];
+  if (x != y)
+    return x < y ? -1 : 1;
+  return compare_nodes(a, sa, sa.right[na], b, sb, sb.right[nb]);
+}
+
+} // namespace
+
+int compare_labels(const label& a, const label& b) {
+  if (&a == &b)
+    return 0;
+  if (a.vectors.size() == b.vectors.size()) {
+    // Same shape: the tree comparison is the in-order (sorted) comparison.
+    auto [ia, ib] = std::mismatch(a.vectors.begin(), a.vectors.end(),
+                                  b.vectors.begin());
+    if (ia == a.vectors.end())
+      return 0;
+    return *ia < *ib ? -1 : 1;
+  }
+  const shape& sa = shape_of(a.vectors.size());
+  const shape& sb = shape_of(b.vectors.size());
+  return compare_nodes(a, sa, sa.root, b, sb, sb.root);
+}
+
+bool same_label(const label_ptr& a, const label_ptr& b) {
+  return a == b || (a->vectors.size() == b->vectors.size() &&
+                    compare_labels(*a, *b) == 0);
+}
+
+} // namespace Modules
+
+void tableau_graph::clear() {
+  slots_.clear();
+  count_ = 0;
+}
+
+void tableau_graph::add_vertex(vertex_id v) {
+  if (v >= slots_.size())
+    slots_.resize(v + 1);
+  if (!slots_[v].present) {
+    slots_[v].present = true;
+    ++count_;
+  }
+}
+
+int tableau_graph::compare_out(const out_edge& e, vertex_id dest,
+                               const label& lab) const {
+  if (e.dest != dest) {
+    int c = (*names_)[e.dest].compare((*names_)[dest]);
+    if (c != 0)
+      return c;
+  }
+  return Modules::compare_labels(*e.lab, lab);
+}
+
+std::vector<tableau_graph::out_edge>::iterator
+tableau_graph::find_out(vertex_id source, vertex_id dest, const label_ptr& lab,
+                        bool& found) {
+  auto& out = slots_[source].out;
+  auto it = std::lower_bound(out.begin(), out.end(), 0,
+                             [&](const out_edge& e, int) {
+                               return compare_out(e, dest, *lab) < 0;
+                             });
+  found = it != out.end() && it->dest == dest &&
+          Modules::same_label(it->lab, lab);
+  return it;
+}
+
+void tableau_graph::add_edge(vertex_id source, const label_ptr& lab,
+                             vertex_id dest) {
+  add_vertex(source);
+  add_vertex(dest);
+  bool found = false;
+  auto it = find_out(source, dest, lab, found);
+  if (found)
+    return;
+  slots_[source].out.insert(it, out_edge{dest, lab});
+  slots_[dest].in.push_back(in_edge{source, lab});
+}
+
+void tableau_graph::erase_in(std::vector<in_edge>& in, vertex_id source,
+                             const label_ptr& lab) {
+  for (std::size_t i = 0; i < in.size(); ++i)
+    if (in[i].source == source && Modules::same_label(in[i].lab, lab)) {
+      in[i] = std::move(in.back());
+      in.pop_back();
+      return;
+    }
+}
+
+void tableau_graph::remove_edge(vertex_id source, const label_ptr& lab,
+                                vertex_id dest) {
+  if (!contains(source) || !contains(dest))
+    return;
+  bool found = false;
+  auto it = find_out(source, dest, lab, found);
+  if (!found)
+    return;
+  slots_[source].out.erase(it);
+  erase_in(slots_[dest].in, source, lab);
+}
+
+void tableau_graph::remove_vertex(vertex_id v) {
+  if (!contains(v))
+    return;
+  slot& s = slots_[v];
+  for (const in_edge& e : s.in) {
+    if (e.source == v)
+      continue;
+    bool found = false;
+    auto it = find_out(e.source, v, e.lab, found);
+    if (found)
+      slots_[e.source].out.erase(it);
+  }
+  for (const out_edge& e : s.out)
+    if (e.dest != v)
+      erase_in(slots_[e.dest].in, v, e.lab);
+  s = slot{};
+  --count_;
+}
+
+const tableau_graph::out_edge* tableau_graph::find_edge(vertex_id source,
+                                                        vertex_id dest) const {
+  if (!contains(source))
+    return nullptr;
+  // Sorted by (name, label): the first edge to dest has the lowest label.
+  const auto& out = slots_[source].out;
+  const std::string& name = (*names_)[dest];
+  auto it = std::lower_bound(
+      out.begin(), out.end(), name,
+      [&](const out_edge& e, const std::string& n) {
+        return (*names_)[e.dest] < n;
+      });
+  return it != out.end() && it->dest == dest ? &*it : nullptr;
+}
+
+std::size_t tableau_graph::edge_count() const {
+  std::size_t n = 0;
+  for (const slot& s : slots_)
+    n += s.out.size();
+  return n;
+}
+
+const std::vector<tableau_graph::out_edge>&
+tableau_graph::out_edges(vertex_id v) const {
+  static const std::vector<out_edge> none;
+  return contains(v) ? slots_[v].out : none;
+}
+
+const std::vector<tableau_graph::in_edge>&
+tableau_graph::in_edges(vertex_id v) const {
+  static const std::vector<in_edge> none;
+  return contains(v) ? slots_[v].in : none;
+}
+
+std::vector<vertex_id> tableau_graph::vertices() const {
+  std::vector<vertex_id> vs;
+  for_each_vertex([&](vertex_id v) { vs.push_back(v); });
+  return vs;
+}
+
+} // namespace vorn

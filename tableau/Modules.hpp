@@ -1,0 +1,124 @@
+#pragma once
+// The value kinds of the tableau: move vectors, sets of move vectors (edge
+// labels) and the labelled graph that holds prestates and states.
+//
+// A move vector gives every agent of the run one move. With n moves per agent
+// and k agents it is stored as one integer in radix n, the first (smallest)
+// agent's move most significant, so the integer order is the vector order.
+
+#include "formula/Formula.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vorn {
+
+using move = std::uint64_t;
+using movec_code = std::uint64_t;
+
+// The list form of a move vector: (agent, move) pairs, agents ascending.
+using move_vector = std::vector<std::pair<agent, move>>;
+
+// All move vectors over `agents` with moves 0 to radix - 1.
+struct movec_space {
+  std::vector<agent> agents; // ascending
+  move radix = 1;
+  movec_code count = 1; // radix to the power of the number of agents
+
+  // Throws std::length_error when the count cannot be represented.
+  static movec_space make(std::vector<agent> agents, move radix);
+  move move_at(movec_code v, std::size_t agent_index) const;
+  move_vector decode(movec_code v) const;
+  movec_code encode(const move_vector& mv) const;
+};
+
+// A set of move vectors. Every label is built by inserting its vectors in
+// ascending order, so its tree shape is a function of its size alone; the
+// vectors are kept as a sorted array and the shape is only recomputed when
+// two labels of different sizes must be compared as trees.
+struct label {
+  std::shared_ptr<const movec_space> space; // null for the empty label
+  std::vector<movec_code> vectors;          // ascending
+
+  bool contains(movec_code v) const;
+};
+using label_ptr = std::shared_ptr<const label>;
+
+// The empty label, the default label of an edge.
+const label_ptr& empty_label();
+
+namespace Modules {
+// Tree comparison of two labels (shape first, as for every set tree).
+int compare_labels(const label& a, const label& b);
+// Tree equality of two labels.
+bool same_label(const label_ptr& a, const label_ptr& b);
+} // namespace Modules
+
+using vertex_id = std::uint32_t;
+
+// A directed graph with labelled edges. Vertices are numbers; their names,
+// which order the successor lists, come from a table shared with the store.
+class tableau_graph {
+public:
+  struct out_edge {
+    vertex_id dest;
+    label_ptr lab;
+  };
+  struct in_edge {
+    vertex_id source;
+    label_ptr lab;
+  };
+
+  explicit tableau_graph(const std::vector<std::string>* names)
+      : names_(names) {}
+
+  void clear();
+  void add_vertex(vertex_id v);
+  void add_edge(vertex_id source, vertex_id dest) {
+    add_edge(source, empty_label(), dest);
+  }
+  void add_edge(vertex_id source, const label_ptr& lab, vertex_id dest);
+  void remove_vertex(vertex_id v);
+  void remove_edge(vertex_id source, const label_ptr& lab, vertex_id dest);
+  // The lowest-labelled edge from source to dest, or null.
+  const out_edge* find_edge(vertex_id source, vertex_id dest) const;
+
+  bool contains(vertex_id v) const {
+    return v < slots_.size() && slots_[v].present;
+  }
+  std::size_t vertex_count() const { return count_; }
+  std::size_t edge_count() const;
+
+  // Ascending by (destination name as bytes, label by tree comparison).
+  const std::vector<out_edge>& out_edges(vertex_id v) const;
+  const std::vector<in_edge>& in_edges(vertex_id v) const;
+
+  // The container's own order: ascending vertex number.
+  template <class F> void for_each_vertex(F&& f) const {
+    for (vertex_id v = 0; v < slots_.size(); ++v)
+      if (slots_[v].present)
+        f(v);
+  }
+  std::vector<vertex_id> vertices() const;
+
+private:
+  struct slot {
+    bool present = false;
+    std::vector<out_edge> out;
+    std::vector<in_edge> in;
+  };
+  int compare_out(const out_edge& e, vertex_id dest, const label& lab) const;
+  std::vector<out_edge>::iterator find_out(vertex_id source, vertex_id dest,
+                                           const label_ptr& lab, bool& found);
+  static void erase_in(std::vector<in_edge>& in, vertex_id source,
+                       const label_ptr& lab);
+
+  const std::vector<std::string>* names_;
+  std::vector<slot> slots_;
+  std::size_t count_ = 0;
+};
+
+} // namespace vorn
