@@ -142,6 +142,21 @@ bool same_label(const label_ptr& a, const label_ptr& b) {
 
 } // namespace Modules
 
+bool tableau_graph::out_less::operator()(const out_edge& a,
+                                         const out_edge& b) const {
+  if (a.dest != b.dest)
+    if (int c = (*names)[a.dest].compare((*names)[b.dest]); c != 0)
+      return c < 0;
+  return Modules::compare_labels(*a.lab, *b.lab) < 0;
+}
+
+bool tableau_graph::in_less::operator()(const in_edge& a,
+                                        const in_edge& b) const {
+  if (a.source != b.source)
+    return a.source < b.source;
+  return Modules::compare_labels(*a.lab, *b.lab) < 0;
+}
+
 void tableau_graph::clear() {
   slots_.clear();
   count_ = 0;
@@ -150,119 +165,71 @@ void tableau_graph::clear() {
 void tableau_graph::add_vertex(vertex_id v) {
   if (v >= slots_.size())
     slots_.resize(v + 1);
-  if (!slots_[v].present) {
-    slots_[v].present = true;
+  slot& s = slots_[v];
+  if (!s.present) {
+    s.present = true;
+    s.out = std::make_unique<out_edge_set>(out_less{names_});
     ++count_;
   }
-}
-
-int tableau_graph::compare_out(const out_edge& e, vertex_id dest,
-                               const label& lab) const {
-  if (e.dest != dest) {
-    int c = (*names_)[e.dest].compare((*names_)[dest]);
-    if (c != 0)
-      return c;
-  }
-  return Modules::compare_labels(*e.lab, lab);
-}
-
-std::vector<tableau_graph::out_edge>::iterator
-tableau_graph::find_out(vertex_id source, vertex_id dest, const label_ptr& lab,
-                        bool& found) {
-  auto& out = slots_[source].out;
-  auto it = std::lower_bound(out.begin(), out.end(), 0,
-                             [&](const out_edge& e, int) {
-                               return compare_out(e, dest, *lab) < 0;
-                             });
-  found = it != out.end() && it->dest == dest &&
-          Modules::same_label(it->lab, lab);
-  return it;
 }
 
 void tableau_graph::add_edge(vertex_id source, const label_ptr& lab,
                              vertex_id dest) {
   add_vertex(source);
   add_vertex(dest);
-  bool found = false;
-  auto it = find_out(source, dest, lab, found);
-  if (found)
-    return;
-  slots_[source].out.insert(it, out_edge{dest, lab});
-  slots_[dest].in.push_back(in_edge{source, lab});
-}
-
-void tableau_graph::erase_in(std::vector<in_edge>& in, vertex_id source,
-                             const label_ptr& lab) {
-  for (std::size_t i = 0; i < in.size(); ++i)
-    if (in[i].source == source && Modules::same_label(in[i].lab, lab)) {
-      in[i] = std::move(in.back());
-      in.pop_back();
-      return;
-    }
+  if (slots_[source].out->insert(out_edge{dest, lab}).second)
+    slots_[dest].in.insert(in_edge{source, lab});
 }
 
 void tableau_graph::remove_edge(vertex_id source, const label_ptr& lab,
                                 vertex_id dest) {
   if (!contains(source) || !contains(dest))
     return;
-  bool found = false;
-  auto it = find_out(source, dest, lab, found);
-  if (!found)
-    return;
-  slots_[source].out.erase(it);
-  erase_in(slots_[dest].in, source, lab);
+  if (slots_[source].out->erase(out_edge{dest, lab}) > 0)
+    slots_[dest].in.erase(in_edge{source, lab});
 }
 
 void tableau_graph::remove_vertex(vertex_id v) {
   if (!contains(v))
     return;
   slot& s = slots_[v];
-  for (const in_edge& e : s.in) {
-    if (e.source == v)
-      continue;
-    bool found = false;
-    auto it = find_out(e.source, v, e.lab, found);
-    if (found)
-      slots_[e.source].out.erase(it);
-  }
-  for (const out_edge& e : s.out)
+  for (const in_edge& e : s.in)
+    if (e.source != v)
+      slots_[e.source].out->erase(out_edge{v, e.lab});
+  for (const out_edge& e : *s.out)
     if (e.dest != v)
-      erase_in(slots_[e.dest].in, v, e.lab);
+      slots_[e.dest].in.erase(in_edge{v, e.lab});
   s = slot{};
   --count_;
 }
 
 const tableau_graph::out_edge* tableau_graph::find_edge(vertex_id source,
                                                         vertex_id dest) const {
-  if (!contains(source))
+  if (!contains(source) || !contains(dest))
     return nullptr;
-  // Sorted by (name, label): the first edge to dest has the lowest label.
-  const auto& out = slots_[source].out;
-  const std::string& name = (*names_)[dest];
-  auto it = std::lower_bound(
-      out.begin(), out.end(), name,
-      [&](const out_edge& e, const std::string& n) {
-        return (*names_)[e.dest] < n;
-      });
+  // The empty label is the least label: the first edge at or after
+  // (dest, empty) is the lowest-labelled edge to dest, if there is one.
+  const out_edge_set& out = *slots_[source].out;
+  auto it = out.lower_bound(out_edge{dest, empty_label()});
   return it != out.end() && it->dest == dest ? &*it : nullptr;
 }
 
 std::size_t tableau_graph::edge_count() const {
   std::size_t n = 0;
   for (const slot& s : slots_)
-    n += s.out.size();
+    if (s.present)
+      n += s.out->size();
   return n;
 }
 
-const std::vector<tableau_graph::out_edge>&
+const tableau_graph::out_edge_set&
 tableau_graph::out_edges(vertex_id v) const {
-  static const std::vector<out_edge> none;
-  return contains(v) ? slots_[v].out : none;
+  static const out_edge_set none{out_less{nullptr}};
+  return contains(v) ? *slots_[v].out : none;
 }
 
-const std::vector<tableau_graph::in_edge>&
-tableau_graph::in_edges(vertex_id v) const {
-  static const std::vector<in_edge> none;
+const tableau_graph::in_edge_set& tableau_graph::in_edges(vertex_id v) const {
+  static const in_edge_set none;
   return contains(v) ? slots_[v].in : none;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +72,17 @@ public:
     vertex_id source;
     label_ptr lab;
   };
+  // Out-edges ascend by (destination name as bytes, label by tree
+  // comparison); in-edges by (source number, label).
+  struct out_less {
+    const std::vector<std::string>* names;
+    bool operator()(const out_edge& a, const out_edge& b) const;
+  };
+  struct in_less {
+    bool operator()(const in_edge& a, const in_edge& b) const;
+  };
+  using out_edge_set = std::set<out_edge, out_less>;
+  using in_edge_set = std::set<in_edge, in_less>;
 
   explicit tableau_graph(const std::vector<std::string>* names)
       : names_(names) {}
@@ -92,9 +104,9 @@ public:
   std::size_t vertex_count() const { return count_; }
   std::size_t edge_count() const;
 
-  // Ascending by (destination name as bytes, label by tree comparison).
-  const std::vector<out_edge>& out_edges(vertex_id v) const;
-  const std::vector<in_edge>& in_edges(vertex_id v) const;
+  // Empty for a vertex that is not in the graph.
+  const out_edge_set& out_edges(vertex_id v) const;
+  const in_edge_set& in_edges(vertex_id v) const;
 
   // The container's own order: ascending vertex number.
   template <class F> void for_each_vertex(F&& f) const {
@@ -107,14 +119,9 @@ public:
 private:
   struct slot {
     bool present = false;
-    std::vector<out_edge> out;
-    std::vector<in_edge> in;
+    std::unique_ptr<out_edge_set> out;
+    in_edge_set in;
   };
-  int compare_out(const out_edge& e, vertex_id dest, const label& lab) const;
-  std::vector<out_edge>::iterator find_out(vertex_id source, vertex_id dest,
-                                           const label_ptr& lab, bool& found);
-  static void erase_in(std::vector<in_edge>& in, vertex_id source,
-                       const label_ptr& lab);
 
   const std::vector<std::string>* names_;
   std::vector<slot> slots_;
