@@ -4,6 +4,8 @@
 #include "driver/Vorn.hpp"
 #include "elimination/Elimination.hpp"
 
+#include <map>
+
 namespace vorn::Vertex_state {
 
 using namespace Global;
@@ -22,6 +24,25 @@ std::pair<vertex_id, bool> get_or_create_prestate(const formula_set& F) {
   return {id, true};
 }
 
+namespace {
+// States with the same number of moves share one description of their move
+// vectors.
+std::shared_ptr<const movec_space> shared_movecs(const agent_set& sigma,
+                                                 move n) {
+  static agent_set agents;
+  static std::map<move, std::shared_ptr<const movec_space>> by_moves;
+  if (agents.root() != sigma.root()) {
+    agents = sigma;
+    by_moves.clear();
+  }
+  auto& space = by_moves[n];
+  if (!space)
+    space = std::make_shared<const movec_space>(
+        Construction::create_ens_movec(sigma, n));
+  return space;
+}
+} // namespace
+
 std::pair<vertex_id, bool> get_or_create_state(const formula_set& F,
                                                const agent_set& sigma) {
   set_key key = key_of(F);
@@ -34,14 +55,12 @@ std::pair<vertex_id, bool> get_or_create_state(const formula_set& F,
     formula t = formula::next(sigma, formula::top());
     s.formulae = F.insert(t);
     s.lst_nexttime = {{0, -1, t}};
-    s.movecs = std::make_shared<const movec_space>(
-        Construction::create_ens_movec(sigma, 1));
+    s.movecs = shared_movecs(sigma, 1);
     s.nb_pos_nexttime = 1;
     s.nb_neg_nexttime = l;
   } else {
     s.formulae = F;
-    s.movecs = std::make_shared<const movec_space>(
-        Construction::create_ens_movec(sigma, static_cast<move>(n)));
+    s.movecs = shared_movecs(sigma, static_cast<move>(n));
     s.nb_pos_nexttime = m;
     s.nb_neg_nexttime = l;
   }

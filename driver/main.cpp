@@ -4,6 +4,7 @@
 
 #include "driver/Vorn.hpp"
 
+#include <cstdlib>
 #include <iostream>
 #include <pthread.h>
 
@@ -41,5 +42,7 @@ int main(int argc, char** argv) {
     run_program(&call);
   }
   std::cout.flush();
-  return call.status;
+  std::cerr.flush();
+  // Everything is written; tearing down a large tableau would only cost time.
+  std::_Exit(call.status);
 }

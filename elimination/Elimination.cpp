@@ -3,6 +3,7 @@
 #include "formula/Pretty_printer.hpp"
 #include "tableau/Except.hpp"
 
+#include <algorithm>
 #include <deque>
 #include <unordered_set>
 
@@ -28,10 +29,12 @@ void link_state_to_state() {
       std::vector<vertex_id> states;
       for (const auto& e : tableau.out_edges(p))
         states.push_back(e.dest);
-      for (vertex_id t : states) {
+      // The edge to p goes as soon as its first replacement exists; later
+      // removals would find it gone.
+      for (vertex_id t : states)
         tableau.add_edge(s, lab, t);
+      if (!states.empty())
         tableau.remove_edge(s, lab, p);
-      }
     }
   }
 }
@@ -69,15 +72,41 @@ void elimination_rule_E2() {
 // ---------------------------------------------------------------------------
 // Rule E3.
 
+namespace {
+// The eventualities of each state, looked up once per elimination cycle
+// rather than once per iteration (a state's formulas never change).
+struct eventuality_cache {
+  std::vector<std::vector<formula>> of_state;
+  std::vector<bool> known;
+  const std::vector<formula>& get(vertex_id v) {
+    if (v >= known.size()) {
+      known.resize(vertices.size(), false);
+      of_state.resize(vertices.size());
+    }
+    if (!known[v]) {
+      known[v] = true;
+      vertex_of(v).formulae.for_each([&](formula f) {
+        if (is_eventuality(f))
+          of_state[v].push_back(f);
+      });
+    }
+    return of_state[v];
+  }
+  void clear() {
+    of_state.clear();
+    known.clear();
+  }
+} cached_eventualities;
+} // namespace
+
 formula_set get_all_eventualities() {
   formula_set all;
   tableau.for_each_vertex([&](vertex_id v) {
-    vertex_of(v).formulae.for_each([&](formula f) {
-      if (is_eventuality(f)) {
-        eventuality_table.add(f, v);
+    for (formula f : cached_eventualities.get(v)) {
+      if (!eventuality_table.entries.count(f))
         all = all.insert(f);
-      }
-    });
+      eventuality_table.add(f, v);
+    }
   });
   return all;
 }
@@ -89,9 +118,36 @@ std::uint32_t text_of(formula f) { return Pretty_printer::web_text_id(f); }
 // Coalitions print their members only, so formulas that differ in the tree
 // shape of a coalition share a text, and the vertex made for one serves the
 // other: an eventuality is followed up to its text.
-bool holds_text(const vertex& s, std::uint32_t text) {
-  return s.formulae.exists([&](formula f) { return text_of(f) == text; });
+bool holds_text(const vertex& s, formula f) {
+  if (s.formulae.contains(f))
+    return true;
+  std::uint32_t text = text_of(f);
+  if (Formula::formulas_with_text(text) < 2)
+    return false;
+  return s.formulae.exists([&](formula g) { return text_of(g) == text; });
 }
+
+// Marks on vertex numbers that are reset in constant time between uses.
+class vertex_marks {
+public:
+  void reset(std::size_t size) {
+    if (stamps_.size() < size)
+      stamps_.resize(size, 0);
+    if (++current_ == 0) {
+      std::fill(stamps_.begin(), stamps_.end(), 0);
+      current_ = 1;
+    }
+  }
+  bool test(vertex_id v) const {
+    return v < stamps_.size() && stamps_[v] == current_;
+  }
+  void set(vertex_id v) { stamps_[v] = current_; }
+  void unset(vertex_id v) { stamps_[v] = 0; }
+
+private:
+  std::vector<std::uint32_t> stamps_;
+  std::uint32_t current_ = 0;
+};
 
 // What ξ waits for: g for an until, the negated formula for a negated always.
 formula awaited(formula xi) {
@@ -183,16 +239,19 @@ bool negative_entry_realised(const vertex& s, const nexttime_entry& e,
 
 // Does s realise its own variant(s) of ξ, given which states are on the real
 // list?
-bool realises(vertex_id s, std::uint32_t xi_text,
-              const std::vector<bool>& real) {
+bool realises(vertex_id s, formula xi, const vertex_marks& real) {
   const vertex& rec = vertex_of(s);
   std::vector<const label*> good;
-  std::unordered_set<const label*> seen;
   for (const auto& e : tableau.out_edges(s))
-    if (e.dest < real.size() && real[e.dest] && seen.insert(e.lab.get()).second)
+    if (real.test(e.dest) &&
+        std::find(good.begin(), good.end(), e.lab.get()) == good.end())
       good.push_back(e.lab.get());
+  if (good.empty())
+    return false; // every enforcing set holds at least one vector
+  std::uint32_t xi_text = text_of(xi);
+  bool variants = Formula::formulas_with_text(xi_text) > 1;
   return rec.formulae.exists([&](formula variant) {
-    if (text_of(variant) != xi_text)
+    if (variants ? text_of(variant) != xi_text : variant != xi)
       return false;
     if (variant.is(kind::Until)) {
       const auto* e = find_entry(rec, formula::next(variant.coalition(), variant));
@@ -213,54 +272,57 @@ bool realises(vertex_id s, std::uint32_t xi_text,
 } // namespace
 
 std::vector<vertex_id> get_not_realising_states(formula xi) {
+  static vertex_marks recorded_mark, real, pending;
   formula goal = awaited(xi);
-  std::uint32_t xi_text = text_of(xi), goal_text = text_of(goal);
+  recorded_mark.reset(vertices.size());
+  real.reset(vertices.size());
+  pending.reset(vertices.size());
 
   // The states recorded under every eventuality with ξ's text, each once.
   std::vector<vertex_id> recorded;
-  std::unordered_set<vertex_id> seen;
-  for (const auto& [f, states] : eventuality_table.entries)
-    if (text_of(f) == xi_text)
-      for (auto it = states.rbegin(); it != states.rend(); ++it)
-        if (tableau.contains(*it) && seen.insert(*it).second)
-          recorded.push_back(*it);
+  for (formula f : eventuality_table.same_text(xi)) {
+    const auto& states = eventuality_table.entries.at(f);
+    for (auto it = states.rbegin(); it != states.rend(); ++it) // most recent
+      if (tableau.contains(*it) && !recorded_mark.test(*it)) { // first
+        recorded_mark.set(*it);
+        recorded.push_back(*it);
+      }
+  }
 
-  std::vector<bool> real(vertices.size(), false);
   std::vector<vertex_id> todo;
   bool any_real = false;
   for (vertex_id s : recorded) {
-    if (holds_text(vertex_of(s), goal_text))
-      real[s] = any_real = true;
-    else
+    if (holds_text(vertex_of(s), goal)) {
+      real.set(s);
+      any_real = true;
+    } else {
       todo.push_back(s);
+    }
   }
   if (!any_real)
     return todo;
 
-  // Least fixpoint: a todo state is re-examined whenever one of its
+  // Least fixpoint: a todo state is examined again whenever one of its
   // successors joins the real list.
-  std::vector<bool> pending(vertices.size(), false);
   std::deque<vertex_id> queue(todo.begin(), todo.end());
   for (vertex_id s : todo)
-    pending[s] = true;
+    pending.set(s);
   while (!queue.empty()) {
     vertex_id s = queue.front();
     queue.pop_front();
-    pending[s] = false;
-    if (real[s] || !realises(s, xi_text, real))
+    pending.unset(s);
+    if (real.test(s) || !realises(s, xi, real))
       continue;
-    real[s] = true;
-    for (const auto& e : tableau.in_edges(s)) {
-      vertex_id p = e.source;
-      if (seen.count(p) && !real[p] && !pending[p]) {
-        pending[p] = true;
+    real.set(s);
+    for (vertex_id p : tableau.sources_of(s))
+      if (recorded_mark.test(p) && !real.test(p) && !pending.test(p)) {
+        pending.set(p);
         queue.push_back(p);
       }
-    }
   }
   std::vector<vertex_id> not_realising;
   for (vertex_id s : todo)
-    if (!real[s])
+    if (!real.test(s))
       not_realising.push_back(s);
   return not_realising;
 }
@@ -274,14 +336,16 @@ void elimination_rule_E3() {
 }
 
 void cycle_elim_E3_E2() {
+  cached_eventualities.clear();
   while (true) {
     std::size_t before = tableau.vertex_count();
     eventuality_table.clear();
     elimination_rule_E3();
     elimination_rule_E2();
     if (tableau.vertex_count() == before)
-      return;
+      break;
   }
+  cached_eventualities.clear();
 }
 
 } // namespace vorn::Elimination

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -45,6 +46,7 @@ struct pool {
   std::deque<formula_node> nodes;
   std::unordered_set<const formula_node*, node_hash, node_equal> index;
   std::unordered_map<std::string_view, std::uint32_t> text_ids;
+  std::vector<std::uint32_t> text_counts;
 };
 
 pool& the_pool() {
@@ -169,14 +171,21 @@ namespace Formula {
 void clear_pool() {
   pool& p = the_pool();
   p.text_ids.clear();
+  p.text_counts.clear();
   p.index.clear();
   p.nodes.clear();
 }
 std::uint32_t text_id(const std::string& text) {
-  auto& ids = the_pool().text_ids;
+  pool& p = the_pool();
   auto [it, inserted] =
-      ids.try_emplace(text, static_cast<std::uint32_t>(ids.size()));
+      p.text_ids.try_emplace(text, static_cast<std::uint32_t>(p.text_ids.size()));
+  if (inserted)
+    p.text_counts.push_back(0);
+  ++p.text_counts[it->second];
   return it->second;
+}
+std::uint32_t formulas_with_text(std::uint32_t id) {
+  return the_pool().text_counts[id];
 }
 std::size_t pool_size() { return the_pool().nodes.size(); }
 } // namespace Formula

@@ -105,6 +105,9 @@ void clear_pool();
 // A small dense number for the web text of a formula; equal texts get equal
 // numbers. The text must stay alive as long as the pool (it is a node's cache).
 std::uint32_t text_id(const std::string& text);
+// How many formulas have asked text_id for this number so far: 1 when no
+// other formula prints the same (the usual case).
+std::uint32_t formulas_with_text(std::uint32_t id);
 // Number of interned formulas (for tests and memory accounting).
 std::size_t pool_size();
 } // namespace Formula

@@ -7,22 +7,103 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
 namespace vorn {
 
+// Tree nodes are shared between very many sets, and the program runs on one
+// thread: a plain reference count and a free list of recycled nodes are much
+// cheaper than shared_ptr's atomic counts and the general allocator.
+template <class Node> class node_pool {
+public:
+  static Node* allocate() {
+    pool& p = instance();
+    if (!p.free) {
+      std::unique_ptr<slot[]> chunk(new slot[chunk_size]);
+      for (std::size_t i = 0; i < chunk_size; ++i) {
+        chunk[i].next = p.free;
+        p.free = &chunk[i];
+      }
+      p.chunks.push_back(std::move(chunk));
+    }
+    slot* s = p.free;
+    p.free = s->next;
+    return reinterpret_cast<Node*>(s->storage);
+  }
+  static void release(Node* n) {
+    pool& p = instance();
+    slot* s = reinterpret_cast<slot*>(n);
+    s->next = p.free;
+    p.free = s;
+  }
+
+private:
+  static constexpr std::size_t chunk_size = 1024;
+  union slot {
+    slot* next;
+    alignas(Node) unsigned char storage[sizeof(Node)];
+  };
+  struct pool {
+    slot* free = nullptr;
+    std::vector<std::unique_ptr<slot[]>> chunks;
+  };
+  static pool& instance() {
+    static pool p;
+    return p;
+  }
+};
+
 // Cmp is a three-way comparison: negative, zero or positive.
 template <class T, class Cmp> class set_tree {
 public:
   struct node;
-  using node_ptr = std::shared_ptr<const node>;
+  // A counted reference to a node; empty for the empty tree.
+  class node_ptr {
+  public:
+    node_ptr() = default;
+    node_ptr(std::nullptr_t) {}
+    explicit node_ptr(node* n) : n_(n) { acquire(); }
+    node_ptr(const node_ptr& o) : n_(o.n_) { acquire(); }
+    node_ptr(node_ptr&& o) noexcept : n_(o.n_) { o.n_ = nullptr; }
+    node_ptr& operator=(node_ptr o) noexcept {
+      std::swap(n_, o.n_);
+      return *this;
+    }
+    ~node_ptr() { release(n_); }
+
+    const node* get() const { return n_; }
+    const node* operator->() const { return n_; }
+    const node& operator*() const { return *n_; }
+    explicit operator bool() const { return n_ != nullptr; }
+    friend bool operator==(const node_ptr& a, const node_ptr& b) {
+      return a.n_ == b.n_;
+    }
+
+  private:
+    void acquire() const {
+      if (n_)
+        ++n_->refs;
+    }
+    static void release(node* n) {
+      // Children are released by the node's destructor: the depth of this
+      // recursion is the height of a balanced tree.
+      if (n && --n->refs == 0) {
+        n->~node();
+        node_pool<node>::release(n);
+      }
+    }
+    node* n_ = nullptr;
+  };
   struct node {
     node_ptr left;
     T elem;
     node_ptr right;
     int height;
+    mutable std::uint32_t refs = 0;
   };
 
   set_tree() = default;
@@ -134,8 +215,9 @@ private:
 
   static node_ptr make(node_ptr l, const T& v, node_ptr r) {
     int h = 1 + std::max(height_of(l), height_of(r));
-    return std::make_shared<const node>(
-        node{std::move(l), v, std::move(r), h});
+    node* n = node_pool<node>::allocate();
+    new (n) node{std::move(l), v, std::move(r), h, 0};
+    return node_ptr(n);
   }
 
   static node_ptr rebalance(node_ptr l, const T& v, node_ptr r) {

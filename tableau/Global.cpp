@@ -9,11 +9,20 @@
 
 namespace vorn {
 
-std::size_t set_key_hash::operator()(const set_key& k) const {
-  std::size_t h = 1469598103934665603ULL;
-  for (std::uint32_t x : k)
-    h = (h ^ x) * 1099511628211ULL;
-  return h;
+namespace {
+std::vector<std::uint32_t> member_texts(const formula_set& set) {
+  std::vector<std::uint32_t> ids;
+  set.for_each(
+      [&](formula f) { ids.push_back(Pretty_printer::web_text_id(f)); });
+  return ids;
+}
+} // namespace
+
+bool operator==(const set_key& a, const set_key& b) {
+  if (a.hash != b.hash || a.size != b.size)
+    return false;
+  return a.set.root() == b.set.root() ||
+         member_texts(a.set) == member_texts(b.set);
 }
 
 namespace Global {
@@ -27,6 +36,19 @@ std::unordered_map<set_key, vertex_id, set_key_hash> state_table(500);
 eventuality_table_t eventuality_table;
 double start_time = 0.0;
 bool verbatim_mode = false;
+
+void eventuality_table_t::add(formula f, vertex_id s) {
+  auto& states = entries[f];
+  if (states.empty())
+    by_text[Pretty_printer::web_text_id(f)].push_back(f);
+  states.push_back(s);
+}
+
+const std::vector<formula>& eventuality_table_t::same_text(formula f) const {
+  static const std::vector<formula> none;
+  auto it = by_text.find(Pretty_printer::web_text_id(f));
+  return it == by_text.end() ? none : it->second;
+}
 
 std::vector<vertex_id> eventuality_table_t::find_all(formula f) const {
   auto it = entries.find(f);
@@ -90,9 +112,11 @@ double processor_time() {
 }
 
 set_key key_of(const formula_set& set) {
-  set_key key;
-  set.for_each(
-      [&](formula f) { key.push_back(Pretty_printer::web_text_id(f)); });
+  set_key key{set, 1469598103934665603ULL, 0};
+  set.for_each([&](formula f) {
+    key.hash = (key.hash ^ Pretty_printer::web_text_id(f)) * 1099511628211ULL;
+    ++key.size;
+  });
   return key;
 }
 
@@ -143,8 +167,11 @@ bool is_primitive(const agent_set& sigma, formula f) {
   }
 }
 
+// Some f with ~f beside it: looked for from the negation's side, which needs
+// no new formula.
 bool is_inconsistant(const formula_set& set) {
-  return set.exists([&](formula f) { return set.contains(formula::neg(f)); });
+  return set.exists(
+      [&](formula f) { return f.is(kind::Neg) && set.contains(f.sub()); });
 }
 
 int kind_of_eventuality(formula f) {

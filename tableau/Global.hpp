@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,13 +24,19 @@ struct nexttime_entry {
 };
 using nexttime_list = std::vector<nexttime_entry>;
 
-// The key of a formula set: the text numbers of its members in formula order.
-// Member texts hold no blank, so two sets have the same " ; "-joined text
-// exactly when their keys are equal.
-using set_key = std::vector<std::uint32_t>;
+// The key of a formula set in the vertex tables. Two keys are equal when the
+// members' texts, in formula order, are equal one by one: member texts hold
+// no blank, so that is exactly when the " ; "-joined texts are equal. The key
+// keeps the set itself rather than its text.
+struct set_key {
+  formula_set set;
+  std::size_t hash = 0;
+  std::size_t size = 0;
+  friend bool operator==(const set_key& a, const set_key& b);
+};
 
 struct set_key_hash {
-  std::size_t operator()(const set_key& k) const;
+  std::size_t operator()(const set_key& k) const { return k.hash; }
 };
 
 // A prestate or a state; immutable once built.
@@ -63,13 +68,24 @@ extern std::unordered_map<set_key, vertex_id, set_key_hash> prestate_table;
 extern std::unordered_map<set_key, vertex_id, set_key_hash> state_table;
 
 // For each eventuality, the states that held it, in the order recorded.
+// Formulas equal in the formula order are one interned node, so the table
+// hashes nodes. It also groups the eventualities that print the same.
 struct eventuality_table_t {
-  std::map<formula, std::vector<vertex_id>, std::function<bool(formula, formula)>>
-      entries{[](formula a, formula b) { return compare(a, b) < 0; }};
-  void add(formula f, vertex_id s) { entries[f].push_back(s); }
+  struct node_hash {
+    std::size_t operator()(formula f) const { return f.id(); }
+  };
+  std::unordered_map<formula, std::vector<vertex_id>, node_hash> entries;
+  std::unordered_map<std::uint32_t, std::vector<formula>> by_text;
+
+  void add(formula f, vertex_id s);
   // Most recent first.
   std::vector<vertex_id> find_all(formula f) const;
-  void clear() { entries.clear(); }
+  // Every recorded eventuality with the same text as f, in first-added order.
+  const std::vector<formula>& same_text(formula f) const;
+  void clear() {
+    entries.clear();
+    by_text.clear();
+  }
 };
 extern eventuality_table_t eventuality_table;
 

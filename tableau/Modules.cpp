@@ -142,33 +142,44 @@ bool same_label(const label_ptr& a, const label_ptr& b) {
 
 } // namespace Modules
 
-bool tableau_graph::out_less::operator()(const out_edge& a,
-                                         const out_edge& b) const {
-  if (a.dest != b.dest)
-    if (int c = (*names)[a.dest].compare((*names)[b.dest]); c != 0)
-      return c < 0;
-  return Modules::compare_labels(*a.lab, *b.lab) < 0;
+std::uint64_t tableau_graph::name_key(const std::string& name) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    key = key << 8 |
+          (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+  return key;
 }
 
-bool tableau_graph::in_less::operator()(const in_edge& a,
-                                        const in_edge& b) const {
-  if (a.source != b.source)
-    return a.source < b.source;
+bool tableau_graph::out_less::operator()(const out_edge& a,
+                                         const out_edge& b) const {
+  if (a.dest != b.dest) {
+    std::uint64_t ka = (*name_keys)[a.dest], kb = (*name_keys)[b.dest];
+    if (ka != kb)
+      return ka < kb;
+    if (int c = (*names)[a.dest].compare((*names)[b.dest]); c != 0)
+      return c < 0;
+  }
+  if (a.lab == b.lab)
+    return false;
   return Modules::compare_labels(*a.lab, *b.lab) < 0;
 }
 
 void tableau_graph::clear() {
   slots_.clear();
+  name_keys_.clear();
   count_ = 0;
 }
 
 void tableau_graph::add_vertex(vertex_id v) {
-  if (v >= slots_.size())
+  if (v >= slots_.size()) {
     slots_.resize(v + 1);
+    name_keys_.resize(v + 1);
+  }
   slot& s = slots_[v];
   if (!s.present) {
     s.present = true;
-    s.out = std::make_unique<out_edge_set>(out_less{names_});
+    s.out = std::make_unique<out_edge_set>(out_less{names_, &name_keys_});
+    name_keys_[v] = name_key((*names_)[v]);
     ++count_;
   }
 }
@@ -177,29 +188,34 @@ void tableau_graph::add_edge(vertex_id source, const label_ptr& lab,
                              vertex_id dest) {
   add_vertex(source);
   add_vertex(dest);
-  if (slots_[source].out->insert(out_edge{dest, lab}).second)
-    slots_[dest].in.insert(in_edge{source, lab});
+  if (slots_[source].out->insert(out_edge{dest, lab}).second) {
+    auto& sources = slots_[dest].sources;
+    if (sources.empty() || sources.back() != source)
+      sources.push_back(source);
+  }
 }
 
 void tableau_graph::remove_edge(vertex_id source, const label_ptr& lab,
                                 vertex_id dest) {
   if (!contains(source) || !contains(dest))
     return;
-  if (slots_[source].out->erase(out_edge{dest, lab}) > 0)
-    slots_[dest].in.erase(in_edge{source, lab});
+  slots_[source].out->erase(out_edge{dest, lab});
+}
+
+void tableau_graph::erase_edges_to(vertex_id source, vertex_id dest) {
+  out_edge_set& out = *slots_[source].out;
+  auto it = out.lower_bound(out_edge{dest, empty_label()});
+  while (it != out.end() && it->dest == dest)
+    it = out.erase(it);
 }
 
 void tableau_graph::remove_vertex(vertex_id v) {
   if (!contains(v))
     return;
-  slot& s = slots_[v];
-  for (const in_edge& e : s.in)
-    if (e.source != v)
-      slots_[e.source].out->erase(out_edge{v, e.lab});
-  for (const out_edge& e : *s.out)
-    if (e.dest != v)
-      slots_[e.dest].in.erase(in_edge{v, e.lab});
-  s = slot{};
+  for (vertex_id source : slots_[v].sources)
+    if (source != v && contains(source))
+      erase_edges_to(source, v);
+  slots_[v] = slot{};
   --count_;
 }
 
@@ -224,13 +240,32 @@ std::size_t tableau_graph::edge_count() const {
 
 const tableau_graph::out_edge_set&
 tableau_graph::out_edges(vertex_id v) const {
-  static const out_edge_set none{out_less{nullptr}};
+  static const out_edge_set none{out_less{nullptr, nullptr}};
   return contains(v) ? *slots_[v].out : none;
 }
 
-const tableau_graph::in_edge_set& tableau_graph::in_edges(vertex_id v) const {
-  static const in_edge_set none;
-  return contains(v) ? slots_[v].in : none;
+std::vector<tableau_graph::in_edge>
+tableau_graph::in_edges(vertex_id v) const {
+  std::vector<in_edge> in;
+  if (!contains(v))
+    return in;
+  std::vector<vertex_id> sources = slots_[v].sources;
+  std::sort(sources.begin(), sources.end());
+  sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+  for (vertex_id source : sources) {
+    if (!contains(source))
+      continue;
+    const out_edge_set& out = *slots_[source].out;
+    for (auto it = out.lower_bound(out_edge{v, empty_label()});
+         it != out.end() && it->dest == v; ++it)
+      in.push_back(in_edge{source, it->lab});
+  }
+  return in;
+}
+
+const std::vector<vertex_id>& tableau_graph::sources_of(vertex_id v) const {
+  static const std::vector<vertex_id> none;
+  return contains(v) ? slots_[v].sources : none;
 }
 
 std::vector<vertex_id> tableau_graph::vertices() const {

@@ -73,16 +73,13 @@ public:
     label_ptr lab;
   };
   // Out-edges ascend by (destination name as bytes, label by tree
-  // comparison); in-edges by (source number, label).
+  // comparison).
   struct out_less {
     const std::vector<std::string>* names;
+    const std::vector<std::uint64_t>* name_keys; // see name_key
     bool operator()(const out_edge& a, const out_edge& b) const;
   };
-  struct in_less {
-    bool operator()(const in_edge& a, const in_edge& b) const;
-  };
   using out_edge_set = std::set<out_edge, out_less>;
-  using in_edge_set = std::set<in_edge, in_less>;
 
   explicit tableau_graph(const std::vector<std::string>* names)
       : names_(names) {}
@@ -106,7 +103,11 @@ public:
 
   // Empty for a vertex that is not in the graph.
   const out_edge_set& out_edges(vertex_id v) const;
-  const in_edge_set& in_edges(vertex_id v) const;
+  // Every edge into v, ascending by source number.
+  std::vector<in_edge> in_edges(vertex_id v) const;
+  // Vertices that had an edge into v at some time: a superset of v's
+  // predecessors, possibly with repeats, for callers that check each one.
+  const std::vector<vertex_id>& sources_of(vertex_id v) const;
 
   // The container's own order: ascending vertex number.
   template <class F> void for_each_vertex(F&& f) const {
@@ -117,13 +118,22 @@ public:
   std::vector<vertex_id> vertices() const;
 
 private:
+  // In-edges are not indexed: a vertex keeps the sources of the edges once
+  // added into it, and readers check that the edge still exists. Removing an
+  // edge thus costs one tree operation instead of two.
   struct slot {
     bool present = false;
     std::unique_ptr<out_edge_set> out;
-    in_edge_set in;
+    std::vector<vertex_id> sources;
   };
+  void erase_edges_to(vertex_id source, vertex_id dest);
+
+  // The first eight bytes of a name, big-endian: comparing keys compares
+  // names as bytes, unless both names share those eight bytes.
+  static std::uint64_t name_key(const std::string& name);
 
   const std::vector<std::string>* names_;
+  std::vector<std::uint64_t> name_keys_;
   std::vector<slot> slots_;
   std::size_t count_ = 0;
 };

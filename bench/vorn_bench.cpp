@@ -1,0 +1,126 @@
+// Micro-benchmarks of the hot paths of a decision: vertex keys,
+// decomposition, successor computation, the elimination cycle, and whole
+// decisions on the built-in formulas and on scaling families.
+
+#include "construction/Construction.hpp"
+#include "construction/Vertex_state.hpp"
+#include "elimination/Elimination.hpp"
+#include "formula/Parser_formula.hpp"
+#include "tableau/Global.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <string>
+
+using namespace vorn;
+
+namespace {
+
+void reset_store() {
+  Global::new_state_name(true);
+  Global::new_prestate_name(true);
+  Global::clear_all();
+}
+
+std::string joined(int n, const std::string& (*part)(int, std::string&)) {
+  std::string text, buf;
+  for (int i = 1; i <= n; ++i)
+    text += (i > 1 ? " /\\ " : "") + part(i, buf);
+  return text;
+}
+
+const std::string& disjunction(int i, std::string& buf) {
+  buf = "(p" + std::to_string(i) + " \\/ q" + std::to_string(i) + ")";
+  return buf;
+}
+
+std::string disj_width(int n) {
+  return joined(n, disjunction) + " /\\ <<1>>G(p1 \\/ ~q1)";
+}
+
+std::string next_fan(int k, int m) {
+  std::string text;
+  for (int i = 1; i <= k; ++i)
+    text += (i > 1 ? " /\\ " : "") + std::string("<<") + std::to_string(i) +
+            ">>X p" + std::to_string(i);
+  for (int i = 1; i <= m; ++i)
+    text += " /\\ ~<<" + std::to_string(i) + ">>X q" + std::to_string(i);
+  return text;
+}
+
+std::string eventualities(int n) {
+  std::string text;
+  for (int i = 1; i <= n; ++i)
+    text += (i > 1 ? " /\\ " : "") + std::string("<<") +
+            std::to_string(i % 3 + 1) + ">>F p" + std::to_string(i);
+  return text + " /\\ <<1>>G ~(p1 /\\ p2)";
+}
+
+// Decomposition of the initial formula set alone.
+void BM_decomposition(benchmark::State& state) {
+  formula_set set =
+      Parser_formula::main(disj_width(static_cast<int>(state.range(0))));
+  agent_set sigma = Global::search_agents_in_set(set);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Construction::get_formulae_state(set, sigma));
+}
+BENCHMARK(BM_decomposition)->Arg(10)->Arg(14)->Unit(benchmark::kMillisecond);
+
+// Vertex keys of every fully expanded set of a prestate.
+void BM_keys(benchmark::State& state) {
+  formula_set set =
+      Parser_formula::main(disj_width(static_cast<int>(state.range(0))));
+  auto sets = Construction::get_formulae_state(
+      set, Global::search_agents_in_set(set));
+  for (auto _ : state)
+    for (const formula_set& s : sets)
+      benchmark::DoNotOptimize(Global::key_of(s));
+}
+BENCHMARK(BM_keys)->Arg(14)->Unit(benchmark::kMillisecond);
+
+// Successor formula sets of the one big state of next_fan(k, k).
+void BM_successors(benchmark::State& state) {
+  int k = static_cast<int>(state.range(0));
+  formula_set set = Parser_formula::main(next_fan(k, k));
+  agent_set sigma = Global::search_agents_in_set(set);
+  formula_set full = Construction::get_formulae_state(set, sigma).front();
+  nexttime_list list = Construction::create_lst_nexttime(full, sigma);
+  auto [n, m, l] = Construction::get_nb_nextime(list);
+  auto space = std::make_shared<const movec_space>(
+      Construction::create_ens_movec(sigma, static_cast<move>(n)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        Construction::get_formulae_pre_state(list, space, m, l, sigma));
+}
+BENCHMARK(BM_successors)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
+
+// Whole decisions; the elimination cycle is most of the eventualities case.
+void BM_decide(benchmark::State& state, std::string text) {
+  formula_set set = Parser_formula::main(text);
+  std::ostringstream sink;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Vertex_state::is_satisfiable(set, sink));
+    reset_store();
+    sink.str("");
+  }
+}
+BENCHMARK_CAPTURE(BM_decide, preselected_21, std::string("<<1>>Gp /\\ ~<<2>>F<<1>>Gp"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_decide, preselected_28,
+                  std::string("<<1>>X p /\\ <<2>>Xq /\\ <<1,2>>Xr /\\ "
+                              "~<<1>>Xr /\\ ~<<3>>Xq"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_decide, preselected_42,
+                  std::string("<<1>>pUq /\\ <<2>>q U r /\\ <<1>>G~r"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_decide, next_fan_5_5, next_fan(5, 5))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_decide, eventualities_8, eventualities(8))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_decide, disj_width_12, disj_width(12))
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
