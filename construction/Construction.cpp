@@ -263,10 +263,10 @@ public:
     recompute_from(0);
   }
 
-  // The entries carried by the current vector.
-  entry_bits current() const {
-    entry_bits bits(prefix_.begin() + static_cast<std::ptrdiff_t>(k_ * words_),
-                    prefix_.end());
+  // The entries carried by the current vector, written into bits.
+  void current(entry_bits& bits) const {
+    bits.assign(prefix_.begin() + static_cast<std::ptrdiff_t>(k_ * words_),
+                prefix_.end());
     // Of the negative entries, only the one the votes choose can be carried.
     if (l_ > 0) {
       std::uint64_t chosen = votes_[k_] % static_cast<std::uint64_t>(l_);
@@ -274,7 +274,6 @@ public:
         if (j != chosen)
           bits[e / 64] &= ~(std::uint64_t{1} << (e % 64));
     }
-    return bits;
   }
 
   void advance() {
@@ -403,8 +402,9 @@ get_formulae_pre_state(const nexttime_list& list,
   std::map<std::vector<std::uint32_t>, std::size_t> by_content;
 
   outcome_walker walker(list, *space, sigma, m, l);
+  entry_bits bits;
   for (movec_code v = 0; v < space->count; ++v, walker.advance()) {
-    entry_bits bits = walker.current();
+    walker.current(bits);
     auto found = by_bits.find(bits);
     std::size_t g;
     if (found != by_bits.end()) {
@@ -416,7 +416,7 @@ get_formulae_pre_state(const nexttime_list& list,
       if (fresh)
         groups.push_back({gamma, {}});
       g = it->second;
-      by_bits.emplace(std::move(bits), g);
+      by_bits.emplace(bits, g);
     }
     groups[g].vectors.push_back(v);
   }

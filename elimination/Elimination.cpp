@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <unordered_set>
 
 namespace vorn::Elimination {
 
@@ -55,11 +54,15 @@ void remove_state(vertex_id s) { tableau.remove_vertex(s); }
 // label, so the union is complete exactly when the distinct labels add up to
 // every move vector.
 bool is_complet_succ(vertex_id s) {
-  std::unordered_set<const label*> seen;
-  movec_code covered = 0;
+  static std::vector<const label*> labels;
+  labels.clear();
   for (const auto& e : tableau.out_edges(s))
-    if (seen.insert(e.lab.get()).second)
-      covered += e.lab->vectors.size();
+    labels.push_back(e.lab.get());
+  std::sort(labels.begin(), labels.end());
+  movec_code covered = 0;
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    if (i == 0 || labels[i] != labels[i - 1])
+      covered += labels[i]->vectors.size();
   return covered == vertex_of(s).movec_count();
 }
 
@@ -168,6 +171,9 @@ const nexttime_entry* find_entry(const vertex& s, formula f) {
   return nullptr;
 }
 
+// Do the vectors by which the entry's coalition enforces ξ all have a
+// successor on the real list? A positive entry (i, Next(B, .)) is enforced by
+// the vectors in which every agent of B plays i.
 // Do the vectors by which the entry's coalition enforces ξ all have a
 // successor on the real list? A positive entry (i, Next(B, .)) is enforced by
 // the vectors in which every agent of B plays i.
