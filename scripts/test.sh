@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds everything and runs every check: the unit and end-to-end tests in a
+# release build and in an address+undefined sanitizer build, the robustness
+# cases against hostile input, a memcheck run of the built-in formulas, and a
+# bounded run of both fuzz targets (when clang is installed).
+#
+#   scripts/test.sh
+#
+# Environment: FUZZ_SECONDS (per fuzz target, default 60; 0 skips fuzzing),
+# JOBS (parallel build jobs, default the number of processors).
+set -eu
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+cd "$repo"
+jobs=${JOBS:-$(nproc)}
+fuzz_seconds=${FUZZ_SECONDS:-60}
+
+step() { printf '\n== %s\n' "$*"; }
+
+step "release build and tests"
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVORN_BENCH=ON
+cmake --build build/release -j "$jobs"
+ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+step "sanitizer build (address, undefined) and tests"
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON
+cmake --build build/asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1 \
+  ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+step "robustness against deep, long and odd input"
+tests/robustness/run.sh build/release/driver/vorn
+
+step "memcheck of the built-in formulas"
+tests/robustness/valgrind.sh build/release/driver/vorn
+
+if [ "$fuzz_seconds" -gt 0 ] && command -v clang++ >/dev/null; then
+  step "fuzzing, $fuzz_seconds s per target"
+  fuzz/run_fuzz.sh "$fuzz_seconds"
+else
+  step "fuzzing skipped (FUZZ_SECONDS=0 or no clang++)"
+fi
+
+step "all checks passed"
