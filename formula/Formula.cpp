@@ -49,9 +49,11 @@ struct pool {
   std::vector<std::uint32_t> text_counts;
 };
 
+// Never destroyed, like the node pools its formulas point into: the order
+// of destruction of static objects across files is not fixed.
 pool& the_pool() {
-  static pool p;
-  return p;
+  static pool* p = new pool;
+  return *p;
 }
 
 int compare_names(const std::string& x, const std::string& y) {

@@ -51,9 +51,11 @@ private:
     slot* free = nullptr;
     std::vector<std::unique_ptr<slot[]>> chunks;
   };
+  // Never destroyed: nodes may be released by other static objects (the
+  // formula pool holds agent sets) while the process ends.
   static pool& instance() {
-    static pool p;
-    return p;
+    static pool* p = new pool;
+    return *p;
   }
 };
 
