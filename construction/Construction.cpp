@@ -116,6 +116,8 @@ decomposition_node child_of(const decomposition_node& parent,
 std::vector<formula_set> get_formulae_state(const formula_set& F,
                                             const agent_set& sigma) {
   std::vector<formula_set> complete;
+  if (F.empty())
+    return complete; // no step is taken, so no node is complete
   std::vector<decomposition_node> stack{{formula_set(), F}};
   while (!stack.empty()) {
     decomposition_node n = std::move(stack.back());
@@ -393,6 +395,13 @@ get_formulae_pre_state(const nexttime_list& list,
                        const std::shared_ptr<const movec_space>& space,
                        std::int64_t m, std::int64_t l,
                        const agent_set& sigma) {
+  // Every entry is read for every vector, so a malformed one is always met.
+  for (const nexttime_entry& e : list) {
+    bool well_formed = e.positive() ? e.f.is(kind::Next)
+                                    : e.f.is(kind::Neg) && e.f.sub().is(kind::Next);
+    if (!well_formed)
+      throw Except::Impossible_case();
+  }
   struct group {
     formula_set formulae;
     std::vector<movec_code> vectors;

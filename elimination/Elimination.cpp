@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <unordered_set>
 
 namespace vorn::Elimination {
 
@@ -59,11 +60,23 @@ bool is_complet_succ(vertex_id s) {
   for (const auto& e : tableau.out_edges(s))
     labels.push_back(e.lab.get());
   std::sort(labels.begin(), labels.end());
-  movec_code covered = 0;
-  for (std::size_t i = 0; i < labels.size(); ++i)
-    if (i == 0 || labels[i] != labels[i - 1])
-      covered += labels[i]->vectors.size();
-  return covered == vertex_of(s).movec_count();
+  labels.erase(std::unique(labels.begin(), labels.end()), labels.end());
+  movec_code count = vertex_of(s).movec_count(), sizes = 0;
+  for (const label* lab : labels)
+    sizes += lab->vectors.size();
+  if (sizes < count)
+    return false; // the union is no larger than the sum of the labels
+  // Labels of one state are disjoint unless equal; count the union exactly
+  // all the same, so that equal labels made apart count once.
+  std::vector<bool> covered(count, false);
+  movec_code in_union = 0;
+  for (const label* lab : labels)
+    for (movec_code v : lab->vectors)
+      if (v < count && !covered[v]) {
+        covered[v] = true;
+        ++in_union;
+      }
+  return in_union == count;
 }
 
 void elimination_rule_E2() {
@@ -81,7 +94,12 @@ namespace {
 struct eventuality_cache {
   std::vector<std::vector<formula>> of_state;
   std::vector<bool> known;
+  std::uint64_t generation = 0;
   const std::vector<formula>& get(vertex_id v) {
+    if (generation != store_generation()) {
+      clear();
+      generation = store_generation();
+    }
     if (v >= known.size()) {
       known.resize(vertices.size(), false);
       of_state.resize(vertices.size());
@@ -104,9 +122,10 @@ struct eventuality_cache {
 
 formula_set get_all_eventualities() {
   formula_set all;
+  std::unordered_set<const formula_node*> met;
   tableau.for_each_vertex([&](vertex_id v) {
     for (formula f : cached_eventualities.get(v)) {
-      if (!eventuality_table.entries.count(f))
+      if (met.insert(f.node()).second)
         all = all.insert(f);
       eventuality_table.add(f, v);
     }

@@ -95,7 +95,14 @@ void copy_tableau_to_pretableau() {
   });
 }
 
+namespace {
+std::uint64_t generation = 0;
+}
+
+std::uint64_t store_generation() { return generation; }
+
 void clear_all() {
+  ++generation;
   tableau.clear();
   pretableau.clear();
   prestate_table.clear();

@@ -104,6 +104,9 @@ const vertex& vertex_of(vertex_id v);
 
 void copy_tableau_to_pretableau();
 void clear_all();
+// Counts the calls of clear_all: caches of derived data compare it to know
+// whether vertex numbers still mean the same vertices.
+std::uint64_t store_generation();
 
 // Processor time (user plus system) of the process, in seconds.
 double processor_time();
