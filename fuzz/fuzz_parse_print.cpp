@@ -1,0 +1,204 @@
+// Fuzz target for the formula language: tokenizer, grammar and both printers.
+//
+// For any text, parsing either fails in one of the ways the driver knows
+// (lexing error, syntax error, agent number out of range, nesting limit) or
+// gives a non-empty formula set. Parsed formulas hold no display-only kind and
+// no Top outside an eventuality, so their line text reads back as the same
+// formula up to the grouping of nested conjunctions and disjunctions and the
+// shape of coalitions, which the printers do not show: the line and web texts
+// of the read-back formula are the texts of the original.
+//
+// Any other exception, or a broken property, aborts the run.
+
+#include "big_stack.hpp"
+#include "formula/Formula.hpp"
+#include "formula/Lexer_formula.hpp"
+#include "formula/Parser_formula.hpp"
+#include "formula/Pretty_printer.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace vorn;
+
+[[noreturn]] void fail(const char* what, std::string_view detail) {
+  std::fprintf(stderr, "property broken: %s\n  [%.*s]\n", what,
+               static_cast<int>(detail.size() > 4000 ? 4000 : detail.size()),
+               detail.data());
+  std::abort();
+}
+
+void check(bool ok, const char* what, std::string_view detail) {
+  if (!ok)
+    fail(what, detail);
+}
+
+enum class outcome { parsed, refused };
+
+// Parses text; a refusal is one of the four failures of the language.
+outcome parse(std::string_view text, formula_set& out) {
+  try {
+    out = Parser_formula::main(text);
+    return outcome::parsed;
+  } catch (const Lexer_formula::Error&) {
+  } catch (const Parser_formula::Syntax_error&) {
+  } catch (const Parser_formula::Nesting_limit&) {
+  } catch (const std::out_of_range&) {
+  }
+  return outcome::refused;
+}
+
+// The tokenizer alone: every call either moves past a token, ends at EOF or
+// raises one of its two failures; agent numbers never exceed the limit.
+void walk_tokens(std::string_view text) {
+  std::size_t pos = 0;
+  try {
+    for (;;) {
+      std::size_t before = pos;
+      Lexer_formula::token t = Lexer_formula::token_at(text, pos);
+      if (t.kind == Lexer_formula::token_kind::EOF_) {
+        check(pos == text.size(), "EOF before the end of the text", text);
+        return;
+      }
+      check(pos > before && pos <= text.size(), "token without progress",
+            text);
+      if (t.kind == Lexer_formula::token_kind::AG)
+        check(t.number >= 0 && t.number <= Lexer_formula::max_agent,
+              "agent number outside 0..2^62-1", text);
+      if (t.kind == Lexer_formula::token_kind::PROP)
+        check(!t.name.empty() && t.name[0] >= 'a' && t.name[0] <= 'z',
+              "proposition not starting with a lowercase letter", text);
+    }
+  } catch (const Lexer_formula::Error&) {
+  } catch (const std::out_of_range&) {
+  }
+}
+
+// A parsed formula holds only stored kinds, and Top only as the first
+// argument of an until (the eventually form). Walked without recursion.
+void check_stored_shape(formula root, std::string_view text) {
+  std::vector<formula> todo{root};
+  while (!todo.empty()) {
+    formula f = todo.back();
+    todo.pop_back();
+    switch (f.get_kind()) {
+    case kind::Top:
+      fail("Top outside an eventuality in a parsed formula", text);
+    case kind::Implies:
+    case kind::Eventually:
+      fail("display-only kind in a parsed formula", text);
+    case kind::Prop:
+      check(!f.name().empty(), "empty proposition name", text);
+      break;
+    case kind::Neg:
+    case kind::Next:
+    case kind::Always:
+      todo.push_back(f.sub());
+      break;
+    case kind::Et:
+    case kind::Ou:
+      todo.push_back(f.left());
+      todo.push_back(f.right());
+      break;
+    case kind::Until:
+      if (!f.left().is(kind::Top))
+        todo.push_back(f.left());
+      todo.push_back(f.right());
+      break;
+    }
+  }
+}
+
+bool has_blank(const std::string& s) {
+  return s.find_first_of(" \t\n") != std::string::npos;
+}
+
+void check_formula_round_trip(formula f) {
+  const std::string line = Pretty_printer::string_of_formula_line(f);
+  const std::string web = Pretty_printer::string_of_formula(f);
+  check(!line.empty() && !web.empty(), "empty formula text", line);
+  check(!has_blank(line) && !has_blank(web), "blank inside a formula text",
+        line);
+
+  formula_set again;
+  check(parse(line, again) == outcome::parsed,
+        "the line text of a parsed formula does not parse", line);
+  check(again.size() == 1, "the line text of one formula reads as several",
+        line);
+  check(Pretty_printer::string_of_formulae_line(again) == line,
+        "line text changes when read back", line);
+  check(Pretty_printer::string_of_formulae(again) == web,
+        "web text changes when the line text is read back", line);
+}
+
+void check_set(const formula_set& set, std::string_view text) {
+  check(!set.empty(), "a parsed text gave the empty set", text);
+
+  // The set texts are the member texts in formula order, joined by " ; ".
+  std::string line_join, web_join;
+  std::set<std::string> member_lines;
+  formula previous;
+  set.for_each([&](formula f) {
+    if (!previous.is_null())
+      check(compare(previous, f) < 0, "set not in ascending formula order",
+            text);
+    previous = f;
+    check_stored_shape(f, text);
+    if (!line_join.empty())
+      line_join += " ; ";
+    if (!web_join.empty())
+      web_join += " ; ";
+    line_join += Pretty_printer::string_of_formula_line(f);
+    web_join += Pretty_printer::string_of_formula(f);
+    member_lines.insert(Pretty_printer::string_of_formula_line(f));
+    check_formula_round_trip(f);
+  });
+  check(Pretty_printer::string_of_formulae_line(set) == line_join,
+        "line text of the set is not its members joined", text);
+  check(Pretty_printer::string_of_formulae(set) == web_join,
+        "web text of the set is not its members joined", text);
+
+  // The whole line text reads back as a set with the same member texts
+  // (members that differ only in coalition shape merge, so compare the texts
+  // as a set).
+  formula_set again;
+  check(parse(line_join, again) == outcome::parsed,
+        "the line text of a parsed set does not parse", line_join);
+  std::set<std::string> again_lines;
+  again.for_each([&](formula f) {
+    again_lines.insert(Pretty_printer::string_of_formula_line(f));
+  });
+  check(again_lines == member_lines, "member texts change when read back",
+        line_join);
+
+  // Parsing is a function of the text: the same text gives the same tree.
+  formula_set twice;
+  check(parse(text, twice) == outcome::parsed, "second parse fails", text);
+  check(formula_set::tree_compare(set, twice) == 0,
+        "second parse gives another set", text);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  vorn_fuzz::on_program_stack([&] {
+    walk_tokens(text);
+    formula_set set;
+    if (parse(text, set) == outcome::parsed)
+      check_set(set, text);
+  });
+  // No formula value is alive any more.
+  Formula::clear_pool();
+  return 0;
+}

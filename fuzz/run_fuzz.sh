@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds the two libFuzzer targets and runs each for SECONDS (default 60)
+# from the seed corpus. Exits non-zero when a target finds a crash (or a
+# time-out or memory blow-up, which libFuzzer also reports as a failure).
+#
+#   fuzz/run_fuzz.sh [SECONDS]
+#
+# Environment: BUILD_DIR (default build/fuzz of the repository), FUZZ_WORK
+# (default BUILD_DIR/fuzz-work: grown corpora, artifacts and logs),
+# FUZZ_TARGETS (default "fuzz_parse_print fuzz_decide").
+set -u
+
+seconds=${1:-60}
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$repo/build/fuzz}
+work=${FUZZ_WORK:-$build/fuzz-work}
+targets=${FUZZ_TARGETS:-"fuzz_parse_print fuzz_decide"}
+
+CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S "$repo" -B "$build" \
+  -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null ||
+  exit 1
+# shellcheck disable=SC2086
+cmake --build "$build" -j2 --target $targets || exit 1
+
+mkdir -p "$work/artifacts"
+# A text just past the nesting limit of the grammar, for the parse target.
+mkdir -p "$work/extra_seeds"
+printf '%*s' 10241 '' | tr ' ' '~' >"$work/extra_seeds/deep_negation"
+printf 'p' >>"$work/extra_seeds/deep_negation"
+
+status=0
+for target in $targets; do
+  case $target in
+  fuzz_parse_print) opts=(-max_len=12288 -timeout=30) ;;
+  fuzz_decide) opts=(-max_len=64 -timeout=60 -rss_limit_mb=4096) ;;
+  *) opts=() ;;
+  esac
+  seeds=("$repo/fuzz/corpus")
+  [ "$target" = fuzz_parse_print ] && seeds+=("$work/extra_seeds")
+  mkdir -p "$work/corpus_$target"
+  log="$work/$target.log"
+  echo "== $target for ${seconds}s (log: $log)"
+  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
+    "$build/fuzz/$target" "${opts[@]}" -max_total_time="$seconds" \
+    -dict="$repo/fuzz/formula.dict" -print_final_stats=1 -artifact_prefix="$work/artifacts/$target-" \
+    "$work/corpus_$target" "${seeds[@]}" >"$log" 2>&1
+  rc=$?
+  # Figures: executions, coverage (edges, features), corpus, memory.
+  grep -E 'cov: [0-9]+' "$log" | tail -n 1
+  grep -E '^stat::(number_of_executed_units|new_units_added|peak_rss_mb)' "$log" |
+    awk '!seen[$0]++'
+  if [ $rc -ne 0 ]; then
+    echo "FAIL $target (exit $rc):"
+    grep -E 'ERROR: |property broken|  text: |deadly signal|Test unit written|SUMMARY' "$log" | head -n 20
+    for unit in "$work/artifacts/$target-"*; do
+      [ -e "$unit" ] && echo "reproduce: $build/fuzz/$target $unit"
+    done
+    status=1
+  else
+    echo "PASS $target"
+  fi
+done
+exit $status
