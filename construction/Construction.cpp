@@ -3,6 +3,8 @@
 #include "tableau/Except.hpp"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <map>
 #include <unordered_map>
 
@@ -39,11 +41,32 @@ struct placed {
   formula f;
   bool to_todo = false;
 };
-using alternative = std::vector<placed>;
+// A rule has at most two alternatives of at most two formulas each.
+struct alternative {
+  std::array<placed, 2> items{};
+  int size = 0;
+  alternative() = default;
+  alternative(std::initializer_list<placed> l) {
+    for (const placed& p : l)
+      items[static_cast<std::size_t>(size++)] = p;
+  }
+  const placed* begin() const { return items.data(); }
+  const placed* end() const { return items.data() + size; }
+};
+struct rule {
+  std::array<alternative, 2> alts{};
+  int size = 0;
+  rule() = default;
+  rule(std::initializer_list<alternative> l) {
+    for (const alternative& a : l)
+      alts[static_cast<std::size_t>(size++)] = a;
+  }
+  bool empty() const { return size == 0; }
+};
 
 // The alternatives of the rule for f, each a list of formulas in insertion
 // order; no alternative at all when f has no rule.
-std::vector<alternative> rule_for(formula f, const agent_set& sigma) {
+rule rule_for(formula f, const agent_set& sigma) {
   const agent_set empty;
   switch (f.get_kind()) {
   case kind::Et:
@@ -119,6 +142,7 @@ std::vector<formula_set> get_formulae_state(const formula_set& F,
   if (F.empty())
     return complete; // no step is taken, so no node is complete
   std::vector<decomposition_node> stack{{formula_set(), F}};
+  std::unordered_map<const formula_node*, rule> rules;
   while (!stack.empty()) {
     decomposition_node n = std::move(stack.back());
     stack.pop_back();
@@ -133,13 +157,18 @@ std::vector<formula_set> get_formulae_state(const formula_set& F,
       continue;
     }
     decomposition_node next{n.done.insert(f), std::move(rest)};
-    std::vector<alternative> alts = rule_for(f, sigma);
-    if (alts.empty()) {
+    // The same formulas are met on many branches: their rules, which make
+    // new formulas, are worked out once per call.
+    auto [cached, fresh] = rules.try_emplace(f.node());
+    if (fresh)
+      cached->second = rule_for(f, sigma);
+    const rule& r = cached->second;
+    if (r.empty()) {
       stack.push_back(std::move(next));
       continue;
     }
-    for (auto it = alts.rbegin(); it != alts.rend(); ++it)
-      stack.push_back(child_of(next, *it, sigma));
+    for (int i = r.size; i-- > 0;)
+      stack.push_back(child_of(next, r.alts[static_cast<std::size_t>(i)], sigma));
   }
   auto less = [](const formula_set& a, const formula_set& b) {
     return formula_set::tree_compare(a, b) < 0;

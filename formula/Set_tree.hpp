@@ -196,14 +196,15 @@ public:
   static int content_compare(const set_tree& a, const set_tree& b) {
     if (a.root_ == b.root_)
       return 0;
-    std::vector<const T*> xs, ys;
-    a.for_each([&](const T& x) { xs.push_back(&x); });
-    b.for_each([&](const T& y) { ys.push_back(&y); });
-    std::size_t n = std::min(xs.size(), ys.size());
-    for (std::size_t i = 0; i < n; ++i)
-      if (int c = Cmp{}(*xs[i], *ys[i]); c != 0)
+    in_order x(a.root_.get()), y(b.root_.get());
+    while (true) {
+      const T* ex = x.next();
+      const T* ey = y.next();
+      if (!ex || !ey)
+        return ex ? 1 : ey ? -1 : 0;
+      if (int c = Cmp{}(*ex, *ey); c != 0)
         return c;
-    return xs.size() < ys.size() ? -1 : xs.size() > ys.size() ? 1 : 0;
+    }
   }
 
   static bool content_equal(const set_tree& a, const set_tree& b) {
@@ -211,6 +212,29 @@ public:
   }
 
 private:
+  // An ascending walk without allocation. Heights stay below twice the
+  // logarithm of the size, so a fixed stack is enough for any set that fits
+  // in memory.
+  class in_order {
+  public:
+    explicit in_order(const node* n) { descend(n); }
+    const T* next() {
+      if (depth_ == 0)
+        return nullptr;
+      const node* n = stack_[--depth_];
+      descend(n->right.get());
+      return &n->elem;
+    }
+
+  private:
+    void descend(const node* n) {
+      for (; n; n = n->left.get())
+        stack_[depth_++] = n;
+    }
+    const node* stack_[128];
+    int depth_ = 0;
+  };
+
   explicit set_tree(node_ptr r) : root_(std::move(r)) {}
 
   static int height_of(const node_ptr& n) { return n ? n->height : 0; }
