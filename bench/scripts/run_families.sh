@@ -2,7 +2,7 @@
 # Time VORN on the scaling families and print a Markdown table.
 #
 # Usage: run_families.sh [VORN_BINARY] [RUNS]
-#   VORN_BINARY  default /work/main/build/release/driver/vorn
+#   VORN_BINARY  default build/release/driver/vorn of the repository
 #   RUNS         runs per size, default 3 (median CPU, max memory reported)
 # Environment:
 #   FAMILIES     families to run, default "next_fan until_chain g_nest disj_width eventualities"
@@ -11,7 +11,7 @@
 # Needs /usr/bin/time (Debian package "time").
 set -u
 
-BIN=${1:-/work/main/build/release/driver/vorn}
+BIN=${1:-$(cd "$(dirname "$0")/../.." && pwd)/build/release/driver/vorn}
 RUNS=${2:-3}
 FAMILIES=${FAMILIES:-"next_fan until_chain g_nest disj_width eventualities"}
 MAX_SECONDS=${MAX_SECONDS:-60}
