@@ -1,0 +1,506 @@
+// The tableau store (counters, names, the labelled graph, the copy and the
+// reset) and the predicates on formulas that every phase asks.
+
+#include "formula/Formula.hpp"
+#include "formula/Pretty_printer.hpp"
+#include "tableau/Global.hpp"
+#include "tableau/Modules.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace vorn;
+
+// Agent sets built by inserting the agents in the order given.
+agent_set agents(std::initializer_list<agent> xs) {
+  agent_set s;
+  for (agent a : xs)
+    s = s.insert(a);
+  return s;
+}
+
+formula_set set_of(std::initializer_list<formula> fs) {
+  formula_set s;
+  for (formula f : fs)
+    s = s.insert(f);
+  return s;
+}
+
+std::string text(formula f) { return Pretty_printer::string_of_formula_line(f); }
+
+class Store : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Global::new_state_name(true);
+    Global::new_prestate_name(true);
+    Global::clear_all();
+  }
+  void TearDown() override {
+    Global::new_state_name(true);
+    Global::new_prestate_name(true);
+    Global::clear_all();
+  }
+};
+
+// --- Counters and names ----------------------------------------------------
+
+TEST(StoreCounter, CountsUpFromItsStartAndRestartsAtOneAfterReset) {
+  auto from0 = Global::counter_since(0);
+  auto from1 = Global::counter_since(1);
+  auto from7 = Global::counter_since(7);
+  EXPECT_EQ(from0(false), 0);
+  EXPECT_EQ(from0(false), 1);
+  EXPECT_EQ(from0(false), 2);
+  EXPECT_EQ(from1(false), 1);
+  EXPECT_EQ(from1(false), 2);
+  EXPECT_EQ(from7(false), 7);
+
+  // Counters are independent of one another.
+  EXPECT_EQ(from0(false), 3);
+
+  // A reset returns 0 and the next count is 1, whatever the start was.
+  EXPECT_EQ(from0(true), 0);
+  EXPECT_EQ(from0(false), 1);
+  EXPECT_EQ(from7(true), 0);
+  EXPECT_EQ(from7(false), 1);
+  EXPECT_EQ(from1(false), 3);
+}
+
+TEST_F(Store, NameGeneratorsNumberStatesAndPrestatesSeparately) {
+  EXPECT_EQ(Global::new_state_name(false), "S1");
+  EXPECT_EQ(Global::new_state_name(false), "S2");
+  EXPECT_EQ(Global::new_prestate_name(false), "P1");
+  EXPECT_EQ(Global::new_state_name(false), "S3");
+  EXPECT_EQ(Global::new_prestate_name(false), "P2");
+
+  for (int i = 4; i <= 10; ++i)
+    Global::new_state_name(false);
+  EXPECT_EQ(Global::new_state_name(false), "S11"); // no leading zeros
+
+  Global::new_state_name(true);
+  EXPECT_EQ(Global::new_state_name(false), "S1");
+  EXPECT_EQ(Global::new_prestate_name(false), "P3"); // not reset yet
+  Global::new_prestate_name(true);
+  EXPECT_EQ(Global::new_prestate_name(false), "P1");
+}
+
+// --- The labelled graph ----------------------------------------------------
+
+// A graph over its own name table; vertex numbers index the names.
+class Graph : public ::testing::Test {
+protected:
+  // 0 S1, 1 S2, 2 S10, 3 P3, 4 S9
+  std::vector<std::string> names{"S1", "S2", "S10", "P3", "S9"};
+  tableau_graph g{&names};
+  // One agent with six moves: vectors are the codes 0 to 5.
+  std::shared_ptr<const movec_space> space =
+      std::make_shared<const movec_space>(movec_space::make({1}, 6));
+
+  label_ptr lab(std::vector<movec_code> codes) const {
+    return std::make_shared<const label>(label{space, std::move(codes)});
+  }
+
+  std::vector<std::pair<vertex_id, std::vector<movec_code>>>
+  out_of(vertex_id v) const {
+    std::vector<std::pair<vertex_id, std::vector<movec_code>>> out;
+    for (const auto& e : g.out_edges(v))
+      out.emplace_back(e.dest, e.lab->vectors);
+    return out;
+  }
+  std::vector<std::pair<vertex_id, std::vector<movec_code>>>
+  in_of(vertex_id v) const {
+    std::vector<std::pair<vertex_id, std::vector<movec_code>>> in;
+    for (const auto& e : g.in_edges(v))
+      in.emplace_back(e.source, e.lab->vectors);
+    std::sort(in.begin(), in.end());
+    return in;
+  }
+};
+
+using edge_list = std::vector<std::pair<vertex_id, std::vector<movec_code>>>;
+
+TEST_F(Graph, SuccessorsAreOrderedByDestinationNameAsBytesThenLabel) {
+  g.add_edge(0, lab({1}), 1); // S2
+  g.add_edge(0, lab({0}), 4); // S9
+  g.add_edge(0, lab({0}), 2); // S10
+  g.add_edge(0, lab({0}), 1); // S2 again, lower label
+  g.add_edge(0, lab({0}), 3); // P3
+  // P before S; S10 before S2 before S9; the two S2 edges by label.
+  EXPECT_EQ(out_of(0), (edge_list{{3, {0}}, {2, {0}}, {1, {0}}, {1, {1}},
+                                  {4, {0}}}));
+  EXPECT_EQ(g.edge_count(), 5u);
+  EXPECT_EQ(g.vertex_count(), 5u); // missing endpoints became vertices
+}
+
+TEST_F(Graph, LabelsBetweenOnePairAreOrderedAsTreesNotAsLists) {
+  // Inserting 0, 1, 2, 3 in order rotates the tree, so {0,1,2,3} has the
+  // left subtree {0} while {0,5} has none: the tree comparison puts {0,5}
+  // first, although its member list is the greater one.
+  g.add_edge(0, lab({0, 1, 2, 3}), 1);
+  g.add_edge(0, lab({0, 5}), 1);
+  EXPECT_EQ(out_of(0), (edge_list{{1, {0, 5}}, {1, {0, 1, 2, 3}}}));
+  const auto* lowest = g.find_edge(0, 1);
+  ASSERT_NE(lowest, nullptr);
+  EXPECT_EQ(lowest->lab->vectors, (std::vector<movec_code>{0, 5}));
+
+  // The same for a one-vector label against the four-vector one.
+  g.add_edge(2, lab({0, 1, 2, 3}), 1);
+  g.add_edge(2, lab({1}), 1);
+  ASSERT_NE(g.find_edge(2, 1), nullptr);
+  EXPECT_EQ(g.find_edge(2, 1)->lab->vectors, (std::vector<movec_code>{1}));
+}
+
+TEST_F(Graph, DuplicateTripleIsIgnoredAndTwoLabelsAreBothKept) {
+  g.add_edge(0, lab({0, 1}), 1);
+  g.add_edge(0, lab({0, 1}), 1); // equal label, another object
+  EXPECT_EQ(g.edge_count(), 1u);
+  EXPECT_EQ(in_of(1), (edge_list{{0, {0, 1}}}));
+
+  g.add_edge(0, lab({2}), 1);
+  EXPECT_EQ(g.edge_count(), 2u);
+  // The destination is listed once per edge.
+  EXPECT_EQ(out_of(0), (edge_list{{1, {0, 1}}, {1, {2}}}));
+  EXPECT_EQ(in_of(1), (edge_list{{0, {0, 1}}, {0, {2}}}));
+}
+
+TEST_F(Graph, DefaultLabelIsTheEmptyLabelAndComesFirst) {
+  g.add_edge(0, 1);
+  g.add_edge(0, lab({0}), 1);
+  g.add_edge(0, 1); // already present
+  EXPECT_EQ(g.edge_count(), 2u);
+  const auto* lowest = g.find_edge(0, 1);
+  ASSERT_NE(lowest, nullptr);
+  EXPECT_TRUE(lowest->lab->vectors.empty());
+  EXPECT_EQ(out_of(0), (edge_list{{1, {}}, {1, {0}}}));
+}
+
+TEST_F(Graph, FindEdgeReportsAbsenceAndDoesNotConfuseDestinations) {
+  g.add_edge(0, lab({3}), 2); // S10
+  g.add_edge(0, lab({1}), 1); // S2
+  EXPECT_EQ(g.find_edge(0, 4), nullptr);  // S9 is no vertex
+  EXPECT_EQ(g.find_edge(1, 0), nullptr);  // wrong direction
+  EXPECT_EQ(g.find_edge(3, 1), nullptr);  // source is no vertex
+  ASSERT_NE(g.find_edge(0, 1), nullptr);
+  EXPECT_EQ(g.find_edge(0, 1)->dest, 1u);
+  EXPECT_EQ(g.find_edge(0, 1)->lab->vectors, (std::vector<movec_code>{1}));
+}
+
+TEST_F(Graph, RemovingAbsentVerticesAndEdgesChangesNothing) {
+  g.add_edge(0, lab({0}), 1);
+  g.add_edge(1, lab({1}), 2);
+
+  g.remove_vertex(4);                 // never a vertex
+  g.remove_edge(0, lab({1}), 1);      // right pair, other label
+  g.remove_edge(0, lab({0}), 2);      // no such pair
+  g.remove_edge(3, lab({0}), 1);      // source is no vertex
+  g.remove_edge(1, lab({1}), 4);      // destination is no vertex
+  EXPECT_EQ(g.vertex_count(), 3u);
+  EXPECT_EQ(g.edge_count(), 2u);
+  EXPECT_EQ(out_of(0), (edge_list{{1, {0}}}));
+  EXPECT_EQ(in_of(2), (edge_list{{1, {1}}}));
+
+  g.remove_vertex(1);
+  g.remove_vertex(1); // a second time: already gone
+  EXPECT_EQ(g.vertex_count(), 2u);
+}
+
+TEST_F(Graph, RemoveEdgeTakesExactlyTheTriple) {
+  g.add_edge(0, lab({0}), 1);
+  g.add_edge(0, lab({1}), 1);
+  g.remove_edge(0, lab({1}), 1); // equal label, another object
+  EXPECT_EQ(out_of(0), (edge_list{{1, {0}}}));
+  EXPECT_EQ(in_of(1), (edge_list{{0, {0}}}));
+  EXPECT_TRUE(g.contains(1)); // the vertex stays
+}
+
+TEST_F(Graph, RemoveVertexTakesEveryEdgeIntoAndOutOfIt) {
+  g.add_edge(0, lab({0}), 1);
+  g.add_edge(0, lab({1}), 1);
+  g.add_edge(2, lab({0}), 1);
+  g.add_edge(1, lab({0}), 2);
+  g.add_edge(1, lab({2}), 1); // a loop
+  g.add_edge(0, lab({3}), 2);
+
+  g.remove_vertex(1);
+  EXPECT_FALSE(g.contains(1));
+  EXPECT_EQ(g.vertex_count(), 2u);
+  EXPECT_EQ(g.edge_count(), 1u);
+  EXPECT_EQ(out_of(0), (edge_list{{2, {3}}}));
+  EXPECT_TRUE(out_of(2).empty());
+  EXPECT_EQ(in_of(2), (edge_list{{0, {3}}}));
+  // Lists of an absent vertex are empty.
+  EXPECT_TRUE(g.out_edges(1).empty());
+  EXPECT_TRUE(g.in_edges(1).empty());
+}
+
+TEST_F(Graph, InEdgesListEveryEdgeEndingAtTheVertex) {
+  g.add_edge(0, lab({0}), 2);
+  g.add_edge(0, lab({1}), 2);
+  g.add_edge(1, lab({0}), 2);
+  g.add_edge(2, lab({4}), 2);
+  g.add_edge(2, lab({0}), 3);
+  EXPECT_EQ(in_of(2),
+            (edge_list{{0, {0}}, {0, {1}}, {1, {0}}, {2, {4}}}));
+  EXPECT_TRUE(in_of(0).empty());
+  EXPECT_EQ(in_of(3), (edge_list{{2, {0}}}));
+}
+
+TEST_F(Graph, ClearEmptiesTheGraph) {
+  g.add_edge(0, lab({0}), 1);
+  g.add_vertex(4);
+  g.clear();
+  EXPECT_EQ(g.vertex_count(), 0u);
+  EXPECT_EQ(g.edge_count(), 0u);
+  EXPECT_FALSE(g.contains(0));
+  EXPECT_FALSE(g.contains(4));
+  EXPECT_TRUE(g.out_edges(0).empty());
+}
+
+// --- Copy and reset of the store -------------------------------------------
+
+vertex_id add_record(const std::string& name, const std::string& kind) {
+  vertex v;
+  v.name = name;
+  v.kind = kind;
+  return Global::add_vertex(std::move(v));
+}
+
+TEST_F(Store, CopyTakesEdgesWithTheirLabelsButNotLoneVertices) {
+  vertex_id p0 = add_record("P0", "Prestate");
+  vertex_id s1 = add_record("S1", "State");
+  vertex_id p1 = add_record("P1", "Prestate");
+  vertex_id lone = add_record("S2", "State");
+  auto space = std::make_shared<const movec_space>(movec_space::make({1}, 2));
+  auto lab = std::make_shared<const label>(label{space, {0, 1}});
+
+  Global::tableau.add_edge(p0, s1);
+  Global::tableau.add_edge(s1, lab, p1);
+  Global::tableau.add_vertex(lone);
+  ASSERT_EQ(Global::tableau.vertex_count(), 4u);
+
+  Global::copy_tableau_to_pretableau();
+  const tableau_graph& pre = Global::pretableau;
+  EXPECT_EQ(pre.vertex_count(), 3u);
+  EXPECT_FALSE(pre.contains(lone));
+  EXPECT_EQ(pre.edge_count(), 2u);
+  ASSERT_NE(pre.find_edge(p0, s1), nullptr);
+  EXPECT_TRUE(pre.find_edge(p0, s1)->lab->vectors.empty());
+  ASSERT_NE(pre.find_edge(s1, p1), nullptr);
+  EXPECT_EQ(pre.find_edge(s1, p1)->lab->vectors,
+            (std::vector<movec_code>{0, 1}));
+  // The working graph is left as it was.
+  EXPECT_EQ(Global::tableau.vertex_count(), 4u);
+  EXPECT_EQ(Global::tableau.edge_count(), 2u);
+}
+
+TEST_F(Store, ClearAllEmptiesGraphsAndTablesButKeepsCountersAndCells) {
+  const double saved_start = Global::start_time;
+  const bool saved_verbatim = Global::verbatim_mode;
+  Global::start_time = 12.5;
+  Global::verbatim_mode = true;
+
+  EXPECT_EQ(Global::new_state_name(false), "S1");
+  EXPECT_EQ(Global::new_prestate_name(false), "P1");
+  vertex_id p = add_record("P1", "Prestate");
+  vertex_id s = add_record("S1", "State");
+  formula p_atom = formula::prop("p");
+  formula ev = formula::eventually(agents({1}), p_atom);
+  Global::tableau.add_edge(p, s);
+  Global::pretableau.add_edge(p, s);
+  Global::prestate_table.emplace(Global::key_of(set_of({p_atom})), p);
+  Global::state_table.emplace(Global::key_of(set_of({p_atom})), s);
+  Global::eventuality_table.add(ev, s);
+
+  Global::clear_all();
+  EXPECT_EQ(Global::tableau.vertex_count(), 0u);
+  EXPECT_EQ(Global::pretableau.vertex_count(), 0u);
+  EXPECT_TRUE(Global::prestate_table.empty());
+  EXPECT_TRUE(Global::state_table.empty());
+  EXPECT_TRUE(Global::eventuality_table.find_all(ev).empty());
+  EXPECT_EQ(Global::start_time, 12.5);
+  EXPECT_TRUE(Global::verbatim_mode);
+  // The name counters go on where they were.
+  EXPECT_EQ(Global::new_state_name(false), "S2");
+  EXPECT_EQ(Global::new_prestate_name(false), "P2");
+
+  Global::start_time = saved_start;
+  Global::verbatim_mode = saved_verbatim;
+}
+
+TEST_F(Store, EventualityTableListsStatesMostRecentFirst) {
+  formula ev = formula::eventually(agents({1}), formula::prop("p"));
+  formula other = formula::until(agents({1}), formula::prop("q"),
+                                 formula::prop("p"));
+  Global::eventuality_table.add(ev, 3);
+  Global::eventuality_table.add(other, 9);
+  Global::eventuality_table.add(ev, 1);
+  Global::eventuality_table.add(ev, 2);
+  EXPECT_EQ(Global::eventuality_table.find_all(ev),
+            (std::vector<vertex_id>{2, 1, 3}));
+  EXPECT_EQ(Global::eventuality_table.find_all(other),
+            (std::vector<vertex_id>{9}));
+}
+
+// --- Predicates --------------------------------------------------------------
+
+TEST(FormulaPredicates, SearchAgentsCollectsEveryCoalition) {
+  formula p = formula::prop("p"), q = formula::prop("q");
+  struct Case {
+    formula f;
+    std::vector<agent> expected;
+  };
+  const Case cases[] = {
+      {formula::top(), {}},
+      {p, {}},
+      {formula::next(agent_set(), p), {}},
+      {formula::until(agents({1, 2}), p, formula::next(agents({3}), q)),
+       {1, 2, 3}},
+      {formula::neg(formula::always(agents({4}), p)), {4}},
+      {formula::et(formula::next(agents({2}), p),
+                   formula::ou(q, formula::eventually(agents({7, 1}), p))),
+       {1, 2, 7}},
+      {formula::always(agents({3}), formula::next(agents({3, 1}), q)),
+       {1, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(text(c.f));
+    EXPECT_EQ(Global::search_agents(c.f).elements(), c.expected);
+  }
+
+  EXPECT_TRUE(Global::search_agents_in_set(formula_set()).empty());
+  formula_set gamma = set_of({formula::next(agents({5}), p),
+                              formula::until(agents({2}), p, q), q});
+  EXPECT_EQ(Global::search_agents_in_set(gamma).elements(),
+            (std::vector<agent>{2, 5}));
+}
+
+TEST(FormulaPredicates, PrimitiveFormulas) {
+  formula p = formula::prop("p"), q = formula::prop("q");
+  const agent_set sigma = agents({1, 2});
+  struct Case {
+    formula f;
+    bool primitive;
+  };
+  const Case cases[] = {
+      {formula::top(), true},
+      {p, true},
+      {formula::neg(p), true},
+      {formula::next(agents({1}), p), true},
+      {formula::next(sigma, p), true},
+      {formula::next(agent_set(), formula::neg(p)), true},
+      {formula::neg(formula::next(agents({1}), p)), true},
+      {formula::neg(formula::next(agent_set(), p)), true},
+      // The whole agent set, in either tree shape: content decides.
+      {formula::neg(formula::next(agents({1, 2}), p)), false},
+      {formula::neg(formula::next(agents({2, 1}), p)), false},
+      {formula::neg(formula::top()), false},
+      {formula::neg(formula::neg(p)), false},
+      {formula::neg(formula::et(p, q)), false},
+      {formula::neg(formula::always(agents({1}), p)), false},
+      {formula::et(p, q), false},
+      {formula::ou(p, q), false},
+      {formula::always(agents({1}), p), false},
+      {formula::until(agents({1}), p, q), false},
+      {formula::eventually(agents({1}), p), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(text(c.f));
+    EXPECT_EQ(Global::is_primitive(sigma, c.f), c.primitive);
+  }
+  // Without agents the empty coalition is the whole agent set.
+  EXPECT_FALSE(Global::is_primitive(
+      agent_set(), formula::neg(formula::next(agent_set(), p))));
+}
+
+TEST(FormulaPredicates, InconsistencyIsAFormulaNextToItsNegation) {
+  formula p = formula::prop("p"), q = formula::prop("q");
+  formula x12 = formula::next(agents({1, 2}), p);
+  formula x21 = formula::next(agents({2, 1}), p);
+  struct Case {
+    const char* what;
+    formula_set set;
+    bool inconsistent;
+  };
+  const Case cases[] = {
+      {"empty", formula_set(), false},
+      {"p and ~p", set_of({p, formula::neg(p), q}), true},
+      {"~p and ~~p", set_of({formula::neg(p), formula::neg(formula::neg(p))}),
+       true},
+      {"one conjunction p/\\~p", set_of({formula::et(p, formula::neg(p))}),
+       false},
+      {"~T without T", set_of({formula::neg(formula::top())}), false},
+      {"T and ~T", set_of({formula::top(), formula::neg(formula::top())}),
+       true},
+      {"p and ~q", set_of({p, formula::neg(q)}), false},
+      {"next formulas of equal content, other shapes",
+       set_of({x12, formula::neg(x21)}), false},
+      {"next formula and its negation", set_of({x12, formula::neg(x12)}),
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Global::is_inconsistant(c.set), c.inconsistent);
+  }
+}
+
+TEST(FormulaPredicates, KindsOfEventuality) {
+  formula p = formula::prop("p"), q = formula::prop("q");
+  const agent_set a = agents({1});
+  struct Case {
+    formula f;
+    int kind;
+  };
+  const Case cases[] = {
+      {formula::until(a, p, q), 1},
+      {formula::eventually(a, p), 1},
+      {formula::until(agent_set(), p, q), 1},
+      {formula::neg(formula::always(a, p)), 2},
+      {formula::neg(formula::always(agent_set(), p)), 2},
+      {formula::always(a, p), 0},
+      {formula::neg(formula::until(a, p, q)), 0},
+      {formula::neg(formula::neg(formula::until(a, p, q))), 0},
+      {formula::neg(formula::neg(formula::always(a, p))), 0},
+      {formula::next(a, formula::eventually(a, p)), 0},
+      {formula::neg(p), 0},
+      {p, 0},
+      {formula::top(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(text(c.f));
+    EXPECT_EQ(Global::kind_of_eventuality(c.f), c.kind);
+    EXPECT_EQ(Global::is_eventuality(c.f), c.kind != 0);
+  }
+}
+
+TEST(FormulaPredicates, MoveOfAgentTakesTheFirstPairNamingIt) {
+  EXPECT_EQ(Global::move_of_agent(2, {{1, 0}, {2, 3}}), 3u);
+  EXPECT_EQ(Global::move_of_agent(1, {{1, 0}, {2, 3}}), 0u);
+  EXPECT_EQ(Global::move_of_agent(4, {{4, 2}, {4, 5}}), 2u);
+  EXPECT_THROW(Global::move_of_agent(3, {{1, 0}, {2, 3}}), std::out_of_range);
+  EXPECT_THROW(Global::move_of_agent(1, {}), std::out_of_range);
+}
+
+TEST_F(Store, IsOpenWhenSomeListedVertexIsStillInTheTableau) {
+  vertex_id s1 = add_record("S1", "State");
+  vertex_id s2 = add_record("S2", "State");
+  vertex_id s3 = add_record("S3", "State");
+  Global::tableau.add_edge(s3, s3);
+
+  EXPECT_FALSE(Global::is_open({}));
+  EXPECT_FALSE(Global::is_open({s1, s2}));
+  EXPECT_TRUE(Global::is_open({s1, s2, s3}));
+  EXPECT_TRUE(Global::is_open({s3}));
+  Global::tableau.remove_vertex(s3);
+  EXPECT_FALSE(Global::is_open({s1, s2, s3}));
+}
+
+} // namespace

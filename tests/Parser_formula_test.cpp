@@ -1,0 +1,564 @@
+// The tokenizer and the grammar of formula texts: the values built, binding
+// and grouping, the three failures and which one the first offending spot of
+// a text decides, and the nesting limit.
+
+#include "formula/Formula.hpp"
+#include "formula/Lexer_formula.hpp"
+#include "formula/Parser_formula.hpp"
+#include "formula/Pretty_printer.hpp"
+#include "tableau/Global.hpp"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vorn::agent;
+using vorn::agent_set;
+using vorn::formula;
+using vorn::formula_set;
+using vorn::kind;
+namespace Lexer_formula = vorn::Lexer_formula;
+namespace Parser_formula = vorn::Parser_formula;
+using Lexer_formula::token_kind;
+
+class Parser_formula_test : public ::testing::Test {
+protected:
+  void SetUp() override {
+    vorn::Global::new_state_name(true);
+    vorn::Global::new_prestate_name(true);
+    vorn::Global::clear_all();
+  }
+};
+
+// A coalition as written between "<<" and ">>": the last agent goes in first.
+agent_set co(const std::vector<agent>& list) {
+  agent_set s;
+  for (auto it = list.rbegin(); it != list.rend(); ++it)
+    s = s.insert(*it);
+  return s;
+}
+
+formula P(const char* name) { return formula::prop(name); }
+formula N(formula f) { return formula::neg(f); }
+formula Et(formula a, formula b) { return formula::et(a, b); }
+formula Ou(formula a, formula b) { return formula::ou(a, b); }
+formula Imp(formula a, formula b) { return formula::ou(formula::neg(a), b); }
+formula X(const std::vector<agent>& a, formula f) {
+  return formula::next(co(a), f);
+}
+formula G(const std::vector<agent>& a, formula f) {
+  return formula::always(co(a), f);
+}
+formula F(const std::vector<agent>& a, formula f) {
+  return formula::until(co(a), formula::top(), f);
+}
+formula U(const std::vector<agent>& a, formula f, formula g) {
+  return formula::until(co(a), f, g);
+}
+
+// "(left,elem,right,height)", "_" for the empty tree.
+std::string shape(const agent_set::node* n) {
+  if (!n)
+    return "_";
+  return "(" + shape(n->left.get()) + "," + std::to_string(n->elem) + "," +
+         shape(n->right.get()) + "," + std::to_string(n->height) + ")";
+}
+
+enum class outcome { ok, lexing, syntax, out_of_range, nesting, other };
+
+const char* name_of(outcome o) {
+  switch (o) {
+  case outcome::ok: return "ok";
+  case outcome::lexing: return "lexing error";
+  case outcome::syntax: return "syntax error";
+  case outcome::out_of_range: return "out of range";
+  case outcome::nesting: return "nesting limit";
+  case outcome::other: return "other failure";
+  }
+  return "?";
+}
+
+outcome parse_outcome(const std::string& text) {
+  try {
+    Parser_formula::main(text);
+    return outcome::ok;
+  } catch (const Lexer_formula::Error&) {
+    return outcome::lexing;
+  } catch (const Parser_formula::Syntax_error&) {
+    return outcome::syntax;
+  } catch (const Parser_formula::Nesting_limit&) {
+    return outcome::nesting;
+  } catch (const std::out_of_range&) {
+    return outcome::out_of_range;
+  } catch (...) {
+    return outcome::other;
+  }
+}
+
+// The one formula of a text that must parse.
+formula parse_one(const std::string& text) {
+  formula_set s = Parser_formula::main(text);
+  EXPECT_EQ(s.size(), 1u) << text;
+  return s.min_elt();
+}
+
+// Kinds and values of all tokens of a text, as one readable line.
+std::string tokens_of(const std::string& text) {
+  static const char* const names[] = {
+      "AG",    "PROP",   "NEG",  "AND",   "OR",   "IMPLIES",
+      "EVENT", "ALWAYS", "NEXT", "UNTIL", "VIRG", "PVIRG",
+      "LPAR",  "RPAR",   "LANGLE", "RANGLE", "EOF"};
+  std::string out;
+  std::size_t pos = 0;
+  for (int guard = 0; guard < 100; ++guard) {
+    Lexer_formula::token t = Lexer_formula::token_at(text, pos);
+    out += names[static_cast<int>(t.kind)];
+    if (t.kind == token_kind::AG)
+      out += ":" + std::to_string(t.number);
+    if (t.kind == token_kind::PROP)
+      out += ":" + std::string(t.name);
+    if (t.kind == token_kind::EOF_)
+      return out;
+    out += " ";
+  }
+  return out + "...";
+}
+
+TEST_F(Parser_formula_test, TokenizerCutsTheLongestTokens) {
+  struct Case {
+    std::string text;
+    std::string tokens;
+  };
+  const Case cases[] = {
+      {"", "EOF"},
+      {" \t\n", "EOF"},
+      {"p12q", "PROP:p12q EOF"},
+      {"12p", "AG:12 PROP:p EOF"},
+      {"007", "AG:7 EOF"},
+      {"4611686018427387903", "AG:4611686018427387903 EOF"},
+      {"~/\\\\/->", "NEG AND OR IMPLIES EOF"},
+      {"FGUX", "EVENT ALWAYS UNTIL NEXT EOF"},
+      {",;()<<>>", "VIRG PVIRG LPAR RPAR LANGLE RANGLE EOF"},
+      {"<< 1 ,\t2 >>\nXp", "LANGLE AG:1 VIRG AG:2 RANGLE NEXT PROP:p EOF"},
+      {"pUq", "PROP:p UNTIL PROP:q EOF"},
+      {"aXb", "PROP:a NEXT PROP:b EOF"},
+      {"<<>>>>", "LANGLE RANGLE RANGLE EOF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(tokens_of(c.text), c.tokens);
+  }
+}
+
+TEST_F(Parser_formula_test, TokenizerFailsWhereNoTokenStarts) {
+  struct Case {
+    std::string text;
+    std::size_t good; // tokens read before the failure
+  };
+  const Case cases[] = {
+      {"T", 0},   {"A", 0},    {"$", 0},       {"p\r", 1}, {"p -", 1},
+      {"<", 0},   {"< <", 0},  {">", 0},       {"/", 0},   {"p / \\", 1},
+      {"\\", 0},  {"- >", 0},  {"<<<", 1},     {"p&q", 1}, {"\xc3\xa9", 0},
+      {"\x01", 0}, {"P", 0},   {"p\x7f", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < c.good; ++i)
+      Lexer_formula::token_at(c.text, pos);
+    EXPECT_THROW(Lexer_formula::token_at(c.text, pos), Lexer_formula::Error);
+  }
+}
+
+TEST_F(Parser_formula_test, ParsedExamplesGiveTheirFormulas) {
+  const formula p = P("p"), q = P("q"), r = P("r"), a = P("a"), b = P("b"),
+                c = P("c");
+  struct Case {
+    std::string text;
+    formula expected;
+  };
+  const Case cases[] = {
+      {"~p /\\ q", Et(N(p), q)},
+      {"<<1>>X p /\\ q", Et(X({1}, p), q)},
+      {"<<1>>p U q /\\ r", Et(U({1}, p, q), r)},
+      {"<<1>>p /\\ q U r", U({1}, Et(p, q), r)},
+      {"<<1>>a -> b U c", U({1}, Ou(N(a), b), c)},
+      {"p /\\ q \\/ r", Ou(Et(p, q), r)},
+      {"p \\/ q -> r", Ou(N(Ou(p, q)), r)},
+      {"p -> q -> r", Ou(N(p), Ou(N(q), r))},
+      {"~<<1>>pU~<<2>>qUr", N(U({1}, p, N(U({2}, q, r))))},
+      {"<<>>G<<>>p U q", G({}, U({}, p, q))},
+      {"<<1>>(~<<1,2>>Gp) U q", U({1}, N(G({1, 2}, p)), q)},
+      {"<<2>><<1>>Xp U q", U({2}, X({1}, p), q)},
+      {"<<1>>p U <<2>>q U r", U({1}, p, U({2}, q, r))},
+      // Grouping and binding beyond the examples.
+      {"p /\\ q /\\ r", Et(Et(p, q), r)},
+      {"p \\/ q \\/ r", Ou(Ou(p, q), r)},
+      {"p /\\ (q /\\ r)", Et(p, Et(q, r))},
+      {"p -> q /\\ r", Imp(p, Et(q, r))},
+      {"p /\\ q -> r \\/ a", Imp(Et(p, q), Ou(r, a))},
+      {"(p -> q) -> r", Imp(Imp(p, q), r)},
+      {"p \\/ q /\\ r", Ou(p, Et(q, r))},
+      {"~p \\/ q", Ou(N(p), q)},
+      {"~(p /\\ q)", N(Et(p, q))},
+      {"~~p", N(N(p))},
+      {"((p))", p},
+      {"pq", P("pq")},
+      {"p12q", P("p12q")},
+      {"<<>>Xp", X({}, p)},
+      {"<<1>>G~p \\/ q", Ou(G({1}, N(p)), q)},
+      {"<<1>>F p -> q", Imp(F({1}, p), q)},
+      {"<<1>>X<<2>>Gp", X({1}, G({2}, p))},
+      {"<<1>><<2>>pUqUr", U({1}, U({2}, p, q), r)},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.text);
+    formula got = parse_one(cs.text);
+    EXPECT_TRUE(got == cs.expected)
+        << "got " << vorn::Pretty_printer::string_of_formula_line(got);
+  }
+}
+
+TEST_F(Parser_formula_test, CoalitionsKeepTheWrittenOrderInTheirShape) {
+  struct Case {
+    std::string text;
+    std::string shape;
+  };
+  const Case cases[] = {
+      {"<<>>Xp", "_"},
+      {"<<1>>Xp", "(_,1,_,1)"},
+      {"<<1,2>>Xp", "((_,1,_,1),2,_,2)"},
+      {"<<2,1>>Gp", "(_,1,(_,2,_,1),2)"},
+      {"<<1,2,3>>Fp", "(((_,1,_,1),2,_,2),3,_,3)"},
+      {"<<3,2,1>>pUq", "(_,1,(_,2,(_,3,_,1),2),3)"},
+      {"<<1,2,3,4>>Xp", "(((_,1,_,1),2,_,2),3,(_,4,_,1),3)"},
+      {"<<1,1>>Xp", "(_,1,_,1)"},
+      {"<<007>>Xp", "(_,7,_,1)"},
+      {"<< 1 , 2 >> X p", "((_,1,_,1),2,_,2)"},
+      {"<<4611686018427387903>>Xp", "(_,4611686018427387903,_,1)"},
+      {"<<0004611686018427387903>>Xp", "(_,4611686018427387903,_,1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    formula f = parse_one(c.text);
+    EXPECT_EQ(shape(f.coalition().root()), c.shape);
+  }
+}
+
+TEST_F(Parser_formula_test, EqualAndDifferentTexts) {
+  struct Case {
+    std::string a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"<<1,1>>Xp", "<<1>>Xp", true},
+      {"<<007>>Xp", "<<7>>Xp", true},
+      {"<<2,1>>Xp", "<<1,2>>Xp", false},
+      {"<< 1 , 2 >> X p", "<<1,2>>Xp", true},
+      {"p\t/\\\nq", "p/\\q", true},
+      {"p -> q", "~p \\/ q", true},
+      {"<<1>>Fp", "<<1>>Fp", true},
+      {"(p /\\ q) /\\ r", "p /\\ (q /\\ r)", false},
+      {"<<1>>p U (q /\\ r)", "<<1>>p U q /\\ r", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + "  vs  " + c.b);
+    EXPECT_EQ(parse_one(c.a) == parse_one(c.b), c.same);
+  }
+}
+
+TEST_F(Parser_formula_test, FormulaListsBecomeSets) {
+  const formula p = P("p"), q = P("q"), r = P("r");
+  struct Case {
+    std::string text;
+    std::vector<formula> members;
+    std::string set_shape; // by proposition names
+  };
+  const Case cases[] = {
+      {"p ; q ; p", {p, q}, "(_,p,(_,q,_,1),2)"},
+      {"p;q", {p, q}, "((_,p,_,1),q,_,2)"},
+      {"q;p", {p, q}, "(_,p,(_,q,_,1),2)"},
+      // Inserted from the last formula to the first.
+      {"p ; q ; r", {p, q, r}, "(((_,p,_,1),q,_,2),r,_,3)"},
+      {"r ; q ; p", {p, q, r}, "(_,p,(_,q,(_,r,_,1),2),3)"},
+      {"p;p;p", {p}, "(_,p,_,1)"},
+  };
+  auto set_shape = [](auto&& self, const formula_set::node* n) -> std::string {
+    if (!n)
+      return "_";
+    return "(" + self(self, n->left.get()) + "," + n->elem.name() + "," +
+           self(self, n->right.get()) + "," + std::to_string(n->height) + ")";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    formula_set s = Parser_formula::main(c.text);
+    EXPECT_TRUE(s.elements() == c.members);
+    EXPECT_EQ(set_shape(set_shape, s.root()), c.set_shape);
+  }
+}
+
+TEST_F(Parser_formula_test, FailuresAreToldApart) {
+  struct Case {
+    std::string text;
+    outcome expected;
+  };
+  const Case cases[] = {
+      // Syntax errors.
+      {"", outcome::syntax},
+      {"   \t\n ", outcome::syntax},
+      {"p;", outcome::syntax},
+      {"p;;q", outcome::syntax},
+      {";p", outcome::syntax},
+      {"->", outcome::syntax},
+      {"~", outcome::syntax},
+      {"p /\\", outcome::syntax},
+      {"p \\/", outcome::syntax},
+      {"p ->", outcome::syntax},
+      {"Xp", outcome::syntax},
+      {"Gp", outcome::syntax},
+      {"Fp", outcome::syntax},
+      {"p U q", outcome::syntax},
+      {"<<>>", outcome::syntax},
+      {"<<1>>", outcome::syntax},
+      {"<<1,>>Xp", outcome::syntax},
+      {"<<,1>>Xp", outcome::syntax},
+      {"<<a>>Xp", outcome::syntax},
+      {"<<1 2>>Xp", outcome::syntax},
+      {"<<1>>Xp U q", outcome::syntax},
+      {"<<1>>Fp U q", outcome::syntax},
+      {"<<1>>Gp U q", outcome::syntax},
+      {"<<1>>pUqUr", outcome::syntax},
+      {"<<1>>p", outcome::syntax},
+      {"<<1>>p U", outcome::syntax},
+      {"<<1>>U q", outcome::syntax},
+      {"<<1>>)p U q", outcome::syntax},
+      {"p q", outcome::syntax},
+      {"12p", outcome::syntax},
+      {"1", outcome::syntax},
+      {"(p", outcome::syntax},
+      {"p)", outcome::syntax},
+      {"()", outcome::syntax},
+      {"~X p", outcome::syntax},
+      {"p ~ q", outcome::syntax},
+      // Lexing errors.
+      {"T", outcome::lexing},
+      {"A", outcome::lexing},
+      {"$", outcome::lexing},
+      {"< <1>>Xp", outcome::lexing},
+      {"p - > q", outcome::lexing},
+      {"p / \\ q", outcome::lexing},
+      {"p \\ / q", outcome::lexing},
+      {"<<<1>>Xp", outcome::lexing},
+      {"<<1>>>Xp", outcome::lexing},
+      {"p->>q", outcome::lexing},
+      {"p\r", outcome::lexing},
+      {"p\r\n", outcome::lexing},
+      {"p /\\\rq", outcome::lexing},
+      {"<<1>>Xp /\\ P", outcome::lexing},
+      {"caf\xc3\xa9", outcome::lexing},
+      // Agent numbers above 2^62 - 1.
+      {"<<4611686018427387904>>Xp", outcome::out_of_range},
+      {"<<9223372036854775807>>Xp", outcome::out_of_range},
+      {"<<18446744073709551616>>Xp", outcome::out_of_range},
+      {"<<1,99999999999999999999999999>>Xp", outcome::out_of_range},
+      // Accepted.
+      {"<<4611686018427387903>>Xp", outcome::ok},
+      {"<<0,4611686018427387903>>Xp", outcome::ok},
+      {"p\t/\\\nq", outcome::ok},
+      {"p ; q", outcome::ok},
+      {"\n p \n", outcome::ok},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_STREQ(name_of(parse_outcome(c.text)), name_of(c.expected));
+  }
+}
+
+TEST_F(Parser_formula_test, FirstOffendingSpotDecidesTheFailure) {
+  // Tokens are read only as the grammar asks for them, so whatever comes
+  // first in the text is reported.
+  struct Case {
+    std::string text;
+    outcome expected;
+  };
+  const char* huge = "4611686018427387904";
+  const Case cases[] = {
+      {"p $ q", outcome::lexing},
+      {"p q $", outcome::syntax},
+      {"p ) $", outcome::syntax},
+      {"(p $", outcome::lexing},
+      {"p U $", outcome::syntax},
+      {"Xp $", outcome::syntax},
+      {"$ Xp", outcome::lexing},
+      {"p ;; T", outcome::syntax},
+      {std::string("p q <<") + huge + ">>Xp", outcome::syntax},
+      {std::string("p $ <<") + huge + ">>Xp", outcome::lexing},
+      {std::string("<<") + huge + ">>X$", outcome::out_of_range},
+      {std::string("<<") + huge + ">> q", outcome::out_of_range},
+      {std::string("<<1>>X$ <<") + huge + ">>", outcome::lexing},
+      // A number where the grammar wants no number: the tokenizer fails
+      // while reading it, before the grammar can refuse it.
+      {std::string("p ") + huge, outcome::out_of_range},
+      {"p 4611686018427387903", outcome::syntax},
+      {"<<1,>>Xp $", outcome::syntax},
+      {"<<1>>Xp U $", outcome::syntax},
+      {"p\r q q", outcome::lexing},
+      {"p q\r", outcome::syntax},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_STREQ(name_of(parse_outcome(c.text)), name_of(c.expected));
+  }
+}
+
+TEST_F(Parser_formula_test, AllPreselectedFormulasParse) {
+  // The 42 built-in example formulas and the line text of each.
+  struct Case {
+    const char* text;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"p", "p"},
+      {"p /\\ q", "p/\\q"},
+      {"p \\/ q", "p\\/q"},
+      {"p -> q", "p->q"},
+      {"<<1>>Xp", "<<1>>Xp"},
+      {"<<1>>Fp", "<<1>>Fp"},
+      {"<<1>>Gp", "<<1>>Gp"},
+      {"<<1>>p U q", "<<1>>pUq"},
+      {"~<<1>>pUq", "~<<1>>pUq"},
+      {"~<<1>>Fp", "~<<1>>Fp"},
+      {"<<1,2>>p U q /\\ <<1,2>>Xr", "<<1,2>>pUq/\\<<1,2>>Xr"},
+      {"<<1,2>>p U q /\\ <<3,4>>Xr", "<<1,2>>pUq/\\<<3,4>>Xr"},
+      {"<<1,2>>p U q /\\ <<2,3>>Xr", "<<1,2>>pUq/\\<<2,3>>Xr"},
+      {"<<2,1>>p U q /\\ <<3,2>>Xr", "<<1,2>>pUq/\\<<2,3>>Xr"},
+      {"<<>>p U q /\\ <<1,2>>Xr", "<<>>pUq/\\<<1,2>>Xr"},
+      {"~<<1,2>>Xp /\\ <<1>>Gp", "~<<1,2>>Xp/\\<<1>>Gp"},
+      {"~<<1,2>>Xp /\\ <<1,2,3>>Gp", "~<<1,2>>Xp/\\<<1,2,3>>Gp"},
+      {"~p \\/ <<1>>Fp", "p-><<1>>Fp"},
+      {"p /\\ ~p", "p/\\~p"},
+      {"(p/\\q) /\\ <<1>>G~(p /\\ q)", "p/\\q/\\<<1>>G~(p/\\q)"},
+      {"<<1>>Gp /\\ ~<<2>>F<<1>>Gp", "<<1>>Gp/\\~<<2>>F<<1>>Gp"},
+      {"<<1>>Xp /\\ ~<<1>>Xp", "<<1>>Xp/\\~<<1>>Xp"},
+      {"<<1>>p U q \\/ ~<<1>>Gq", "<<1>>pUq\\/~<<1>>Gq"},
+      {"<<1,2>>p U (~<<1>>G p)", "<<1,2>>pU(~<<1>>Gp)"},
+      {"<<1>>(~<<1,2>>Gp) U q", "<<1>>(~<<1,2>>Gp)Uq"},
+      {"<<>>G<<>>p U q", "<<>>G<<>>pUq"},
+      {"~<<1>>Gp /\\ <<1,2>>Xp /\\ ~<<2>>X~p",
+       "~<<1>>Gp/\\<<1,2>>Xp/\\~<<2>>X~p"},
+      {"<<1>>X p /\\ <<2>>Xq /\\ <<1,2>>Xr /\\ ~<<1>>Xr /\\ ~<<3>>Xq",
+       "<<1>>Xp/\\<<2>>Xq/\\<<1,2>>Xr/\\~<<1>>Xr/\\~<<3>>Xq"},
+      {"~<<1>>Xr /\\ ~<<3>>Xq /\\ <<1>>Xp /\\ <<2>>Xq /\\ <<1,2>>Xr",
+       "~<<1>>Xr/\\~<<3>>Xq/\\<<1>>Xp/\\<<2>>Xq/\\<<1,2>>Xr"},
+      {"~<<1>>Xr /\\ <<1>>Xp /\\ <<2>>Xq /\\ ~<<3>>Xq /\\ <<1,2>>Xr",
+       "~<<1>>Xr/\\<<1>>Xp/\\<<2>>Xq/\\~<<3>>Xq/\\<<1,2>>Xr"},
+      {"<<1,2,3>>G<<2,3,4>>G(p/\\q)", "<<1,2,3>>G<<2,3,4>>G(p/\\q)"},
+      {"<<1,2,3>>G<<2,3>>G(p/\\q) /\\ <<4>>X~p",
+       "<<1,2,3>>G<<2,3>>G(p/\\q)/\\<<4>>X~p"},
+      {"~~<<1>>pUq", "~~<<1>>pUq"},
+      {"~(<<1>>Gp \\/ <<1>>G~p)", "~(<<1>>Gp\\/<<1>>G~p)"},
+      {"~(<<1>>Gp /\\ <<1>>G~p)", "~(<<1>>Gp/\\<<1>>G~p)"},
+      {"~<<1>>pU~<<2>>qUr", "~<<1>>pU(~<<2>>qUr)"},
+      {"<<1>>G~q /\\<<2>>pUq", "<<1>>G~q/\\<<2>>pUq"},
+      {"<<1>>Gp /\\ ~<<1,2>>Gp", "<<1>>Gp/\\~<<1,2>>Gp"},
+      {"~<<1>>Xp /\\<<2>>X~p", "~<<1>>Xp/\\<<2>>X~p"},
+      {"<<1>>Xp /\\ <<2>>X~p", "<<1>>Xp/\\<<2>>X~p"},
+      {"<<1>>pUq /\\ <<2>>q U r /\\ <<2>>G~r",
+       "<<1>>pUq/\\<<2>>qUr/\\<<2>>G~r"},
+      {"<<1>>pUq /\\ <<2>>q U r /\\ <<1>>G~r",
+       "<<1>>pUq/\\<<2>>qUr/\\<<1>>G~r"},
+  };
+  ASSERT_EQ(std::size(cases), 42u);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE("formula " + std::to_string(i + 1) + ": " + c.text);
+    formula_set s;
+    ASSERT_NO_THROW(s = Parser_formula::main(c.text));
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(vorn::Pretty_printer::string_of_formulae_line(s), c.line);
+    // The printed text reads back to a formula with the same text.
+    EXPECT_EQ(vorn::Pretty_printer::string_of_formulae_line(
+                  Parser_formula::main(c.line)),
+              c.line);
+  }
+}
+
+// Nesting within the limit is accepted; far deeper texts are refused with
+// Nesting_limit rather than running out of stack. One test per way of
+// nesting, so that a crash in one does not hide the others.
+
+std::string repeat(const std::string& s, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i)
+    out += s;
+  return out;
+}
+
+static_assert(Parser_formula::max_nesting >= 10000);
+constexpr std::size_t accepted_depth = 10000;
+constexpr std::size_t refused_depth = 100000;
+
+// Removes the chain of one-operand operators of kind k on top of f, counts
+// them in levels and returns what is below.
+formula peel(formula f, kind k, std::size_t& levels) {
+  levels = 0;
+  while (f.is(k)) {
+    f = f.sub();
+    ++levels;
+  }
+  return f;
+}
+
+TEST_F(Parser_formula_test, NestingLimitOnNegations) {
+  std::size_t levels = 0;
+  formula f = parse_one(std::string(accepted_depth, '~') + "p");
+  EXPECT_TRUE(peel(f, kind::Neg, levels) == P("p"));
+  EXPECT_EQ(levels, accepted_depth);
+
+  EXPECT_THROW(Parser_formula::main(std::string(refused_depth, '~') + "p"),
+               Parser_formula::Nesting_limit);
+  EXPECT_THROW(Parser_formula::main(std::string(refused_depth, '~')),
+               Parser_formula::Nesting_limit);
+  // Nothing of a refused text stays behind.
+  EXPECT_TRUE(parse_one("~(p)") == N(P("p")));
+}
+
+TEST_F(Parser_formula_test, NestingLimitOnParentheses) {
+  EXPECT_TRUE(parse_one(std::string(accepted_depth, '(') + "p" +
+                        std::string(accepted_depth, ')')) == P("p"));
+
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case refused[] = {
+      {"closed", std::string(refused_depth, '(') + "p" +
+                     std::string(refused_depth, ')')},
+      {"unclosed", std::string(refused_depth, '(')},
+      {"negated", repeat("~(", refused_depth / 2) + "p" +
+                      std::string(refused_depth / 2, ')')},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    EXPECT_THROW(Parser_formula::main(c.text), Parser_formula::Nesting_limit);
+  }
+}
+
+TEST_F(Parser_formula_test, NestingLimitOnCoalitions) {
+  std::size_t levels = 0;
+  formula f = parse_one(repeat("<<1>>X", accepted_depth) + "q");
+  EXPECT_TRUE(peel(f, kind::Next, levels) == P("q"));
+  EXPECT_EQ(levels, accepted_depth);
+
+  EXPECT_THROW(Parser_formula::main(repeat("<<1>>X", refused_depth) + "q"),
+               Parser_formula::Nesting_limit);
+  EXPECT_THROW(Parser_formula::main(repeat("<<1>>pU", refused_depth) + "q"),
+               Parser_formula::Nesting_limit);
+}
+
+} // namespace

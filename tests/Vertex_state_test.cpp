@@ -1,0 +1,420 @@
+// The construction loop (vertex creation and naming, the pre-tableau it
+// builds) and the verdicts of the decision procedure.
+
+#include "construction/Construction.hpp"
+#include "construction/Vertex_state.hpp"
+#include "formula/Formula.hpp"
+#include "formula/Parser_formula.hpp"
+#include "formula/Pretty_printer.hpp"
+#include "tableau/Global.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace vorn;
+using Vertex_state::is_satisfiable;
+
+agent_set agents(std::initializer_list<agent> xs) {
+  agent_set s;
+  for (agent a : xs)
+    s = s.insert(a);
+  return s;
+}
+
+formula_set set_of(std::initializer_list<formula> fs) {
+  formula_set s;
+  for (formula f : fs)
+    s = s.insert(f);
+  return s;
+}
+
+void reset_store() {
+  Global::new_state_name(true);
+  Global::new_prestate_name(true);
+  Global::clear_all();
+}
+
+class Decision : public ::testing::Test {
+protected:
+  void SetUp() override { reset_store(); }
+  void TearDown() override { reset_store(); }
+
+  // The vertex of the current run with this name.
+  static vertex_id id_of(const std::string& name) {
+    for (vertex_id v = 0; v < Global::vertices.size(); ++v)
+      if (Global::vertices[v].name == name)
+        return v;
+    ADD_FAILURE() << "no vertex " << name;
+    return 0;
+  }
+  static const vertex& named(const std::string& name) {
+    return Global::vertex_of(id_of(name));
+  }
+  static std::string line(const formula_set& s) {
+    return Pretty_printer::string_of_formulae_line(s);
+  }
+  // Names of the destinations of v's edges in g, in successor order.
+  static std::vector<std::string> succ_names(const tableau_graph& g,
+                                             const std::string& v) {
+    std::vector<std::string> out;
+    for (const auto& e : g.out_edges(id_of(v)))
+      out.push_back(Global::vertices[e.dest].name);
+    return out;
+  }
+  // (prestates, states) of a graph.
+  static std::pair<int, int> counts(const tableau_graph& g) {
+    std::pair<int, int> c{0, 0};
+    g.for_each_vertex([&](vertex_id v) {
+      if (Global::vertex_of(v).kind == "Prestate")
+        ++c.first;
+      else
+        ++c.second;
+    });
+    return c;
+  }
+  static bool decide(const std::string& text, std::string* printed = nullptr) {
+    std::ostringstream out;
+    bool verdict = is_satisfiable(Parser_formula::main(text), out);
+    if (printed)
+      *printed = out.str();
+    return verdict;
+  }
+};
+
+// A timing line: the text, then a number, then the line end.
+void expect_timing_line(const std::string& line, const std::string& text) {
+  ASSERT_EQ(line.rfind(text, 0), 0u) << line;
+  std::string number = line.substr(text.size());
+  EXPECT_FALSE(number.empty()) << line;
+  EXPECT_EQ(number.find_first_not_of("0123456789.e+-"), std::string::npos)
+      << line;
+}
+
+void expect_two_timing_lines(const std::string& printed) {
+  std::istringstream in(printed);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);)
+    lines.push_back(l);
+  ASSERT_EQ(lines.size(), 2u) << printed;
+  EXPECT_EQ(printed.back(), '\n');
+  expect_timing_line(lines[0], "End of construction phase");
+  expect_timing_line(lines[1], "End of prestate elimination: ");
+}
+
+// --- Vertex creation ---------------------------------------------------------
+
+using VertexCreation = Decision;
+
+TEST_F(VertexCreation, StateWithoutNextTimeFormulaGetsTheTopNextFormula) {
+  const agent_set sigma = agents({1, 2});
+  formula p = formula::prop("p");
+  formula top_next = formula::next(sigma, formula::top());
+
+  auto [s, created] = Vertex_state::get_or_create_state(set_of({p}), sigma);
+  ASSERT_TRUE(created);
+  const vertex& rec = Global::vertex_of(s);
+  EXPECT_EQ(rec.name, "S1");
+  EXPECT_EQ(rec.kind, "State");
+  EXPECT_EQ(rec.formulae.elements(), (std::vector<formula>{p, top_next}));
+  ASSERT_EQ(rec.lst_nexttime.size(), 1u);
+  EXPECT_EQ(rec.lst_nexttime[0].pos, 0);
+  EXPECT_EQ(rec.lst_nexttime[0].neg, -1);
+  EXPECT_EQ(rec.lst_nexttime[0].f, top_next);
+  EXPECT_EQ(rec.nb_pos_nexttime, 1);
+  EXPECT_EQ(rec.nb_neg_nexttime, 0);
+  ASSERT_EQ(rec.movec_count(), 1u);
+  EXPECT_EQ(rec.movecs->decode(0), (move_vector{{1, 0}, {2, 0}}));
+  EXPECT_FALSE(rec.inconsistant);
+
+  // Found again under the set without the added formula.
+  auto again = Vertex_state::get_or_create_state(set_of({p}), sigma);
+  EXPECT_EQ(again.first, s);
+  EXPECT_FALSE(again.second);
+  EXPECT_EQ(Global::state_table.count(Global::key_of(set_of({p}))), 1u);
+}
+
+TEST_F(VertexCreation, StateFieldsComeFromItsNextTimeFormulas) {
+  const agent_set sigma = agents({1, 2});
+  formula p = formula::prop("p"), q = formula::prop("q");
+  formula x1p = formula::next(agents({1}), p);
+  formula nx2q = formula::neg(formula::next(agents({2}), q));
+  formula_set F = set_of({q, x1p, nx2q, formula::neg(q)});
+
+  auto [s, created] = Vertex_state::get_or_create_state(F, sigma);
+  ASSERT_TRUE(created);
+  const vertex& rec = Global::vertex_of(s);
+  EXPECT_EQ(formula_set::tree_compare(rec.formulae, F), 0);
+  ASSERT_EQ(rec.lst_nexttime.size(), 2u);
+  EXPECT_EQ(rec.lst_nexttime[0].f, nx2q);
+  EXPECT_EQ(rec.lst_nexttime[1].f, x1p);
+  EXPECT_EQ(rec.nb_pos_nexttime, 1);
+  EXPECT_EQ(rec.nb_neg_nexttime, 1);
+  EXPECT_EQ(rec.movec_count(), 4u); // two agents, two moves each
+  EXPECT_TRUE(rec.inconsistant);    // q and ~q
+
+  auto [t, created_t] = Vertex_state::get_or_create_state(set_of({p}), sigma);
+  EXPECT_TRUE(created_t);
+  EXPECT_EQ(Global::vertex_of(t).name, "S2");
+}
+
+TEST_F(VertexCreation, SetsWithTheSameTextAreOneVertex) {
+  // The coalitions written 1,2 and 2,1 are different trees that print alike.
+  formula p = formula::prop("p");
+  const agent_set sigma = agents({1, 2});
+  formula_set a = set_of({formula::next(agents({1, 2}), p)});
+  formula_set b = set_of({formula::next(agents({2, 1}), p)});
+  ASSERT_NE(formula_set::tree_compare(a, b), 0);
+
+  auto first = Vertex_state::get_or_create_state(a, sigma);
+  auto second = Vertex_state::get_or_create_state(b, sigma);
+  EXPECT_TRUE(first.second);
+  EXPECT_FALSE(second.second);
+  EXPECT_EQ(first.first, second.first);
+
+  auto pa = Vertex_state::get_or_create_prestate(a);
+  auto pb = Vertex_state::get_or_create_prestate(b);
+  EXPECT_TRUE(pa.second);
+  EXPECT_FALSE(pb.second);
+  EXPECT_EQ(pa.first, pb.first);
+}
+
+TEST_F(VertexCreation, PrestatesAreNamedInOrderAndFoundByTheirSet) {
+  formula p = formula::prop("p"), q = formula::prop("q");
+  auto [a, created_a] =
+      Vertex_state::get_or_create_prestate(set_of({p, formula::neg(p)}));
+  auto [b, created_b] = Vertex_state::get_or_create_prestate(set_of({q}));
+  auto [c, created_c] =
+      Vertex_state::get_or_create_prestate(set_of({formula::neg(p), p}));
+  EXPECT_TRUE(created_a);
+  EXPECT_TRUE(created_b);
+  EXPECT_FALSE(created_c);
+  EXPECT_EQ(c, a);
+
+  const vertex& rec = Global::vertex_of(a);
+  EXPECT_EQ(rec.name, "P1");
+  EXPECT_EQ(rec.kind, "Prestate");
+  EXPECT_TRUE(rec.inconsistant);
+  EXPECT_EQ(rec.movec_count(), 0u);
+  EXPECT_TRUE(rec.lst_nexttime.empty());
+  EXPECT_EQ(rec.nb_pos_nexttime, -1);
+  EXPECT_EQ(rec.nb_neg_nexttime, -1);
+  EXPECT_EQ(Global::vertex_of(b).name, "P2");
+  EXPECT_FALSE(Global::vertex_of(b).inconsistant);
+  EXPECT_EQ(Global::prestate_table.size(), 2u);
+}
+
+// --- The construction loop ---------------------------------------------------------
+
+using ConstructionLoop = Decision;
+
+TEST_F(ConstructionLoop, InputPBuildsTwoPrestatesAndTwoStates) {
+  std::string printed;
+  EXPECT_TRUE(decide("p", &printed));
+  expect_two_timing_lines(printed);
+
+  const tableau_graph& pre = Global::pretableau;
+  EXPECT_EQ(counts(pre), std::make_pair(2, 2));
+  EXPECT_EQ(pre.edge_count(), 4u);
+  EXPECT_EQ(succ_names(pre, "P0"), (std::vector<std::string>{"S1"}));
+  EXPECT_EQ(succ_names(pre, "S1"), (std::vector<std::string>{"P1"}));
+  EXPECT_EQ(succ_names(pre, "P1"), (std::vector<std::string>{"S2"}));
+  EXPECT_EQ(succ_names(pre, "S2"), (std::vector<std::string>{"P1"}));
+
+  EXPECT_EQ(line(named("P0").formulae), "p");
+  EXPECT_EQ(line(named("S1").formulae), "p ; <<>>XT");
+  EXPECT_EQ(line(named("P1").formulae), "T");
+  EXPECT_EQ(line(named("S2").formulae), "T ; <<>>XT");
+  // No agents: one move vector, the empty one, labels the state's edge.
+  ASSERT_EQ(named("S1").movec_count(), 1u);
+  EXPECT_TRUE(named("S1").movecs->decode(0).empty());
+  const auto* edge = pre.find_edge(id_of("S1"), id_of("P1"));
+  ASSERT_NE(edge, nullptr);
+  EXPECT_EQ(edge->lab->vectors, (std::vector<movec_code>{0}));
+  ASSERT_NE(pre.find_edge(id_of("P0"), id_of("S1")), nullptr);
+  EXPECT_TRUE(pre.find_edge(id_of("P0"), id_of("S1"))->lab->vectors.empty());
+
+  // After elimination only the two states remain, linked directly.
+  EXPECT_EQ(counts(Global::tableau), std::make_pair(0, 2));
+  EXPECT_EQ(succ_names(Global::tableau, "S1"),
+            (std::vector<std::string>{"S2"}));
+  EXPECT_EQ(succ_names(Global::tableau, "S2"),
+            (std::vector<std::string>{"S2"}));
+}
+
+TEST_F(ConstructionLoop, LayersAreExpandedInReverseOrderOfCreation) {
+  // P0 has two states, S1 holding <<1>>Xp and S2 holding <<1>>Xq (the sets
+  // differ first there, after the disjunction they share). S2 is
+  // expanded first, so its successor {q} becomes P1 and S1's {p} P2; then P2
+  // is expanded before P1.
+  EXPECT_TRUE(decide("<<1>>Xp \\/ <<1>>Xq"));
+  EXPECT_EQ(line(named("S1").formulae), "<<1>>Xp\\/<<1>>Xq ; <<1>>Xp");
+  EXPECT_EQ(line(named("S2").formulae), "<<1>>Xp\\/<<1>>Xq ; <<1>>Xq");
+  EXPECT_EQ(line(named("P1").formulae), "q");
+  EXPECT_EQ(line(named("P2").formulae), "p");
+  EXPECT_EQ(line(named("S3").formulae), "p ; <<1>>XT");
+  EXPECT_EQ(line(named("S4").formulae), "q ; <<1>>XT");
+  EXPECT_EQ(line(named("P3").formulae), "T");
+  EXPECT_EQ(line(named("S5").formulae), "T ; <<1>>XT");
+  EXPECT_EQ(counts(Global::pretableau), std::make_pair(4, 5));
+  EXPECT_EQ(succ_names(Global::pretableau, "P0"),
+            (std::vector<std::string>{"S1", "S2"}));
+  EXPECT_EQ(succ_names(Global::pretableau, "S1"),
+            (std::vector<std::string>{"P2"}));
+  EXPECT_EQ(succ_names(Global::pretableau, "S2"),
+            (std::vector<std::string>{"P1"}));
+  EXPECT_EQ(succ_names(Global::pretableau, "S3"),
+            (std::vector<std::string>{"P3"}));
+}
+
+TEST_F(ConstructionLoop, SuccessorWithTheInputTextLeadsBackToP0) {
+  EXPECT_TRUE(decide("<<>>G p"));
+  EXPECT_EQ(counts(Global::pretableau), std::make_pair(1, 1));
+  EXPECT_EQ(succ_names(Global::pretableau, "S1"),
+            (std::vector<std::string>{"P0"}));
+  // No prestate was created at all.
+  EXPECT_EQ(Global::new_prestate_name(false), "P1");
+  EXPECT_EQ(succ_names(Global::tableau, "S1"),
+            (std::vector<std::string>{"S1"}));
+}
+
+TEST_F(ConstructionLoop, InconsistentStateGetsNoSuccessor) {
+  std::string printed;
+  EXPECT_FALSE(decide("p /\\ ~p", &printed));
+  expect_two_timing_lines(printed); // printed for an unsatisfiable input too
+  EXPECT_TRUE(named("S1").inconsistant);
+  EXPECT_EQ(counts(Global::pretableau), std::make_pair(1, 1));
+  EXPECT_EQ(succ_names(Global::pretableau, "P0"),
+            (std::vector<std::string>{"S1"}));
+  EXPECT_TRUE(succ_names(Global::pretableau, "S1").empty());
+  EXPECT_EQ(Global::tableau.vertex_count(), 0u);
+}
+
+TEST_F(ConstructionLoop, StateMetAgainGetsAnotherInEdgeAndNoSecondExpansion) {
+  // Successors {p\/q} (P1) and {p ; p\/q} (P2); both expand into a state
+  // with the text "p ; p\/q", which is made once.
+  EXPECT_TRUE(decide("<<>>X (p \\/ q) /\\ <<1>>X p"));
+  EXPECT_EQ(line(named("P1").formulae), "p\\/q");
+  EXPECT_EQ(line(named("P2").formulae), "p ; p\\/q");
+  EXPECT_EQ(line(named("S2").formulae), "p ; p\\/q ; <<1>>XT");
+  EXPECT_EQ(line(named("S3").formulae), "p ; q ; p\\/q ; <<1>>XT");
+  EXPECT_EQ(line(named("S4").formulae), "q ; p\\/q ; <<1>>XT");
+  EXPECT_EQ(counts(Global::pretableau), std::make_pair(4, 5));
+  EXPECT_EQ(succ_names(Global::pretableau, "P1"),
+            (std::vector<std::string>{"S2", "S4"}));
+  EXPECT_EQ(succ_names(Global::pretableau, "P2"),
+            (std::vector<std::string>{"S2", "S3"}));
+  EXPECT_EQ(succ_names(Global::pretableau, "S2"),
+            (std::vector<std::string>{"P3"}));
+  std::vector<std::string> sources;
+  for (const auto& e : Global::pretableau.in_edges(id_of("S2")))
+    sources.push_back(Global::vertices[e.source].name);
+  std::sort(sources.begin(), sources.end());
+  EXPECT_EQ(sources, (std::vector<std::string>{"P1", "P2"}));
+}
+
+TEST_F(ConstructionLoop, NamesStartAgainAfterTheStoreIsReset) {
+  EXPECT_TRUE(decide("<<1>>Xp \\/ <<1>>Xq"));
+  reset_store();
+  EXPECT_TRUE(decide("p"));
+  EXPECT_EQ(counts(Global::pretableau), std::make_pair(2, 2));
+  EXPECT_EQ(line(named("S1").formulae), "p ; <<>>XT");
+  EXPECT_EQ(line(named("S2").formulae), "T ; <<>>XT");
+  EXPECT_EQ(line(named("P1").formulae), "T");
+}
+
+// --- Verdicts ---------------------------------------------------------------------
+
+struct Verdict {
+  const char* text;
+  bool satisfiable;
+  int pre_prestates, pre_states, final_states;
+};
+
+// The built-in example formulas with their verdicts and the sizes of the
+// pre-tableau and of the final tableau.
+const Verdict builtin[] = {
+    {"p", true, 2, 2, 2},
+    {"p /\\ q", true, 2, 2, 2},
+    {"p \\/ q", true, 2, 3, 3},
+    {"p -> q", true, 2, 3, 3},
+    {"<<1>>Xp", true, 3, 3, 3},
+    {"<<1>>Fp", true, 2, 3, 3},
+    {"<<1>>Gp", true, 1, 1, 1},
+    {"<<1>>p U q", true, 2, 3, 3},
+    {"~<<1>>pUq", true, 2, 3, 3},
+    {"~<<1>>Fp", true, 1, 1, 1},
+    {"<<1,2>>p U q /\\ <<1,2>>Xr", true, 4, 6, 6},
+    {"<<1,2>>p U q /\\ <<3,4>>Xr", true, 5, 8, 8},
+    {"<<1,2>>p U q /\\ <<2,3>>Xr", true, 4, 6, 6},
+    {"<<2,1>>p U q /\\ <<3,2>>Xr", true, 4, 6, 6},
+    {"<<>>p U q /\\ <<1,2>>Xr", true, 5, 8, 8},
+    {"~<<1,2>>Xp /\\ <<1>>Gp", false, 4, 4, 2},
+    {"~<<1,2>>Xp /\\ <<1,2,3>>Gp", true, 4, 4, 4},
+    {"~p \\/ <<1>>Fp", true, 3, 6, 6},
+    {"p /\\ ~p", false, 1, 1, 0},
+    {"(p/\\q) /\\ <<1>>G~(p /\\ q)", false, 1, 2, 0},
+    {"<<1>>Gp /\\ ~<<2>>F<<1>>Gp", false, 1, 2, 0},
+    {"<<1>>Xp /\\ ~<<1>>Xp", false, 1, 1, 0},
+    {"<<1>>p U q \\/ ~<<1>>Gq", true, 4, 9, 9},
+    {"<<1,2>>p U (~<<1>>G p)", true, 3, 6, 6},
+    {"<<1>>(~<<1,2>>Gp) U q", true, 4, 8, 8},
+    {"<<>>G<<>>p U q", true, 2, 2, 2},
+    {"~<<1>>Gp /\\ <<1,2>>Xp /\\ ~<<2>>X~p", true, 5, 7, 7},
+    {"<<1>>X p /\\ <<2>>Xq /\\ <<1,2>>Xr /\\ ~<<1>>Xr /\\ ~<<3>>Xq", true, 9,
+     9, 9},
+    {"~<<1>>Xr /\\ ~<<3>>Xq /\\ <<1>>Xp /\\ <<2>>Xq /\\ <<1,2>>Xr", true, 9,
+     9, 9},
+    {"~<<1>>Xr /\\ <<1>>Xp /\\ <<2>>Xq /\\ ~<<3>>Xq /\\ <<1,2>>Xr", true, 9,
+     9, 9},
+    {"<<1,2,3>>G<<2,3,4>>G(p/\\q)", true, 3, 3, 3},
+    {"<<1,2,3>>G<<2,3>>G(p/\\q) /\\ <<4>>X~p", false, 7, 7, 4},
+    {"~~<<1>>pUq", true, 3, 5, 5},
+    {"~(<<1>>Gp \\/ <<1>>G~p)", true, 5, 13, 11},
+    {"~(<<1>>Gp /\\ <<1>>G~p)", true, 4, 9, 9},
+    {"~<<1>>pU~<<2>>qUr", true, 3, 7, 7},
+    {"<<1>>G~q /\\<<2>>pUq", false, 5, 8, 4},
+    {"<<1>>Gp /\\ ~<<1,2>>Gp", false, 4, 7, 3},
+    {"~<<1>>Xp /\\<<2>>X~p", true, 3, 3, 3},
+    {"<<1>>Xp /\\ <<2>>X~p", false, 5, 5, 3},
+    {"<<1>>pUq /\\ <<2>>q U r /\\ <<2>>G~r", true, 7, 16, 14},
+    {"<<1>>pUq /\\ <<2>>q U r /\\ <<1>>G~r", false, 7, 16, 10},
+};
+
+TEST_F(Decision, BuiltInFormulas) {
+  for (const Verdict& c : builtin) {
+    SCOPED_TRACE(c.text);
+    reset_store();
+    EXPECT_EQ(decide(c.text), c.satisfiable);
+    EXPECT_EQ(counts(Global::pretableau),
+              std::make_pair(c.pre_prestates, c.pre_states));
+    EXPECT_EQ(counts(Global::tableau), std::make_pair(0, c.final_states));
+  }
+}
+
+// Eventualities whose realisation depends on what the coalition can enforce,
+// not on every successor prestate.
+TEST_F(Decision, EventualitiesAreJudgedByTheEnforcingMoveVectors) {
+  const Verdict cases[] = {
+      {"<<1>>G (~p /\\ <<1>>F p)", true, 0, 0, 0},
+      {"<<>>G (<<1>>F p /\\ <<1>>X ~p)", true, 0, 0, 0},
+      {"<<1>>G (p /\\ ~<<1>>X <<>>G p)", true, 0, 0, 0},
+      {"((~p /\\ <<2>>F p) /\\ <<>>G (p \\/ (~p /\\ ~<<2>>X p))) /\\ <<1>>X q",
+       false, 0, 0, 0},
+      {"r /\\ (<<2,1>>p U ~r) /\\ (<<1,2>>p U ~r)", true, 0, 0, 0},
+  };
+  for (const Verdict& c : cases) {
+    SCOPED_TRACE(c.text);
+    reset_store();
+    EXPECT_EQ(decide(c.text), c.satisfiable);
+  }
+}
+
+} // namespace
