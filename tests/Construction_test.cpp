@@ -8,6 +8,8 @@
 #include "tableau/Except.hpp"
 #include "tableau/Global.hpp"
 
+#include "Test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -18,24 +20,10 @@
 
 namespace {
 
+using namespace vorn::test_support;
+
 using namespace vorn;
 using Construction::get_formulae_state;
-
-agent_set agents(std::initializer_list<agent> xs) {
-  agent_set s;
-  for (agent a : xs)
-    s = s.insert(a);
-  return s;
-}
-
-// A formula set built by inserting the formulas in the order given; the
-// order fixes the tree shape.
-formula_set set_of(std::initializer_list<formula> fs) {
-  formula_set s;
-  for (formula f : fs)
-    s = s.insert(f);
-  return s;
-}
 
 std::string text(const formula_set& s) {
   return "{" + Pretty_printer::string_of_formulae_line(s) + "}";
@@ -48,14 +36,7 @@ std::string text(const std::vector<formula>& fs) {
   return out + "}";
 }
 
-class ConstructionStore : public ::testing::Test {
-protected:
-  void SetUp() override {
-    Global::new_state_name(true);
-    Global::new_prestate_name(true);
-    Global::clear_all();
-  }
-};
+class ConstructionStore : public Store_test {};
 
 const formula p = formula::prop("p");
 const formula q = formula::prop("q");

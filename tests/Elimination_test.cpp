@@ -8,6 +8,8 @@
 #include "tableau/Except.hpp"
 #include "tableau/Global.hpp"
 
+#include "Test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,22 +22,10 @@
 
 namespace {
 
+using namespace vorn::test_support;
+
 using namespace vorn;
 using Global::tableau;
-
-agent_set agents(std::initializer_list<agent> xs) {
-  agent_set s;
-  for (agent a : xs)
-    s = s.insert(a);
-  return s;
-}
-
-formula_set set_of(std::initializer_list<formula> fs) {
-  formula_set s;
-  for (formula f : fs)
-    s = s.insert(f);
-  return s;
-}
 
 const formula p = formula::prop("p");
 const formula q = formula::prop("q");
@@ -48,12 +38,6 @@ std::vector<std::string> texts(const formula_set& set) {
     out.push_back(Pretty_printer::string_of_formula_line(f));
   });
   return out;
-}
-
-void reset_store() {
-  Global::new_state_name(true);
-  Global::new_prestate_name(true);
-  Global::clear_all();
 }
 
 // States are made as the construction makes them, over the agents 1 and 2;

@@ -3,6 +3,8 @@
 // status checked. Whole transcripts are compared with every elapsed time
 // replaced by "<T>".
 
+#include "Test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,50 +28,11 @@ extern char** environ;
 
 namespace {
 
+using namespace vorn::test_support;
+
 namespace fs = std::filesystem;
 
 const fs::path fixtures = VORN_FIXTURES;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  EXPECT_TRUE(file.good()) << "cannot read " << path;
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// Replaces every elapsed time by "<T>". A time is masked only when it has
-// the printed form ("%.12g", "." after a text of digits alone), so a badly
-// formatted time stays in the text and fails the comparison.
-std::string mask_times(const std::string& text) {
-  static const std::array<std::string_view, 4> labels{
-      "End of construction phase", "End of prestate elimination: ",
-      "End of Elimination Phase: ", "End of the procedure"};
-  static const std::regex time_text(
-      R"([0-9]+\.[0-9]*|[0-9]+(\.[0-9]+)?e[-+][0-9]+)");
-  std::string result;
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    std::size_t end = text.find('\n', begin);
-    bool has_end = end != std::string::npos;
-    std::string line =
-        text.substr(begin, has_end ? end - begin : std::string::npos);
-    for (std::string_view label : labels) {
-      std::size_t at = line.find(label);
-      if (at == std::string::npos)
-        continue;
-      std::size_t number = at + label.size();
-      if (std::regex_match(line.substr(number), time_text))
-        line = line.substr(0, number) + "<T>";
-      break;
-    }
-    result += line;
-    if (has_end)
-      result += '\n';
-    begin = has_end ? end + 1 : text.size();
-  }
-  return result;
-}
 
 struct transcript {
   int status = -1;

@@ -5,6 +5,8 @@
 #include "formula/Formula.hpp"
 #include "tableau/Global.hpp"
 
+#include "Test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,53 +15,33 @@
 
 namespace {
 
+using namespace vorn::test_support;
+
 using vorn::agent;
 using vorn::agent_set;
 using vorn::formula;
 using vorn::formula_set;
 using vorn::kind;
 
-class Formula_test : public ::testing::Test {
-protected:
-  void SetUp() override {
-    vorn::Global::new_state_name(true);
-    vorn::Global::new_prestate_name(true);
-    vorn::Global::clear_all();
-  }
-};
-
-// A coalition as written between "<<" and ">>": the last agent goes in first.
-agent_set co(const std::vector<agent>& list) {
-  agent_set s;
-  for (auto it = list.rbegin(); it != list.rend(); ++it)
-    s = s.insert(*it);
-  return s;
-}
+class Formula_test : public Store_test {};
 
 formula T() { return formula::top(); }
 formula P(const char* name) { return formula::prop(name); }
 formula N(formula f) { return formula::neg(f); }
 formula X(const std::vector<agent>& a, formula f) {
-  return formula::next(co(a), f);
+  return formula::next(written(a), f);
 }
 formula G(const std::vector<agent>& a, formula f) {
-  return formula::always(co(a), f);
+  return formula::always(written(a), f);
 }
 formula F(const std::vector<agent>& a, formula f) {
-  return formula::until(co(a), formula::top(), f);
+  return formula::until(written(a), formula::top(), f);
 }
 formula U(const std::vector<agent>& a, formula f, formula g) {
-  return formula::until(co(a), f, g);
+  return formula::until(written(a), f, g);
 }
 
 int sign(int c) { return (c > 0) - (c < 0); }
-
-formula_set set_of(const std::vector<formula>& members) {
-  formula_set s;
-  for (formula f : members)
-    s = s.insert(f);
-  return s;
-}
 
 TEST_F(Formula_test, TheOrderIsTotalAndStrictAlongOneAscendingChain) {
   // Every formula is strictly below every later one; the chain walks the
@@ -144,7 +126,7 @@ TEST_F(Formula_test, EqualStructuresAreEqualValues) {
       {"built twice", formula::et(P("p"), P("q")), formula::et(p, P("q")),
        true},
       {"eventually is Until with Top",
-       formula::eventually(co({1}), p), U({1}, T(), p), true},
+       formula::eventually(written({1}), p), U({1}, T(), p), true},
       {"<<1,1>>Xp and <<1>>Xp", X({1, 1}, p), X({1}, p), true},
       {"<<1,2>>Xp and <<2,1>>Xp", X({1, 2}, p), X({2, 1}, p), false},
       {"<<1,2>>Xp and <<1,2>>Gp", X({1, 2}, p), G({1, 2}, p), false},
@@ -167,11 +149,11 @@ TEST_F(Formula_test, FactoriesBuildWhatTheyAreAskedFor) {
   EXPECT_TRUE(nn.sub().is(kind::Neg));
   EXPECT_EQ(nn.sub().sub(), p);
 
-  formula ev = formula::eventually(co({2, 1}), p);
+  formula ev = formula::eventually(written({2, 1}), p);
   ASSERT_TRUE(ev.is(kind::Until));
   EXPECT_TRUE(ev.left().is(kind::Top));
   EXPECT_EQ(ev.right(), p);
-  EXPECT_EQ(vorn::agent_set::tree_compare(ev.coalition(), co({2, 1})), 0);
+  EXPECT_EQ(vorn::agent_set::tree_compare(ev.coalition(), written({2, 1})), 0);
 
   formula et_pp = formula::et(p, p);
   EXPECT_TRUE(et_pp.is(kind::Et));
@@ -246,8 +228,8 @@ TEST_F(Formula_test, ConjunctsOfOneFormulaInEveryOrder) {
 TEST_F(Formula_test, CoalitionsTellContentFromShape) {
   const formula p = P("p");
   // Same members: equal as contents, different as trees, so two formulas.
-  EXPECT_TRUE(agent_set::content_equal(co({1, 2}), co({2, 1})));
-  EXPECT_NE(agent_set::tree_compare(co({1, 2}), co({2, 1})), 0);
+  EXPECT_TRUE(agent_set::content_equal(written({1, 2}), written({2, 1})));
+  EXPECT_NE(agent_set::tree_compare(written({1, 2}), written({2, 1})), 0);
   formula_set both = set_of({X({1, 2}, p), X({2, 1}, p)});
   EXPECT_EQ(both.size(), 2u);
   // A repeated agent disappears: one formula.

@@ -6,6 +6,8 @@
 #include "tableau/Global.hpp"
 #include "tableau/Modules.hpp"
 
+#include "Test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,22 +20,9 @@
 
 namespace {
 
+using namespace vorn::test_support;
+
 using namespace vorn;
-
-// Agent sets built by inserting the agents in the order given.
-agent_set agents(std::initializer_list<agent> xs) {
-  agent_set s;
-  for (agent a : xs)
-    s = s.insert(a);
-  return s;
-}
-
-formula_set set_of(std::initializer_list<formula> fs) {
-  formula_set s;
-  for (formula f : fs)
-    s = s.insert(f);
-  return s;
-}
 
 std::string text(formula f) { return Pretty_printer::string_of_formula_line(f); }
 

@@ -8,6 +8,8 @@
 #include "formula/Pretty_printer.hpp"
 #include "tableau/Global.hpp"
 
+#include "Test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -16,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+using namespace vorn::test_support;
 
 using vorn::agent;
 using vorn::agent_set;
@@ -26,22 +30,7 @@ namespace Lexer_formula = vorn::Lexer_formula;
 namespace Parser_formula = vorn::Parser_formula;
 using Lexer_formula::token_kind;
 
-class Parser_formula_test : public ::testing::Test {
-protected:
-  void SetUp() override {
-    vorn::Global::new_state_name(true);
-    vorn::Global::new_prestate_name(true);
-    vorn::Global::clear_all();
-  }
-};
-
-// A coalition as written between "<<" and ">>": the last agent goes in first.
-agent_set co(const std::vector<agent>& list) {
-  agent_set s;
-  for (auto it = list.rbegin(); it != list.rend(); ++it)
-    s = s.insert(*it);
-  return s;
-}
+class Parser_formula_test : public Store_test {};
 
 formula P(const char* name) { return formula::prop(name); }
 formula N(formula f) { return formula::neg(f); }
@@ -49,16 +38,16 @@ formula Et(formula a, formula b) { return formula::et(a, b); }
 formula Ou(formula a, formula b) { return formula::ou(a, b); }
 formula Imp(formula a, formula b) { return formula::ou(formula::neg(a), b); }
 formula X(const std::vector<agent>& a, formula f) {
-  return formula::next(co(a), f);
+  return formula::next(written(a), f);
 }
 formula G(const std::vector<agent>& a, formula f) {
-  return formula::always(co(a), f);
+  return formula::always(written(a), f);
 }
 formula F(const std::vector<agent>& a, formula f) {
-  return formula::until(co(a), formula::top(), f);
+  return formula::until(written(a), formula::top(), f);
 }
 formula U(const std::vector<agent>& a, formula f, formula g) {
-  return formula::until(co(a), f, g);
+  return formula::until(written(a), f, g);
 }
 
 // "(left,elem,right,height)", "_" for the empty tree.

@@ -8,6 +8,8 @@
 #include "tableau/Global.hpp"
 #include "tableau/Modules.hpp"
 
+#include "Test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +18,8 @@
 
 namespace {
 
+using namespace vorn::test_support;
+
 using vorn::agent;
 using vorn::agent_set;
 using vorn::formula;
@@ -23,21 +27,7 @@ using vorn::formula_set;
 using vorn::move_vector;
 namespace Pretty_printer = vorn::Pretty_printer;
 
-class Pretty_printer_test : public ::testing::Test {
-protected:
-  void SetUp() override {
-    vorn::Global::new_state_name(true);
-    vorn::Global::new_prestate_name(true);
-    vorn::Global::clear_all();
-  }
-};
-
-agent_set co(const std::vector<agent>& list) {
-  agent_set s;
-  for (auto it = list.rbegin(); it != list.rend(); ++it)
-    s = s.insert(*it);
-  return s;
-}
+class Pretty_printer_test : public Store_test {};
 
 formula parse_one(const std::string& text) {
   formula_set s = vorn::Parser_formula::main(text);
@@ -160,21 +150,21 @@ TEST_F(Pretty_printer_test, FormulasHoldingTop) {
   };
   const Case cases[] = {
       {"Top", T, "T", "&#x22A4"},
-      {"next Top", formula::next(co({1}), T), "<<1>>XT",
+      {"next Top", formula::next(written({1}), T), "<<1>>XT",
        "&#x300a;1&#x300b;&#x25EF;&#x22A4"},
       {"negated Top", formula::neg(T), "~T", "&not;&#x22A4"},
       {"Top in a conjunction", formula::et(T, p), "T/\\p", "&#x22A4&and;p"},
       {"implication from Top", formula::ou(formula::neg(T), p), "T->p",
        "&#x22A4&rarr;p"},
-      {"Top as second operand of until", formula::until(co({1}), p, T),
+      {"Top as second operand of until", formula::until(written({1}), p, T),
        "<<1>>pUT", "&#x300a;1&#x300b;p&#x0544;&#x22A4"},
-      {"eventually Top", formula::eventually(co({}), T), "<<>>FT",
+      {"eventually Top", formula::eventually(written({}), T), "<<>>FT",
        "&#x300a;&empty;&#x300b;&loz;&#x22A4"},
       {"until from a negated Top is no eventuality",
-       formula::until(co({1}), formula::neg(T), p), "<<1>>(~T)Up",
+       formula::until(written({1}), formula::neg(T), p), "<<1>>(~T)Up",
        "&#x300a;1&#x300b;(&not;&#x22A4)&#x0544;p"},
       {"eventuality as until operand",
-       formula::until(co({2}), formula::eventually(co({1}), p), q),
+       formula::until(written({2}), formula::eventually(written({1}), p), q),
        "<<2>>(<<1>>Fp)Uq",
        "&#x300a;2&#x300b;(&#x300a;1&#x300b;&loz;p)&#x0544;q"},
   };
@@ -244,8 +234,8 @@ TEST_F(Pretty_printer_test, AgentSets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(Pretty_printer::string_of_agents_line(co(c.written)), c.line);
-    EXPECT_EQ(Pretty_printer::string_of_agents(co(c.written)), c.web);
+    EXPECT_EQ(Pretty_printer::string_of_agents_line(written(c.written)), c.line);
+    EXPECT_EQ(Pretty_printer::string_of_agents(written(c.written)), c.web);
   }
 }
 
@@ -374,7 +364,7 @@ TEST_F(Pretty_printer_test, DeeplyNestedFormulasPrint) {
   formula nexts = formula::prop("q");
   for (std::size_t i = 0; i < depth; ++i) {
     negs = formula::neg(negs);
-    nexts = formula::next(co({1}), nexts);
+    nexts = formula::next(written({1}), nexts);
   }
   EXPECT_EQ(Pretty_printer::string_of_formula_line(negs),
             std::string(depth, '~') + "p");

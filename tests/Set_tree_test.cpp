@@ -6,6 +6,8 @@
 #include "formula/Set_tree.hpp"
 #include "tableau/Global.hpp"
 
+#include "Test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,19 +17,14 @@
 
 namespace {
 
+using namespace vorn::test_support;
+
 using vorn::agent;
 using vorn::agent_set;
 using vorn::formula;
 using vorn::formula_set;
 
-class Set_tree_test : public ::testing::Test {
-protected:
-  void SetUp() override {
-    vorn::Global::new_state_name(true);
-    vorn::Global::new_prestate_name(true);
-    vorn::Global::clear_all();
-  }
-};
+class Set_tree_test : public Store_test {};
 
 // "(left,elem,right,height)", "_" for the empty tree.
 template <class Node, class Show>
@@ -50,14 +47,6 @@ agent_set inserted(const std::vector<agent>& order) {
   agent_set s;
   for (agent a : order)
     s = s.insert(a);
-  return s;
-}
-
-// A coalition as written between "<<" and ">>": the last agent goes in first.
-agent_set written(const std::vector<agent>& list) {
-  agent_set s;
-  for (auto it = list.rbegin(); it != list.rend(); ++it)
-    s = s.insert(*it);
   return s;
 }
 

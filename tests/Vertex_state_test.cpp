@@ -8,6 +8,8 @@
 #include "formula/Pretty_printer.hpp"
 #include "tableau/Global.hpp"
 
+#include "Test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,28 +21,10 @@
 
 namespace {
 
+using namespace vorn::test_support;
+
 using namespace vorn;
 using Vertex_state::is_satisfiable;
-
-agent_set agents(std::initializer_list<agent> xs) {
-  agent_set s;
-  for (agent a : xs)
-    s = s.insert(a);
-  return s;
-}
-
-formula_set set_of(std::initializer_list<formula> fs) {
-  formula_set s;
-  for (formula f : fs)
-    s = s.insert(f);
-  return s;
-}
-
-void reset_store() {
-  Global::new_state_name(true);
-  Global::new_prestate_name(true);
-  Global::clear_all();
-}
 
 class Decision : public ::testing::Test {
 protected:

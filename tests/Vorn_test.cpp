@@ -5,6 +5,8 @@
 #include "driver/Vorn.hpp"
 #include "tableau/Global.hpp"
 
+#include "Test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using namespace vorn::test_support;
 
 using namespace vorn;
 
@@ -99,39 +103,6 @@ const std::string contradiction_report = "End of construction phase<T>\n"
                                          "*\n"
                                          "\n"
                                          "End of the procedure<T>\n";
-
-// Replaces every elapsed time by "<T>". A time is masked only when it has
-// the printed form ("%.12g", "." after a text of digits alone), so a badly
-// formatted time stays in the text and fails the comparison.
-std::string mask_times(const std::string& text) {
-  static const std::array<std::string_view, 4> labels{
-      "End of construction phase", "End of prestate elimination: ",
-      "End of Elimination Phase: ", "End of the procedure"};
-  static const std::regex time_text(
-      R"([0-9]+\.[0-9]*|[0-9]+(\.[0-9]+)?e[-+][0-9]+)");
-  std::string result;
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    std::size_t end = text.find('\n', begin);
-    bool has_end = end != std::string::npos;
-    std::string line =
-        text.substr(begin, has_end ? end - begin : std::string::npos);
-    for (std::string_view label : labels) {
-      std::size_t at = line.find(label);
-      if (at == std::string::npos)
-        continue;
-      std::size_t number = at + label.size();
-      if (std::regex_match(line.substr(number), time_text))
-        line = line.substr(0, number) + "<T>";
-      break;
-    }
-    result += line;
-    if (has_end)
-      result += '\n';
-    begin = has_end ? end + 1 : text.size();
-  }
-  return result;
-}
 
 std::string read_fixture(const std::string& relative) {
   std::ifstream file(std::string(VORN_FIXTURES) + "/" + relative,

@@ -1,0 +1,99 @@
+#pragma once
+// Helpers shared by the tests: building sets in a chosen insertion order,
+// resetting the store, and reading transcripts with their times masked.
+
+#include "formula/Formula.hpp"
+#include "tableau/Global.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <initializer_list>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn::test_support {
+
+// Agents inserted in the order given; the order fixes the tree shape.
+inline agent_set agents(std::initializer_list<agent> xs) {
+  agent_set s;
+  for (agent a : xs)
+    s = s.insert(a);
+  return s;
+}
+
+// A coalition as written between "<<" and ">>": the last agent goes in first.
+inline agent_set written(const std::vector<agent>& list) {
+  agent_set s;
+  for (auto it = list.rbegin(); it != list.rend(); ++it)
+    s = s.insert(*it);
+  return s;
+}
+
+// Formulas inserted in the order given; the order fixes the tree shape.
+inline formula_set set_of(const std::vector<formula>& members) {
+  formula_set s;
+  for (formula f : members)
+    s = s.insert(f);
+  return s;
+}
+
+// The store as a fresh process has it: empty, names from the start.
+inline void reset_store() {
+  Global::new_state_name(true);
+  Global::new_prestate_name(true);
+  Global::clear_all();
+}
+
+// A fixture whose every test starts from an empty store.
+class Store_test : public ::testing::Test {
+protected:
+  void SetUp() override { reset_store(); }
+};
+
+// Replaces every elapsed time by "<T>". A time is masked only when it has
+// the printed form ("%.12g", "." after a text of digits alone), so a badly
+// formatted time stays in the text and fails the comparison.
+inline std::string mask_times(const std::string& text) {
+  static const std::array<std::string_view, 4> labels{
+      "End of construction phase", "End of prestate elimination: ",
+      "End of Elimination Phase: ", "End of the procedure"};
+  static const std::regex time_text(
+      R"([0-9]+\.[0-9]*|[0-9]+(\.[0-9]+)?e[-+][0-9]+)");
+  std::string result;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find('\n', begin);
+    bool has_end = end != std::string::npos;
+    std::string line =
+        text.substr(begin, has_end ? end - begin : std::string::npos);
+    for (std::string_view label : labels) {
+      std::size_t at = line.find(label);
+      if (at == std::string::npos)
+        continue;
+      std::size_t number = at + label.size();
+      if (std::regex_match(line.substr(number), time_text))
+        line = line.substr(0, number) + "<T>";
+      break;
+    }
+    result += line;
+    if (has_end)
+      result += '\n';
+    begin = has_end ? end + 1 : text.size();
+  }
+  return result;
+}
+
+inline std::string read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  EXPECT_TRUE(file.good()) << "cannot read " << path;
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+} // namespace vorn::test_support
