@@ -464,10 +464,11 @@ get_formulae_pre_state(const nexttime_list& list,
   });
   std::vector<successor> out;
   out.reserve(groups.size());
+  std::uint64_t partition = new_label_partition();
   for (group& g : groups)
     out.push_back({std::move(g.formulae),
                    std::make_shared<const label>(
-                       label{space, std::move(g.vectors)})});
+                       label{space, std::move(g.vectors), partition})});
   return out;
 }
 

@@ -66,8 +66,13 @@ bool is_complet_succ(vertex_id s) {
     sizes += lab->vectors.size();
   if (sizes < count)
     return false; // the union is no larger than the sum of the labels
-  // Labels of one state are disjoint unless equal; count the union exactly
-  // all the same, so that equal labels made apart count once.
+  // Labels of one partition are disjoint: their sizes add up. Others are
+  // counted exactly, so that equal labels made apart count once.
+  bool one_partition = std::all_of(labels.begin(), labels.end(), [&](auto l) {
+    return l->partition != 0 && l->partition == labels.front()->partition;
+  });
+  if (one_partition)
+    return sizes == count;
   std::vector<bool> covered(count, false);
   movec_code in_union = 0;
   for (const label* lab : labels)

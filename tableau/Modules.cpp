@@ -45,6 +45,11 @@ bool label::contains(movec_code v) const {
   return std::binary_search(vectors.begin(), vectors.end(), v);
 }
 
+std::uint64_t new_label_partition() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
 const label_ptr& empty_label() {
   static const label_ptr empty = std::make_shared<const label>();
   return empty;
@@ -122,6 +127,8 @@ int compare_nodes(const label& a, const shape& sa, std::int32_t na,
 int compare_labels(const label& a, const label& b) {
   if (&a == &b)
     return 0;
+  if (a.vectors.empty() || b.vectors.empty()) // the empty tree comes first
+    return a.vectors.empty() ? (b.vectors.empty() ? 0 : -1) : 1;
   if (a.vectors.size() == b.vectors.size()) {
     // Same shape: the tree comparison is the in-order (sorted) comparison.
     auto [ia, ib] = std::mismatch(a.vectors.begin(), a.vectors.end(),

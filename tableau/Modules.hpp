@@ -43,10 +43,16 @@ struct movec_space {
 struct label {
   std::shared_ptr<const movec_space> space; // null for the empty label
   std::vector<movec_code> vectors;          // ascending
+  // Labels made together with the same nonzero number split one state's
+  // move vectors: they are pairwise disjoint.
+  std::uint64_t partition = 0;
 
   bool contains(movec_code v) const;
 };
 using label_ptr = std::shared_ptr<const label>;
+
+// A fresh nonzero number for the labels of one partition.
+std::uint64_t new_label_partition();
 
 // The empty label, the default label of an edge.
 const label_ptr& empty_label();
