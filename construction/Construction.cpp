@@ -283,12 +283,13 @@ using entry_bits = std::vector<std::uint64_t>;
 // next vector only recomputes the agents whose move changed.
 class outcome_walker {
 public:
+  // The agents of the run are those of the move vectors' space.
   outcome_walker(const nexttime_list& list, const movec_space& space,
-                 const agent_set& sigma, std::int64_t m, std::int64_t l)
+                 std::int64_t m, std::int64_t l)
       : space_(space), m_(m), l_(l), k_(space.agents.size()),
         words_((list.size() + 63) / 64), digits_(k_, 0),
         prefix_((k_ + 1) * words_, ~std::uint64_t{0}), votes_(k_ + 1, 0) {
-    build_allowed(list, sigma);
+    build_allowed(list);
     for (std::size_t w = 0; w < words_; ++w)
       prefix_[w] = low_bits(list.size(), w);
     recompute_from(0);
@@ -331,8 +332,7 @@ private:
   // allowed_[(p * radix + v) * words_ + w]: entries agent p lets through when
   // its move is v. A positive entry (i, A) needs every agent of A to play i;
   // a negative entry (j, A) needs every agent outside A to vote (move >= m).
-  void build_allowed(const nexttime_list& list, const agent_set& sigma) {
-    (void)sigma;
+  void build_allowed(const nexttime_list& list) {
     std::size_t n = static_cast<std::size_t>(space_.radix);
     allowed_.assign(k_ * n * words_, 0);
     for (std::size_t e = 0; e < list.size(); ++e) {
@@ -423,7 +423,7 @@ std::vector<successor>
 get_formulae_pre_state(const nexttime_list& list,
                        const std::shared_ptr<const movec_space>& space,
                        std::int64_t m, std::int64_t l,
-                       const agent_set& sigma) {
+                       const agent_set& /*sigma: the agents of space*/) {
   // Every entry is read for every vector, so a malformed one is always met.
   for (const nexttime_entry& e : list) {
     bool well_formed = e.positive() ? e.f.is(kind::Next)
@@ -439,7 +439,7 @@ get_formulae_pre_state(const nexttime_list& list,
   std::unordered_map<entry_bits, std::size_t, entry_bits_hash> by_bits;
   std::map<std::vector<std::uint32_t>, std::size_t> by_content;
 
-  outcome_walker walker(list, *space, sigma, m, l);
+  outcome_walker walker(list, *space, m, l);
   entry_bits bits;
   for (movec_code v = 0; v < space->count; ++v, walker.advance()) {
     walker.current(bits);
