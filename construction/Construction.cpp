@@ -6,6 +6,8 @@
 #include <array>
 #include <initializer_list>
 #include <map>
+#include <stdexcept>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace vorn::Construction {
@@ -424,6 +426,14 @@ get_formulae_pre_state(const nexttime_list& list,
                        const std::shared_ptr<const movec_space>& space,
                        std::int64_t m, std::int64_t l,
                        const agent_set& /*sigma: the agents of space*/) {
+  // The labels hold every vector once: a state whose vectors alone exceed the
+  // machine's memory cannot be built, and is refused before the system's
+  // out-of-memory killer would end the process by a signal.
+  static const movec_code memory_vectors =
+      static_cast<movec_code>(sysconf(_SC_PHYS_PAGES)) *
+      static_cast<movec_code>(sysconf(_SC_PAGESIZE)) / sizeof(movec_code);
+  if (space->count > memory_vectors)
+    throw std::length_error("more move vectors than memory");
   // Every entry is read for every vector, so a malformed one is always met.
   for (const nexttime_entry& e : list) {
     bool well_formed = e.positive() ? e.f.is(kind::Next)
