@@ -288,8 +288,9 @@ bool realises(vertex_id s, formula xi, const vertex_marks& real) {
       return e && e->positive() && positive_entry_realised(rec, *e, good);
     }
     const agent_set& a = variant.sub().coalition();
-    // The state's move vectors range over all agents of the run.
-    if (a.elements() == rec.movecs->agents) {
+    // The state's move vectors range over all agents of the run, which hold
+    // every coalition: the coalition is all of them when the sizes agree.
+    if (a.size() == rec.movecs->agents.size()) {
       const auto* e = find_entry(rec, formula::next(agent_set(), variant));
       return e && e->positive() && positive_entry_realised(rec, *e, good);
     }

@@ -16,6 +16,7 @@
 namespace {
 
 using namespace vorn::test_support;
+using namespace vorn::test_support::builders;
 
 using vorn::agent;
 using vorn::agent_set;
@@ -26,20 +27,6 @@ using vorn::kind;
 class Formula_test : public Store_test {};
 
 formula T() { return formula::top(); }
-formula P(const char* name) { return formula::prop(name); }
-formula N(formula f) { return formula::neg(f); }
-formula X(const std::vector<agent>& a, formula f) {
-  return formula::next(written(a), f);
-}
-formula G(const std::vector<agent>& a, formula f) {
-  return formula::always(written(a), f);
-}
-formula F(const std::vector<agent>& a, formula f) {
-  return formula::until(written(a), formula::top(), f);
-}
-formula U(const std::vector<agent>& a, formula f, formula g) {
-  return formula::until(written(a), f, g);
-}
 
 int sign(int c) { return (c > 0) - (c < 0); }
 

@@ -20,6 +20,7 @@
 namespace {
 
 using namespace vorn::test_support;
+using namespace vorn::test_support::builders;
 
 using vorn::agent;
 using vorn::agent_set;
@@ -32,23 +33,9 @@ using Lexer_formula::token_kind;
 
 class Parser_formula_test : public Store_test {};
 
-formula P(const char* name) { return formula::prop(name); }
-formula N(formula f) { return formula::neg(f); }
 formula Et(formula a, formula b) { return formula::et(a, b); }
 formula Ou(formula a, formula b) { return formula::ou(a, b); }
 formula Imp(formula a, formula b) { return formula::ou(formula::neg(a), b); }
-formula X(const std::vector<agent>& a, formula f) {
-  return formula::next(written(a), f);
-}
-formula G(const std::vector<agent>& a, formula f) {
-  return formula::always(written(a), f);
-}
-formula F(const std::vector<agent>& a, formula f) {
-  return formula::until(written(a), formula::top(), f);
-}
-formula U(const std::vector<agent>& a, formula f, formula g) {
-  return formula::until(written(a), f, g);
-}
 
 // "(left,elem,right,height)", "_" for the empty tree.
 std::string shape(const agent_set::node* n) {

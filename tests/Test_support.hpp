@@ -42,6 +42,24 @@ inline formula_set set_of(const std::vector<formula>& members) {
   return s;
 }
 
+// Short builders for formulas written in tests, coalitions as written.
+namespace builders {
+inline formula P(const char* name) { return formula::prop(name); }
+inline formula N(formula f) { return formula::neg(f); }
+inline formula X(const std::vector<agent>& a, formula f) {
+  return formula::next(written(a), f);
+}
+inline formula G(const std::vector<agent>& a, formula f) {
+  return formula::always(written(a), f);
+}
+inline formula F(const std::vector<agent>& a, formula f) {
+  return formula::until(written(a), formula::top(), f);
+}
+inline formula U(const std::vector<agent>& a, formula f, formula g) {
+  return formula::until(written(a), f, g);
+}
+} // namespace builders
+
 // The store as a fresh process has it: empty, names from the start.
 inline void reset_store() {
   Global::new_state_name(true);
