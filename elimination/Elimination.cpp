@@ -14,29 +14,25 @@ using namespace Global;
 // ---------------------------------------------------------------------------
 // Prestate elimination.
 
+// Each edge from a state to a prestate gives way to edges, with its label, to
+// the prestate's own successors; an edge to a vertex without successors
+// stays.
 void link_state_to_state() {
-  for (vertex_id s : tableau.vertices()) {
+  std::vector<tableau_graph::out_edge> linked;
+  tableau.for_each_vertex([&](vertex_id s) {
     if (vertex_of(s).kind != "State")
-      continue;
-    std::vector<vertex_id> prestates;
-    for (const auto& e : tableau.out_edges(s))
-      prestates.push_back(e.dest);
-    for (vertex_id p : prestates) {
-      const auto* edge = tableau.find_edge(s, p);
-      if (!edge)
-        continue;
-      label_ptr lab = edge->lab;
-      std::vector<vertex_id> states;
-      for (const auto& e : tableau.out_edges(p))
-        states.push_back(e.dest);
-      // The edge to p goes as soon as its first replacement exists; later
-      // removals would find it gone.
-      for (vertex_id t : states)
-        tableau.add_edge(s, lab, t);
-      if (!states.empty())
-        tableau.remove_edge(s, lab, p);
-    }
-  }
+      return;
+    linked.clear();
+    tableau.for_each_out_edge(s, [&](const tableau_graph::out_edge& e) {
+      std::size_t before = linked.size();
+      tableau.for_each_out_edge(e.dest, [&](const tableau_graph::out_edge& t) {
+        linked.push_back({t.dest, e.lab});
+      });
+      if (linked.size() == before)
+        linked.push_back(e);
+    });
+    tableau.set_out_edges(s, linked);
+  });
 }
 
 void prestate_elimination() {
@@ -57,8 +53,8 @@ void remove_state(vertex_id s) { tableau.remove_vertex(s); }
 bool is_complet_succ(vertex_id s) {
   static std::vector<const label*> labels;
   labels.clear();
-  for (const auto& e : tableau.out_edges(s))
-    labels.push_back(e.lab.get());
+  tableau.for_each_out_edge_unordered(
+      s, [](const auto& e) { labels.push_back(e.lab.get()); });
   std::sort(labels.begin(), labels.end());
   labels.erase(std::unique(labels.begin(), labels.end()), labels.end());
   movec_code count = vertex_of(s).movec_count(), sizes = 0;
@@ -272,10 +268,11 @@ bool negative_entry_realised(const vertex& s, const nexttime_entry& e,
 bool realises(vertex_id s, formula xi, const vertex_marks& real) {
   const vertex& rec = vertex_of(s);
   std::vector<const label*> good;
-  for (const auto& e : tableau.out_edges(s))
+  tableau.for_each_out_edge_unordered(s, [&](const auto& e) {
     if (real.test(e.dest) &&
         std::find(good.begin(), good.end(), e.lab.get()) == good.end())
       good.push_back(e.lab.get());
+  });
   if (good.empty())
     return false; // every enforcing set holds at least one vector
   std::uint32_t xi_text = text_of(xi);

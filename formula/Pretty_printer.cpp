@@ -262,7 +262,7 @@ void print_graph(std::ostream& out, const tableau_graph& g,
     const vertex& rec = Global::vertex_of(v);
     out << string_of_state_line(rec) << "\n   Succ: ";
     bool first = true;
-    for (const auto& e : g.out_edges(v)) {
+    g.for_each_out_edge(v, [&](const tableau_graph::out_edge& e) {
       if (!first)
         out << " ; ";
       first = false;
@@ -270,7 +270,7 @@ void print_graph(std::ostream& out, const tableau_graph& g,
         out << string_of_movecs(*g.find_edge(v, e.dest)->lab, notation)
             << "->";
       out << Global::vertex_of(e.dest).name;
-    }
+    });
     out << '\n';
     out.flush();
   }

@@ -90,8 +90,9 @@ const vertex& vertex_of(vertex_id v) { return vertices[v]; }
 
 void copy_tableau_to_pretableau() {
   tableau.for_each_vertex([](vertex_id v) {
-    for (const auto& e : tableau.out_edges(v))
+    tableau.for_each_out_edge_unordered(v, [v](const auto& e) {
       pretableau.add_edge(v, e.lab, e.dest);
+    });
   });
 }
 

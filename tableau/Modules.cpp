@@ -183,46 +183,77 @@ void tableau_graph::add_vertex(vertex_id v) {
     name_keys_.resize(v + 1);
   }
   slot& s = slots_[v];
-  if (!s.present) {
-    s.present = true;
-    s.out = std::make_unique<out_edge_set>(out_less{names_, &name_keys_});
-    name_keys_[v] = name_key((*names_)[v]);
-    ++count_;
-  }
+  if (s.present)
+    return;
+  // A vertex back after its removal must not get back the edges that led
+  // into it before.
+  for (vertex_id source : s.sources)
+    if (source != v && contains(source))
+      std::erase_if(slots_[source].out,
+                    [v](const out_edge& e) { return e.dest == v; });
+  s = slot{};
+  s.present = true;
+  name_keys_[v] = name_key((*names_)[v]);
+  ++count_;
+}
+
+void tableau_graph::note_source(vertex_id source, vertex_id dest) {
+  auto& sources = slots_[dest].sources;
+  if (sources.empty() || sources.back() != source)
+    sources.push_back(source);
 }
 
 void tableau_graph::add_edge(vertex_id source, const label_ptr& lab,
                              vertex_id dest) {
   add_vertex(source);
   add_vertex(dest);
-  if (slots_[source].out->insert(out_edge{dest, lab}).second) {
-    auto& sources = slots_[dest].sources;
-    if (sources.empty() || sources.back() != source)
-      sources.push_back(source);
+  slot& s = slots_[source];
+  s.out.push_back(out_edge{dest, lab});
+  s.sorted = s.out.size() == 1;
+  note_source(source, dest);
+}
+
+void tableau_graph::set_out_edges(vertex_id source,
+                                  std::vector<out_edge> edges) {
+  for (const out_edge& e : edges) {
+    add_vertex(e.dest);
+    note_source(source, e.dest);
   }
+  slot& s = slots_[source];
+  s.out = std::move(edges);
+  s.sorted = s.out.size() <= 1;
+}
+
+void tableau_graph::normalize(vertex_id v) const {
+  slot& s = slots_[v];
+  if (s.sorted)
+    return;
+  std::erase_if(s.out, [this](const out_edge& e) { return !contains(e.dest); });
+  std::stable_sort(s.out.begin(), s.out.end(), order());
+  auto same = [](const out_edge& a, const out_edge& b) {
+    return a.dest == b.dest && Modules::same_label(a.lab, b.lab);
+  };
+  s.out.erase(std::unique(s.out.begin(), s.out.end(), same), s.out.end());
+  s.sorted = true;
 }
 
 void tableau_graph::remove_edge(vertex_id source, const label_ptr& lab,
                                 vertex_id dest) {
   if (!contains(source) || !contains(dest))
     return;
-  slots_[source].out->erase(out_edge{dest, lab});
-}
-
-void tableau_graph::erase_edges_to(vertex_id source, vertex_id dest) {
-  out_edge_set& out = *slots_[source].out;
-  auto it = out.lower_bound(out_edge{dest, empty_label()});
-  while (it != out.end() && it->dest == dest)
-    it = out.erase(it);
+  std::erase_if(slots_[source].out, [&](const out_edge& e) {
+    return e.dest == dest && Modules::same_label(e.lab, lab);
+  });
 }
 
 void tableau_graph::remove_vertex(vertex_id v) {
   if (!contains(v))
     return;
-  for (vertex_id source : slots_[v].sources)
-    if (source != v && contains(source))
-      erase_edges_to(source, v);
-  slots_[v] = slot{};
+  slot& s = slots_[v];
+  s.present = false;
+  s.out = std::vector<out_edge>();
+  s.sorted = true;
+  // The sources stay: they find the edges to drop if v comes back.
   --count_;
 }
 
@@ -230,25 +261,30 @@ const tableau_graph::out_edge* tableau_graph::find_edge(vertex_id source,
                                                         vertex_id dest) const {
   if (!contains(source) || !contains(dest))
     return nullptr;
+  normalize(source);
   // The empty label is the least label: the first edge at or after
   // (dest, empty) is the lowest-labelled edge to dest, if there is one.
-  const out_edge_set& out = *slots_[source].out;
-  auto it = out.lower_bound(out_edge{dest, empty_label()});
+  const std::vector<out_edge>& out = slots_[source].out;
+  auto it = std::lower_bound(out.begin(), out.end(),
+                             out_edge{dest, empty_label()}, order());
   return it != out.end() && it->dest == dest ? &*it : nullptr;
 }
 
 std::size_t tableau_graph::edge_count() const {
   std::size_t n = 0;
-  for (const slot& s : slots_)
-    if (s.present)
-      n += s.out->size();
+  for_each_vertex([&](vertex_id v) {
+    normalize(v);
+    for (const out_edge& e : slots_[v].out)
+      n += contains(e.dest);
+  });
   return n;
 }
 
-const tableau_graph::out_edge_set&
+std::vector<tableau_graph::out_edge>
 tableau_graph::out_edges(vertex_id v) const {
-  static const out_edge_set none{out_less{nullptr, nullptr}};
-  return contains(v) ? *slots_[v].out : none;
+  std::vector<out_edge> out;
+  for_each_out_edge(v, [&](const out_edge& e) { out.push_back(e); });
+  return out;
 }
 
 std::vector<tableau_graph::in_edge>
@@ -259,14 +295,11 @@ tableau_graph::in_edges(vertex_id v) const {
   std::vector<vertex_id> sources = slots_[v].sources;
   std::sort(sources.begin(), sources.end());
   sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
-  for (vertex_id source : sources) {
-    if (!contains(source))
-      continue;
-    const out_edge_set& out = *slots_[source].out;
-    for (auto it = out.lower_bound(out_edge{v, empty_label()});
-         it != out.end() && it->dest == v; ++it)
-      in.push_back(in_edge{source, it->lab});
-  }
+  for (vertex_id source : sources)
+    for_each_out_edge(source, [&](const out_edge& e) {
+      if (e.dest == v)
+        in.push_back(in_edge{source, e.lab});
+    });
   return in;
 }
 

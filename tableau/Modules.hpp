@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +67,11 @@ using vertex_id = std::uint32_t;
 
 // A directed graph with labelled edges. Vertices are numbers; their names,
 // which order the successor lists, come from a table shared with the store.
+//
+// Out-edges are flat arrays, appended to as edges come and sorted (and freed
+// of repeats) only when a reader needs their order. Removing a vertex leaves
+// the edges into it in its predecessors' arrays: every reader skips an edge
+// whose destination is gone, and the next sort drops it.
 class tableau_graph {
 public:
   struct out_edge {
@@ -85,7 +89,6 @@ public:
     const std::vector<std::uint64_t>* name_keys; // see name_key
     bool operator()(const out_edge& a, const out_edge& b) const;
   };
-  using out_edge_set = std::set<out_edge, out_less>;
 
   explicit tableau_graph(const std::vector<std::string>* names)
       : names_(names) {}
@@ -95,7 +98,11 @@ public:
   void add_edge(vertex_id source, vertex_id dest) {
     add_edge(source, empty_label(), dest);
   }
+  // Adding an edge that is already there (same destination, equal label)
+  // changes nothing.
   void add_edge(vertex_id source, const label_ptr& lab, vertex_id dest);
+  // Replaces every out-edge of source (which must be in the graph).
+  void set_out_edges(vertex_id source, std::vector<out_edge> edges);
   void remove_vertex(vertex_id v);
   void remove_edge(vertex_id source, const label_ptr& lab, vertex_id dest);
   // The lowest-labelled edge from source to dest, or null.
@@ -107,8 +114,26 @@ public:
   std::size_t vertex_count() const { return count_; }
   std::size_t edge_count() const;
 
-  // Empty for a vertex that is not in the graph.
-  const out_edge_set& out_edges(vertex_id v) const;
+  // The out-edges of v in their order; empty for a vertex not in the graph.
+  std::vector<out_edge> out_edges(vertex_id v) const;
+  // Calls f on each out-edge of v, in order.
+  template <class F> void for_each_out_edge(vertex_id v, F&& f) const {
+    if (!contains(v))
+      return;
+    normalize(v);
+    for (const out_edge& e : slots_[v].out)
+      if (contains(e.dest))
+        f(e);
+  }
+  // Calls f on each out-edge of v in no particular order, an edge possibly
+  // more than once: for readers that only collect labels or destinations.
+  template <class F> void for_each_out_edge_unordered(vertex_id v, F&& f) const {
+    if (!contains(v))
+      return;
+    for (const out_edge& e : slots_[v].out)
+      if (contains(e.dest))
+        f(e);
+  }
   // Every edge into v, ascending by source number.
   std::vector<in_edge> in_edges(vertex_id v) const;
   // Vertices that had an edge into v at some time: a superset of v's
@@ -125,14 +150,17 @@ public:
 
 private:
   // In-edges are not indexed: a vertex keeps the sources of the edges once
-  // added into it, and readers check that the edge still exists. Removing an
-  // edge thus costs one tree operation instead of two.
+  // added into it, and readers check that the edge still exists.
   struct slot {
     bool present = false;
-    std::unique_ptr<out_edge_set> out;
+    bool sorted = true; // out is in order, without repeats or dead edges
+    std::vector<out_edge> out;
     std::vector<vertex_id> sources;
   };
-  void erase_edges_to(vertex_id source, vertex_id dest);
+  // Sorts v's out-edges, dropping repeats and edges to removed vertices.
+  void normalize(vertex_id v) const;
+  void note_source(vertex_id source, vertex_id dest);
+  out_less order() const { return out_less{names_, &name_keys_}; }
 
   // The first eight bytes of a name, big-endian: comparing keys compares
   // names as bytes, unless both names share those eight bytes.
@@ -140,7 +168,8 @@ private:
 
   const std::vector<std::string>* names_;
   std::vector<std::uint64_t> name_keys_;
-  std::vector<slot> slots_;
+  // Sorting on demand changes no observable content, so readers may do it.
+  mutable std::vector<slot> slots_;
   std::size_t count_ = 0;
 };
 
