@@ -174,6 +174,7 @@ public:
     std::string line = read_line("a menu choice");
     if (line == "1") {
       print_line(out_, "Enter a formula:  ");
+      Global::release_retired_store();
       Global::start_time = Global::processor_time();
       decide_and_report(read_line("a formula"));
     } else if (line == "2") {
@@ -189,6 +190,7 @@ public:
       print_line(out_, line);
     print_line(out_, "");
     out_ << "Your choice ?  ";
+    Global::release_retired_store();
     Global::start_time = Global::processor_time();
     std::string line = read_line("a formula number");
     long long n = 0;

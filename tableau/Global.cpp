@@ -102,15 +102,36 @@ std::uint64_t generation = 0;
 
 std::uint64_t store_generation() { return generation; }
 
+namespace {
+// The containers of a finished run, emptied out of the store at once but
+// destroyed later: freeing millions of small records is work no answer
+// depends on, so it is left to the moment before the next run (and skipped
+// when the program ends first).
+struct retired_store {
+  tableau_graph tableau{nullptr};
+  tableau_graph pretableau{nullptr};
+  std::unordered_map<set_key, vertex_id, set_key_hash> prestate_table;
+  std::unordered_map<set_key, vertex_id, set_key_hash> state_table;
+  eventuality_table_t eventuality_table;
+  std::deque<vertex> vertices;
+  std::vector<std::string> vertex_names;
+};
+std::unique_ptr<retired_store> retired;
+} // namespace
+
+void release_retired_store() { retired.reset(); }
+
 void clear_all() {
   ++generation;
-  tableau.clear();
-  pretableau.clear();
-  prestate_table.clear();
-  state_table.clear();
-  eventuality_table.clear();
-  vertices.clear();
-  vertex_names.clear();
+  release_retired_store();
+  retired = std::make_unique<retired_store>();
+  retired->tableau.swap_contents(tableau);
+  retired->pretableau.swap_contents(pretableau);
+  std::swap(retired->prestate_table, prestate_table);
+  std::swap(retired->state_table, state_table);
+  std::swap(retired->eventuality_table, eventuality_table);
+  std::swap(retired->vertices, vertices);
+  std::swap(retired->vertex_names, vertex_names);
 }
 
 double processor_time() {

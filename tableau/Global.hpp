@@ -103,7 +103,10 @@ vertex_id add_vertex(vertex v);
 const vertex& vertex_of(vertex_id v);
 
 void copy_tableau_to_pretableau();
+// Empties the store. The memory of the emptied run is given back by
+// release_retired_store, or by the next clear_all.
 void clear_all();
+void release_retired_store();
 // Counts the calls of clear_all: caches of derived data compare it to know
 // whether vertex numbers still mean the same vertices.
 std::uint64_t store_generation();

@@ -94,6 +94,8 @@ public:
       : names_(names) {}
 
   void clear();
+  // Exchanges vertices and edges with other; each keeps its name table.
+  void swap_contents(tableau_graph& other);
   void add_vertex(vertex_id v);
   void add_edge(vertex_id source, vertex_id dest) {
     add_edge(source, empty_label(), dest);
