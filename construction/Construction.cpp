@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <initializer_list>
 #include <map>
 #include <stdexcept>
@@ -132,6 +133,102 @@ decomposition_node child_of(const decomposition_node& parent,
   return child;
 }
 
+// Sorts sets by the tree order and drops repeats, through each set's order
+// tokens (see write_order_tokens): one pass over each set, then comparisons
+// of short number arrays instead of walks over two trees. members must hold
+// every formula the sets may contain; false (sets untouched) when one is
+// missing or there are too many members for 16-bit tokens.
+bool sort_by_order_tokens(std::vector<formula_set>& sets,
+                          std::vector<formula> members) {
+  std::sort(members.begin(), members.end(),
+            [](formula a, formula b) { return compare(a, b) < 0; });
+  members.erase(std::unique(members.begin(), members.end()), members.end());
+  if (members.size() >= (1u << 15))
+    return false;
+  constexpr std::uint32_t unranked = ~std::uint32_t{0};
+  std::vector<std::uint32_t> rank_of_id;
+  for (std::uint32_t r = 0; r < members.size(); ++r) {
+    std::uint32_t id = members[r].id();
+    if (id >= rank_of_id.size())
+      rank_of_id.resize(id + 1, unranked);
+    rank_of_id[id] = r;
+  }
+
+  // Tokens are stored big-endian, so that comparing bytes compares tokens.
+  std::vector<std::uint8_t> bytes;
+  struct entry {
+    std::uint64_t prefix; // the first four tokens
+    std::size_t begin, end;
+    std::uint32_t index;
+  };
+  std::vector<entry> entries;
+  entries.reserve(sets.size());
+  bool ranked = true;
+  auto rank = [&](formula f) {
+    std::uint32_t id = f.id();
+    std::uint32_t r = id < rank_of_id.size() ? rank_of_id[id] : unranked;
+    if (r == unranked) {
+      ranked = false;
+      return std::uint32_t{0};
+    }
+    return r;
+  };
+  for (std::uint32_t i = 0; i < sets.size(); ++i) {
+    entry e{0, bytes.size(), 0, i};
+    std::uint32_t count = 0;
+    sets[i].write_order_tokens(rank, [&](std::uint32_t token) {
+      if (count++ < 4)
+        e.prefix |= std::uint64_t{token} << (48 - 16 * (count - 1));
+      else {
+        bytes.push_back(static_cast<std::uint8_t>(token >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(token));
+      }
+    });
+    if (!ranked)
+      return false;
+    e.end = bytes.size();
+    entries.push_back(e);
+  }
+  // Equal prefixes and one sequence ending before the other cannot happen:
+  // where one tree is complete, so is any tree with the same tokens so far.
+  auto tail_compare = [&](const entry& a, const entry& b) {
+    std::size_t la = a.end - a.begin, lb = b.end - b.begin;
+    int c = std::memcmp(bytes.data() + a.begin, bytes.data() + b.begin,
+                        std::min(la, lb));
+    return c != 0 ? c : la < lb ? -1 : la > lb ? 1 : 0;
+  };
+  std::sort(entries.begin(), entries.end(),
+            [&](const entry& a, const entry& b) {
+              if (a.prefix != b.prefix)
+                return a.prefix < b.prefix;
+              return tail_compare(a, b) < 0;
+            });
+  std::vector<formula_set> sorted;
+  sorted.reserve(entries.size());
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const entry& e = entries[k];
+    if (k > 0 && e.prefix == entries[k - 1].prefix &&
+        tail_compare(e, entries[k - 1]) == 0)
+      continue;
+    sorted.push_back(std::move(sets[e.index]));
+  }
+  sets = std::move(sorted);
+  return true;
+}
+
+// Every formula a complete set can hold: those of the start set and those
+// the rules met put in.
+std::vector<formula> possible_members(
+    const formula_set& F,
+    const std::unordered_map<const formula_node*, rule>& rules) {
+  std::vector<formula> members = F.elements();
+  for (const auto& [node, r] : rules)
+    for (int a = 0; a < r.size; ++a)
+      for (const placed& p : r.alts[static_cast<std::size_t>(a)])
+        members.push_back(p.f);
+  return members;
+}
+
 } // namespace
 
 // Depth first over the decomposition, with an explicit stack so that long
@@ -172,6 +269,8 @@ std::vector<formula_set> get_formulae_state(const formula_set& F,
     for (int i = r.size; i-- > 0;)
       stack.push_back(child_of(next, r.alts[static_cast<std::size_t>(i)], sigma));
   }
+  if (sort_by_order_tokens(complete, possible_members(F, rules)))
+    return complete;
   auto less = [](const formula_set& a, const formula_set& b) {
     return formula_set::tree_compare(a, b) < 0;
   };
@@ -197,7 +296,11 @@ nexttime_list insert_nexttime(const nexttime_entry& e, nexttime_list list) {
 
 nexttime_list create_lst_nexttime(const formula_set& F,
                                   const agent_set& sigma) {
-  std::vector<formula> members = F.elements();
+  return create_lst_nexttime(F.elements(), sigma);
+}
+
+nexttime_list create_lst_nexttime(const std::vector<formula>& members,
+                                  const agent_set& sigma) {
   std::int64_t next_pos = 0, next_neg = 0;
   nexttime_list negatives, positives;
   // Greatest formula first; within each kind, numbers ascend, so negative

@@ -27,6 +27,9 @@ std::pair<formula_set, formula_set> add_do_todo2(formula f1, formula f2,
                                                  const agent_set& sigma);
 
 nexttime_list create_lst_nexttime(const formula_set& F, const agent_set& sigma);
+// The same from the members of F in ascending order.
+nexttime_list create_lst_nexttime(const std::vector<formula>& members,
+                                  const agent_set& sigma);
 nexttime_list insert_nexttime(const nexttime_entry& e, nexttime_list list);
 struct nexttime_counts {
   std::int64_t total, m, l;

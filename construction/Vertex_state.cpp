@@ -45,11 +45,18 @@ std::shared_ptr<const movec_space> shared_movecs(const agent_set& sigma,
 
 std::pair<vertex_id, bool> get_or_create_state(const formula_set& F,
                                                const agent_set& sigma) {
-  set_key key = key_of(F);
+  // One walk over the set serves the key, the next-time list and the
+  // eventualities.
+  std::vector<formula> members = F.elements();
+  set_key key = key_of(F, members);
   if (auto it = state_table.find(key); it != state_table.end())
     return {it->second, false};
   vertex s;
-  s.lst_nexttime = Construction::create_lst_nexttime(F, sigma);
+  for (formula f : members)
+    if (is_eventuality(f))
+      s.eventualities.push_back(f);
+  s.eventualities_listed = true;
+  s.lst_nexttime = Construction::create_lst_nexttime(members, sigma);
   auto [n, m, l] = Construction::get_nb_nextime(s.lst_nexttime);
   if (n == 0) {
     formula t = formula::next(sigma, formula::top());

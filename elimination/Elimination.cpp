@@ -89,43 +89,11 @@ void elimination_rule_E2() {
 // ---------------------------------------------------------------------------
 // Rule E3.
 
-namespace {
-// The eventualities of each state, looked up once per elimination cycle
-// rather than once per iteration (a state's formulas never change).
-struct eventuality_cache {
-  std::vector<std::vector<formula>> of_state;
-  std::vector<bool> known;
-  std::uint64_t generation = 0;
-  const std::vector<formula>& get(vertex_id v) {
-    if (generation != store_generation()) {
-      clear();
-      generation = store_generation();
-    }
-    if (v >= known.size()) {
-      known.resize(vertices.size(), false);
-      of_state.resize(vertices.size());
-    }
-    if (!known[v]) {
-      known[v] = true;
-      vertex_of(v).formulae.for_each([&](formula f) {
-        if (is_eventuality(f))
-          of_state[v].push_back(f);
-      });
-    }
-    return of_state[v];
-  }
-  void clear() {
-    of_state.clear();
-    known.clear();
-  }
-} cached_eventualities;
-} // namespace
-
 formula_set get_all_eventualities() {
   formula_set all;
   std::unordered_set<const formula_node*> met;
   tableau.for_each_vertex([&](vertex_id v) {
-    for (formula f : cached_eventualities.get(v)) {
+    for (formula f : vertex_of(v).eventualities) {
       if (met.insert(f.node()).second)
         all = all.insert(f);
       eventuality_table.add(f, v);
@@ -364,7 +332,6 @@ void elimination_rule_E3() {
 }
 
 void cycle_elim_E3_E2() {
-  cached_eventualities.clear();
   while (true) {
     std::size_t before = tableau.vertex_count();
     eventuality_table.clear();
@@ -373,7 +340,6 @@ void cycle_elim_E3_E2() {
     if (tableau.vertex_count() == before)
       break;
   }
-  cached_eventualities.clear();
 }
 
 } // namespace vorn::Elimination

@@ -192,6 +192,22 @@ public:
     return compare_nodes(a.root_.get(), b.root_.get());
   }
 
+  // Writes the tree as a sequence of numbers whose lexicographic order is the
+  // tree order, given rank(x), a number below 2^31 that orders elements as
+  // Cmp does. A subtree is the length of its left spine, then, from the
+  // bottom of the spine up, each node's (rank << 1 | has a right subtree)
+  // followed by that right subtree. Two sequences first differ where the tree
+  // comparison decides, at a spine length (the shorter spine meets an empty
+  // left subtree first) or at a node (element first, then right subtree).
+  // The empty tree is the single number 0.
+  template <class Rank, class Emit>
+  void write_order_tokens(Rank&& rank, Emit&& emit) const {
+    if (!root_)
+      emit(std::uint32_t{0});
+    else
+      write_subtree_tokens(root_.get(), rank, emit);
+  }
+
   // Ascending enumerations compared element by element, shorter first.
   static int content_compare(const set_tree& a, const set_tree& b) {
     if (a.root_ == b.root_)
@@ -285,6 +301,22 @@ private:
     if (!t->left)
       return t->right;
     return rebalance(remove_min_from(t->left), t->elem, t->right);
+  }
+
+  template <class Rank, class Emit>
+  static void write_subtree_tokens(const node* n, Rank& rank, Emit& emit) {
+    const node* spine[128];
+    std::uint32_t length = 0;
+    for (; n; n = n->left.get())
+      spine[length++] = n;
+    emit(length);
+    while (length > 0) {
+      const node* m = spine[--length];
+      emit(static_cast<std::uint32_t>(rank(m->elem)) << 1 |
+           static_cast<std::uint32_t>(m->right ? 1 : 0));
+      if (m->right)
+        write_subtree_tokens(m->right.get(), rank, emit);
+    }
   }
 
   template <class F> static void visit(const node* n, F& f) {

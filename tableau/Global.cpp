@@ -81,6 +81,13 @@ std::string new_prestate_name(bool reset) {
 }
 
 vertex_id add_vertex(vertex v) {
+  if (!v.eventualities_listed) {
+    v.formulae.for_each([&](formula f) {
+      if (is_eventuality(f))
+        v.eventualities.push_back(f);
+    });
+    v.eventualities_listed = true;
+  }
   vertex_names.push_back(v.name);
   vertices.push_back(std::move(v));
   return static_cast<vertex_id>(vertices.size() - 1);
@@ -95,12 +102,6 @@ void copy_tableau_to_pretableau() {
     });
   });
 }
-
-namespace {
-std::uint64_t generation = 0;
-}
-
-std::uint64_t store_generation() { return generation; }
 
 namespace {
 // The containers of a finished run, emptied out of the store at once but
@@ -122,7 +123,6 @@ std::unique_ptr<retired_store> retired;
 void release_retired_store() { retired.reset(); }
 
 void clear_all() {
-  ++generation;
   release_retired_store();
   retired = std::make_unique<retired_store>();
   retired->tableau.swap_contents(tableau);
@@ -140,12 +140,24 @@ double processor_time() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+namespace {
+void add_to_key(set_key& key, formula f) {
+  key.hash = (key.hash ^ Pretty_printer::web_text_id(f)) * 1099511628211ULL;
+  ++key.size;
+}
+constexpr std::size_t empty_key_hash = 1469598103934665603ULL;
+} // namespace
+
 set_key key_of(const formula_set& set) {
-  set_key key{set, 1469598103934665603ULL, 0};
-  set.for_each([&](formula f) {
-    key.hash = (key.hash ^ Pretty_printer::web_text_id(f)) * 1099511628211ULL;
-    ++key.size;
-  });
+  set_key key{set, empty_key_hash, 0};
+  set.for_each([&](formula f) { add_to_key(key, f); });
+  return key;
+}
+
+set_key key_of(const formula_set& set, const std::vector<formula>& members) {
+  set_key key{set, empty_key_hash, 0};
+  for (formula f : members)
+    add_to_key(key, f);
   return key;
 }
 

@@ -50,6 +50,10 @@ struct vertex {
   nexttime_list lst_nexttime;
   std::int64_t nb_pos_nexttime = -1;
   std::int64_t nb_neg_nexttime = -1;
+  // The members that are eventualities, ascending; add_vertex lists them
+  // unless the maker already has.
+  std::vector<formula> eventualities;
+  bool eventualities_listed = false;
 
   bool is_state() const { return kind.rfind("State", 0) == 0; }
   movec_code movec_count() const { return movecs ? movecs->count : 0; }
@@ -107,15 +111,14 @@ void copy_tableau_to_pretableau();
 // release_retired_store, or by the next clear_all.
 void clear_all();
 void release_retired_store();
-// Counts the calls of clear_all: caches of derived data compare it to know
-// whether vertex numbers still mean the same vertices.
-std::uint64_t store_generation();
 
 // Processor time (user plus system) of the process, in seconds.
 double processor_time();
 
 // The key text of a formula set, as numbers.
 set_key key_of(const formula_set& set);
+// The same, given the members of the set in ascending order.
+set_key key_of(const formula_set& set, const std::vector<formula>& members);
 
 // Predicates.
 agent_set search_agents(formula f);
