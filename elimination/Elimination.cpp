@@ -108,14 +108,15 @@ std::uint32_t text_of(formula f) { return Pretty_printer::web_text_id(f); }
 
 // Coalitions print their members only, so formulas that differ in the tree
 // shape of a coalition share a text, and the vertex made for one serves the
-// other: an eventuality is followed up to its text.
+// other: an eventuality is followed up to its text. A state holds f or a
+// formula printed as f exactly when one of its members has f's text number.
 bool holds_text(const vertex& s, formula f) {
-  if (s.formulae.contains(f))
-    return true;
-  std::uint32_t text = text_of(f);
-  if (Formula::formulas_with_text(text) < 2)
-    return false;
-  return s.formulae.exists([&](formula g) { return text_of(g) == text; });
+  if (s.member_texts.empty()) {
+    s.formulae.for_each([&](formula g) { s.member_texts.push_back(text_of(g)); });
+    std::sort(s.member_texts.begin(), s.member_texts.end());
+  }
+  return std::binary_search(s.member_texts.begin(), s.member_texts.end(),
+                            text_of(f));
 }
 
 // Marks on vertex numbers that are reset in constant time between uses.
@@ -245,7 +246,9 @@ bool realises(vertex_id s, formula xi, const vertex_marks& real) {
     return false; // every enforcing set holds at least one vector
   std::uint32_t xi_text = text_of(xi);
   bool variants = Formula::formulas_with_text(xi_text) > 1;
-  return rec.formulae.exists([&](formula variant) {
+  // A variant of ξ prints as ξ, so it is an eventuality of the state too.
+  return std::any_of(rec.eventualities.begin(), rec.eventualities.end(),
+                     [&](formula variant) {
     if (variants ? text_of(variant) != xi_text : variant != xi)
       return false;
     if (variant.is(kind::Until)) {

@@ -54,6 +54,8 @@ struct vertex {
   // unless the maker already has.
   std::vector<formula> eventualities;
   bool eventualities_listed = false;
+  // The text numbers of the members, ascending; filled on first use.
+  mutable std::vector<std::uint32_t> member_texts;
 
   bool is_state() const { return kind.rfind("State", 0) == 0; }
   movec_code movec_count() const { return movecs ? movecs->count : 0; }
