@@ -155,7 +155,14 @@ bool sort_by_order_tokens(std::vector<formula_set>& sets,
   }
 
   // Tokens are stored big-endian, so that comparing bytes compares tokens.
-  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint16_t> tokens;
+  auto big_endian = [](std::uint32_t t) {
+    std::uint8_t b[2] = {static_cast<std::uint8_t>(t >> 8),
+                         static_cast<std::uint8_t>(t)};
+    std::uint16_t v;
+    std::memcpy(&v, b, 2);
+    return v;
+  };
   struct entry {
     std::uint64_t prefix; // the first four tokens
     std::size_t begin, end;
@@ -174,27 +181,27 @@ bool sort_by_order_tokens(std::vector<formula_set>& sets,
     return r;
   };
   for (std::uint32_t i = 0; i < sets.size(); ++i) {
-    entry e{0, bytes.size(), 0, i};
+    entry e{0, tokens.size(), 0, i};
     std::uint32_t count = 0;
     sets[i].write_order_tokens(rank, [&](std::uint32_t token) {
       if (count++ < 4)
         e.prefix |= std::uint64_t{token} << (48 - 16 * (count - 1));
-      else {
-        bytes.push_back(static_cast<std::uint8_t>(token >> 8));
-        bytes.push_back(static_cast<std::uint8_t>(token));
-      }
+      else
+        tokens.push_back(big_endian(token));
     });
     if (!ranked)
       return false;
-    e.end = bytes.size();
+    e.end = tokens.size();
     entries.push_back(e);
+    if (i == 0) // the sets of one decomposition are of similar sizes
+      tokens.reserve(sets.size() * (e.end + 8));
   }
   // Equal prefixes and one sequence ending before the other cannot happen:
   // where one tree is complete, so is any tree with the same tokens so far.
   auto tail_compare = [&](const entry& a, const entry& b) {
     std::size_t la = a.end - a.begin, lb = b.end - b.begin;
-    int c = std::memcmp(bytes.data() + a.begin, bytes.data() + b.begin,
-                        std::min(la, lb));
+    int c = std::memcmp(tokens.data() + a.begin, tokens.data() + b.begin,
+                        2 * std::min(la, lb));
     return c != 0 ? c : la < lb ? -1 : la > lb ? 1 : 0;
   };
   std::sort(entries.begin(), entries.end(),
@@ -301,20 +308,21 @@ nexttime_list create_lst_nexttime(const formula_set& F,
 
 nexttime_list create_lst_nexttime(const std::vector<formula>& members,
                                   const agent_set& sigma) {
-  std::int64_t next_pos = 0, next_neg = 0;
-  nexttime_list negatives, positives;
   // Greatest formula first; within each kind, numbers ascend, so negative
   // entries (positive index -1) come first, each kind in number order.
+  nexttime_list list;
+  std::int64_t next_neg = 0;
   for (auto it = members.rbegin(); it != members.rend(); ++it) {
     formula f = *it;
-    if (f.is(kind::Next))
-      positives.push_back({next_pos++, -1, f});
-    else if (f.is(kind::Neg) && f.sub().is(kind::Next) &&
-             !agent_set::content_equal(f.sub().coalition(), sigma))
-      negatives.push_back({-1, next_neg++, f});
+    if (f.is(kind::Neg) && f.sub().is(kind::Next) &&
+        !agent_set::content_equal(f.sub().coalition(), sigma))
+      list.push_back({-1, next_neg++, f});
   }
-  negatives.insert(negatives.end(), positives.begin(), positives.end());
-  return negatives;
+  std::int64_t next_pos = 0;
+  for (auto it = members.rbegin(); it != members.rend(); ++it)
+    if (it->is(kind::Next))
+      list.push_back({next_pos++, -1, *it});
+  return list;
 }
 
 nexttime_counts get_nb_nextime(const nexttime_list& list) {

@@ -47,7 +47,9 @@ std::pair<vertex_id, bool> get_or_create_state(const formula_set& F,
                                                const agent_set& sigma) {
   // One walk over the set serves the key, the next-time list and the
   // eventualities.
-  std::vector<formula> members = F.elements();
+  static std::vector<formula> members; // kept to reuse its capacity
+  members.clear();
+  F.for_each([](formula f) { members.push_back(f); });
   set_key key = key_of(F, members);
   if (auto it = state_table.find(key); it != state_table.end())
     return {it->second, false};

@@ -121,14 +121,6 @@ formula formula::eventually(const agent_set& c, formula f) {
   return until(c, top(), f);
 }
 
-kind formula::get_kind() const { return node_->k; }
-const std::string& formula::name() const { return node_->name; }
-const agent_set& formula::coalition() const { return node_->coalition; }
-formula formula::sub() const { return node_->a; }
-formula formula::left() const { return node_->a; }
-formula formula::right() const { return node_->b; }
-std::uint32_t formula::depth() const { return node_->depth; }
-std::uint32_t formula::id() const { return node_->id; }
 
 int compare(formula f, formula g) {
   if (f == g)

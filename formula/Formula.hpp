@@ -98,6 +98,16 @@ struct formula_node {
   mutable std::int64_t web_text_id = -1; // the interned web text, see printer
 };
 
+// The accessors are read in every inner loop: defined here to be inlined.
+inline kind formula::get_kind() const { return node_->k; }
+inline const std::string& formula::name() const { return node_->name; }
+inline const agent_set& formula::coalition() const { return node_->coalition; }
+inline formula formula::sub() const { return node_->a; }
+inline formula formula::left() const { return node_->a; }
+inline formula formula::right() const { return node_->b; }
+inline std::uint32_t formula::depth() const { return node_->depth; }
+inline std::uint32_t formula::id() const { return node_->id; }
+
 namespace Formula {
 // Drops every interned formula. Only for long-running hosts (fuzzers, tests)
 // that know no formula value is alive any more.
