@@ -223,6 +223,22 @@ public:
     }
   }
 
+  // Whether the ascending enumerations agree member by member under key.
+  template <class Key>
+  static bool equal_by(const set_tree& a, const set_tree& b, Key&& key) {
+    if (a.root_ == b.root_)
+      return true;
+    in_order x(a.root_.get()), y(b.root_.get());
+    while (true) {
+      const T* ex = x.next();
+      const T* ey = y.next();
+      if (!ex || !ey)
+        return !ex && !ey;
+      if (key(*ex) != key(*ey))
+        return false;
+    }
+  }
+
   static bool content_equal(const set_tree& a, const set_tree& b) {
     return content_compare(a, b) == 0;
   }

@@ -3,26 +3,16 @@
 #include "formula/Pretty_printer.hpp"
 #include "tableau/Except.hpp"
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <stdexcept>
 
 namespace vorn {
 
-namespace {
-std::vector<std::uint32_t> member_texts(const formula_set& set) {
-  std::vector<std::uint32_t> ids;
-  set.for_each(
-      [&](formula f) { ids.push_back(Pretty_printer::web_text_id(f)); });
-  return ids;
-}
-} // namespace
-
 bool operator==(const set_key& a, const set_key& b) {
-  if (a.hash != b.hash || a.size != b.size)
-    return false;
-  return a.set.root() == b.set.root() ||
-         member_texts(a.set) == member_texts(b.set);
+  return a.hash == b.hash && a.size == b.size &&
+         formula_set::equal_by(a.set, b.set, Pretty_printer::web_text_id);
 }
 
 namespace Global {
@@ -214,6 +204,7 @@ bool is_inconsistant(const formula_set& set) {
   return set.exists(
       [&](formula f) { return f.is(kind::Neg) && set.contains(f.sub()); });
 }
+
 
 int kind_of_eventuality(formula f) {
   if (f.is(kind::Until))
