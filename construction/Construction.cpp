@@ -397,11 +397,19 @@ using entry_bits = std::vector<std::uint64_t>;
 class outcome_walker {
 public:
   // The agents of the run are those of the move vectors' space.
-  outcome_walker(const nexttime_list& list, const movec_space& space,
-                 std::int64_t m, std::int64_t l)
-      : space_(space), m_(m), l_(l), k_(space.agents.size()),
-        words_((list.size() + 63) / 64), digits_(k_, 0),
-        prefix_((k_ + 1) * words_, ~std::uint64_t{0}), votes_(k_ + 1, 0) {
+  // Starts at vector 0. One walker serves state after state, keeping its
+  // arrays' capacity.
+  void reset(const nexttime_list& list, const movec_space& space,
+             std::int64_t m, std::int64_t l) {
+    space_ = &space;
+    m_ = m;
+    l_ = l;
+    k_ = space.agents.size();
+    words_ = (list.size() + 63) / 64;
+    digits_.assign(k_, 0);
+    prefix_.assign((k_ + 1) * words_, ~std::uint64_t{0});
+    votes_.assign(k_ + 1, 0);
+    negatives_.clear();
     build_allowed(list);
     for (std::size_t w = 0; w < words_; ++w)
       prefix_[w] = low_bits(list.size(), w);
@@ -425,7 +433,7 @@ public:
     std::size_t p = k_;
     while (p > 0) {
       --p;
-      if (++digits_[p] < space_.radix) {
+      if (++digits_[p] < space_->radix) {
         recompute_from(p);
         return;
       }
@@ -446,7 +454,7 @@ private:
   // its move is v. A positive entry (i, A) needs every agent of A to play i;
   // a negative entry (j, A) needs every agent outside A to vote (move >= m).
   void build_allowed(const nexttime_list& list) {
-    std::size_t n = static_cast<std::size_t>(space_.radix);
+    std::size_t n = static_cast<std::size_t>(space_->radix);
     allowed_.assign(k_ * n * words_, 0);
     for (std::size_t e = 0; e < list.size(); ++e) {
       const nexttime_entry& entry = list[e];
@@ -455,7 +463,7 @@ private:
       const agent_set& coalition =
           entry.positive() ? entry.f.coalition() : entry.f.sub().coalition();
       for (std::size_t p = 0; p < k_; ++p) {
-        bool member = coalition.contains(space_.agents[p]);
+        bool member = coalition.contains(space_->agents[p]);
         for (std::size_t v = 0; v < n; ++v) {
           bool ok = entry.positive()
                         ? (!member || static_cast<std::int64_t>(v) == entry.pos)
@@ -469,7 +477,7 @@ private:
   }
 
   void recompute_from(std::size_t p) {
-    std::size_t n = static_cast<std::size_t>(space_.radix);
+    std::size_t n = static_cast<std::size_t>(space_->radix);
     for (; p < k_; ++p) {
       const std::uint64_t* a = &allowed_[(p * n + digits_[p]) * words_];
       const std::uint64_t* in = &prefix_[p * words_];
@@ -482,9 +490,9 @@ private:
     }
   }
 
-  const movec_space& space_;
-  std::int64_t m_, l_;
-  std::size_t k_, words_;
+  const movec_space* space_ = nullptr;
+  std::int64_t m_ = 0, l_ = 0;
+  std::size_t k_ = 0, words_ = 0;
   std::vector<move> digits_;
   std::vector<std::uint64_t> allowed_;
   std::vector<std::uint64_t> prefix_; // (k + 1) rows of words_
@@ -557,11 +565,14 @@ get_formulae_pre_state(const nexttime_list& list,
     std::vector<movec_code> vectors;
   };
   std::vector<group> groups;
-  std::unordered_map<entry_bits, std::size_t, entry_bits_hash> by_bits;
-  std::map<std::vector<std::uint32_t>, std::size_t> by_content;
-
-  outcome_walker walker(list, *space, m, l);
-  entry_bits bits;
+  // Called once per state: the tables keep their capacity between calls.
+  static std::unordered_map<entry_bits, std::size_t, entry_bits_hash> by_bits;
+  static std::map<std::vector<std::uint32_t>, std::size_t> by_content;
+  static outcome_walker walker;
+  static entry_bits bits;
+  by_bits.clear();
+  by_content.clear();
+  walker.reset(list, *space, m, l);
   for (movec_code v = 0; v < space->count; ++v, walker.advance()) {
     walker.current(bits);
     auto found = by_bits.find(bits);
