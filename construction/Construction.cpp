@@ -595,6 +595,16 @@ get_formulae_pre_state(const nexttime_list& list,
     return a.vectors.back() > b.vectors.back();
   });
   std::vector<successor> out;
+  if (groups.size() == 1) {
+    // Every vector has the same outcome: the label is the whole space, one
+    // value for every state that shares the space.
+    static label_ptr whole;
+    if (!whole || whole->space != space)
+      whole = std::make_shared<const label>(
+          label{space, std::move(groups[0].vectors), new_label_partition()});
+    out.push_back({std::move(groups[0].formulae), whole});
+    return out;
+  }
   out.reserve(groups.size());
   std::uint64_t partition = new_label_partition();
   for (group& g : groups)

@@ -12,8 +12,8 @@ using namespace Global;
 
 std::pair<vertex_id, bool> get_or_create_prestate(const formula_set& F) {
   set_key key = key_of(F);
-  if (auto it = prestate_table.find(key); it != prestate_table.end())
-    return {it->second, false};
+  if (auto found = prestate_table.find(key))
+    return {*found, false};
   vertex p;
   p.inconsistant = is_inconsistant(F);
   p.name = new_prestate_name(false);
@@ -51,8 +51,8 @@ std::pair<vertex_id, bool> get_or_create_state(const formula_set& F,
   members.clear();
   F.for_each([](formula f) { members.push_back(f); });
   set_key key = key_of(F, members);
-  if (auto it = state_table.find(key); it != state_table.end())
-    return {it->second, false};
+  if (auto found = state_table.find(key))
+    return {*found, false};
   vertex s;
   for (formula f : members)
     if (is_eventuality(f))

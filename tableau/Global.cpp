@@ -10,6 +10,64 @@
 
 namespace vorn {
 
+std::size_t vertex_table::probe(const set_key& key) const {
+  const std::size_t mask = slots_.size() - 1;
+  // Fibonacci hashing spreads the key's hash over the table.
+  std::size_t at = static_cast<std::size_t>(
+                       (key.hash * 0x9e3779b97f4a7c15ULL) >> 32) & mask;
+  for (;; at = (at + 1) & mask) {
+    const slot& s = slots_[at];
+    if (s.entry == 0)
+      return at;
+    if (s.hash == key.hash && s.size == key.size &&
+        formula_set::equal_by(sets_[s.entry - 1], key.set,
+                              Pretty_printer::web_text_id))
+      return at;
+  }
+}
+
+std::optional<vertex_id> vertex_table::find(const set_key& key) const {
+  if (slots_.empty())
+    return std::nullopt;
+  const slot& s = slots_[probe(key)];
+  if (s.entry == 0)
+    return std::nullopt;
+  return ids_[s.entry - 1];
+}
+
+void vertex_table::emplace(set_key key, vertex_id v) {
+  if (2 * (ids_.size() + 1) > slots_.size())
+    grow();
+  slot& s = slots_[probe(key)];
+  if (s.entry != 0)
+    return;
+  sets_.push_back(std::move(key.set));
+  ids_.push_back(v);
+  s = slot{key.hash, static_cast<std::uint32_t>(key.size),
+           static_cast<std::uint32_t>(ids_.size())};
+}
+
+void vertex_table::grow() {
+  std::vector<slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 64 : 2 * old.size(), slot{});
+  const std::size_t mask = slots_.size() - 1;
+  for (const slot& s : old) {
+    if (s.entry == 0)
+      continue;
+    std::size_t at = static_cast<std::size_t>(
+                         (s.hash * 0x9e3779b97f4a7c15ULL) >> 32) & mask;
+    while (slots_[at].entry != 0)
+      at = (at + 1) & mask;
+    slots_[at] = s;
+  }
+}
+
+void vertex_table::clear() {
+  slots_.clear();
+  sets_.clear();
+  ids_.clear();
+}
+
 bool operator==(const set_key& a, const set_key& b) {
   return a.hash == b.hash && a.size == b.size &&
          formula_set::equal_by(a.set, b.set, Pretty_printer::web_text_id);
@@ -21,8 +79,8 @@ std::deque<vertex> vertices;
 std::vector<std::string> vertex_names;
 tableau_graph tableau(&vertex_names);
 tableau_graph pretableau(&vertex_names);
-std::unordered_map<set_key, vertex_id, set_key_hash> prestate_table(500);
-std::unordered_map<set_key, vertex_id, set_key_hash> state_table(500);
+vertex_table prestate_table;
+vertex_table state_table;
 eventuality_table_t eventuality_table;
 double start_time = 0.0;
 bool verbatim_mode = false;
@@ -101,8 +159,8 @@ namespace {
 struct retired_store {
   tableau_graph tableau{nullptr};
   tableau_graph pretableau{nullptr};
-  std::unordered_map<set_key, vertex_id, set_key_hash> prestate_table;
-  std::unordered_map<set_key, vertex_id, set_key_hash> state_table;
+  vertex_table prestate_table;
+  vertex_table state_table;
   eventuality_table_t eventuality_table;
   std::deque<vertex> vertices;
   std::vector<std::string> vertex_names;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,8 +36,32 @@ struct set_key {
   friend bool operator==(const set_key& a, const set_key& b);
 };
 
-struct set_key_hash {
-  std::size_t operator()(const set_key& k) const { return k.hash; }
+// The prestate table or the state table: one vertex per key. Open
+// addressing over the keys' hashes; the sets themselves are looked at only
+// when a hash and a size agree.
+class vertex_table {
+public:
+  std::optional<vertex_id> find(const set_key& key) const;
+  // Files v under key, unless the key is there already.
+  void emplace(set_key key, vertex_id v);
+  std::size_t count(const set_key& key) const { return find(key) ? 1 : 0; }
+  std::size_t size() const { return ids_.size(); }
+  bool empty() const { return ids_.empty(); }
+  void clear();
+
+private:
+  struct slot {
+    std::uint64_t hash = 0;
+    std::uint32_t size = 0;
+    std::uint32_t entry = 0; // 1 + index in sets_ and ids_; 0 when free
+  };
+  // The slot holding key, or the free slot where it would go.
+  std::size_t probe(const set_key& key) const;
+  void grow();
+
+  std::vector<slot> slots_;
+  std::vector<formula_set> sets_;
+  std::vector<vertex_id> ids_;
 };
 
 // A prestate or a state; immutable once built.
@@ -70,8 +95,8 @@ extern std::vector<std::string> vertex_names;
 
 extern tableau_graph tableau;
 extern tableau_graph pretableau;
-extern std::unordered_map<set_key, vertex_id, set_key_hash> prestate_table;
-extern std::unordered_map<set_key, vertex_id, set_key_hash> state_table;
+extern vertex_table prestate_table;
+extern vertex_table state_table;
 
 // For each eventuality, the states that held it, in the order recorded.
 // Formulas equal in the formula order are one interned node, so the table
