@@ -163,8 +163,9 @@ bool sort_by_order_tokens(std::vector<formula_set>& sets,
     std::memcpy(&v, b, 2);
     return v;
   };
+  constexpr std::uint32_t prefix_tokens = 8;
   struct entry {
-    std::uint64_t prefix; // the first four tokens
+    std::uint64_t prefix[2]; // the first eight tokens
     std::size_t begin, end;
     std::uint32_t index;
   };
@@ -181,13 +182,14 @@ bool sort_by_order_tokens(std::vector<formula_set>& sets,
     return r;
   };
   for (std::uint32_t i = 0; i < sets.size(); ++i) {
-    entry e{0, tokens.size(), 0, i};
+    entry e{{0, 0}, tokens.size(), 0, i};
     std::uint32_t count = 0;
     sets[i].write_order_tokens(rank, [&](std::uint32_t token) {
-      if (count++ < 4)
-        e.prefix |= std::uint64_t{token} << (48 - 16 * (count - 1));
+      if (count < prefix_tokens)
+        e.prefix[count / 4] |= std::uint64_t{token} << (48 - 16 * (count % 4));
       else
         tokens.push_back(big_endian(token));
+      ++count;
     });
     if (!ranked)
       return false;
@@ -198,7 +200,10 @@ bool sort_by_order_tokens(std::vector<formula_set>& sets,
   }
   // Equal prefixes and one sequence ending before the other cannot happen:
   // where one tree is complete, so is any tree with the same tokens so far.
-  auto tail_compare = [&](const entry& a, const entry& b) {
+  auto compare_entries = [&](const entry& a, const entry& b) {
+    for (int w = 0; w < 2; ++w)
+      if (a.prefix[w] != b.prefix[w])
+        return a.prefix[w] < b.prefix[w] ? -1 : 1;
     std::size_t la = a.end - a.begin, lb = b.end - b.begin;
     int c = std::memcmp(tokens.data() + a.begin, tokens.data() + b.begin,
                         2 * std::min(la, lb));
@@ -206,16 +211,13 @@ bool sort_by_order_tokens(std::vector<formula_set>& sets,
   };
   std::sort(entries.begin(), entries.end(),
             [&](const entry& a, const entry& b) {
-              if (a.prefix != b.prefix)
-                return a.prefix < b.prefix;
-              return tail_compare(a, b) < 0;
+              return compare_entries(a, b) < 0;
             });
   std::vector<formula_set> sorted;
   sorted.reserve(entries.size());
   for (std::size_t k = 0; k < entries.size(); ++k) {
     const entry& e = entries[k];
-    if (k > 0 && e.prefix == entries[k - 1].prefix &&
-        tail_compare(e, entries[k - 1]) == 0)
+    if (k > 0 && compare_entries(e, entries[k - 1]) == 0)
       continue;
     sorted.push_back(std::move(sets[e.index]));
   }
