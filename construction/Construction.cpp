@@ -133,22 +133,25 @@ decomposition_node child_of(const decomposition_node& parent,
   return child;
 }
 
-// Sorts sets by the tree order and drops repeats, through each set's order
-// tokens (see write_order_tokens): one pass over each set, then comparisons
-// of short number arrays instead of walks over two trees. members must hold
-// every formula the sets may contain; false (sets untouched) when one is
-// missing or there are too many members for 16-bit tokens.
+// Puts the sets in the tree order and drops repeats, through each set's
+// order tokens (see write_order_tokens): one walk over each set, which also
+// shows the set's members to visit, then comparisons of short number arrays
+// instead of walks over two trees. possible must hold every formula the sets
+// may contain; false when one is missing or there are too many of them for
+// 16-bit tokens.
 bool sort_by_order_tokens(std::vector<formula_set>& sets,
-                          std::vector<formula> members) {
-  std::sort(members.begin(), members.end(),
+                          std::vector<formula> possible,
+                          const set_visitor& visit, ordered_expansion& out) {
+  std::sort(possible.begin(), possible.end(),
             [](formula a, formula b) { return compare(a, b) < 0; });
-  members.erase(std::unique(members.begin(), members.end()), members.end());
-  if (members.size() >= (1u << 15))
+  possible.erase(std::unique(possible.begin(), possible.end()),
+                 possible.end());
+  if (possible.size() >= (1u << 15))
     return false;
   constexpr std::uint32_t unranked = ~std::uint32_t{0};
   std::vector<std::uint32_t> rank_of_id;
-  for (std::uint32_t r = 0; r < members.size(); ++r) {
-    std::uint32_t id = members[r].id();
+  for (std::uint32_t r = 0; r < possible.size(); ++r) {
+    std::uint32_t id = possible[r].id();
     if (id >= rank_of_id.size())
       rank_of_id.resize(id + 1, unranked);
     rank_of_id[id] = r;
@@ -172,7 +175,9 @@ bool sort_by_order_tokens(std::vector<formula_set>& sets,
   std::vector<entry> entries;
   entries.reserve(sets.size());
   bool ranked = true;
+  std::vector<formula> members; // of the set being walked, ascending
   auto rank = [&](formula f) {
+    members.push_back(f);
     std::uint32_t id = f.id();
     std::uint32_t r = id < rank_of_id.size() ? rank_of_id[id] : unranked;
     if (r == unranked) {
@@ -183,6 +188,7 @@ bool sort_by_order_tokens(std::vector<formula_set>& sets,
   };
   for (std::uint32_t i = 0; i < sets.size(); ++i) {
     entry e{{0, 0}, tokens.size(), 0, i};
+    members.clear();
     std::uint32_t count = 0;
     sets[i].write_order_tokens(rank, [&](std::uint32_t token) {
       if (count < prefix_tokens)
@@ -193,6 +199,7 @@ bool sort_by_order_tokens(std::vector<formula_set>& sets,
     });
     if (!ranked)
       return false;
+    visit(i, sets[i], members);
     e.end = tokens.size();
     entries.push_back(e);
     if (i == 0) // the sets of one decomposition are of similar sizes
@@ -213,16 +220,40 @@ bool sort_by_order_tokens(std::vector<formula_set>& sets,
             [&](const entry& a, const entry& b) {
               return compare_entries(a, b) < 0;
             });
-  std::vector<formula_set> sorted;
-  sorted.reserve(entries.size());
+  out.sets.reserve(entries.size());
+  out.made.reserve(entries.size());
   for (std::size_t k = 0; k < entries.size(); ++k) {
     const entry& e = entries[k];
     if (k > 0 && compare_entries(e, entries[k - 1]) == 0)
       continue;
-    sorted.push_back(std::move(sets[e.index]));
+    out.sets.push_back(std::move(sets[e.index]));
+    out.made.push_back(e.index);
   }
-  sets = std::move(sorted);
   return true;
+}
+
+// The plain way, for decompositions too large for order tokens.
+void sort_by_tree_compare(std::vector<formula_set>& sets,
+                          const set_visitor& visit, ordered_expansion& out) {
+  std::vector<std::size_t> order(sets.size());
+  for (std::size_t k = 0; k < sets.size(); ++k)
+    order[k] = k;
+  auto compare_made = [&](std::size_t a, std::size_t b) {
+    return formula_set::tree_compare(sets[a], sets[b]);
+  };
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return compare_made(a, b) < 0;
+  });
+  std::vector<formula> members;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i > 0 && compare_made(order[i], order[i - 1]) == 0)
+      continue;
+    members.clear();
+    sets[order[i]].for_each([&](formula f) { members.push_back(f); });
+    visit(order[i], sets[order[i]], members);
+    out.sets.push_back(sets[order[i]]);
+    out.made.push_back(order[i]);
+  }
 }
 
 // Every formula a complete set can hold: those of the start set and those
@@ -246,9 +277,16 @@ std::vector<formula> possible_members(
 // order the alternatives are explored in.
 std::vector<formula_set> get_formulae_state(const formula_set& F,
                                             const agent_set& sigma) {
+  return expand(F, sigma, [](std::size_t, const formula_set&,
+                             std::span<const formula>) {}).sets;
+}
+
+ordered_expansion expand(const formula_set& F, const agent_set& sigma,
+                         const set_visitor& visit) {
+  ordered_expansion out;
   std::vector<formula_set> complete;
   if (F.empty())
-    return complete; // no step is taken, so no node is complete
+    return out; // no step is taken, so no node is complete
   std::vector<decomposition_node> stack{{formula_set(), F}};
   std::unordered_map<const formula_node*, rule> rules;
   while (!stack.empty()) {
@@ -278,18 +316,9 @@ std::vector<formula_set> get_formulae_state(const formula_set& F,
     for (int i = r.size; i-- > 0;)
       stack.push_back(child_of(next, r.alts[static_cast<std::size_t>(i)], sigma));
   }
-  if (sort_by_order_tokens(complete, possible_members(F, rules)))
-    return complete;
-  auto less = [](const formula_set& a, const formula_set& b) {
-    return formula_set::tree_compare(a, b) < 0;
-  };
-  std::sort(complete.begin(), complete.end(), less);
-  complete.erase(std::unique(complete.begin(), complete.end(),
-                             [](const formula_set& a, const formula_set& b) {
-                               return formula_set::tree_compare(a, b) == 0;
-                             }),
-                 complete.end());
-  return complete;
+  if (!sort_by_order_tokens(complete, possible_members(F, rules), visit, out))
+    sort_by_tree_compare(complete, visit, out);
+  return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -308,7 +337,7 @@ nexttime_list create_lst_nexttime(const formula_set& F,
   return create_lst_nexttime(F.elements(), sigma);
 }
 
-nexttime_list create_lst_nexttime(const std::vector<formula>& members,
+nexttime_list create_lst_nexttime(std::span<const formula> members,
                                   const agent_set& sigma) {
   // Greatest formula first; within each kind, numbers ascend, so negative
   // entries (positive index -1) come first, each kind in number order.

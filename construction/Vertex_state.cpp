@@ -43,22 +43,37 @@ std::shared_ptr<const movec_space> shared_movecs(const agent_set& sigma,
 }
 } // namespace
 
-std::pair<vertex_id, bool> get_or_create_state(const formula_set& F,
-                                               const agent_set& sigma) {
-  // One walk over the set serves the key, the next-time list and the
-  // eventualities.
-  static std::vector<formula> members; // kept to reuse its capacity
-  members.clear();
-  F.for_each([](formula f) { members.push_back(f); });
-  set_key key = key_of(F, members);
-  if (auto found = state_table.find(key))
-    return {*found, false};
-  vertex s;
+namespace {
+// What a state made of a set needs from the set's members; worked out when
+// the members are at hand.
+struct state_facts {
+  set_key key;
+  nexttime_list lst_nexttime;
+  std::vector<formula> eventualities;
+  bool inconsistant = false;
+};
+
+state_facts facts_of(const formula_set& F, std::span<const formula> members,
+                     const agent_set& sigma) {
+  state_facts facts{key_of(F, members),
+                    Construction::create_lst_nexttime(members, sigma),
+                    {},
+                    is_inconsistant(F)};
   for (formula f : members)
     if (is_eventuality(f))
-      s.eventualities.push_back(f);
+      facts.eventualities.push_back(f);
+  return facts;
+}
+
+std::pair<vertex_id, bool> get_or_create_state(state_facts facts,
+                                               const agent_set& sigma) {
+  if (auto found = state_table.find(facts.key))
+    return {*found, false};
+  const formula_set& F = facts.key.set;
+  vertex s;
+  s.eventualities = std::move(facts.eventualities);
   s.eventualities_listed = true;
-  s.lst_nexttime = Construction::create_lst_nexttime(members, sigma);
+  s.lst_nexttime = std::move(facts.lst_nexttime);
   auto [n, m, l] = Construction::get_nb_nextime(s.lst_nexttime);
   if (n == 0) {
     formula t = formula::next(sigma, formula::top());
@@ -73,12 +88,18 @@ std::pair<vertex_id, bool> get_or_create_state(const formula_set& F,
     s.nb_pos_nexttime = m;
     s.nb_neg_nexttime = l;
   }
-  s.inconsistant = is_inconsistant(F);
+  s.inconsistant = facts.inconsistant;
   s.kind = "State";
   s.name = new_state_name(false);
   vertex_id id = add_vertex(std::move(s));
-  state_table.emplace(std::move(key), id);
+  state_table.emplace(std::move(facts.key), id);
   return {id, true};
+}
+} // namespace
+
+std::pair<vertex_id, bool> get_or_create_state(const formula_set& F,
+                                               const agent_set& sigma) {
+  return get_or_create_state(facts_of(F, F.elements(), sigma), sigma);
 }
 
 std::vector<vertex_id> cons_from_pre(const std::vector<vertex_id>& prestates,
@@ -87,9 +108,19 @@ std::vector<vertex_id> cons_from_pre(const std::vector<vertex_id>& prestates,
   for (vertex_id p : prestates) {
     // Copy the set: adding vertices may move the vertex records.
     formula_set formulae = vertex_of(p).formulae;
-    for (const formula_set& F :
-         Construction::get_formulae_state(formulae, sigma)) {
-      auto [s, fresh] = get_or_create_state(F, sigma);
+    // The facts of each set are gathered while the decomposition walks it.
+    std::vector<state_facts> facts;
+    auto expanded = Construction::expand(
+        formulae, sigma,
+        [&](std::size_t k, const formula_set& F,
+            std::span<const formula> members) {
+          if (k >= facts.size())
+            facts.resize(k + 1);
+          facts[k] = facts_of(F, members, sigma);
+        });
+    for (std::size_t i = 0; i < expanded.sets.size(); ++i) {
+      auto [s, fresh] =
+          get_or_create_state(std::move(facts[expanded.made[i]]), sigma);
       tableau.add_edge(p, s);
       if (fresh)
         created.push_back(s);

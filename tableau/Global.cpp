@@ -202,7 +202,7 @@ set_key key_of(const formula_set& set) {
   return key;
 }
 
-set_key key_of(const formula_set& set, const std::vector<formula>& members) {
+set_key key_of(const formula_set& set, std::span<const formula> members) {
   set_key key{set, empty_key_hash, 0};
   for (formula f : members)
     add_to_key(key, f);

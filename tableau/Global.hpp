@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -145,7 +146,7 @@ double processor_time();
 // The key text of a formula set, as numbers.
 set_key key_of(const formula_set& set);
 // The same, given the members of the set in ascending order.
-set_key key_of(const formula_set& set, const std::vector<formula>& members);
+set_key key_of(const formula_set& set, std::span<const formula> members);
 
 // Predicates.
 agent_set search_agents(formula f);
