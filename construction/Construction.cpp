@@ -168,7 +168,7 @@ bool sort_by_order_tokens(std::vector<formula_set>& sets,
   };
   constexpr std::uint32_t prefix_tokens = 8;
   struct entry {
-    std::uint64_t prefix[2]; // the first eight tokens
+    std::uint64_t prefix[2]; // eight tokens, the first that tell sets apart
     std::size_t begin, end;
     std::uint32_t index;
   };
@@ -189,14 +189,8 @@ bool sort_by_order_tokens(std::vector<formula_set>& sets,
   for (std::uint32_t i = 0; i < sets.size(); ++i) {
     entry e{{0, 0}, tokens.size(), 0, i};
     members.clear();
-    std::uint32_t count = 0;
-    sets[i].write_order_tokens(rank, [&](std::uint32_t token) {
-      if (count < prefix_tokens)
-        e.prefix[count / 4] |= std::uint64_t{token} << (48 - 16 * (count % 4));
-      else
-        tokens.push_back(big_endian(token));
-      ++count;
-    });
+    sets[i].write_order_tokens(
+        rank, [&](std::uint32_t token) { tokens.push_back(big_endian(token)); });
     if (!ranked)
       return false;
     visit(i, sets[i], members);
@@ -204,6 +198,25 @@ bool sort_by_order_tokens(std::vector<formula_set>& sets,
     entries.push_back(e);
     if (i == 0) // the sets of one decomposition are of similar sizes
       tokens.reserve(sets.size() * (e.end + 8));
+  }
+  // Tokens that every set has alike decide nothing: the sort key starts
+  // after them. The key holds the next eight tokens; the rest is compared
+  // as bytes.
+  std::size_t shared = entries.empty() ? 0 : entries[0].end - entries[0].begin;
+  for (const entry& e : entries) {
+    auto a = tokens.begin() + static_cast<std::ptrdiff_t>(entries[0].begin);
+    auto b = tokens.begin() + static_cast<std::ptrdiff_t>(e.begin);
+    std::size_t n = std::min(shared, e.end - e.begin);
+    shared = static_cast<std::size_t>(std::mismatch(a, a + n, b).first - a);
+  }
+  for (entry& e : entries) {
+    e.begin += shared;
+    for (std::uint32_t t = 0; t < prefix_tokens && e.begin < e.end;
+         ++t, ++e.begin) {
+      const auto* b = reinterpret_cast<const std::uint8_t*>(&tokens[e.begin]);
+      std::uint64_t token = std::uint64_t{b[0]} << 8 | b[1];
+      e.prefix[t / 4] |= token << (48 - 16 * (t % 4));
+    }
   }
   // Equal prefixes and one sequence ending before the other cannot happen:
   // where one tree is complete, so is any tree with the same tokens so far.
