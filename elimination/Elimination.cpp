@@ -111,11 +111,13 @@ std::uint32_t text_of(formula f) { return Pretty_printer::web_text_id(f); }
 // other: an eventuality is followed up to its text. A state holds f or a
 // formula printed as f exactly when one of its members has f's text number.
 bool holds_text(const vertex& s, formula f) {
-  if (s.member_texts.empty()) {
-    s.formulae.for_each([&](formula g) { s.member_texts.push_back(text_of(g)); });
-    std::sort(s.member_texts.begin(), s.member_texts.end());
+  if (!s.member_texts) {
+    s.member_texts = std::make_unique<std::vector<std::uint32_t>>();
+    s.formulae.for_each(
+        [&](formula g) { s.member_texts->push_back(text_of(g)); });
+    std::sort(s.member_texts->begin(), s.member_texts->end());
   }
-  return std::binary_search(s.member_texts.begin(), s.member_texts.end(),
+  return std::binary_search(s.member_texts->begin(), s.member_texts->end(),
                             text_of(f));
 }
 

@@ -78,7 +78,9 @@ namespace Global {
 std::deque<vertex> vertices;
 std::vector<std::string> vertex_names;
 tableau_graph tableau(&vertex_names);
-tableau_graph pretableau(&vertex_names);
+// Nothing is removed from the pre-tableau and no rule runs on it: it needs
+// no sources.
+tableau_graph pretableau(&vertex_names, false);
 vertex_table prestate_table;
 vertex_table state_table;
 eventuality_table_t eventuality_table;
@@ -158,7 +160,7 @@ namespace {
 // when the program ends first).
 struct retired_store {
   tableau_graph tableau{nullptr};
-  tableau_graph pretableau{nullptr};
+  tableau_graph pretableau{nullptr, false};
   vertex_table prestate_table;
   vertex_table state_table;
   eventuality_table_t eventuality_table;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -73,15 +74,15 @@ struct vertex {
   // All move vectors of a state; a prestate has none (null).
   std::shared_ptr<const movec_space> movecs;
   bool inconsistant = false;
+  bool eventualities_listed = false; // see eventualities
   nexttime_list lst_nexttime;
   std::int64_t nb_pos_nexttime = -1;
   std::int64_t nb_neg_nexttime = -1;
   // The members that are eventualities, ascending; add_vertex lists them
   // unless the maker already has.
   std::vector<formula> eventualities;
-  bool eventualities_listed = false;
-  // The text numbers of the members, ascending; filled on first use.
-  mutable std::vector<std::uint32_t> member_texts;
+  // The text numbers of the members, ascending; made on first use.
+  mutable std::unique_ptr<std::vector<std::uint32_t>> member_texts;
 
   bool is_state() const { return kind.rfind("State", 0) == 0; }
   movec_code movec_count() const { return movecs ? movecs->count : 0; }

@@ -193,10 +193,17 @@ void tableau_graph::add_vertex(vertex_id v) {
     return;
   // A vertex back after its removal must not get back the edges that led
   // into it before.
-  for (vertex_id source : s.sources)
+  auto drop_edges_from = [&](vertex_id source) {
     if (source != v && contains(source))
       std::erase_if(slots_[source].out,
                     [v](const out_edge& e) { return e.dest == v; });
+  };
+  if (keep_sources_)
+    for (vertex_id source : s.sources)
+      drop_edges_from(source);
+  else if (s.removed)
+    for (vertex_id source = 0; source < slots_.size(); ++source)
+      drop_edges_from(source);
   s = slot{};
   s.present = true;
   name_keys_[v] = name_key((*names_)[v]);
@@ -204,6 +211,8 @@ void tableau_graph::add_vertex(vertex_id v) {
 }
 
 void tableau_graph::note_source(vertex_id source, vertex_id dest) {
+  if (!keep_sources_)
+    return;
   auto& sources = slots_[dest].sources;
   if (sources.empty() || sources.back() != source)
     sources.push_back(source);
@@ -257,6 +266,7 @@ void tableau_graph::remove_vertex(vertex_id v) {
     return;
   slot& s = slots_[v];
   s.present = false;
+  s.removed = true;
   s.out = std::vector<out_edge>();
   s.sorted = true;
   // The sources stay: they find the edges to drop if v comes back.
@@ -299,6 +309,8 @@ tableau_graph::in_edges(vertex_id v) const {
   if (!contains(v))
     return in;
   std::vector<vertex_id> sources = slots_[v].sources;
+  if (!keep_sources_)
+    sources = vertices();
   std::sort(sources.begin(), sources.end());
   sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
   for (vertex_id source : sources)

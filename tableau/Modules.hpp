@@ -90,8 +90,11 @@ public:
     bool operator()(const out_edge& a, const out_edge& b) const;
   };
 
-  explicit tableau_graph(const std::vector<std::string>* names)
-      : names_(names) {}
+  // A graph that keeps no sources (see sources_of) saves their memory and
+  // finds in-edges by looking at every vertex.
+  explicit tableau_graph(const std::vector<std::string>* names,
+                         bool keep_sources = true)
+      : names_(names), keep_sources_(keep_sources) {}
 
   void clear();
   // Exchanges vertices and edges with other; each keeps its name table.
@@ -140,6 +143,7 @@ public:
   std::vector<in_edge> in_edges(vertex_id v) const;
   // Vertices that had an edge into v at some time: a superset of v's
   // predecessors, possibly with repeats, for callers that check each one.
+  // Only for a graph that keeps sources.
   const std::vector<vertex_id>& sources_of(vertex_id v) const;
 
   // The container's own order: ascending vertex number.
@@ -155,7 +159,8 @@ private:
   // added into it, and readers check that the edge still exists.
   struct slot {
     bool present = false;
-    bool sorted = true; // out is in order, without repeats or dead edges
+    bool removed = false; // was present once
+    bool sorted = true;   // out is in order, without repeats or dead edges
     std::vector<out_edge> out;
     std::vector<vertex_id> sources;
   };
@@ -169,6 +174,7 @@ private:
   static std::uint64_t name_key(const std::string& name);
 
   const std::vector<std::string>* names_;
+  bool keep_sources_;
   std::vector<std::uint64_t> name_keys_;
   // Sorting on demand changes no observable content, so readers may do it.
   mutable std::vector<slot> slots_;
