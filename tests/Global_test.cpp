@@ -84,12 +84,13 @@ TEST_F(Store, NameGeneratorsNumberStatesAndPrestatesSeparately) {
 
 // --- The labelled graph ----------------------------------------------------
 
-// A graph over its own name table; vertex numbers index the names.
-class Graph : public ::testing::Test {
+// A graph over its own name table; vertex numbers index the names. Every
+// test runs on a graph that keeps in-edge sources and on one that does not.
+class Graph : public ::testing::TestWithParam<bool> {
 protected:
   // 0 S1, 1 S2, 2 S10, 3 P3, 4 S9
   std::vector<std::string> names{"S1", "S2", "S10", "P3", "S9"};
-  tableau_graph g{&names};
+  tableau_graph g{&names, GetParam()};
   // One agent with six moves: vectors are the codes 0 to 5.
   std::shared_ptr<const movec_space> space =
       std::make_shared<const movec_space>(movec_space::make({1}, 6));
@@ -117,7 +118,7 @@ protected:
 
 using edge_list = std::vector<std::pair<vertex_id, std::vector<movec_code>>>;
 
-TEST_F(Graph, SuccessorsAreOrderedByDestinationNameAsBytesThenLabel) {
+TEST_P(Graph, SuccessorsAreOrderedByDestinationNameAsBytesThenLabel) {
   g.add_edge(0, lab({1}), 1); // S2
   g.add_edge(0, lab({0}), 4); // S9
   g.add_edge(0, lab({0}), 2); // S10
@@ -130,7 +131,7 @@ TEST_F(Graph, SuccessorsAreOrderedByDestinationNameAsBytesThenLabel) {
   EXPECT_EQ(g.vertex_count(), 5u); // missing endpoints became vertices
 }
 
-TEST_F(Graph, LabelsBetweenOnePairAreOrderedAsTreesNotAsLists) {
+TEST_P(Graph, LabelsBetweenOnePairAreOrderedAsTreesNotAsLists) {
   // Inserting 0, 1, 2, 3 in order rotates the tree, so {0,1,2,3} has the
   // left subtree {0} while {0,5} has none: the tree comparison puts {0,5}
   // first, although its member list is the greater one.
@@ -148,7 +149,7 @@ TEST_F(Graph, LabelsBetweenOnePairAreOrderedAsTreesNotAsLists) {
   EXPECT_EQ(g.find_edge(2, 1)->lab->vectors, (std::vector<movec_code>{1}));
 }
 
-TEST_F(Graph, DuplicateTripleIsIgnoredAndTwoLabelsAreBothKept) {
+TEST_P(Graph, DuplicateTripleIsIgnoredAndTwoLabelsAreBothKept) {
   g.add_edge(0, lab({0, 1}), 1);
   g.add_edge(0, lab({0, 1}), 1); // equal label, another object
   EXPECT_EQ(g.edge_count(), 1u);
@@ -161,7 +162,7 @@ TEST_F(Graph, DuplicateTripleIsIgnoredAndTwoLabelsAreBothKept) {
   EXPECT_EQ(in_of(1), (edge_list{{0, {0, 1}}, {0, {2}}}));
 }
 
-TEST_F(Graph, DefaultLabelIsTheEmptyLabelAndComesFirst) {
+TEST_P(Graph, DefaultLabelIsTheEmptyLabelAndComesFirst) {
   g.add_edge(0, 1);
   g.add_edge(0, lab({0}), 1);
   g.add_edge(0, 1); // already present
@@ -172,7 +173,7 @@ TEST_F(Graph, DefaultLabelIsTheEmptyLabelAndComesFirst) {
   EXPECT_EQ(out_of(0), (edge_list{{1, {}}, {1, {0}}}));
 }
 
-TEST_F(Graph, FindEdgeReportsAbsenceAndDoesNotConfuseDestinations) {
+TEST_P(Graph, FindEdgeReportsAbsenceAndDoesNotConfuseDestinations) {
   g.add_edge(0, lab({3}), 2); // S10
   g.add_edge(0, lab({1}), 1); // S2
   EXPECT_EQ(g.find_edge(0, 4), nullptr);  // S9 is no vertex
@@ -183,7 +184,7 @@ TEST_F(Graph, FindEdgeReportsAbsenceAndDoesNotConfuseDestinations) {
   EXPECT_EQ(g.find_edge(0, 1)->lab->vectors, (std::vector<movec_code>{1}));
 }
 
-TEST_F(Graph, RemovingAbsentVerticesAndEdgesChangesNothing) {
+TEST_P(Graph, RemovingAbsentVerticesAndEdgesChangesNothing) {
   g.add_edge(0, lab({0}), 1);
   g.add_edge(1, lab({1}), 2);
 
@@ -202,7 +203,7 @@ TEST_F(Graph, RemovingAbsentVerticesAndEdgesChangesNothing) {
   EXPECT_EQ(g.vertex_count(), 2u);
 }
 
-TEST_F(Graph, RemoveEdgeTakesExactlyTheTriple) {
+TEST_P(Graph, RemoveEdgeTakesExactlyTheTriple) {
   g.add_edge(0, lab({0}), 1);
   g.add_edge(0, lab({1}), 1);
   g.remove_edge(0, lab({1}), 1); // equal label, another object
@@ -211,7 +212,7 @@ TEST_F(Graph, RemoveEdgeTakesExactlyTheTriple) {
   EXPECT_TRUE(g.contains(1)); // the vertex stays
 }
 
-TEST_F(Graph, RemoveVertexTakesEveryEdgeIntoAndOutOfIt) {
+TEST_P(Graph, RemoveVertexTakesEveryEdgeIntoAndOutOfIt) {
   g.add_edge(0, lab({0}), 1);
   g.add_edge(0, lab({1}), 1);
   g.add_edge(2, lab({0}), 1);
@@ -231,7 +232,7 @@ TEST_F(Graph, RemoveVertexTakesEveryEdgeIntoAndOutOfIt) {
   EXPECT_TRUE(g.in_edges(1).empty());
 }
 
-TEST_F(Graph, InEdgesListEveryEdgeEndingAtTheVertex) {
+TEST_P(Graph, InEdgesListEveryEdgeEndingAtTheVertex) {
   g.add_edge(0, lab({0}), 2);
   g.add_edge(0, lab({1}), 2);
   g.add_edge(1, lab({0}), 2);
@@ -243,7 +244,7 @@ TEST_F(Graph, InEdgesListEveryEdgeEndingAtTheVertex) {
   EXPECT_EQ(in_of(3), (edge_list{{2, {0}}}));
 }
 
-TEST_F(Graph, ClearEmptiesTheGraph) {
+TEST_P(Graph, ClearEmptiesTheGraph) {
   g.add_edge(0, lab({0}), 1);
   g.add_vertex(4);
   g.clear();
@@ -253,6 +254,47 @@ TEST_F(Graph, ClearEmptiesTheGraph) {
   EXPECT_FALSE(g.contains(4));
   EXPECT_TRUE(g.out_edges(0).empty());
 }
+
+TEST_P(Graph, EdgesAddedInAnyOrderAreListedInOrderOnce) {
+  // Repeats and the order of arrival make no difference to the lists.
+  g.add_edge(0, lab({2}), 4);
+  g.add_edge(0, lab({0}), 2);
+  g.add_edge(0, lab({2}), 4);
+  g.add_edge(0, lab({1}), 1);
+  g.add_edge(0, lab({0}), 2);
+  EXPECT_EQ(out_of(0), (edge_list{{2, {0}}, {1, {1}}, {4, {2}}}));
+  EXPECT_EQ(g.edge_count(), 3u);
+  g.add_edge(0, lab({3}), 2);
+  EXPECT_EQ(out_of(0), (edge_list{{2, {0}}, {2, {3}}, {1, {1}}, {4, {2}}}));
+  EXPECT_EQ(g.find_edge(0, 2)->lab->vectors, (std::vector<movec_code>{0}));
+}
+
+TEST_P(Graph, AVertexAddedBackHasNoneOfItsOldEdges) {
+  g.add_edge(0, lab({0}), 1);
+  g.add_edge(2, lab({1}), 1);
+  g.add_edge(1, lab({2}), 0);
+  g.remove_vertex(1);
+  g.add_vertex(1);
+  EXPECT_TRUE(in_of(1).empty());
+  EXPECT_TRUE(out_of(1).empty());
+  EXPECT_TRUE(out_of(0).empty());
+  EXPECT_EQ(g.edge_count(), 0u);
+  g.add_edge(2, lab({3}), 1);
+  EXPECT_EQ(in_of(1), (edge_list{{2, {3}}}));
+}
+
+TEST_P(Graph, ReplacingOutEdgesKeepsThemFindableFromBothEnds) {
+  g.add_edge(0, lab({0}), 3);
+  g.set_out_edges(0, {{4, lab({1})}, {2, lab({0})}, {4, lab({1})}});
+  EXPECT_EQ(out_of(0), (edge_list{{2, {0}}, {4, {1}}}));
+  EXPECT_TRUE(in_of(3).empty());
+  EXPECT_EQ(in_of(4), (edge_list{{0, {1}}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, Graph, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Kept" : "NotKept");
+                         });
 
 // --- Copy and reset of the store -------------------------------------------
 
@@ -323,6 +365,34 @@ TEST_F(Store, ClearAllEmptiesGraphsAndTablesButKeepsCountersAndCells) {
 
   Global::start_time = saved_start;
   Global::verbatim_mode = saved_verbatim;
+}
+
+// The vertex tables: thousands of keys (the table grows many times), a key
+// filed twice keeps its first vertex, and sets that print alike are one key.
+TEST_F(Store, VertexTableFindsEveryKeyAndOnlyThose) {
+  vertex_table table;
+  std::vector<formula_set> sets;
+  for (int i = 0; i < 3000; ++i)
+    sets.push_back(set_of({formula::prop("p" + std::to_string(i)),
+                           formula::prop("q")}));
+  for (std::size_t i = 0; i < sets.size(); ++i)
+    table.emplace(Global::key_of(sets[i]), static_cast<vertex_id>(i));
+  table.emplace(Global::key_of(sets[7]), 99999);
+  EXPECT_EQ(table.size(), sets.size());
+  for (std::size_t i = 0; i < sets.size(); ++i)
+    ASSERT_EQ(table.find(Global::key_of(sets[i])), static_cast<vertex_id>(i));
+  EXPECT_FALSE(table.find(Global::key_of(set_of({formula::prop("q")}))));
+  EXPECT_EQ(table.count(Global::key_of(set_of({formula::prop("p1")}))), 0u);
+
+  // <<1,2>>Xp and <<2,1>>Xp differ as trees but print the same.
+  formula one = formula::next(written({1, 2}), formula::prop("p"));
+  formula other = formula::next(written({2, 1}), formula::prop("p"));
+  ASSERT_NE(one, other);
+  table.emplace(Global::key_of(set_of({one})), 5000);
+  EXPECT_EQ(table.find(Global::key_of(set_of({other}))), vertex_id{5000});
+  table.clear();
+  EXPECT_TRUE(table.empty());
+  EXPECT_FALSE(table.find(Global::key_of(sets[0])));
 }
 
 TEST_F(Store, EventualityTableListsStatesMostRecentFirst) {

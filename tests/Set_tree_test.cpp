@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,41 @@ TEST_F(Set_tree_test, TreeComparisonLooksAtShapeContentComparisonDoesNot) {
     EXPECT_EQ(sign(agent_set::content_compare(c.b, c.a)), -c.content);
     EXPECT_EQ(agent_set::content_equal(c.a, c.b), c.content == 0);
   }
+}
+
+// The order tokens stand for the tree order: comparing two sets' tokens as
+// sequences gives the tree comparison, shapes and members alike. Sets of
+// every size up to 12 over 16 agents, built in random orders, compared in
+// every pair.
+TEST_F(Set_tree_test, OrderTokensCompareAsTheTreesDo) {
+  std::mt19937 random(20261215);
+  std::vector<agent_set> sets{agent_set()};
+  for (int n = 0; n < 400; ++n) {
+    agent_set s;
+    int size = 1 + static_cast<int>(random() % 12);
+    for (int i = 0; i < size; ++i)
+      s = s.insert(static_cast<agent>(random() % 16));
+    sets.push_back(s);
+  }
+  auto tokens = [](const agent_set& s) {
+    std::vector<std::uint32_t> t;
+    s.write_order_tokens([](agent a) { return static_cast<std::uint32_t>(a); },
+                         [&](std::uint32_t x) { t.push_back(x); });
+    return t;
+  };
+  std::vector<std::vector<std::uint32_t>> all;
+  for (const agent_set& s : sets)
+    all.push_back(tokens(s));
+  int disagreements = 0;
+  for (std::size_t i = 0; i < sets.size(); ++i)
+    for (std::size_t j = 0; j < sets.size(); ++j) {
+      int by_tree = sign(agent_set::tree_compare(sets[i], sets[j]));
+      int by_tokens = all[i] < all[j] ? -1 : all[j] < all[i] ? 1 : 0;
+      if (by_tree != by_tokens && ++disagreements <= 5)
+        ADD_FAILURE() << shape(sets[i]) << " vs " << shape(sets[j])
+                      << ": tree " << by_tree << ", tokens " << by_tokens;
+    }
+  EXPECT_EQ(disagreements, 0);
 }
 
 TEST_F(Set_tree_test, ContentOperationsOfFormulaSets) {
