@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
+#include <span>
 #include <memory>
 #include <string>
 #include <utility>
@@ -178,6 +180,45 @@ TEST_F(Decomposition, EqualMembersBuiltInAnotherOrderAreAnotherSet) {
     EXPECT_EQ(formula_set::tree_compare(result[i], expected[i]), 0);
   }
   EXPECT_TRUE(formula_set::content_equal(result[1], result[3]));
+}
+
+// expand orders the sets by the tree order and shows each set's members,
+// ascending, under the number of the set as made. A decomposition with more
+// distinct formulas than 16-bit order tokens can name is ordered the plain
+// way; both ways must agree with the tree order.
+TEST_F(Decomposition, ExpansionOrdersSetsAndShowsTheirMembers) {
+  for (int extra : {0, 40000}) {
+    SCOPED_TRACE(std::to_string(extra) + " extra propositions");
+    std::vector<formula> start{formula::ou(p, q), formula::ou(q, p),
+                               formula::ou(r, neg(p))};
+    for (int i = 0; i < extra; ++i)
+      start.push_back(formula::prop("x" + std::to_string(i)));
+    std::map<std::size_t, std::vector<formula>> seen;
+    Construction::ordered_expansion result = Construction::expand(
+        set_of(start), agent_set(),
+        [&](std::size_t k, const formula_set& set,
+            std::span<const formula> members) {
+          EXPECT_EQ(set.elements(),
+                    std::vector<formula>(members.begin(), members.end()));
+          seen[k].assign(members.begin(), members.end());
+        });
+    ASSERT_EQ(result.sets.size(), 8u);
+    ASSERT_EQ(result.made.size(), 8u);
+    for (std::size_t i = 0; i < result.sets.size(); ++i) {
+      ASSERT_TRUE(seen.count(result.made[i]));
+      EXPECT_EQ(seen[result.made[i]], result.sets[i].elements());
+      if (i > 0) {
+        EXPECT_LT(formula_set::tree_compare(result.sets[i - 1],
+                                            result.sets[i]),
+                  0);
+      }
+    }
+    std::vector<formula_set> plain =
+        get_formulae_state(set_of(start), agent_set());
+    ASSERT_EQ(plain.size(), result.sets.size());
+    for (std::size_t i = 0; i < plain.size(); ++i)
+      EXPECT_EQ(formula_set::tree_compare(plain[i], result.sets[i]), 0);
+  }
 }
 
 TEST_F(Decomposition, PlacementRuleFilesPrimitiveFormulasAsDone) {
