@@ -225,8 +225,10 @@ bool sort_by_order_tokens(std::vector<formula_set>& sets,
       if (a.prefix[w] != b.prefix[w])
         return a.prefix[w] < b.prefix[w] ? -1 : 1;
     std::size_t la = a.end - a.begin, lb = b.end - b.begin;
-    int c = std::memcmp(tokens.data() + a.begin, tokens.data() + b.begin,
-                        2 * std::min(la, lb));
+    int c = std::min(la, lb) == 0
+                ? 0
+                : std::memcmp(tokens.data() + a.begin, tokens.data() + b.begin,
+                              2 * std::min(la, lb));
     return c != 0 ? c : la < lb ? -1 : la > lb ? 1 : 0;
   };
   std::sort(entries.begin(), entries.end(),

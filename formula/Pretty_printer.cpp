@@ -258,7 +258,8 @@ std::string string_of_state_line(const vertex& v) {
 
 void print_graph(std::ostream& out, const tableau_graph& g,
                  std::string_view notation) {
-  for (const auto& [name, v] : sort_vertex_graph(g)) {
+  for (const auto& entry : sort_vertex_graph(g)) {
+    const vertex_id v = entry.second;
     const vertex& rec = Global::vertex_of(v);
     out << string_of_state_line(rec) << "\n   Succ: ";
     bool first = true;
