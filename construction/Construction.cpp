@@ -149,12 +149,22 @@ bool sort_by_order_tokens(std::vector<formula_set>& sets,
   if (possible.size() >= (1u << 15))
     return false;
   constexpr std::uint32_t unranked = ~std::uint32_t{0};
-  std::vector<std::uint32_t> rank_of_id;
+  // Ranks by formula number, kept from call to call (numbers grow with the
+  // formula pool); an entry counts only when this call wrote it.
+  static std::vector<std::uint32_t> rank_of_id, call_of_id;
+  static std::uint32_t call = 0;
+  if (++call == 0) {
+    std::fill(call_of_id.begin(), call_of_id.end(), 0);
+    call = 1;
+  }
   for (std::uint32_t r = 0; r < possible.size(); ++r) {
     std::uint32_t id = possible[r].id();
-    if (id >= rank_of_id.size())
-      rank_of_id.resize(id + 1, unranked);
+    if (id >= rank_of_id.size()) {
+      rank_of_id.resize(id + 1);
+      call_of_id.resize(id + 1, 0);
+    }
     rank_of_id[id] = r;
+    call_of_id[id] = call;
   }
 
   // Tokens are stored big-endian, so that comparing bytes compares tokens.
@@ -179,7 +189,9 @@ bool sort_by_order_tokens(std::vector<formula_set>& sets,
   auto rank = [&](formula f) {
     members.push_back(f);
     std::uint32_t id = f.id();
-    std::uint32_t r = id < rank_of_id.size() ? rank_of_id[id] : unranked;
+    std::uint32_t r = id < rank_of_id.size() && call_of_id[id] == call
+                          ? rank_of_id[id]
+                          : unranked;
     if (r == unranked) {
       ranked = false;
       return std::uint32_t{0};
