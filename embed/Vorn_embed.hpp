@@ -1,0 +1,89 @@
+#pragma once
+// Embedding VORN: decide one formula text and get the verdict, the sizes of
+// both graphs, the processor time of each phase and a plain copy of both
+// graphs, without any console output.
+//
+// Limits:
+// - One decision at a time in a process. The decision works on one global
+//   store; decide() must not run on two threads at once, nor inside another
+//   decision. Each call empties the store when it ends, whatever the outcome.
+// - Formulas are interned for the life of the process: a process that decides
+//   many large formulas keeps growing. Tools that decide batches decide each
+//   formula in a child process (see vorn-check).
+// - decide() runs the decision on its own thread with a 512 MiB stack (the
+//   printers recurse once per nesting level); when such a thread cannot be
+//   made (a tight address-space limit), it runs on the calling thread.
+// - Memory exhaustion during the decision is reported as the unexpected-error
+//   message, like the vorn program does; it is not a crash.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn::embed {
+
+enum class verdict { satisfiable, unsatisfiable, error };
+
+// "satisfiable", "unsatisfiable" or "error".
+const char* verdict_name(verdict v);
+
+enum class vertex_kind { prestate, state };
+
+struct graph_vertex {
+  std::string name;            // "P0", "S3", ...
+  vertex_kind kind = vertex_kind::state;
+  bool inconsistent = false;   // only a state can be inconsistent
+  std::string formulae;        // the formula set in line notation
+  bool initial = false;        // the initial prestate P0
+};
+
+struct graph_edge {
+  std::size_t source = 0;      // index into graph_snapshot::vertices
+  std::size_t target = 0;
+  std::string moves;           // move vectors, "(0,1)(1,1)"; empty from a prestate
+};
+
+// Vertices in the order of the listing of "vorn -v" (prestates, then
+// states, each by number); edges by source, in the listing's order.
+struct graph_snapshot {
+  std::vector<graph_vertex> vertices;
+  std::vector<graph_edge> edges;
+};
+
+struct graph_counts {
+  std::size_t pretableau_prestates = 0;
+  std::size_t pretableau_states = 0;
+  std::size_t tableau_prestates = 0;
+  std::size_t tableau_states = 0;
+};
+
+// Processor seconds spent in each phase (not cumulative): reading the text
+// and building the pre-tableau, prestate elimination, state elimination.
+struct phase_times {
+  double construction = 0;
+  double prestate_elimination = 0;
+  double state_elimination = 0;
+};
+
+struct decision {
+  verdict outcome = verdict::error;
+  // For verdict::error: the message vorn prints, without its "Error : "
+  // prefix, e.g. "a problem has occurred during parsing. Please check your
+  // formula."
+  std::string error_message;
+  graph_counts counts;         // zero after an error
+  phase_times times;           // zero after an error
+  graph_snapshot pretableau;   // empty unless asked for, and after an error
+  graph_snapshot tableau;
+};
+
+struct decide_options {
+  bool with_graphs = false;    // copying large graphs costs time and memory
+};
+
+// Decides the formula set written in text (the input syntax of vorn).
+// Never throws.
+decision decide(std::string_view text, const decide_options& options = {});
+
+} // namespace vorn::embed

@@ -1,0 +1,41 @@
+#pragma once
+// The command line of vorn-check.
+
+#include "tools/Record_format.hpp"
+
+#include <cstddef>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace vorn::tools {
+
+// A formula given with -f, or a file of formulas given with -F ("-" for
+// standard input).
+struct formula_source {
+  bool is_file = false;
+  std::string value;
+};
+
+struct check_options {
+  std::vector<formula_source> sources; // in command-line order
+  output_format format = output_format::text;
+  double timeout_seconds = 0; // 0: no limit
+  unsigned jobs = 1;
+  std::string dot_directory; // empty: no pictures
+  std::size_t memory_mb = 0; // 0: no limit
+  bool help = false;
+};
+
+// A command line that cannot be run: the message names the option.
+struct option_error {
+  std::string message;
+};
+
+// Reads the words after the program name.
+std::variant<check_options, option_error>
+parse_check_options(const std::vector<std::string>& words);
+
+std::string check_usage(const std::string& program);
+
+} // namespace vorn::tools

@@ -1,0 +1,178 @@
+#include "tools/Check_run.hpp"
+
+#include "tools/Batch_input.hpp"
+#include "tools/Decision_pool.hpp"
+#include "tools/Dot_writer.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace vorn::tools {
+namespace {
+
+std::string dot_path(const std::string& folder, std::size_t number,
+                     const char* graph) {
+  return (std::filesystem::path(folder) /
+          (std::to_string(number) + "-" + graph + ".dot"))
+      .string();
+}
+
+// In the child: the decision of one formula and, when asked, its pictures.
+child_report decide_one(const batch_item& item, std::size_t number,
+                        const std::string& dot_folder) {
+  embed::decide_options options;
+  options.with_graphs = !dot_folder.empty();
+  embed::decision d = embed::decide(item.formula, options);
+  child_report r;
+  r.outcome = d.outcome;
+  r.error_message = d.error_message;
+  r.counts = d.counts;
+  r.times = d.times;
+  if (options.with_graphs && d.outcome != embed::verdict::error) {
+    for (auto [graph, snapshot] :
+         {std::pair{"pretableau", &d.pretableau},
+          std::pair{"tableau", &d.tableau}}) {
+      std::string problem =
+          write_text_file(dot_path(dot_folder, number, graph),
+                          dot_of_graph(*snapshot, graph));
+      if (!problem.empty())
+        r.problems.push_back(problem);
+    }
+  }
+  return r;
+}
+
+check_record record_of(const batch_item& item, const job_outcome& o) {
+  check_record r{item.source, item.line, item.formula, "", false, {}, {}};
+  switch (o.how) {
+  case ending::timed_out:
+    r.verdict = "timeout";
+    break;
+  case ending::failed:
+    r.verdict = "error: " + o.failure;
+    break;
+  case ending::reported:
+    if (o.report.outcome == embed::verdict::error) {
+      r.verdict = "error: " + o.report.error_message;
+    } else {
+      r.verdict = embed::verdict_name(o.report.outcome);
+      r.decided = true;
+      r.counts = o.report.counts;
+      r.times = o.report.times;
+    }
+    break;
+  }
+  return r;
+}
+
+// Makes the picture folder; "" or a message naming it.
+std::string prepare_dot_folder(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec)
+    return "--dot: cannot create the folder '" + folder + "': " + ec.message();
+  if (!std::filesystem::is_directory(folder, ec))
+    return "--dot: '" + folder + "' is not a folder";
+  return "";
+}
+
+} // namespace
+
+std::string write_text_file(const std::string& path, const std::string& text) {
+  int fd;
+  do
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0)
+    return "cannot write '" + path + "': " + std::strerror(errno);
+  std::string_view rest = text;
+  std::string problem;
+  while (!rest.empty()) {
+    ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0) {
+      problem = "cannot write '" + path + "': " + std::strerror(errno);
+      break;
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (::close(fd) != 0 && problem.empty())
+    problem = "cannot write '" + path + "': " + std::strerror(errno);
+  return problem;
+}
+
+int run_check(const std::string& program, const std::vector<std::string>& words,
+              std::istream& in, std::ostream& out, std::ostream& err,
+              std::ostream* progress) {
+  auto parsed = parse_check_options(words);
+  if (auto* e = std::get_if<option_error>(&parsed)) {
+    err << program << ": " << e->message << "\n" << check_usage(program);
+    err.flush();
+    return 2;
+  }
+  check_options options = std::get<check_options>(parsed);
+  if (options.help) {
+    out << check_usage(program);
+    out.flush();
+    return 0;
+  }
+
+  bool all_fine = true;
+  auto complain = [&](const std::string& message) {
+    if (progress)
+      *progress << "\r\033[K";
+    err << program << ": " << message << "\n";
+    err.flush();
+    all_fine = false;
+  };
+
+  batch b = read_batch(options.sources, in);
+  for (const std::string& problem : b.problems)
+    complain(problem);
+  if (!options.dot_directory.empty()) {
+    if (std::string problem = prepare_dot_folder(options.dot_directory);
+        !problem.empty()) {
+      complain(problem + "; no pictures are written");
+      options.dot_directory.clear();
+    }
+  }
+
+  if (options.format == output_format::csv)
+    out << csv_header();
+  out.flush();
+
+  pool_limits limits{options.timeout_seconds, options.jobs, options.memory_mb};
+  pool_callbacks callbacks;
+  callbacks.work = [&](std::size_t i) {
+    return decide_one(b.items[i], i + 1, options.dot_directory);
+  };
+  callbacks.done = [&](std::size_t i, const job_outcome& o) {
+    check_record r = record_of(b.items[i], o);
+    if (!r.decided)
+      all_fine = false;
+    for (const std::string& problem : o.report.problems)
+      complain(problem);
+    out << format_record(r, options.format);
+    out.flush();
+  };
+  if (progress) {
+    callbacks.progress = [&](std::size_t finished, std::size_t running) {
+      *progress << "\r\033[K" << program << ": " << finished << "/"
+                << b.items.size() << " done, " << running << " running";
+      progress->flush();
+    };
+  }
+  run_in_children(b.items.size(), limits, callbacks);
+  if (progress) {
+    *progress << "\r\033[K";
+    progress->flush();
+  }
+  return all_fine ? 0 : 1;
+}
+
+} // namespace vorn::tools

@@ -1,0 +1,24 @@
+#pragma once
+// vorn-check as a whole: reads the batch, decides every formula in a child
+// process, writes the records in input order and the pictures.
+
+#include "tools/Check_options.hpp"
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vorn::tools {
+
+// Runs the program on the words after its name; returns its exit status.
+// `progress` receives the progress line when not null (a terminal).
+int run_check(const std::string& program, const std::vector<std::string>& words,
+              std::istream& in, std::ostream& out, std::ostream& err,
+              std::ostream* progress);
+
+// Writes text to the file at path, replacing it; "" or a message naming the
+// file.
+std::string write_text_file(const std::string& path, const std::string& text);
+
+} // namespace vorn::tools

@@ -1,0 +1,337 @@
+#include "tools/Decision_pool.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <poll.h>
+#include <signal.h>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vorn::tools {
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+// One line of the report: newlines would split it.
+std::string one_line(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r')
+      c = ' ';
+  return text;
+}
+
+std::string number_text(double x) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.17g", x);
+  return buf;
+}
+
+// Writes all of text to fd; false on an error other than an interruption.
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+pid_t wait_for(pid_t pid, int& status) {
+  pid_t r;
+  do
+    r = ::waitpid(pid, &status, 0);
+  while (r < 0 && errno == EINTR);
+  return r;
+}
+
+struct running_job {
+  std::size_t index;
+  pid_t pid;
+  int fd; // read end of the report pipe
+  std::string data;
+  clock_type::time_point deadline;
+  bool has_deadline;
+};
+
+// The child's side: limit memory, decide, send the report, exit without
+// running the parent's exit handlers or flushing its buffers.
+[[noreturn]] void be_child(std::size_t index, int fd,
+                           const std::vector<running_job>& siblings,
+                           const pool_limits& limits,
+                           const pool_callbacks& callbacks) {
+  for (const running_job& s : siblings)
+    ::close(s.fd);
+  child_report report;
+  try {
+    if (limits.memory_mb > 0) {
+      rlim_t bytes = static_cast<rlim_t>(limits.memory_mb) << 20;
+      rlimit limit{bytes, bytes};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0)
+        throw std::runtime_error(std::string("cannot limit memory: ") +
+                                 std::strerror(errno));
+    }
+    report = callbacks.work(index);
+  } catch (const std::exception& e) {
+    report = child_report{};
+    report.error_message = e.what();
+  } catch (...) {
+    report = child_report{};
+    report.error_message = "an unexpected error has occurred.";
+  }
+  bool sent = write_all(fd, encode_report(report));
+  ::close(fd);
+  ::_exit(sent ? 0 : 3);
+}
+
+class pool {
+public:
+  pool(std::size_t count, const pool_limits& limits,
+       const pool_callbacks& callbacks)
+      : count_(count), limits_(limits), callbacks_(callbacks) {}
+
+  void run() {
+    while (next_to_report_ < count_) {
+      while (active_.size() < std::max(1u, limits_.jobs) &&
+             next_to_start_ < count_)
+        start(next_to_start_++);
+      wait_for_events();
+      stop_late_jobs();
+      report_in_order();
+    }
+  }
+
+private:
+  void start(std::size_t index) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+      fail_to_start(index, "pipe");
+      return;
+    }
+    // Nothing buffered may be written twice, once by each process.
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid < 0) {
+      ::close(fds[0]);
+      ::close(fds[1]);
+      fail_to_start(index, "fork");
+      return;
+    }
+    if (pid == 0) {
+      ::close(fds[0]);
+      be_child(index, fds[1], active_, limits_, callbacks_);
+    }
+    ::close(fds[1]);
+    running_job job{index, pid, fds[0], "", clock_type::now(), false};
+    if (limits_.timeout_seconds > 0) {
+      job.has_deadline = true;
+      job.deadline += std::chrono::duration_cast<clock_type::duration>(
+          std::chrono::duration<double>(limits_.timeout_seconds));
+    }
+    active_.push_back(std::move(job));
+  }
+
+  void fail_to_start(std::size_t index, const char* step) {
+    job_outcome o;
+    o.failure = std::string("cannot start a process (") + step +
+                "): " + std::strerror(errno);
+    finish(index, std::move(o));
+  }
+
+  // Waits until a child writes or ends, or the first deadline passes.
+  void wait_for_events() {
+    if (active_.empty())
+      return;
+    std::vector<pollfd> fds;
+    int timeout_ms = -1;
+    auto now = clock_type::now();
+    for (const running_job& j : active_) {
+      fds.push_back({j.fd, POLLIN, 0});
+      if (j.has_deadline) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(j.deadline -
+                                                                 now);
+        int ms = static_cast<int>(std::max<long long>(0, left.count()));
+        timeout_ms = timeout_ms < 0 ? ms : std::min(timeout_ms, ms);
+      }
+    }
+    int ready = ::poll(fds.data(), fds.size(), timeout_ms);
+    if (ready <= 0)
+      return; // timeout, or interrupted: the caller looks again
+    // Collect the ended jobs first: finishing one changes active_.
+    std::vector<std::size_t> ended;
+    for (std::size_t k = 0; k < fds.size(); ++k) {
+      if (fds[k].revents == 0)
+        continue;
+      if (!read_some(active_[k]))
+        ended.push_back(k);
+    }
+    for (auto it = ended.rbegin(); it != ended.rend(); ++it)
+      end_job(*it, false);
+  }
+
+  // Reads what the child wrote; false at the end of its output.
+  bool read_some(running_job& j) {
+    char buffer[65536];
+    ssize_t n;
+    do
+      n = ::read(j.fd, buffer, sizeof buffer);
+    while (n < 0 && errno == EINTR);
+    if (n > 0) {
+      j.data.append(buffer, static_cast<std::size_t>(n));
+      return true;
+    }
+    return false;
+  }
+
+  void stop_late_jobs() {
+    auto now = clock_type::now();
+    for (std::size_t k = active_.size(); k-- > 0;)
+      if (active_[k].has_deadline && now >= active_[k].deadline)
+        end_job(k, true);
+  }
+
+  // Reaps the k-th active job; killed first when it ran out of time.
+  void end_job(std::size_t k, bool late) {
+    running_job j = std::move(active_[k]);
+    active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(k));
+    if (late)
+      ::kill(j.pid, SIGKILL);
+    ::close(j.fd);
+    int status = 0;
+    bool reaped = wait_for(j.pid, status) == j.pid;
+    job_outcome o;
+    if (late) {
+      o.how = ending::timed_out;
+    } else if (auto report = decode_report(j.data)) {
+      o.how = ending::reported;
+      o.report = std::move(*report);
+    } else {
+      o.failure = reaped ? describe_death(status)
+                         : "the decision's process was lost";
+    }
+    finish(j.index, std::move(o));
+  }
+
+  void finish(std::size_t index, job_outcome o) {
+    finished_.emplace(index, std::move(o));
+    ++finished_count_;
+    if (callbacks_.progress)
+      callbacks_.progress(finished_count_, active_.size());
+  }
+
+  void report_in_order() {
+    for (auto it = finished_.find(next_to_report_); it != finished_.end();
+         it = finished_.find(next_to_report_)) {
+      callbacks_.done(next_to_report_, it->second);
+      finished_.erase(it);
+      ++next_to_report_;
+    }
+  }
+
+  std::size_t count_;
+  const pool_limits& limits_;
+  const pool_callbacks& callbacks_;
+  std::vector<running_job> active_;
+  std::map<std::size_t, job_outcome> finished_;
+  std::size_t next_to_start_ = 0;
+  std::size_t next_to_report_ = 0;
+  std::size_t finished_count_ = 0;
+};
+
+} // namespace
+
+std::string encode_report(const child_report& r) {
+  std::ostringstream out;
+  out << "verdict " << embed::verdict_name(r.outcome) << '\n';
+  if (r.outcome == embed::verdict::error)
+    out << "message " << one_line(r.error_message) << '\n';
+  out << "counts " << r.counts.pretableau_prestates << ' '
+      << r.counts.pretableau_states << ' ' << r.counts.tableau_prestates
+      << ' ' << r.counts.tableau_states << '\n';
+  out << "times " << number_text(r.times.construction) << ' '
+      << number_text(r.times.prestate_elimination) << ' '
+      << number_text(r.times.state_elimination) << '\n';
+  for (const std::string& p : r.problems)
+    out << "problem " << one_line(p) << '\n';
+  out << "end\n";
+  return out.str();
+}
+
+std::optional<child_report> decode_report(std::string_view text) {
+  child_report r;
+  std::istringstream in{std::string(text)};
+  std::string line;
+  bool has_verdict = false, has_counts = false, has_times = false;
+  while (std::getline(in, line)) {
+    std::size_t space = line.find(' ');
+    std::string key = line.substr(0, space);
+    std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+    std::istringstream fields(rest);
+    if (key == "verdict") {
+      if (rest == "satisfiable")
+        r.outcome = embed::verdict::satisfiable;
+      else if (rest == "unsatisfiable")
+        r.outcome = embed::verdict::unsatisfiable;
+      else if (rest == "error")
+        r.outcome = embed::verdict::error;
+      else
+        return std::nullopt;
+      has_verdict = true;
+    } else if (key == "message") {
+      r.error_message = rest;
+    } else if (key == "counts") {
+      has_counts = static_cast<bool>(
+          fields >> r.counts.pretableau_prestates >> r.counts.pretableau_states >>
+          r.counts.tableau_prestates >> r.counts.tableau_states);
+    } else if (key == "times") {
+      has_times = static_cast<bool>(fields >> r.times.construction >>
+                                    r.times.prestate_elimination >>
+                                    r.times.state_elimination);
+    } else if (key == "problem") {
+      r.problems.push_back(rest);
+    } else if (key == "end") {
+      // Only a report that reached its end counts.
+      if (has_verdict && has_counts && has_times && !std::getline(in, line))
+        return r;
+      return std::nullopt;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string describe_death(int status) {
+  if (WIFSIGNALED(status)) {
+    int sig = WTERMSIG(status);
+    const char* name = ::strsignal(sig);
+    std::string what = "signal " + std::to_string(sig) + ", " +
+                       (name ? name : "unknown signal");
+    if (sig == SIGKILL)
+      return "the decision was killed (" + what +
+             "), most likely for lack of memory";
+    return "the decision crashed (" + what + ")";
+  }
+  if (WIFEXITED(status))
+    return "the decision ended with exit status " +
+           std::to_string(WEXITSTATUS(status)) + " and no result";
+  return "the decision ended without a result";
+}
+
+void run_in_children(std::size_t count, const pool_limits& limits,
+                     const pool_callbacks& callbacks) {
+  pool p(count, limits, callbacks);
+  p.run();
+}
+
+} // namespace vorn::tools

@@ -1,0 +1,67 @@
+#pragma once
+// Deciding each formula of a batch in its own child process: a runaway
+// formula is killed at its timeout, and one that crashes or exhausts its
+// memory ends only its own process. The child sends a compact report back
+// over a pipe; the parent hands the outcomes over in input order.
+
+#include "embed/Vorn_embed.hpp"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn::tools {
+
+// What a child found.
+struct child_report {
+  embed::verdict outcome = embed::verdict::error;
+  std::string error_message;
+  embed::graph_counts counts;
+  embed::phase_times times;
+  // Things that went wrong beside the decision (a picture not written).
+  std::vector<std::string> problems;
+};
+
+// The report as lines of text, and back; nullopt for a cut or foreign text.
+std::string encode_report(const child_report& r);
+std::optional<child_report> decode_report(std::string_view text);
+
+enum class ending {
+  reported,  // the child sent its report
+  timed_out, // killed at its deadline
+  failed     // no report: the child died, or could not be started
+};
+
+struct job_outcome {
+  ending how = ending::failed;
+  child_report report;  // when reported
+  std::string failure;  // when failed: what happened, e.g. "killed by signal 9"
+};
+
+struct pool_limits {
+  double timeout_seconds = 0; // 0: none
+  unsigned jobs = 1;
+  std::size_t memory_mb = 0;  // address-space limit of a child; 0: none
+};
+
+struct pool_callbacks {
+  // Runs in the child for job i.
+  std::function<child_report(std::size_t i)> work;
+  // Runs in the parent, for i = 0, 1, ... in order.
+  std::function<void(std::size_t i, const job_outcome&)> done;
+  // Runs in the parent after each job ends (any order).
+  std::function<void(std::size_t finished, std::size_t running)> progress;
+};
+
+// Runs jobs 0 to count - 1, at most limits.jobs at once.
+void run_in_children(std::size_t count, const pool_limits& limits,
+                     const pool_callbacks& callbacks);
+
+// The failure text for a child's wait status, e.g. "the decision crashed
+// (signal 11, Segmentation fault)".
+std::string describe_death(int wait_status);
+
+} // namespace vorn::tools

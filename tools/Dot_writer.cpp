@@ -1,0 +1,56 @@
+#include "tools/Dot_writer.hpp"
+
+#include "tools/Text_escape.hpp"
+
+#include <algorithm>
+
+namespace vorn::tools {
+namespace {
+
+std::string node_id(std::size_t index) { return "v" + std::to_string(index); }
+
+std::string node_attributes(const embed::graph_vertex& v) {
+  std::string label = v.name;
+  if (v.inconsistent)
+    label += " (inconsistent)";
+  label += "\n" + v.formulae;
+  std::string attrs = "label=" + dot_string(label);
+  attrs += v.kind == embed::vertex_kind::prestate ? ", shape=box"
+                                                  : ", shape=ellipse";
+  if (v.inconsistent)
+    attrs += ", color=red, fontcolor=red, style=dashed";
+  if (v.initial)
+    attrs += ", penwidth=3, style=filled, fillcolor=lightblue";
+  return attrs;
+}
+
+} // namespace
+
+std::string edge_label(std::string_view moves) {
+  if (moves.size() <= longest_edge_label)
+    return std::string(moves);
+  auto count = std::count(moves.begin(), moves.end(), '(');
+  // Keep whole vectors: cut after the last ")" that fits.
+  std::size_t cut = moves.rfind(')', longest_edge_label - 1);
+  std::string kept =
+      cut == std::string_view::npos ? "" : std::string(moves.substr(0, cut + 1));
+  return kept + "... " + std::to_string(count) + " vectors";
+}
+
+std::string dot_of_graph(const embed::graph_snapshot& g,
+                         std::string_view name) {
+  std::string out = "digraph " + dot_string(name) + " {\n";
+  out += "  node [fontname=\"Helvetica\"];\n";
+  out += "  edge [fontname=\"Helvetica\", fontsize=10];\n";
+  for (std::size_t i = 0; i < g.vertices.size(); ++i)
+    out += "  " + node_id(i) + " [" + node_attributes(g.vertices[i]) + "];\n";
+  for (const embed::graph_edge& e : g.edges) {
+    out += "  " + node_id(e.source) + " -> " + node_id(e.target);
+    if (!e.moves.empty())
+      out += " [label=" + dot_string(edge_label(e.moves)) + "]";
+    out += ";\n";
+  }
+  return out + "}\n";
+}
+
+} // namespace vorn::tools

@@ -1,0 +1,25 @@
+#pragma once
+// Graphviz pictures of the pre-tableau and the tableau.
+
+#include "embed/Vorn_embed.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace vorn::tools {
+
+// Edge labels longer than this many characters are shortened.
+inline constexpr std::size_t longest_edge_label = 40;
+
+// The move vectors of an edge as its label: whole when short, else the
+// leading vectors that fit and the total count, "(0,1)(0,2)... 12 vectors".
+std::string edge_label(std::string_view moves);
+
+// A digraph named `name`: prestates as boxes, states as ellipses,
+// inconsistent states red and dashed, the initial prestate bold and filled;
+// each vertex labelled with its name and formula set, each edge with its
+// move vectors.
+std::string dot_of_graph(const embed::graph_snapshot& g,
+                         std::string_view name);
+
+} // namespace vorn::tools

@@ -1,0 +1,212 @@
+#include "tools/Formula_generator.hpp"
+
+#include <climits>
+
+namespace vorn::tools {
+namespace {
+
+const char* const AND = " /\\ ";
+const char* const OR = " \\/ ";
+
+std::string join(const std::vector<std::string>& parts, const char* sep) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    out += (i ? sep : "") + parts[i];
+  return out;
+}
+
+std::string coalition(long a) { return "<<" + std::to_string(a) + ">>"; }
+
+// splitmix64: a small generator whose sequence is fixed by its definition,
+// unlike the distributions of the standard library.
+class generator {
+public:
+  explicit generator(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+  // A number from 0 to n - 1.
+  long below(long n) {
+    return static_cast<long>(next() % static_cast<std::uint64_t>(n));
+  }
+
+private:
+  std::uint64_t state_;
+};
+
+std::string prop_name(long i, long props) {
+  static const char letters[] = "pqrstuvwxyz";
+  if (props <= 11)
+    return std::string(1, letters[i]);
+  return "p" + std::to_string(i + 1);
+}
+
+class random_builder {
+public:
+  explicit random_builder(const random_spec& spec)
+      : spec_(spec), rng_(spec.seed) {}
+
+  // A formula with exactly `budget` operators.
+  std::string build(long budget) {
+    if (budget <= 0)
+      return prop_name(rng_.below(spec_.props), spec_.props);
+    switch (rng_.below(8)) {
+    case 0:
+      return "~" + wrap(build(budget - 1));
+    case 1:
+      return coalition_text() + "X " + wrap(build(budget - 1));
+    case 2:
+      return coalition_text() + "G " + wrap(build(budget - 1));
+    case 3:
+      return coalition_text() + "F " + wrap(build(budget - 1));
+    default:
+      break;
+    }
+    const char* ops[] = {AND, OR, " -> ", nullptr};
+    long op = rng_.below(4);
+    long left = rng_.below(budget);
+    std::string lhs = build(left);
+    std::string rhs = build(budget - 1 - left);
+    if (ops[op] == nullptr)
+      return coalition_text() + "(" + lhs + ") U (" + rhs + ")";
+    return wrap(lhs) + ops[op] + wrap(rhs);
+  }
+
+private:
+  // Each agent joins with even odds.
+  std::string coalition_text() {
+    std::vector<std::string> members;
+    for (long a = 1; a <= spec_.agents; ++a)
+      if (rng_.next() & 1)
+        members.push_back(std::to_string(a));
+    return "<<" + join(members, ",") + ">>";
+  }
+  // Anything but a proposition is parenthesised.
+  static std::string wrap(const std::string& f) {
+    bool plain = f.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") ==
+                 std::string::npos;
+    return plain ? f : "(" + f + ")";
+  }
+
+  random_spec spec_;
+  generator rng_;
+};
+
+constexpr long max_size = 100000;
+
+} // namespace
+
+std::string next_fan(long k, long m) {
+  std::vector<std::string> parts;
+  for (long i = 1; i <= k; ++i)
+    parts.push_back(coalition(i) + "X p" + std::to_string(i));
+  for (long i = 1; i <= m; ++i)
+    parts.push_back("~" + coalition(i) + "X q" + std::to_string(i));
+  return join(parts, AND);
+}
+
+std::string until_chain(long n) {
+  std::string text = "q";
+  for (long i = n; i >= 1; --i) {
+    long a = (i - 1) % 3 + 1;
+    std::string rest = text == "q" ? text : "(" + text + ")";
+    text = coalition(a) + "p" + std::to_string(i) + " U " + rest;
+  }
+  return text;
+}
+
+std::string g_nest(long n) {
+  std::string text = "(p /\\ q)";
+  for (long i = n; i >= 1; --i)
+    text = (i % 2 ? "<<1,2>>G " : "<<2,3>>G ") + text;
+  return text + AND + "<<3>>X ~p";
+}
+
+std::string disj_width(long n) {
+  std::vector<std::string> parts;
+  for (long i = 1; i <= n; ++i)
+    parts.push_back("(p" + std::to_string(i) + OR + "q" + std::to_string(i) +
+                    ")");
+  parts.push_back("<<1>>G(p1 \\/ ~q1)");
+  return join(parts, AND);
+}
+
+std::string eventualities(long n) {
+  std::vector<std::string> parts;
+  for (long i = 1; i <= n; ++i)
+    parts.push_back(coalition(i % 3 + 1) + "F p" + std::to_string(i));
+  parts.push_back("<<1>>G ~(p1 /\\ p2)");
+  return join(parts, AND);
+}
+
+std::string coalition_nest(long n) {
+  std::string text;
+  std::string agents;
+  const char ops[] = {'X', 'G', 'F'};
+  for (long i = 1; i <= n; ++i) {
+    agents += (i > 1 ? "," : "") + std::to_string(i);
+    text += "<<" + agents + ">>" + ops[(i - 1) % 3] + " ";
+  }
+  return text + "p";
+}
+
+std::string random_formula(const random_spec& spec) {
+  random_builder b(spec);
+  return b.build(spec.size);
+}
+
+const std::vector<family>& families() {
+  static const std::vector<family> all{
+      {"next_fan", {"K", "M"}, {1, 1}, {max_size, max_size}, 2, {},
+       "<<i>>X pi (i=1..K) /\\ ~<<i>>X qi (i=1..M), M <= K"},
+      {"until_chain", {"N"}, {1}, {max_size}, 1, {},
+       "<<a>>p1 U (<<a>>p2 U (... U q)), N untils"},
+      {"g_nest", {"N"}, {1}, {max_size}, 1, {},
+       "<<1,2>>G <<2,3>>G ... (p /\\ q) /\\ <<3>>X ~p, N nested G"},
+      {"disj_width", {"N"}, {1}, {max_size}, 1, {},
+       "(p1 \\/ q1) /\\ ... /\\ (pN \\/ qN) /\\ <<1>>G(p1 \\/ ~q1)"},
+      {"eventualities", {"N"}, {1}, {max_size}, 1, {},
+       "<<a>>F pi (i=1..N) /\\ <<1>>G ~(p1 /\\ p2)"},
+      {"coalition_nest", {"N"}, {1}, {1000}, 1, {},
+       "<<1>>X <<1,2>>G <<1,2,3>>F ... p, N nested coalitions"},
+      {"random", {"SEED", "SIZE", "AGENTS", "PROPS"}, {0, 0, 1, 1},
+       {LONG_MAX, 5000, 1000, 10000}, 2, {3, 3},
+       "a random formula with SIZE operators (AGENTS and PROPS default 3)"},
+  };
+  return all;
+}
+
+const family* find_family(const std::string& name) {
+  for (const family& f : families())
+    if (name == f.name)
+      return &f;
+  return nullptr;
+}
+
+std::optional<std::string> generate(const family& f,
+                                    const std::vector<long>& values) {
+  const std::string name = f.name;
+  auto v = [&](std::size_t i) { return values.at(i); };
+  if (name == "next_fan") {
+    if (v(1) > v(0))
+      return std::nullopt;
+    return next_fan(v(0), v(1));
+  }
+  if (name == "until_chain")
+    return until_chain(v(0));
+  if (name == "g_nest")
+    return g_nest(v(0));
+  if (name == "disj_width")
+    return disj_width(v(0));
+  if (name == "eventualities")
+    return eventualities(v(0));
+  if (name == "coalition_nest")
+    return coalition_nest(v(0));
+  random_spec spec{static_cast<std::uint64_t>(v(0)), v(1), v(2), v(3)};
+  return random_formula(spec);
+}
+
+} // namespace vorn::tools

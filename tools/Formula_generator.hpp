@@ -1,0 +1,53 @@
+#pragma once
+// Formulas of the scaling families used to measure the decision procedure,
+// and random formulas, in the input syntax of vorn.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorn::tools {
+
+// <<i>>X pi for i = 1..k, then ~<<i>>X qi for i = 1..m (m <= k).
+std::string next_fan(long k, long m);
+// <<a>>p1 U (<<a>>p2 U (... U q)), agents 1, 2, 3 in turn.
+std::string until_chain(long n);
+// <<1,2>>G <<2,3>>G ... (p /\ q) /\ <<3>>X ~p.
+std::string g_nest(long n);
+// (p1 \/ q1) /\ ... /\ (pn \/ qn) /\ <<1>>G(p1 \/ ~q1).
+std::string disj_width(long n);
+// <<a>>F pi for i = 1..n /\ <<1>>G ~(p1 /\ p2).
+std::string eventualities(long n);
+// <<1>>X <<1,2>>G <<1,2,3>>F ... p: n modalities, each coalition one agent
+// larger, the operators X, G, F in turn.
+std::string coalition_nest(long n);
+
+struct random_spec {
+  std::uint64_t seed = 0;
+  long size = 1;   // operators in the formula
+  long agents = 3; // coalitions are subsets of 1..agents
+  long props = 3;  // propositions p, q, r, ... (p1, p2, ... beyond 11)
+};
+// The same spec gives the same formula on every machine.
+std::string random_formula(const random_spec& spec);
+
+// A named family and the limits of its parameters.
+struct family {
+  const char* name;
+  std::vector<const char*> parameters; // names, in order
+  std::vector<long> minimum;           // per parameter
+  std::vector<long> maximum;
+  std::size_t required;                // the others have defaults
+  std::vector<long> defaults;          // for the optional ones, in order
+  const char* summary;
+};
+const std::vector<family>& families();
+const family* find_family(const std::string& name);
+
+// The formula of family f for these values (already within the limits);
+// nullopt when the values are outside the family (next_fan with m > k).
+std::optional<std::string> generate(const family& f,
+                                    const std::vector<long>& values);
+
+} // namespace vorn::tools

@@ -1,0 +1,159 @@
+#include "tools/Gen_run.hpp"
+
+#include "tools/Formula_generator.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+namespace vorn::tools {
+namespace {
+
+// The values a parameter takes: one number, or every number of "A..B".
+struct value_range {
+  long first = 0;
+  long last = 0;
+};
+
+bool parse_number(const std::string& text, long& value) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtol(text.c_str(), &end, 10);
+  return errno == 0 && *end == '\0';
+}
+
+// "" or a message naming the parameter.
+std::string parse_range(const std::string& text, const family& f,
+                        std::size_t index, value_range& range) {
+  const std::string name = f.parameters[index];
+  const std::string limits = std::to_string(f.minimum[index]) + " to " +
+                             std::to_string(f.maximum[index]);
+  std::size_t dots = text.find("..");
+  bool ok = dots == std::string::npos
+                ? parse_number(text, range.first) &&
+                      (range.last = range.first, true)
+                : parse_number(text.substr(0, dots), range.first) &&
+                      parse_number(text.substr(dots + 2), range.last);
+  if (!ok)
+    return "bad value '" + text + "' for " + name +
+           ": expected a whole number or a range A..B";
+  if (range.first > range.last)
+    return "empty range '" + text + "' for " + name;
+  if (range.first < f.minimum[index] || range.last > f.maximum[index])
+    return "value '" + text + "' for " + name + " outside " + limits;
+  return "";
+}
+
+std::string list_families() {
+  std::string out;
+  for (const family& f : families()) {
+    out += "  " + std::string(f.name);
+    for (std::size_t i = 0; i < f.parameters.size(); ++i)
+      out += i < f.required ? " " + std::string(f.parameters[i])
+                            : " [" + std::string(f.parameters[i]);
+    out += std::string(f.parameters.size() - f.required, ']');
+    out += "\n      " + std::string(f.summary) + "\n";
+  }
+  return out;
+}
+
+// Calls emit for every combination of values, the last parameter fastest.
+template <class F>
+void for_each_combination(const std::vector<value_range>& ranges,
+                          std::vector<long>& values, std::size_t i, F&& emit) {
+  if (i == ranges.size()) {
+    emit(values);
+    return;
+  }
+  for (long v = ranges[i].first;; ++v) {
+    values[i] = v;
+    for_each_combination(ranges, values, i + 1, emit);
+    if (v == ranges[i].last)
+      break;
+  }
+}
+
+} // namespace
+
+std::string gen_usage(const std::string& program) {
+  return "usage: " + program +
+         " [--with-parameters] FAMILY VALUE...\n"
+         "       " +
+         program +
+         " --list\n"
+         "Prints formulas of a family, one per line, ready for vorn-check -F "
+         "-.\n"
+         "A VALUE is a whole number or a range A..B (one formula per value, "
+         "the last\nparameter varying fastest). --with-parameters writes "
+         "\"# FAMILY VALUE...\"\nbefore each formula (vorn-check skips such "
+         "lines).\nFamilies:\n" +
+         list_families();
+}
+
+int run_gen(const std::string& program, const std::vector<std::string>& words,
+            std::ostream& out, std::ostream& err) {
+  auto fail = [&](const std::string& message) {
+    err << program << ": " << message << "\n" << gen_usage(program);
+    err.flush();
+    return 2;
+  };
+  bool with_parameters = false;
+  std::size_t i = 0;
+  for (; i < words.size() && words[i].rfind("-", 0) == 0; ++i) {
+    if (words[i] == "--help" || words[i] == "-h" || words[i] == "--list") {
+      out << gen_usage(program);
+      return 0;
+    }
+    if (words[i] != "--with-parameters")
+      return fail("unknown option '" + words[i] + "'");
+    with_parameters = true;
+  }
+  if (i == words.size())
+    return fail("no family given");
+  const family* f = find_family(words[i]);
+  if (!f)
+    return fail("unknown family '" + words[i] + "'");
+  std::vector<std::string> given(words.begin() + static_cast<long>(i) + 1,
+                                 words.end());
+  if (given.size() < f->required || given.size() > f->parameters.size())
+    return fail(std::string(f->name) + " takes " +
+                (f->required == f->parameters.size()
+                     ? std::to_string(f->required)
+                     : std::to_string(f->required) + " to " +
+                           std::to_string(f->parameters.size())) +
+                " value(s), " + std::to_string(given.size()) + " given");
+  std::vector<value_range> ranges(f->parameters.size());
+  for (std::size_t k = 0; k < ranges.size(); ++k) {
+    if (k >= given.size()) {
+      long d = f->defaults[k - f->required];
+      ranges[k] = {d, d};
+    } else if (std::string problem = parse_range(given[k], *f, k, ranges[k]);
+               !problem.empty()) {
+      return fail(problem);
+    }
+  }
+  std::vector<long> values(ranges.size());
+  std::size_t printed = 0;
+  for_each_combination(ranges, values, 0, [&](const std::vector<long>& vs) {
+    std::optional<std::string> text = generate(*f, vs);
+    if (!text)
+      return;
+    if (with_parameters) {
+      out << "# " << f->name;
+      for (long v : vs)
+        out << ' ' << v;
+      out << '\n';
+    }
+    out << *text << '\n';
+    ++printed;
+  });
+  out.flush();
+  if (printed == 0)
+    return fail(std::string("no formula of ") + f->name +
+                " has these values (next_fan needs M <= K)");
+  return 0;
+}
+
+} // namespace vorn::tools

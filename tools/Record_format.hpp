@@ -1,0 +1,35 @@
+#pragma once
+// The record of one formula of a batch and its text, CSV and JSON forms.
+
+#include "embed/Vorn_embed.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace vorn::tools {
+
+enum class output_format { text, csv, json };
+
+// The outcome of one formula as vorn-check reports it.
+struct check_record {
+  std::string source;   // "-f", a file name, or "-" for standard input
+  std::size_t line = 0; // the line in the source; for -f, its rank among -f
+  std::string formula;  // as written
+  // "satisfiable", "unsatisfiable", "error: <message>" or "timeout".
+  std::string verdict;
+  bool decided = false; // counts and times are meaningful
+  embed::graph_counts counts;
+  embed::phase_times times;
+};
+
+// The first line of a CSV report, with its line end.
+std::string csv_header();
+
+// One record in the given format, with its line end (CRLF for CSV, LF
+// otherwise).
+std::string format_record(const check_record& r, output_format format);
+
+// Seconds as printed in every format: fixed, six decimals.
+std::string seconds_text(double seconds);
+
+} // namespace vorn::tools

@@ -1,0 +1,18 @@
+// vorn-check: decides a batch of formulas; see tools/Check_run.hpp.
+
+#include "tools/Check_run.hpp"
+
+#include <filesystem>
+#include <iostream>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+  std::vector<std::string> words(argv + 1, argv + argc);
+  // Messages name the program as the user knows it, without its folder.
+  std::string program = argc > 0 && argv[0] && *argv[0]
+                            ? std::filesystem::path(argv[0]).filename().string()
+                            : "vorn-check";
+  bool terminal = ::isatty(STDERR_FILENO) == 1;
+  return vorn::tools::run_check(program, words, std::cin, std::cout,
+                                std::cerr, terminal ? &std::cerr : nullptr);
+}
