@@ -1,0 +1,173 @@
+// The embedding interface: verdicts, counts and both graphs of a decision,
+// checked against the listings that "vorn -o -v" prints, and the failures.
+
+#include "Test_support.hpp"
+#include "embed/Vorn_embed.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vorn::test_support;
+using vorn::embed::decide;
+using vorn::embed::decision;
+using vorn::embed::graph_snapshot;
+using vorn::embed::verdict;
+using vorn::embed::vertex_kind;
+
+namespace fs = std::filesystem;
+const fs::path fixtures = VORN_FIXTURES;
+
+// The listing of a graph as "vorn -v" prints it, rebuilt from a snapshot.
+std::string listing_of(const graph_snapshot& g) {
+  std::vector<std::vector<std::string>> succ(g.vertices.size());
+  for (const auto& e : g.edges)
+    succ[e.source].push_back(
+        (g.vertices[e.source].kind == vertex_kind::state ? e.moves + "->"
+                                                          : "") +
+        g.vertices[e.target].name);
+  std::string out;
+  for (std::size_t i = 0; i < g.vertices.size(); ++i) {
+    const auto& v = g.vertices[i];
+    out += v.name;
+    if (v.kind == vertex_kind::state)
+      out += v.inconsistent ? " (Inconsistant) " : " (Consistant) ";
+    out += ": " + v.formulae + "\n   Succ: ";
+    for (std::size_t k = 0; k < succ[i].size(); ++k)
+      out += (k ? " ; " : "") + succ[i][k];
+    out += "\n";
+  }
+  return out;
+}
+
+// The part of an expected transcript between two marker lines.
+std::string between(const std::string& text, const std::string& from,
+                    const std::string& to) {
+  std::size_t a = text.find(from);
+  EXPECT_NE(a, std::string::npos) << from;
+  a += from.size();
+  std::size_t b = to.empty() ? text.size() : text.find(to, a);
+  EXPECT_NE(b, std::string::npos) << to;
+  return text.substr(a, b - a);
+}
+
+std::vector<std::string> preselected_formulas() {
+  std::istringstream in(read_file((fixtures / "preselected.txt").string()));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+class Embed_test : public Store_test {};
+
+// Every preselected formula: the verdict, the four counts and both graphs
+// (vertex kinds, consistency, formula sets, edges and their move vectors)
+// agree with the recorded "vorn -o -v" transcript.
+TEST_F(Embed_test, SnapshotsReproduceTheRecordedListings) {
+  const auto formulas = preselected_formulas();
+  ASSERT_EQ(formulas.size(), 42u);
+  for (std::size_t n = 1; n <= formulas.size(); ++n) {
+    SCOPED_TRACE(formulas[n - 1]);
+    const std::string name = (n < 10 ? "0" : "") + std::to_string(n) + ".txt";
+    const std::string expected =
+        read_file((fixtures / "expected" / name).string());
+    decision d = decide(formulas[n - 1], {.with_graphs = true});
+    ASSERT_NE(d.outcome, verdict::error) << d.error_message;
+    const auto& c = d.counts;
+    std::string counts =
+        "nb_prestate pre-tableau: " + std::to_string(c.pretableau_prestates) +
+        "\nnb_state pre-tableau:" + std::to_string(c.pretableau_states) +
+        "\nnb_prestate tableau: " + std::to_string(c.tableau_prestates) +
+        "\nnb_state tableau:" + std::to_string(c.tableau_states) + "\n";
+    EXPECT_NE(expected.find(counts), std::string::npos) << counts;
+    EXPECT_NE(expected.find(std::string("* The formula is ") +
+                            vorn::embed::verdict_name(d.outcome) + ".\n"),
+              std::string::npos);
+    EXPECT_EQ(listing_of(d.pretableau),
+              between(expected, "**************\n\n", "*\n* Tableau "));
+    EXPECT_EQ(listing_of(d.tableau),
+              between(expected, "* Tableau \n**********\n\n",
+                      "End of the procedure"));
+    EXPECT_EQ(d.pretableau.vertices.size(),
+              c.pretableau_prestates + c.pretableau_states);
+  }
+}
+
+TEST_F(Embed_test, OnlyTheInitialPrestateIsMarkedInitial) {
+  decision d = decide("<<1>>Xp /\\ ~<<1>>Xq", {.with_graphs = true});
+  std::vector<std::string> initial;
+  for (const auto& v : d.pretableau.vertices)
+    if (v.initial)
+      initial.push_back(v.name);
+  EXPECT_EQ(initial, std::vector<std::string>{"P0"});
+  for (const auto& v : d.tableau.vertices)
+    EXPECT_FALSE(v.initial) << v.name;
+}
+
+TEST_F(Embed_test, WithoutGraphsOnlyTheCountsAreKept) {
+  decision d = decide("<<1>>Xp /\\ ~<<1>>Xq");
+  EXPECT_EQ(d.outcome, verdict::satisfiable);
+  EXPECT_EQ(d.counts.pretableau_prestates, 4u);
+  EXPECT_EQ(d.counts.tableau_states, 4u);
+  EXPECT_TRUE(d.pretableau.vertices.empty());
+  EXPECT_TRUE(d.tableau.edges.empty());
+  EXPECT_GE(d.times.construction, 0);
+  EXPECT_GE(d.times.prestate_elimination, 0);
+  EXPECT_GE(d.times.state_elimination, 0);
+}
+
+struct failure_case {
+  std::string text;
+  std::string message;
+};
+
+TEST_F(Embed_test, FailuresGiveTheProgramsMessages) {
+  const std::string lexing =
+      "a problem has occurred during lexing. Please check your formula.";
+  const std::string parsing =
+      "a problem has occurred during parsing. Please check your formula.";
+  const std::string unexpected = "an unexpected error has occurred.";
+  const std::vector<failure_case> cases{
+      {"p $ q", lexing},
+      {"P", lexing},
+      {"<<1>>X", parsing},
+      {"", parsing},
+      {"p /\\", parsing},
+      {"<<4611686018427387904>>Xp", unexpected},
+      {std::string(10241, '~') + "p", unexpected},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    decision d = decide(c.text, {.with_graphs = true});
+    EXPECT_EQ(d.outcome, verdict::error);
+    EXPECT_EQ(d.error_message, c.message);
+    EXPECT_EQ(d.counts.pretableau_states + d.counts.tableau_states, 0u);
+    EXPECT_TRUE(d.pretableau.vertices.empty());
+  }
+}
+
+// A failure in the middle of the construction (too many move vectors to
+// count) leaves no trace: the next decision is that of a fresh process.
+TEST_F(Embed_test, StoreIsEmptiedAfterAFailedDecision) {
+  std::string agents;
+  for (int a = 1; a <= 70; ++a)
+    agents += (a > 1 ? "," : "") + std::to_string(a);
+  const std::string huge = "<<" + agents + ">>Xp /\\ <<" + agents +
+                           ">>Xq /\\ ~<<" + agents + ">>Xr";
+  const std::string text = "~<<1>>Gp /\\ <<1,2>>Xp /\\ ~<<2>>X~p";
+  decision fresh = decide(text, {.with_graphs = true});
+  decision failed = decide(huge);
+  ASSERT_EQ(failed.outcome, verdict::error);
+  EXPECT_EQ(failed.error_message, "an unexpected error has occurred.");
+  decision again = decide(text, {.with_graphs = true});
+  EXPECT_EQ(listing_of(again.pretableau), listing_of(fresh.pretableau));
+  EXPECT_EQ(listing_of(again.tableau), listing_of(fresh.tableau));
+}
+
+} // namespace

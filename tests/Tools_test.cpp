@@ -1,0 +1,528 @@
+// The modules of the companion tools: escaping, records, pictures, command
+// lines, batch input, formula families and the pool of child processes.
+
+#include "Test_support.hpp"
+#include "formula/Parser_formula.hpp"
+#include "tools/Batch_input.hpp"
+#include "tools/Check_options.hpp"
+#include "tools/Decision_pool.hpp"
+#include "tools/Dot_writer.hpp"
+#include "tools/Formula_generator.hpp"
+#include "tools/Gen_run.hpp"
+#include "tools/Record_format.hpp"
+#include "tools/Text_escape.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace vorn::tools;
+namespace fs = std::filesystem;
+namespace embed = vorn::embed;
+
+// ---------------------------------------------------------------------------
+// Escaping
+
+struct escape_case {
+  const char* what;
+  std::string input;
+  std::string dot;  // without the surrounding quotes
+  std::string json; // without the surrounding quotes
+};
+
+const std::string fffd = "\xEF\xBF\xBD";
+
+const std::vector<escape_case> escape_cases{
+    {"plain formula", "<<1>>Xp", "<<1>>Xp", "<<1>>Xp"},
+    {"backslashes", "p /\\ q \\/ r", "p /\\\\ q \\\\/ r",
+     "p /\\\\ q \\\\/ r"},
+    {"quotes", "say \"hi\"", "say \\\"hi\\\"", "say \\\"hi\\\""},
+    {"line end", "a\nb", "a\\nb", "a\\u000ab"},
+    {"tab and nul", std::string("a\tb\0c", 5), "a" + fffd + "b" + fffd + "c",
+     "a\\u0009b\\u0000c"},
+    {"ampersand", "a&lt;", "a&amp;lt;", "a&lt;"},
+    {"two-byte letter", "caf\xC3\xA9", "caf\xC3\xA9", "caf\xC3\xA9"},
+    {"four-byte emoji", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80",
+     "\xF0\x9F\x98\x80"},
+    {"stray byte", "a\xFFz", "a" + fffd + "z", "a" + fffd + "z"},
+    {"cut sequence at the end", "a\xC3", "a" + fffd, "a" + fffd},
+    {"overlong slash", "\xC0\xAF", fffd + fffd, fffd + fffd},
+    {"surrogate", "\xED\xA0\x80", fffd + fffd + fffd, fffd + fffd + fffd},
+    {"above U+10FFFF", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd,
+     fffd + fffd + fffd + fffd},
+    {"lone continuation then letter", "\x80q", fffd + "q", fffd + "q"},
+};
+
+TEST(Text_escape, DotAndJsonStringsForAnyBytes) {
+  for (const auto& c : escape_cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(dot_string(c.input), "\"" + c.dot + "\"");
+    EXPECT_EQ(json_string(c.input), "\"" + c.json + "\"");
+  }
+}
+
+TEST(Text_escape, Utf8SequenceLengths) {
+  EXPECT_EQ(utf8_sequence_length("a"), 1u);
+  EXPECT_EQ(utf8_sequence_length("\xC3\xA9"), 2u);
+  EXPECT_EQ(utf8_sequence_length("\xE2\x82\xAC"), 3u);    // euro sign
+  EXPECT_EQ(utf8_sequence_length("\xEF\xBF\xBF"), 3u);    // U+FFFF
+  EXPECT_EQ(utf8_sequence_length("\xF4\x8F\xBF\xBF"), 4u); // U+10FFFF
+  EXPECT_EQ(utf8_sequence_length("\xE0\x9F\xBF"), 0u);    // overlong
+  EXPECT_EQ(utf8_sequence_length("\xE2\x82"), 0u);        // cut
+  EXPECT_EQ(utf8_sequence_length("\xC3" "a"), 0u);
+  EXPECT_EQ(utf8_sequence_length(""), 0u);
+}
+
+TEST(Text_escape, CsvFieldsFollowRfc4180) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"p /\\ q", "p /\\ q"},
+      {"", ""},
+      {"a,b", "\"a,b\""},
+      {"say \"x\"", "\"say \"\"x\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {"cr\r", "\"cr\r\""},
+  };
+  for (const auto& [input, field] : cases)
+    EXPECT_EQ(csv_field(input), field) << input;
+}
+
+TEST(Text_escape, VisibleTextShowsControlCharacters) {
+  EXPECT_EQ(visible_text("p\n;\tq\x7F"), "p\\x0a;\\x09q\\x7f");
+  EXPECT_EQ(visible_text("<<1>>Xp /\\ q"), "<<1>>Xp /\\ q");
+}
+
+// ---------------------------------------------------------------------------
+// Records
+
+check_record decided_record() {
+  check_record r;
+  r.source = "f.txt";
+  r.line = 7;
+  r.formula = "p, \"q\"";
+  r.verdict = "satisfiable";
+  r.decided = true;
+  r.counts = {4, 3, 0, 2};
+  r.times = {0.5, 0.25, 0.125};
+  return r;
+}
+
+TEST(Record_format, EachFormatOfADecidedRecord) {
+  check_record r = decided_record();
+  EXPECT_EQ(format_record(r, output_format::text),
+            "f.txt:7: satisfiable  pre-tableau 4+3  tableau 0+2  seconds "
+            "0.500000 0.250000 0.125000  p, \"q\"\n");
+  EXPECT_EQ(format_record(r, output_format::csv),
+            "f.txt,7,\"p, \"\"q\"\"\",satisfiable,4,3,0,2,0.500000,0.250000,"
+            "0.125000\r\n");
+  EXPECT_EQ(format_record(r, output_format::json),
+            "{\"source\":\"f.txt\",\"line\":7,\"formula\":\"p, \\\"q\\\"\","
+            "\"verdict\":\"satisfiable\",\"pretableau_prestates\":4,"
+            "\"pretableau_states\":3,\"tableau_prestates\":0,"
+            "\"tableau_states\":2,\"construction_seconds\":0.500000,"
+            "\"prestate_elimination_seconds\":0.250000,"
+            "\"state_elimination_seconds\":0.125000}\n");
+}
+
+TEST(Record_format, UndecidedRecordsHaveEmptyFigures) {
+  check_record r = decided_record();
+  r.decided = false;
+  r.verdict = "timeout";
+  EXPECT_EQ(format_record(r, output_format::text),
+            "f.txt:7: timeout  p, \"q\"\n");
+  EXPECT_EQ(format_record(r, output_format::csv),
+            "f.txt,7,\"p, \"\"q\"\"\",timeout,,,,,,,\r\n");
+  const std::string json = format_record(r, output_format::json);
+  EXPECT_NE(json.find("\"tableau_states\":null,"), std::string::npos);
+  EXPECT_EQ(json.find("0.5"), std::string::npos);
+}
+
+TEST(Record_format, CsvHeaderNamesEveryField) {
+  const std::string header = csv_header();
+  EXPECT_EQ(std::count(header.begin(), header.end(), ','), 10);
+  EXPECT_EQ(header.substr(header.size() - 2), "\r\n");
+  // The JSON keys are the CSV columns.
+  const std::string json = format_record(decided_record(), output_format::json);
+  std::istringstream columns(header.substr(0, header.size() - 2));
+  for (std::string c; std::getline(columns, c, ',');)
+    EXPECT_NE(json.find("\"" + c + "\":"), std::string::npos) << c;
+}
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+TEST(Dot_writer, LongEdgeLabelsKeepWholeVectorsAndTheCount) {
+  EXPECT_EQ(edge_label("(0,1)(1,0)"), "(0,1)(1,0)");
+  std::string moves;
+  for (int i = 0; i < 20; ++i)
+    moves += "(" + std::to_string(i) + ",0)";
+  const std::string label = edge_label(moves);
+  EXPECT_EQ(label.substr(label.size() - 14), "... 20 vectors");
+  std::string kept = label.substr(0, label.find("..."));
+  EXPECT_LE(kept.size(), longest_edge_label);
+  EXPECT_EQ(moves.rfind(kept, 0), 0u);
+  EXPECT_EQ(kept.back(), ')');
+  // Exactly at the limit: kept whole.
+  std::string at_limit(longest_edge_label - 2, '0');
+  at_limit = "(" + at_limit + ")";
+  EXPECT_EQ(edge_label(at_limit), at_limit);
+}
+
+TEST(Dot_writer, VerticesAndEdgesWithTheirAttributes) {
+  embed::graph_snapshot g;
+  g.vertices = {
+      {"P0", embed::vertex_kind::prestate, false, "p /\\ \"q\"", true},
+      {"S1", embed::vertex_kind::state, false, "p ; <<1>>XT", false},
+      {"S2", embed::vertex_kind::state, true, "p ; ~p", false},
+  };
+  g.edges = {{0, 1, ""}, {1, 1, "(0)"}, {0, 2, ""}};
+  const std::string dot = dot_of_graph(g, "pretableau");
+  EXPECT_EQ(dot,
+            "digraph \"pretableau\" {\n"
+            "  node [fontname=\"Helvetica\"];\n"
+            "  edge [fontname=\"Helvetica\", fontsize=10];\n"
+            "  v0 [label=\"P0\\np /\\\\ \\\"q\\\"\", shape=box, penwidth=3, "
+            "style=filled, fillcolor=lightblue];\n"
+            "  v1 [label=\"S1\\np ; <<1>>XT\", shape=ellipse];\n"
+            "  v2 [label=\"S2 (inconsistent)\\np ; ~p\", shape=ellipse, "
+            "color=red, fontcolor=red, style=dashed];\n"
+            "  v0 -> v1;\n"
+            "  v1 -> v1 [label=\"(0)\"];\n"
+            "  v0 -> v2;\n"
+            "}\n");
+}
+
+// ---------------------------------------------------------------------------
+// The command line of vorn-check
+
+TEST(Check_options, AcceptedCommandLines) {
+  auto parsed = parse_check_options(
+      {"-f", "p", "-F", "-", "--format=json", "--timeout", "2.5", "--jobs=3",
+       "--memory=512", "--dot=out", "-f", "-q"});
+  ASSERT_TRUE(std::holds_alternative<check_options>(parsed));
+  const auto& o = std::get<check_options>(parsed);
+  ASSERT_EQ(o.sources.size(), 3u);
+  EXPECT_FALSE(o.sources[0].is_file);
+  EXPECT_EQ(o.sources[0].value, "p");
+  EXPECT_TRUE(o.sources[1].is_file);
+  EXPECT_EQ(o.sources[1].value, "-");
+  EXPECT_EQ(o.sources[2].value, "-q"); // a formula, whatever it looks like
+  EXPECT_EQ(o.format, output_format::json);
+  EXPECT_DOUBLE_EQ(o.timeout_seconds, 2.5);
+  EXPECT_EQ(o.jobs, 3u);
+  EXPECT_EQ(o.memory_mb, 512u);
+  EXPECT_EQ(o.dot_directory, "out");
+
+  auto defaults = parse_check_options({"-f", "p"});
+  const auto& d = std::get<check_options>(defaults);
+  EXPECT_EQ(d.format, output_format::text);
+  EXPECT_EQ(d.timeout_seconds, 0);
+  EXPECT_EQ(d.jobs, 1u);
+  EXPECT_EQ(d.memory_mb, 0u);
+  EXPECT_TRUE(std::get<check_options>(parse_check_options({"--help"})).help);
+}
+
+TEST(Check_options, RejectedCommandLinesNameTheOption) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+      {{}, "no formula given"},
+      {{"--format=xml", "-f", "p"}, "--format"},
+      {{"--timeout=0", "-f", "p"}, "--timeout"},
+      {{"--timeout=-1", "-f", "p"}, "--timeout"},
+      {{"--timeout=1e3", "-f", "p"}, "--timeout"},
+      {{"--timeout=nan", "-f", "p"}, "--timeout"},
+      {{"--jobs=0", "-f", "p"}, "--jobs"},
+      {{"--jobs=2x", "-f", "p"}, "--jobs"},
+      {{"--jobs=99999999999999999999", "-f", "p"}, "--jobs"},
+      {{"--memory=", "-f", "p"}, "--memory"},
+      {{"--dot=", "-f", "p"}, "--dot"},
+      {{"-f", "p", "--jobs"}, "--jobs needs a value"},
+      {{"-f"}, "-f needs an argument"},
+      {{"-F"}, "-F needs an argument"},
+      {{"-F", ""}, "-F needs a file name"},
+      {{"--colour=red", "-f", "p"}, "unknown option '--colour'"},
+      {{"-x", "-f", "p"}, "'-x'"},
+      {{"formula.txt"}, "'formula.txt'"},
+  };
+  for (const auto& [words, named] : cases) {
+    auto parsed = parse_check_options(words);
+    ASSERT_TRUE(std::holds_alternative<option_error>(parsed))
+        << ::testing::PrintToString(words);
+    EXPECT_NE(std::get<option_error>(parsed).message.find(named),
+              std::string::npos)
+        << std::get<option_error>(parsed).message;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Batch input
+
+TEST(Batch_input, LinesCommentsAndLineEnds) {
+  auto items = formulas_of_text(
+      "f", "p\n\n# a comment\n  # indented comment\n \t\nq\r\n<<1>>Xr");
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].line, 1u);
+  EXPECT_EQ(items[0].formula, "p");
+  EXPECT_EQ(items[1].line, 6u);
+  EXPECT_EQ(items[1].formula, "q"); // the carriage return is dropped
+  EXPECT_EQ(items[2].line, 7u);     // no final line end
+  EXPECT_EQ(items[2].formula, "<<1>>Xr");
+  EXPECT_EQ(items[2].source, "f");
+  EXPECT_TRUE(formulas_of_text("f", "").empty());
+}
+
+TEST(Batch_input, UnreadableSourcesAreNamedAndTheOthersRead) {
+  const fs::path dir = fs::temp_directory_path() /
+                       ("vorn_batch_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string good = (dir / "good.txt").string();
+  std::ofstream(good) << "p\nq\n";
+  const std::string missing = (dir / "missing.txt").string();
+  std::istringstream standard_input("r\n");
+  batch b = read_batch({{false, "x"},
+                        {true, missing},
+                        {true, dir.string()},
+                        {true, good},
+                        {true, "-"},
+                        {false, "y"}},
+                       standard_input);
+  ASSERT_EQ(b.problems.size(), 2u);
+  EXPECT_NE(b.problems[0].find("'" + missing + "': No such file"),
+            std::string::npos)
+      << b.problems[0];
+  EXPECT_NE(b.problems[1].find("'" + dir.string() + "': Is a directory"),
+            std::string::npos)
+      << b.problems[1];
+  std::vector<std::string> seen;
+  for (const auto& item : b.items)
+    seen.push_back(item.source + ":" + std::to_string(item.line) + ":" +
+                   item.formula);
+  EXPECT_EQ(seen, (std::vector<std::string>{"-f:1:x", good + ":1:p",
+                                             good + ":2:q", "-:1:r",
+                                             "-f:2:y"}));
+  fs::remove_all(dir);
+}
+
+// ---------------------------------------------------------------------------
+// Formula families
+
+// Every random formula is accepted by the grammar and uses only agents 1 to
+// the number asked for.
+TEST(Formula_generator, RandomFormulasParseWithinTheirAgents) {
+  const std::regex coalition("<<([0-9,]*)>>");
+  for (long agents : {1L, 3L, 5L}) {
+    for (std::uint64_t seed = 0; seed < 60; ++seed) {
+      random_spec spec{seed, static_cast<long>(seed % 25), agents, 4};
+      const std::string text = random_formula(spec);
+      SCOPED_TRACE(text);
+      EXPECT_NO_THROW(vorn::Parser_formula::main(text));
+      for (std::sregex_iterator it(text.begin(), text.end(), coalition), end;
+           it != end; ++it) {
+        std::istringstream members((*it)[1].str());
+        for (std::string a; std::getline(members, a, ',');)
+          EXPECT_LE(std::stol(a), agents);
+      }
+    }
+  }
+}
+
+TEST(Formula_generator, RandomFormulasAreFixedBySeedAndSize) {
+  random_spec spec{42, 12, 3, 3};
+  const std::string first = random_formula(spec);
+  EXPECT_EQ(random_formula(spec), first);
+  // Recorded once: the sequence must not depend on the standard library.
+  EXPECT_EQ(random_formula({1, 6, 3, 3}),
+            "<<>>X (p -> (~(q \\/ (<<1,2>>X (q /\\ r)))))");
+  EXPECT_EQ(random_formula({7, 0, 3, 3}).size(), 1u);
+  EXPECT_EQ(random_formula({7, 0, 3, 20}).substr(0, 1), "p");
+}
+
+TEST(Formula_generator, FamilyTexts) {
+  EXPECT_EQ(next_fan(2, 1), "<<1>>X p1 /\\ <<2>>X p2 /\\ ~<<1>>X q1");
+  EXPECT_EQ(until_chain(4),
+            "<<1>>p1 U (<<2>>p2 U (<<3>>p3 U (<<1>>p4 U q)))");
+  EXPECT_EQ(g_nest(2), "<<1,2>>G <<2,3>>G (p /\\ q) /\\ <<3>>X ~p");
+  EXPECT_EQ(disj_width(2),
+            "(p1 \\/ q1) /\\ (p2 \\/ q2) /\\ <<1>>G(p1 \\/ ~q1)");
+  EXPECT_EQ(eventualities(3), "<<2>>F p1 /\\ <<3>>F p2 /\\ <<1>>F p3 /\\ "
+                              "<<1>>G ~(p1 /\\ p2)");
+  EXPECT_EQ(coalition_nest(4), "<<1>>X <<1,2>>G <<1,2,3>>F <<1,2,3,4>>X p");
+  for (const family& f : families())
+    for (long n : {1L, 5L}) {
+      std::vector<long> values(f.parameters.size(), n);
+      if (auto text = generate(f, values)) {
+        SCOPED_TRACE(*text);
+        EXPECT_NO_THROW(vorn::Parser_formula::main(*text));
+      }
+    }
+}
+
+struct gen_case {
+  std::vector<std::string> words;
+  int status;
+  std::string out;   // exact, when status is 0
+  std::string named; // in the message, when status is 2
+};
+
+TEST(Gen_run, ValuesRangesAndErrors) {
+  const std::vector<gen_case> cases{
+      {{"until_chain", "1..3"}, 0,
+       "<<1>>p1 U q\n<<1>>p1 U (<<2>>p2 U q)\n"
+       "<<1>>p1 U (<<2>>p2 U (<<3>>p3 U q))\n",
+       ""},
+      {{"--with-parameters", "next_fan", "1..2", "2"}, 0,
+       "# next_fan 2 2\n<<1>>X p1 /\\ <<2>>X p2 /\\ ~<<1>>X q1 /\\ ~<<2>>X "
+       "q2\n",
+       ""},
+      {{"random", "1", "6"}, 0,
+       "<<>>X (p -> (~(q \\/ (<<1,2>>X (q /\\ r)))))\n", ""},
+      {{}, 2, "", "no family"},
+      {{"fan"}, 2, "", "unknown family 'fan'"},
+      {{"--verbose", "g_nest", "2"}, 2, "", "'--verbose'"},
+      {{"g_nest"}, 2, "", "g_nest takes 1 value(s), 0 given"},
+      {{"random", "1"}, 2, "", "random takes 2 to 4 value(s)"},
+      {{"g_nest", "0"}, 2, "", "value '0' for N outside 1 to 100000"},
+      {{"g_nest", "-3"}, 2, "", "bad value '-3' for N"},
+      {{"g_nest", "x"}, 2, "", "bad value 'x' for N"},
+      {{"g_nest", "3..1"}, 2, "", "empty range '3..1' for N"},
+      {{"g_nest", "1.."}, 2, "", "bad value '1..' for N"},
+      {{"next_fan", "2", "3"}, 2, "", "next_fan needs M <= K"},
+      {{"random", "1", "5001"}, 2, "", "for SIZE outside 0 to 5000"},
+      {{"random", "1", "5", "0"}, 2, "", "for AGENTS outside 1 to 1000"},
+      {{"g_nest", "99999999999999999999999"}, 2, "", "for N"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.words));
+    std::ostringstream out, err;
+    EXPECT_EQ(run_gen("vorn-gen", c.words, out, err), c.status);
+    if (c.status == 0) {
+      EXPECT_EQ(out.str(), c.out);
+      EXPECT_EQ(err.str(), "");
+    } else {
+      EXPECT_NE(err.str().find(c.named), std::string::npos) << err.str();
+      EXPECT_NE(err.str().find("usage: vorn-gen"), std::string::npos);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The pool of child processes
+
+TEST(Decision_pool, ReportsSurviveTheTripThroughText) {
+  child_report r;
+  r.outcome = embed::verdict::error;
+  r.error_message = "two\nlines";
+  r.counts = {1, 2, 3, 4};
+  r.times = {0.1, 1e-9, 12345.678};
+  r.problems = {"cannot write 'x'"};
+  auto back = decode_report(encode_report(r));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->outcome, embed::verdict::error);
+  EXPECT_EQ(back->error_message, "two lines");
+  EXPECT_EQ(back->counts.tableau_states, 4u);
+  EXPECT_DOUBLE_EQ(back->times.prestate_elimination, 1e-9);
+  EXPECT_EQ(back->problems, std::vector<std::string>{"cannot write 'x'"});
+  // A report cut short, or anything else, is no report.
+  std::string text = encode_report(r);
+  EXPECT_FALSE(decode_report(text.substr(0, text.size() - 4)));
+  EXPECT_FALSE(decode_report(""));
+  EXPECT_FALSE(decode_report("verdict maybe\nend\n"));
+}
+
+TEST(Decision_pool, DescribesHowAChildDied) {
+  EXPECT_EQ(describe_death(9), "the decision was killed (signal 9, Killed), "
+                               "most likely for lack of memory");
+  EXPECT_EQ(describe_death(6),
+            "the decision crashed (signal 6, Aborted)");
+  EXPECT_EQ(describe_death(3 << 8),
+            "the decision ended with exit status 3 and no result");
+}
+
+std::size_t open_descriptors() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd"))
+    ++n;
+  return n;
+}
+
+// Jobs that report, crash, exit, hang past their deadline and finish out of
+// order: every outcome arrives, in input order, and nothing is left behind
+// (no child to reap, no descriptor open).
+TEST(Decision_pool, EveryKindOfEndingInInputOrder) {
+  const fs::path marker = fs::temp_directory_path() /
+                          ("vorn_pool_" + std::to_string(::getpid()));
+  fs::remove(marker);
+  const std::size_t before = open_descriptors();
+  pool_limits limits{2.0, 3, 0};
+  pool_callbacks callbacks;
+  callbacks.work = [&](std::size_t i) -> child_report {
+    child_report r;
+    r.outcome = embed::verdict::satisfiable;
+    r.counts.tableau_states = i;
+    switch (i) {
+    case 0:
+      // Ends only after job 2 has: reports must still come in order.
+      for (int k = 0; k < 3000 && !fs::exists(marker); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      break;
+    case 1:
+      std::raise(SIGABRT);
+      break;
+    case 2:
+      std::ofstream(marker.string()) << "done";
+      break;
+    case 3:
+      std::_Exit(4);
+    case 4:
+      ::pause(); // until killed at the deadline
+      break;
+    default:
+      break;
+    }
+    return r;
+  };
+  std::vector<std::size_t> order;
+  std::vector<job_outcome> outcomes;
+  callbacks.done = [&](std::size_t i, const job_outcome& o) {
+    order.push_back(i);
+    outcomes.push_back(o);
+  };
+  std::vector<std::size_t> finished_counts;
+  callbacks.progress = [&](std::size_t finished, std::size_t) {
+    finished_counts.push_back(finished);
+  };
+  run_in_children(6, limits, callbacks);
+
+  EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+  ASSERT_EQ(outcomes.size(), 6u);
+  EXPECT_EQ(outcomes[0].how, ending::reported);
+  EXPECT_TRUE(fs::exists(marker)); // job 0 waited for job 2
+  EXPECT_EQ(outcomes[1].how, ending::failed);
+  EXPECT_NE(outcomes[1].failure.find("signal 6"), std::string::npos)
+      << outcomes[1].failure;
+  EXPECT_EQ(outcomes[2].how, ending::reported);
+  EXPECT_EQ(outcomes[2].report.counts.tableau_states, 2u);
+  EXPECT_EQ(outcomes[3].how, ending::failed);
+  EXPECT_NE(outcomes[3].failure.find("exit status 4"), std::string::npos);
+  EXPECT_EQ(outcomes[4].how, ending::timed_out);
+  EXPECT_EQ(outcomes[5].how, ending::reported);
+  EXPECT_EQ(outcomes[5].report.counts.tableau_states, 5u);
+  EXPECT_EQ(finished_counts, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6}));
+
+  int status = 0;
+  EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1); // no child left
+  EXPECT_EQ(errno, ECHILD);
+  EXPECT_EQ(open_descriptors(), before);
+  fs::remove(marker);
+}
+
+} // namespace
