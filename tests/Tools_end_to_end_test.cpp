@@ -1,0 +1,475 @@
+// vorn-check and vorn-gen run as a user runs them: files, pipes, timeouts,
+// bad input, JSON and CSV read back by Python's parsers, pictures rendered
+// by Graphviz's dot.
+
+#include "Test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <pty.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace vorn::test_support;
+namespace fs = std::filesystem;
+
+const fs::path fixtures = VORN_FIXTURES;
+const fs::path source_dir = VORN_SOURCE_DIR;
+const std::string check_binary = VORN_CHECK_BINARY;
+const std::string gen_binary = VORN_GEN_BINARY;
+
+struct run_result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// A fresh folder for one test, removed at its end.
+class Tools_end_to_end : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string t = (fs::temp_directory_path() / "vorn_tools_XXXXXX").string();
+    ASSERT_NE(mkdtemp(t.data()), nullptr);
+    dir = t;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+
+  std::string write(const std::string& name, const std::string& text) {
+    std::string path = (dir / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  // Runs program with args; standard input is stdin_text.
+  run_result run(const std::string& program,
+                 const std::vector<std::string>& args,
+                 const std::string& stdin_text = "") {
+    run_result r;
+    const std::string in = write(".stdin", stdin_text);
+    const std::string out = (dir / ".stdout").string();
+    const std::string err = (dir / ".stderr").string();
+    std::vector<std::string> words{program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+      argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr,
+                               argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << program << ": errno " << spawned;
+      return r;
+    }
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(wstatus)) << program << " did not exit normally";
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    r.out = read_file(out);
+    r.err = read_file(err);
+    return r;
+  }
+
+  run_result shell(const std::string& command) {
+    return run("/bin/sh", {"-c", command});
+  }
+
+  // Runs a Python script on a file; the script prints its findings.
+  run_result python(const std::string& script, const std::string& file) {
+    return run("python3", {"-c", script, file});
+  }
+
+  fs::path dir;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+// The verdict field of a text record: after "SOURCE:LINE: ", up to two
+// blanks.
+std::string text_verdict(const std::string& record) {
+  std::size_t a = record.find(": ");
+  std::size_t b = record.find("  ", a + 2);
+  return record.substr(a + 2, b - a - 2);
+}
+
+const char* const parse_message =
+    "error: a problem has occurred during parsing. Please check your formula.";
+
+TEST_F(Tools_end_to_end, ParseErrorInTheMiddleOfAFileDoesNotStopTheBatch) {
+  const std::string file = write("batch.txt", "# three formulas\n"
+                                              "<<1>>Xp /\\ ~<<1>>Xq\n"
+                                              "\n"
+                                              "<<1>>X\n"
+                                              "p /\\ ~p\n");
+  run_result r = run(check_binary, {"-F", file});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  auto lines = lines_of(r.out);
+  ASSERT_EQ(lines.size(), 3u) << r.out;
+  EXPECT_EQ(lines[0].rfind(file + ":2: satisfiable  pre-tableau 4+4  "
+                                  "tableau 0+4  seconds ",
+                           0),
+            0u)
+      << lines[0];
+  EXPECT_EQ(lines[0].substr(lines[0].size() - 21), "  <<1>>Xp /\\ ~<<1>>Xq");
+  EXPECT_EQ(lines[1], file + ":4: " + parse_message + "  <<1>>X");
+  EXPECT_EQ(text_verdict(lines[2]), "unsatisfiable");
+  EXPECT_EQ(lines[2].rfind(file + ":5:", 0), 0u);
+
+  // All decided: status 0.
+  run_result fine = run(check_binary, {"-f", "p", "-f", "<<1>>Gp"});
+  EXPECT_EQ(fine.status, 0) << fine.out << fine.err;
+  EXPECT_EQ(lines_of(fine.out).size(), 2u);
+}
+
+// vorn-gen piped into vorn-check, two at a time; every JSON line is read
+// back by Python's json module and the records come in input order.
+TEST_F(Tools_end_to_end, JsonFromAPipeReadBackByPython) {
+  run_result formulas = run(gen_binary, {"random", "1..30", "0..2", "3", "3"});
+  ASSERT_EQ(formulas.status, 0) << formulas.err;
+  const std::string list = write("formulas.txt", formulas.out + "<<1>>X\n");
+  run_result r = shell("'" + gen_binary + "' random 1..30 0..2 3 3 | '" +
+                       check_binary +
+                       "' -F - -f '<<1>>X' --format=json --jobs=2 > '" +
+                       (dir / "out.json").string() + "'");
+  EXPECT_EQ(r.status, 1); // the last formula does not parse
+  EXPECT_EQ(r.err, "");
+  const char* script = R"(
+import json, sys
+keys = ["source", "line", "formula", "verdict", "pretableau_prestates",
+        "pretableau_states", "tableau_prestates", "tableau_states",
+        "construction_seconds", "prestate_elimination_seconds",
+        "state_elimination_seconds"]
+for text in open(sys.argv[1], encoding="utf-8"):
+    r = json.loads(text)
+    assert list(r) == keys, list(r)
+    decided = r["verdict"] in ("satisfiable", "unsatisfiable")
+    for k in keys[4:]:
+        assert (r[k] is not None) == decided, (k, r)
+        assert r[k] is None or r[k] >= 0, (k, r)
+    print(r["source"], r["line"], r["verdict"], r["formula"], sep="|")
+)";
+  run_result parsed = python(script, (dir / "out.json").string());
+  ASSERT_EQ(parsed.status, 0) << parsed.err;
+  auto records = lines_of(parsed.out);
+  auto expected = lines_of(read_file(list));
+  ASSERT_EQ(records.size(), expected.size());
+  for (std::size_t i = 0; i + 1 < records.size(); ++i) {
+    std::string want = "-|" + std::to_string(i + 1) + "|";
+    EXPECT_EQ(records[i].rfind(want, 0), 0u) << records[i];
+    EXPECT_EQ(records[i].substr(records[i].rfind('|') + 1), expected[i]);
+    EXPECT_EQ(records[i].find("error"), std::string::npos) << records[i];
+  }
+  EXPECT_EQ(records.back(), std::string("-f|1|") + parse_message + "|<<1>>X");
+}
+
+// Formulas with commas, quotes and bytes that are not UTF-8: Python's csv
+// and json modules read back exactly what was written.
+TEST_F(Tools_end_to_end, CsvAndJsonKeepAwkwardFormulas) {
+  const std::vector<std::string> awkward{"p, \"q\"", "caf\xC3\xA9", "p\xFF",
+                                         "p\\/q"};
+  std::vector<std::string> args;
+  for (const auto& f : awkward) {
+    args.push_back("-f");
+    args.push_back(f);
+  }
+  args.push_back("--format=csv");
+  run_result csv = run(check_binary, args);
+  EXPECT_EQ(csv.status, 1);
+  const std::string csv_file = write("out.csv", csv.out);
+  run_result rows = python(R"(
+import csv, sys
+with open(sys.argv[1], newline="", encoding="utf-8", errors="surrogateescape") as f:
+    rows = list(csv.reader(f))
+assert len(rows[0]) == 11 and rows[0][0] == "source", rows[0]
+for row in rows[1:]:
+    assert len(row) == 11, row
+    print(row[2].encode("utf-8", "surrogateescape").hex(), row[3], sep="|")
+)",
+                           csv_file);
+  ASSERT_EQ(rows.status, 0) << rows.err;
+  auto lines = lines_of(rows.out);
+  ASSERT_EQ(lines.size(), awkward.size());
+  auto hex = [](const std::string& s) {
+    std::string h;
+    char buf[3];
+    for (unsigned char c : s) {
+      std::snprintf(buf, sizeof buf, "%02x", c);
+      h += buf;
+    }
+    return h;
+  };
+  for (std::size_t i = 0; i < awkward.size(); ++i)
+    EXPECT_EQ(lines[i].substr(0, lines[i].find('|')), hex(awkward[i]));
+  EXPECT_EQ(lines[3].substr(lines[3].find('|') + 1), "satisfiable");
+
+  args.back() = "--format=json";
+  run_result json = run(check_binary, args);
+  run_result back = python(R"(
+import json, sys
+for text in open(sys.argv[1], encoding="utf-8"):
+    print(json.loads(text)["formula"].encode("utf-8").hex())
+)",
+                           write("out.json", json.out));
+  ASSERT_EQ(back.status, 0) << back.err;
+  // The byte that is not UTF-8 comes back as U+FFFD.
+  EXPECT_EQ(lines_of(back.out),
+            (std::vector<std::string>{hex(awkward[0]), hex(awkward[1]),
+                                      hex("p\xEF\xBF\xBD"), hex(awkward[3])}));
+}
+
+// next_fan(7,7) takes seconds: stopped at one second, and the batch goes on.
+TEST_F(Tools_end_to_end, RunawayFormulaIsStoppedAtItsTimeout) {
+  run_result fan = run(gen_binary, {"next_fan", "7", "7"});
+  ASSERT_EQ(fan.status, 0);
+  const std::string file = write("slow.txt", fan.out + "<<1>>Fp\n");
+  run_result r = run(check_binary, {"--timeout=1", "-F", file, "--jobs=2"});
+  EXPECT_EQ(r.status, 1);
+  auto lines = lines_of(r.out);
+  ASSERT_EQ(lines.size(), 2u) << r.out;
+  EXPECT_EQ(lines[0], file + ":1: timeout  " + lines_of(fan.out)[0]);
+  EXPECT_EQ(text_verdict(lines[1]), "satisfiable");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer = true;
+#else
+constexpr bool address_sanitizer = false;
+#endif
+
+// A formula that needs more memory than allowed ends in an error of its own.
+TEST_F(Tools_end_to_end, MemoryExhaustionEndsOnlyItsFormula) {
+  if (address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer's shadow memory exceeds any "
+                    "address-space limit";
+  run_result fan = run(gen_binary, {"next_fan", "7", "7"});
+  const std::string file = write("hungry.txt", fan.out + "p\n");
+  run_result r = run(check_binary, {"--memory=200", "-F", file});
+  EXPECT_EQ(r.status, 1);
+  auto lines = lines_of(r.out);
+  ASSERT_EQ(lines.size(), 2u) << r.out;
+  EXPECT_EQ(text_verdict(lines[0]), "error: an unexpected error has occurred.");
+  EXPECT_EQ(text_verdict(lines[1]), "satisfiable");
+}
+
+TEST_F(Tools_end_to_end, UnreadableFileIsNamedAndTheOthersDecided) {
+  const std::string missing = (dir / "missing.txt").string();
+  run_result r = run(check_binary,
+                     {"-F", missing, "-F", dir.string(), "-f", "<<1>>Xp"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vorn-check: cannot read '" + missing +
+                       "': No such file or directory\n"
+                       "vorn-check: cannot read '" +
+                       dir.string() + "': Is a directory\n");
+  EXPECT_EQ(text_verdict(r.out), "satisfiable");
+}
+
+TEST_F(Tools_end_to_end, UnwritablePictureFolderIsNamedAndTheBatchDecided) {
+  const std::string file = write("plain-file", "");
+  const std::string folder = file + "/pictures";
+  run_result r = run(check_binary, {"--dot=" + folder, "-f", "p", "-f", "q"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("vorn-check: --dot: cannot create the folder '" +
+                            folder + "': ",
+                        0),
+            0u)
+      << r.err;
+  EXPECT_NE(r.err.find("; no pictures are written\n"), std::string::npos);
+  EXPECT_EQ(lines_of(r.out).size(), 2u);
+  EXPECT_EQ(text_verdict(lines_of(r.out)[1]), "satisfiable");
+}
+
+struct bad_command {
+  std::vector<std::string> args;
+  std::string message;
+};
+
+TEST_F(Tools_end_to_end, BadCommandLinesGiveUsageAndStatusTwo) {
+  const std::vector<bad_command> cases{
+      {{}, "vorn-check: no formula given: use -f FORMULA or -F FILE\n"},
+      {{"-f", "p", "--jobs=many"},
+       "vorn-check: bad value 'many' for option --jobs: expected a whole "
+       "number from 1 to 256\n"},
+      {{"-f", "p", "--timeout=-2"},
+       "vorn-check: bad value '-2' for option --timeout: expected a positive "
+       "number of seconds\n"},
+      {{"-f", "p", "--format=yaml"},
+       "vorn-check: bad value 'yaml' for option --format: expected text, csv "
+       "or json\n"},
+      {{"-f", "p", "--memory=lots"},
+       "vorn-check: bad value 'lots' for option --memory: expected a "
+       "positive whole number of megabytes\n"},
+      {{"-f", "p", "--fast"}, "vorn-check: unknown option '--fast'\n"},
+      {{"p"},
+       "vorn-check: unexpected argument 'p' (formulas are given with -f, "
+       "files with -F)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    run_result r = run(check_binary, c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.substr(0, c.message.size()), c.message);
+    EXPECT_NE(r.err.find("\nusage: vorn-check [options]"), std::string::npos);
+  }
+  run_result help = run(check_binary, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: vorn-check [options]", 0), 0u);
+}
+
+// Every picture of the 42 preselected formulas is accepted by dot, and has
+// one node per vertex that the counts report.
+TEST_F(Tools_end_to_end, PicturesOfThePreselectedFormulasRender) {
+  const fs::path pictures = dir / "pictures";
+  run_result r = run(check_binary,
+                     {"-F", (fixtures / "preselected.txt").string(),
+                      "--dot=" + pictures.string(), "--format=csv",
+                      "--jobs=2"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto rows = lines_of(r.out);
+  ASSERT_EQ(rows.size(), 43u);
+  for (std::size_t n = 1; n <= 42; ++n) {
+    // The counts are the 4 fields before the 3 times; the formula before
+    // them may hold commas (never quotes), so count from the end.
+    std::vector<std::string> fields;
+    std::istringstream row(rows[n].substr(0, rows[n].size() - 1));
+    for (std::string f; std::getline(row, f, ',');)
+      fields.push_back(f);
+    ASSERT_GE(fields.size(), 11u) << rows[n];
+    const std::string* counts = &fields[fields.size() - 7];
+    const std::size_t vertices[2] = {
+        std::stoul(counts[0]) + std::stoul(counts[1]),
+        std::stoul(counts[2]) + std::stoul(counts[3])};
+    const char* graphs[2] = {"pretableau", "tableau"};
+    for (int g = 0; g < 2; ++g) {
+      const fs::path file =
+          pictures / (std::to_string(n) + "-" + graphs[g] + ".dot");
+      SCOPED_TRACE(file.string());
+      const std::string text = read_file(file.string());
+      std::size_t nodes = 0;
+      for (const auto& line : lines_of(text))
+        nodes += line.find(" [label=\"") != std::string::npos &&
+                 line.find(" -> ") == std::string::npos;
+      EXPECT_EQ(nodes, vertices[g]);
+      const std::string svg = (dir / "out.svg").string();
+      run_result dot = run("dot", {"-Tsvg", file.string(), "-o", svg});
+      EXPECT_EQ(dot.status, 0) << dot.err;
+      EXPECT_EQ(dot.err, "");
+      EXPECT_NE(read_file(svg).find("</svg>"), std::string::npos);
+    }
+  }
+  // The rendered text of formula 2 shows the conjunction with its backslash.
+  run_result dot = run("dot", {"-Tsvg", (pictures / "2-pretableau.dot").string()});
+  EXPECT_NE(dot.out.find("p/\\q"), std::string::npos) << dot.out;
+}
+
+// The progress line appears on a terminal, and only there.
+TEST_F(Tools_end_to_end, ProgressLineOnlyOnATerminal) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const std::string out = (dir / "out").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, slave, 2);
+  posix_spawn_file_actions_addclose(&actions, master);
+  std::vector<std::string> words{"vorn-check", "-f", "p", "-f", "q"};
+  std::vector<char*> argv;
+  for (auto& w : words)
+    argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, check_binary.c_str(), &actions, nullptr,
+                        argv.data(), environ),
+            0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(slave);
+  std::string screen;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(master, buf, sizeof buf);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break; // EIO once the program has closed the terminal
+    screen.append(buf, static_cast<std::size_t>(n));
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  close(master);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(screen.find("vorn-check: 2/2 done, 0 running"), std::string::npos)
+      << screen;
+  EXPECT_EQ(lines_of(read_file(out)).size(), 2u);
+  // Not a terminal: nothing on standard error.
+  EXPECT_EQ(run(check_binary, {"-f", "p"}).err, "");
+}
+
+// The families agree with the benchmark script that defined them.
+TEST_F(Tools_end_to_end, FamiliesMatchTheBenchmarkScript) {
+  const std::vector<std::vector<std::string>> cases{
+      {"next_fan", "1", "1"}, {"next_fan", "4", "2"}, {"until_chain", "1"},
+      {"until_chain", "7"},   {"g_nest", "1"},        {"g_nest", "6"},
+      {"disj_width", "5"},    {"eventualities", "1"}, {"eventualities", "8"},
+  };
+  const std::string script =
+      (source_dir / "bench" / "scripts" / "gen_family.py").string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c));
+    std::vector<std::string> args{script};
+    args.insert(args.end(), c.begin(), c.end());
+    run_result reference = run("python3", args);
+    run_result ours = run(gen_binary, c);
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    EXPECT_EQ(ours.status, 0);
+    EXPECT_EQ(ours.out, reference.out);
+  }
+}
+
+// vorn-gen's comment lines are skipped by vorn-check; line numbers stay
+// those of the file.
+TEST_F(Tools_end_to_end, GeneratedFamiliesWithParametersFeedTheChecker) {
+  run_result r = shell("'" + gen_binary +
+                       "' --with-parameters until_chain 1..3 | '" +
+                       check_binary + "' -F - --format=csv");
+  EXPECT_EQ(r.status, 0) << r.err;
+  auto rows = lines_of(r.out);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[1].rfind("-,2,<<1>>p1 U q,satisfiable,", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[3].rfind("-,6,", 0), 0u) << rows[3];
+}
+
+} // namespace
