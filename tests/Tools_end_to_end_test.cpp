@@ -309,6 +309,21 @@ TEST_F(Tools_end_to_end, UnwritablePictureFolderIsNamedAndTheBatchDecided) {
   EXPECT_EQ(text_verdict(lines_of(r.out)[1]), "satisfiable");
 }
 
+// A picture that cannot be written is named; the other picture and the
+// verdict are still there.
+TEST_F(Tools_end_to_end, PictureThatCannotBeWrittenIsNamed) {
+  const fs::path pictures = dir / "pictures";
+  fs::create_directories(pictures / "1-pretableau.dot"); // a folder: no file
+  run_result r = run(check_binary, {"--dot=" + pictures.string(), "-f", "p"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vorn-check: cannot write '" +
+                       (pictures / "1-pretableau.dot").string() +
+                       "': Is a directory\n");
+  EXPECT_EQ(text_verdict(r.out), "satisfiable");
+  EXPECT_NE(read_file((pictures / "1-tableau.dot").string()).find("S1"),
+            std::string::npos);
+}
+
 struct bad_command {
   std::vector<std::string> args;
   std::string message;

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,10 +67,14 @@ struct running_job {
 
 // The child's side: limit memory, decide, send the report, exit without
 // running the parent's exit handlers or flushing its buffers.
-[[noreturn]] void be_child(std::size_t index, int fd,
+[[noreturn]] void be_child(std::size_t index, int fd, pid_t parent,
                            const std::vector<running_job>& siblings,
                            const pool_limits& limits,
                            const pool_callbacks& callbacks) {
+  // A child outlives no parent: a stopped batch leaves no runaway behind.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent)
+    ::_exit(4);
   for (const running_job& s : siblings)
     ::close(s.fd);
   child_report report;
@@ -120,6 +125,7 @@ private:
     }
     // Nothing buffered may be written twice, once by each process.
     std::fflush(nullptr);
+    pid_t parent = ::getpid();
     pid_t pid = ::fork();
     if (pid < 0) {
       ::close(fds[0]);
@@ -129,7 +135,7 @@ private:
     }
     if (pid == 0) {
       ::close(fds[0]);
-      be_child(index, fds[1], active_, limits_, callbacks_);
+      be_child(index, fds[1], parent, active_, limits_, callbacks_);
     }
     ::close(fds[1]);
     running_job job{index, pid, fds[0], "", clock_type::now(), false};
