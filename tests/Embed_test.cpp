@@ -99,6 +99,20 @@ TEST_F(Embed_test, SnapshotsReproduceTheRecordedListings) {
   }
 }
 
+// A state joined to another by two edges (through two prestates) keeps both
+// labels; the listing would show the lowest one twice.
+TEST_F(Embed_test, EachEdgeKeepsItsOwnLabel) {
+  decision d = decide("((~q) -> (<<1>>G (<<2>>G (<<1>>(q) U (q -> r))))) \\/ r",
+                      {.with_graphs = true});
+  ASSERT_NE(d.outcome, verdict::error);
+  std::vector<std::string> labels;
+  for (const auto& e : d.tableau.edges)
+    if (d.tableau.vertices[e.source].name == "S3" &&
+        d.tableau.vertices[e.target].name == "S13")
+      labels.push_back(e.moves);
+  EXPECT_EQ(labels, (std::vector<std::string>{"(2,0)", "(2,1)(2,2)"}));
+}
+
 TEST_F(Embed_test, OnlyTheInitialPrestateIsMarkedInitial) {
   decision d = decide("<<1>>Xp /\\ ~<<1>>Xq", {.with_graphs = true});
   std::vector<std::string> initial;

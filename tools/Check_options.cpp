@@ -1,5 +1,7 @@
 #include "tools/Check_options.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +10,10 @@ namespace vorn::tools {
 namespace {
 
 constexpr unsigned max_jobs = 256;
+// The options that take a value, as --name=value or --name value.
+const std::array<std::string_view, 5> valued_options{"--format", "--timeout",
+                                                     "--jobs", "--memory",
+                                                     "--dot"};
 constexpr double max_timeout_seconds = 1e6;
 constexpr std::size_t max_memory_mb = std::size_t{1} << 30; // a petabyte
 
@@ -65,12 +71,10 @@ std::string apply_long_option(const std::string& name, const std::string& value,
     if (!parse_count(value, 1, max_memory_mb, n))
       return bad("a positive whole number of megabytes");
     o.memory_mb = static_cast<std::size_t>(n);
-  } else if (name == "--dot") {
+  } else { // --dot
     if (value.empty())
       return bad("a folder name");
     o.dot_directory = value;
-  } else {
-    return "unknown option '" + name + "'";
   }
   return "";
 }
@@ -102,15 +106,14 @@ parse_check_options(const std::vector<std::string>& words) {
       // --name=value, or --name value.
       std::size_t eq = word.find('=');
       std::string name = word.substr(0, eq);
+      if (std::find(valued_options.begin(), valued_options.end(), name) ==
+          valued_options.end())
+        return option_error{"unknown option '" + name + "'"};
       std::string value;
       if (eq != std::string::npos)
         value = word.substr(eq + 1);
       else if (!next_word(value))
-        return option_error{name == "--format" || name == "--timeout" ||
-                                    name == "--jobs" || name == "--memory" ||
-                                    name == "--dot"
-                                ? "option " + name + " needs a value"
-                                : "unknown option '" + name + "'"};
+        return option_error{"option " + name + " needs a value"};
       if (std::string problem = apply_long_option(name, value, o);
           !problem.empty())
         return option_error{problem};

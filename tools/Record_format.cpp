@@ -23,8 +23,10 @@ const std::array<const char*, 11> columns{
     "state_elimination_seconds",
 };
 constexpr std::size_t first_figure = 4;
+constexpr std::size_t figure_count = 7;
+static_assert(columns.size() == first_figure + figure_count);
 
-std::array<std::string, 7> figures(const check_record& r) {
+std::array<std::string, figure_count> figures(const check_record& r) {
   return {std::to_string(r.counts.pretableau_prestates),
           std::to_string(r.counts.pretableau_states),
           std::to_string(r.counts.tableau_prestates),
