@@ -48,7 +48,7 @@ void snapshot(const tableau_graph& g, bool copy, std::size_t& prestates,
   }
   for (const auto& [name, v] : order) {
     const vertex& rec = Global::vertex_of(v);
-    for (const auto& e : g.out_edges(v)) {
+    g.for_each_out_edge(v, [&](const tableau_graph::out_edge& e) {
       graph_edge ge;
       ge.source = index.at(v);
       ge.target = index.at(e.dest);
@@ -56,7 +56,7 @@ void snapshot(const tableau_graph& g, bool copy, std::size_t& prestates,
       if (rec.kind == "State")
         ge.moves = Pretty_printer::string_of_movecs(*e.lab, "line");
       out.edges.push_back(std::move(ge));
-    }
+    });
   }
 }
 
@@ -88,6 +88,8 @@ decision failure(const char* message) {
 decision decide_here(std::string_view text, const decide_options& options) {
   store_reset at_exit;
   try {
+    // The memory of the previous run is given back outside the timed part.
+    Global::release_retired_store();
     Global::start_time = Global::processor_time();
     formula_set set = Parser_formula::main(text);
     std::ostringstream phase_lines;
