@@ -46,7 +46,8 @@ void snapshot(const tableau_graph& g, bool copy, std::size_t& prestates,
     gv.initial = rec.name == "P0";
     out.vertices.push_back(std::move(gv));
   }
-  for (const auto& [name, v] : order) {
+  for (const auto& entry : order) {
+    const vertex_id v = entry.second;
     const vertex& rec = Global::vertex_of(v);
     g.for_each_out_edge(v, [&](const tableau_graph::out_edge& e) {
       graph_edge ge;
