@@ -32,7 +32,12 @@ step "robustness against deep, long and odd input"
 tests/robustness/run.sh build/release/driver/vorn
 
 step "memcheck of the built-in formulas"
-tests/robustness/valgrind.sh build/release/driver/vorn
+# Memcheck replaces the allocator of a dynamically linked program only: it
+# checks the same sources built without the static link.
+cmake -S . -B build/memcheck -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVORN_STATIC=OFF -DVORN_TESTS=OFF
+cmake --build build/memcheck -j "$jobs" --target vorn
+tests/robustness/valgrind.sh build/memcheck/driver/vorn
 
 if [ "$fuzz_seconds" -gt 0 ] && command -v clang++ >/dev/null; then
   step "fuzzing, $fuzz_seconds s per target"
