@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <initializer_list>
 #include <map>
 #include <stdexcept>
@@ -133,6 +132,50 @@ decomposition_node child_of(const decomposition_node& parent,
   return child;
 }
 
+// Sorts token sequences lexicographically, eight tokens at a time: entries
+// are ordered by the key of their next eight tokens, and each run of equal
+// keys is ordered by the following eight, and so on. Two sequences that agree
+// up to where one ends are the same tree (where one tree is complete, so is
+// any tree with the same tokens so far), so a run that reaches the end is a
+// run of repeats.
+template <class Entry>
+void sort_by_keys(std::vector<Entry>& entries,
+                  const std::vector<std::uint16_t>& tokens) {
+  struct run {
+    std::size_t first, last, depth;
+  };
+  std::vector<run> todo{{0, entries.size(), 0}};
+  while (!todo.empty()) {
+    run r = todo.back();
+    todo.pop_back();
+    for (std::size_t i = r.first; i < r.last; ++i) {
+      Entry& e = entries[i];
+      e.key[0] = e.key[1] = 0;
+      for (std::size_t t = 0; t < 8 && e.begin + r.depth + t < e.end; ++t)
+        e.key[t / 4] |= std::uint64_t{tokens[e.begin + r.depth + t]}
+                        << (48 - 16 * (t % 4));
+    }
+    auto less = [](const Entry& a, const Entry& b) {
+      return a.key[0] != b.key[0] ? a.key[0] < b.key[0] : a.key[1] < b.key[1];
+    };
+    std::sort(entries.begin() + static_cast<std::ptrdiff_t>(r.first),
+              entries.begin() + static_cast<std::ptrdiff_t>(r.last), less);
+    for (std::size_t i = r.first; i < r.last;) {
+      std::size_t j = i + 1;
+      while (j < r.last && !less(entries[i], entries[j]))
+        ++j;
+      if (j - i > 1) {
+        if (entries[i].begin + r.depth + 8 < entries[i].end)
+          todo.push_back({i, j, r.depth + 8});
+        else
+          for (std::size_t k = i + 1; k < j; ++k)
+            entries[k].repeat = true;
+      }
+      i = j;
+    }
+  }
+}
+
 // Puts the sets in the tree order and drops repeats, through each set's
 // order tokens (see write_order_tokens): one walk over each set, which also
 // shows the set's members to visit, then comparisons of short number arrays
@@ -167,20 +210,12 @@ bool sort_by_order_tokens(std::vector<formula_set>& sets,
     call_of_id[id] = call;
   }
 
-  // Tokens are stored big-endian, so that comparing bytes compares tokens.
   std::vector<std::uint16_t> tokens;
-  auto big_endian = [](std::uint32_t t) {
-    std::uint8_t b[2] = {static_cast<std::uint8_t>(t >> 8),
-                         static_cast<std::uint8_t>(t)};
-    std::uint16_t v;
-    std::memcpy(&v, b, 2);
-    return v;
-  };
-  constexpr std::uint32_t prefix_tokens = 8;
   struct entry {
-    std::uint64_t prefix[2]; // eight tokens, the first that tell sets apart
+    std::uint64_t key[2]; // eight tokens from the depth being sorted on
     std::size_t begin, end;
     std::uint32_t index;
+    bool repeat; // the same tree as the entry before it
   };
   std::vector<entry> entries;
   entries.reserve(sets.size());
@@ -199,10 +234,11 @@ bool sort_by_order_tokens(std::vector<formula_set>& sets,
     return r;
   };
   for (std::uint32_t i = 0; i < sets.size(); ++i) {
-    entry e{{0, 0}, tokens.size(), 0, i};
+    entry e{{0, 0}, tokens.size(), 0, i, false};
     members.clear();
-    sets[i].write_order_tokens(
-        rank, [&](std::uint32_t token) { tokens.push_back(big_endian(token)); });
+    sets[i].write_order_tokens(rank, [&](std::uint32_t token) {
+      tokens.push_back(static_cast<std::uint16_t>(token));
+    });
     if (!ranked)
       return false;
     visit(i, sets[i], members);
@@ -211,9 +247,8 @@ bool sort_by_order_tokens(std::vector<formula_set>& sets,
     if (i == 0) // the sets of one decomposition are of similar sizes
       tokens.reserve(sets.size() * (e.end + 8));
   }
-  // Tokens that every set has alike decide nothing: the sort key starts
-  // after them. The key holds the next eight tokens; the rest is compared
-  // as bytes.
+  // Tokens that every set has alike decide nothing: sorting starts after
+  // them.
   std::size_t shared = entries.empty() ? 0 : entries[0].end - entries[0].begin;
   for (const entry& e : entries) {
     auto a = tokens.begin() + static_cast<std::ptrdiff_t>(entries[0].begin);
@@ -221,37 +256,13 @@ bool sort_by_order_tokens(std::vector<formula_set>& sets,
     std::size_t n = std::min(shared, e.end - e.begin);
     shared = static_cast<std::size_t>(std::mismatch(a, a + n, b).first - a);
   }
-  for (entry& e : entries) {
+  for (entry& e : entries)
     e.begin += shared;
-    for (std::uint32_t t = 0; t < prefix_tokens && e.begin < e.end;
-         ++t, ++e.begin) {
-      const auto* b = reinterpret_cast<const std::uint8_t*>(&tokens[e.begin]);
-      std::uint64_t token = std::uint64_t{b[0]} << 8 | b[1];
-      e.prefix[t / 4] |= token << (48 - 16 * (t % 4));
-    }
-  }
-  // Equal prefixes and one sequence ending before the other cannot happen:
-  // where one tree is complete, so is any tree with the same tokens so far.
-  auto compare_entries = [&](const entry& a, const entry& b) {
-    for (int w = 0; w < 2; ++w)
-      if (a.prefix[w] != b.prefix[w])
-        return a.prefix[w] < b.prefix[w] ? -1 : 1;
-    std::size_t la = a.end - a.begin, lb = b.end - b.begin;
-    int c = std::min(la, lb) == 0
-                ? 0
-                : std::memcmp(tokens.data() + a.begin, tokens.data() + b.begin,
-                              2 * std::min(la, lb));
-    return c != 0 ? c : la < lb ? -1 : la > lb ? 1 : 0;
-  };
-  std::sort(entries.begin(), entries.end(),
-            [&](const entry& a, const entry& b) {
-              return compare_entries(a, b) < 0;
-            });
+  sort_by_keys(entries, tokens);
   out.sets.reserve(entries.size());
   out.made.reserve(entries.size());
-  for (std::size_t k = 0; k < entries.size(); ++k) {
-    const entry& e = entries[k];
-    if (k > 0 && compare_entries(e, entries[k - 1]) == 0)
+  for (const entry& e : entries) {
+    if (e.repeat)
       continue;
     out.sets.push_back(std::move(sets[e.index]));
     out.made.push_back(e.index);
