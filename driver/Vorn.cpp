@@ -370,15 +370,11 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out,
   } catch (const bad_choice&) {
     return 2;
   } catch (const Lexer_formula::Error&) {
-    print_line(out,
-               "Error : a problem has occurred during lexing. Please check "
-               "your formula.");
+    print_line(out, std::string("Error : ") + lexing_failure);
   } catch (const Parser_formula::Syntax_error&) {
-    print_line(out,
-               "Error : a problem has occurred during parsing. Please check "
-               "your formula.");
+    print_line(out, std::string("Error : ") + parsing_failure);
   } catch (const std::exception&) {
-    print_line(out, "Error : an unexpected error has occurred.");
+    print_line(out, std::string("Error : ") + unexpected_failure);
   }
   return 0;
 }

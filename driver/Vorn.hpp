@@ -9,6 +9,14 @@
 
 namespace vorn::Vorn {
 
+// What the program says when a formula cannot be decided, after "Error : ".
+inline constexpr const char* lexing_failure =
+    "a problem has occurred during lexing. Please check your formula.";
+inline constexpr const char* parsing_failure =
+    "a problem has occurred during parsing. Please check your formula.";
+inline constexpr const char* unexpected_failure =
+    "an unexpected error has occurred.";
+
 // Runs the whole program and returns its exit status.
 int run(int argc, const char* const* argv, std::istream& in, std::ostream& out,
         std::ostream& err);

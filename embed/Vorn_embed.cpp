@@ -1,6 +1,7 @@
 #include "embed/Vorn_embed.hpp"
 
 #include "construction/Vertex_state.hpp"
+#include "driver/Vorn.hpp"
 #include "formula/Lexer_formula.hpp"
 #include "formula/Parser_formula.hpp"
 #include "formula/Pretty_printer.hpp"
@@ -16,11 +17,9 @@ namespace vorn::embed {
 namespace {
 
 // The messages of the vorn program, without their "Error : " prefix.
-const char* const lexing_message =
-    "a problem has occurred during lexing. Please check your formula.";
-const char* const parsing_message =
-    "a problem has occurred during parsing. Please check your formula.";
-const char* const unexpected_message = "an unexpected error has occurred.";
+const char* const lexing_message = Vorn::lexing_failure;
+const char* const parsing_message = Vorn::parsing_failure;
+const char* const unexpected_message = Vorn::unexpected_failure;
 
 // The one place that reads the tableau graphs: vertex kinds, consistency,
 // formula sets and edge labels, as the listing of "vorn -v" shows them.

@@ -1,5 +1,7 @@
 #include "tools/Decision_pool.hpp"
 
+#include "driver/Vorn.hpp"
+
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -92,7 +94,7 @@ struct running_job {
     report.error_message = e.what();
   } catch (...) {
     report = child_report{};
-    report.error_message = "an unexpected error has occurred.";
+    report.error_message = Vorn::unexpected_failure;
   }
   bool sent = write_all(fd, encode_report(report));
   ::close(fd);
