@@ -28,10 +28,10 @@ command -v timeout >/dev/null || die "timeout (coreutils) not found"
 schedule() {
   case $1 in
     next_fan)      for k in 2 3 4 5 6 7 8; do echo "$k $k"; done ;;
-    until_chain)   printf '%s\n' 8 16 32 64 128 256 512 ;;
-    g_nest)        printf '%s\n' 8 16 32 64 128 256 ;;
-    disj_width)    printf '%s\n' 6 10 14 18 20 22 24 ;;
-    eventualities) printf '%s\n' 4 6 8 10 12 14 16 ;;
+    until_chain)   printf '%s\n' 8 16 32 64 128 256 512 768 1024 ;;
+    g_nest)        printf '%s\n' 8 16 32 64 128 192 256 ;;
+    disj_width)    printf '%s\n' 6 10 14 18 20 21 22 24 ;;
+    eventualities) printf '%s\n' 4 6 8 10 12 14 16 18 ;;
   esac
 }
 for fam in $FAMILIES; do
