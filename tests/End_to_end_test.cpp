@@ -9,22 +9,16 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -52,43 +46,12 @@ transcript run_program(const std::vector<std::string>& args,
     return t;
   }
   const fs::path dir = dir_template;
-  const std::string out_path = (dir / "stdout").string();
-  const std::string err_path = (dir / "stderr").string();
   const std::string in_path =
       stdin_file.empty() ? std::string("/dev/null") : stdin_file.string();
-
-  std::vector<char*> argv;
-  std::string name = "vorn";
-  argv.push_back(name.data());
-  std::vector<std::string> words = args;
-  for (std::string& w : words)
-    argv.push_back(w.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  int spawned =
-      posix_spawn(&pid, VORN_BINARY, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << VORN_BINARY << ": errno " << spawned;
-  } else {
-    int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(wstatus))
-      t.status = WEXITSTATUS(wstatus);
-    else
-      ADD_FAILURE() << "the program did not exit normally";
-    t.out = mask_times(read_file(out_path));
-    t.err = read_file(err_path);
-  }
+  process_output run = run_process(VORN_BINARY, "vorn", args, in_path, dir);
+  t.status = run.status;
+  t.out = mask_times(run.out);
+  t.err = run.err;
   std::error_code ignored;
   fs::remove_all(dir, ignored);
   return t;

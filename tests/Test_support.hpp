@@ -8,13 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <vector>
+
+extern char** environ;
 
 namespace vorn::test_support {
 
@@ -106,12 +113,68 @@ inline std::string mask_times(const std::string& text) {
   return result;
 }
 
+// What a program run by run_process wrote, and how it ended.
+struct process_output {
+  int status = -1; // the exit status; -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs program (looked up in PATH when the name has no "/") as argv0 with
+// args, standard input read from stdin_path; standard output and error go
+// through files in dir.
+inline process_output run_process(const std::string& program,
+                                  const std::string& argv0,
+                                  const std::vector<std::string>& args,
+                                  const std::string& stdin_path,
+                                  const std::filesystem::path& dir);
+
 inline std::string read_file(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   EXPECT_TRUE(file.good()) << "cannot read " << path;
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+inline process_output run_process(const std::string& program,
+                                  const std::string& argv0,
+                                  const std::vector<std::string>& args,
+                                  const std::string& stdin_path,
+                                  const std::filesystem::path& dir) {
+  process_output result;
+  const std::string out_path = (dir / ".stdout").string();
+  const std::string err_path = (dir / ".stderr").string();
+  std::vector<std::string> words{argv0};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words)
+    argv.push_back(w.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY,
+                                   0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr,
+                             argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << program << ": errno " << spawned;
+    return result;
+  }
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  EXPECT_TRUE(WIFEXITED(wstatus)) << program << " did not exit normally";
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  result.out = read_file(out_path);
+  result.err = read_file(err_path);
+  return result;
 }
 
 } // namespace vorn::test_support

@@ -30,11 +30,7 @@ const fs::path source_dir = VORN_SOURCE_DIR;
 const std::string check_binary = VORN_CHECK_BINARY;
 const std::string gen_binary = VORN_GEN_BINARY;
 
-struct run_result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using run_result = process_output;
 
 // A fresh folder for one test, removed at its end.
 class Tools_end_to_end : public ::testing::Test {
@@ -59,39 +55,8 @@ protected:
   run_result run(const std::string& program,
                  const std::vector<std::string>& args,
                  const std::string& stdin_text = "") {
-    run_result r;
-    const std::string in = write(".stdin", stdin_text);
-    const std::string out = (dir / ".stdout").string();
-    const std::string err = (dir / ".stderr").string();
-    std::vector<std::string> words{program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-      argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr,
-                               argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << program << ": errno " << spawned;
-      return r;
-    }
-    int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-    }
-    EXPECT_TRUE(WIFEXITED(wstatus)) << program << " did not exit normally";
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    r.out = read_file(out);
-    r.err = read_file(err);
-    return r;
+    return run_process(program, program, args, write(".stdin", stdin_text),
+                       dir);
   }
 
   run_result shell(const std::string& command) {

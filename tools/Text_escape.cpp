@@ -21,6 +21,29 @@ std::string hex_escape(const char* form, unsigned char c) {
   return buf;
 }
 
+// text between double quotes, read one character at a time: a valid
+// multi-byte UTF-8 sequence is kept whole, a byte that starts none becomes
+// U+FFFD, and each single byte goes through escape_byte.
+template <class Escape>
+std::string quoted(std::string_view text, Escape&& escape_byte) {
+  std::string out = "\"";
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t length = utf8_sequence_length(text.substr(i));
+    if (length == 0) {
+      out += replacement_character;
+      ++i;
+    } else if (length > 1) {
+      out.append(text.substr(i, length));
+      i += length;
+    } else {
+      escape_byte(out, byte_at(text, i));
+      ++i;
+    }
+  }
+  return out + "\"";
+}
+
 } // namespace
 
 std::size_t utf8_sequence_length(std::string_view text) {
@@ -59,22 +82,7 @@ std::size_t utf8_sequence_length(std::string_view text) {
 }
 
 std::string dot_string(std::string_view text) {
-  std::string out = "\"";
-  std::size_t i = 0;
-  while (i < text.size()) {
-    unsigned char c = byte_at(text, i);
-    std::size_t length = utf8_sequence_length(text.substr(i));
-    if (length == 0) {
-      out += replacement_character;
-      ++i;
-      continue;
-    }
-    if (length > 1) {
-      out.append(text.substr(i, length));
-      i += length;
-      continue;
-    }
-    ++i;
+  return quoted(text, [](std::string& out, unsigned char c) {
     if (c == '"')
       out += "\\\"";
     else if (c == '\\')
@@ -87,8 +95,7 @@ std::string dot_string(std::string_view text) {
       out += replacement_character;
     else
       out += static_cast<char>(c);
-  }
-  return out + "\"";
+  });
 }
 
 std::string csv_field(std::string_view text) {
@@ -104,30 +111,16 @@ std::string csv_field(std::string_view text) {
 }
 
 std::string json_string(std::string_view text) {
-  std::string out = "\"";
-  std::size_t i = 0;
-  while (i < text.size()) {
-    unsigned char c = byte_at(text, i);
-    std::size_t length = utf8_sequence_length(text.substr(i));
-    if (length == 0) {
-      out += replacement_character;
-      ++i;
-    } else if (length > 1) {
-      out.append(text.substr(i, length));
-      i += length;
-    } else {
-      ++i;
-      if (c == '"')
-        out += "\\\"";
-      else if (c == '\\')
-        out += "\\\\";
-      else if (c < 0x20)
-        out += hex_escape("\\u%04x", c);
-      else
-        out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
+  return quoted(text, [](std::string& out, unsigned char c) {
+    if (c == '"')
+      out += "\\\"";
+    else if (c == '\\')
+      out += "\\\\";
+    else if (c < 0x20)
+      out += hex_escape("\\u%04x", c);
+    else
+      out += static_cast<char>(c);
+  });
 }
 
 std::string visible_text(std::string_view text) {
