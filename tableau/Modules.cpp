@@ -308,9 +308,9 @@ tableau_graph::in_edges(vertex_id v) const {
   std::vector<in_edge> in;
   if (!contains(v))
     return in;
-  std::vector<vertex_id> sources = slots_[v].sources;
-  if (!keep_sources_)
-    sources = vertices();
+  // Without sources, every vertex is a candidate (already ascending).
+  std::vector<vertex_id> sources =
+      keep_sources_ ? slots_[v].sources : vertices();
   std::sort(sources.begin(), sources.end());
   sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
   for (vertex_id source : sources)
