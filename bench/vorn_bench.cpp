@@ -2,26 +2,21 @@
 // decomposition, successor computation, the elimination cycle, and whole
 // decisions on the built-in formulas and on scaling families.
 
-#include "construction/Construction.hpp"
-#include "construction/Vertex_state.hpp"
-#include "elimination/Elimination.hpp"
+#include "construction/Expansion.hpp"
+#include "construction/Next_time.hpp"
+#include "construction/Successors.hpp"
+#include "decision/Decision.hpp"
 #include "formula/Parser_formula.hpp"
-#include "tableau/Global.hpp"
+#include "tableau/Predicates.hpp"
+#include "tableau/Vertex_table.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <sstream>
 #include <string>
 
 using namespace vorn;
 
 namespace {
-
-void reset_store() {
-  Global::new_state_name(true);
-  Global::new_prestate_name(true);
-  Global::clear_all();
-}
 
 std::string joined(int n, const std::string& (*part)(int, std::string&)) {
   std::string text, buf;
@@ -61,7 +56,7 @@ std::string eventualities(int n) {
 void BM_decomposition(benchmark::State& state) {
   formula_set set =
       Parser_formula::main(disj_width(static_cast<int>(state.range(0))));
-  agent_set sigma = Global::search_agents_in_set(set);
+  agent_set sigma = search_agents_in_set(set);
   for (auto _ : state)
     benchmark::DoNotOptimize(Construction::get_formulae_state(set, sigma));
 }
@@ -72,10 +67,10 @@ void BM_keys(benchmark::State& state) {
   formula_set set =
       Parser_formula::main(disj_width(static_cast<int>(state.range(0))));
   auto sets = Construction::get_formulae_state(
-      set, Global::search_agents_in_set(set));
+      set, search_agents_in_set(set));
   for (auto _ : state)
     for (const formula_set& s : sets)
-      benchmark::DoNotOptimize(Global::key_of(s));
+      benchmark::DoNotOptimize(key_of(s));
 }
 BENCHMARK(BM_keys)->Arg(14)->Unit(benchmark::kMillisecond);
 
@@ -83,7 +78,7 @@ BENCHMARK(BM_keys)->Arg(14)->Unit(benchmark::kMillisecond);
 void BM_successors(benchmark::State& state) {
   int k = static_cast<int>(state.range(0));
   formula_set set = Parser_formula::main(next_fan(k, k));
-  agent_set sigma = Global::search_agents_in_set(set);
+  agent_set sigma = search_agents_in_set(set);
   formula_set full = Construction::get_formulae_state(set, sigma).front();
   nexttime_list list = Construction::create_lst_nexttime(full, sigma);
   auto [n, m, l] = Construction::get_nb_nextime(list);
@@ -98,12 +93,8 @@ BENCHMARK(BM_successors)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
 // Whole decisions; the elimination cycle is most of the eventualities case.
 void BM_decide(benchmark::State& state, std::string text) {
   formula_set set = Parser_formula::main(text);
-  std::ostringstream sink;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(Vertex_state::is_satisfiable(set, sink));
-    reset_store();
-    sink.str("");
-  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Decision::decide(set).satisfiable);
 }
 BENCHMARK_CAPTURE(BM_decide, preselected_21, std::string("<<1>>Gp /\\ ~<<2>>F<<1>>Gp"))
     ->Unit(benchmark::kMillisecond);

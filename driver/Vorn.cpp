@@ -1,15 +1,14 @@
 #include "driver/Vorn.hpp"
 
-#include "construction/Vertex_state.hpp"
 #include "formula/Lexer_formula.hpp"
 #include "formula/Parser_formula.hpp"
-#include "formula/Pretty_printer.hpp"
-#include "tableau/Global.hpp"
+#include "report/Clock.hpp"
+#include "report/Failure_messages.hpp"
+#include "report/Result_report.hpp"
 
 #include <array>
-#include <cstdio>
 #include <stdexcept>
-#include <vector>
+#include <string>
 
 namespace vorn::Vorn {
 namespace {
@@ -110,20 +109,19 @@ std::string framed(const std::string& text) {
          std::string(44 - left - text.size(), ' ') + "|";
 }
 
-void print_line(std::ostream& out, std::string_view text) {
-  out << text << '\n';
-  out.flush();
-}
+using Report::print_line;
 
 struct settings {
   bool one_shot_mode = false;
+  bool verbatim_mode = false;
   std::string input_formula;
 };
 
 class console {
 public:
-  console(std::istream& in, std::ostream& out, std::ostream& err)
-      : in_(in), out_(out), err_(err) {}
+  console(std::istream& in, std::ostream& out, std::ostream& err,
+          bool verbatim, finished_decision& kept)
+      : in_(in), out_(out), err_(err), verbatim_(verbatim), kept_(kept) {}
 
   void print_entete() {
     print_line(out_, frame);
@@ -152,15 +150,19 @@ public:
     return line;
   }
 
-  bool satisfiability_result(const std::string& text) {
+  void decide_and_report(const std::string& text) {
     formula_set set = Parser_formula::main(text);
-    return Vertex_state::is_satisfiable(set, out_);
+    Report::phase_lines phases(out_, start_time_);
+    kept_.last = Decision::decide(set, phases);
+    Report::print_result_line(out_, kept_.last, start_time_, verbatim_);
+    Report::print_timed_line(out_, "End of the procedure", start_time_);
   }
 
-  void decide_and_report(const std::string& text) {
-    bool verdict = satisfiability_result(text);
-    print_result_line(out_, verdict);
-    print_timed_line(out_, "End of the procedure");
+  // The clock of a decision the user asked for starts after the memory of
+  // the previous one is given back.
+  void restart_clock() {
+    kept_.last = {};
+    start_time_ = Report::processor_time();
   }
 
   void funct_one_shot(const std::string& text) {
@@ -174,8 +176,7 @@ public:
     std::string line = read_line("a menu choice");
     if (line == "1") {
       print_line(out_, "Enter a formula:  ");
-      Global::release_retired_store();
-      Global::start_time = Global::processor_time();
+      restart_clock();
       decide_and_report(read_line("a formula"));
     } else if (line == "2") {
       formulae_choice();
@@ -190,8 +191,7 @@ public:
       print_line(out_, line);
     print_line(out_, "");
     out_ << "Your choice ?  ";
-    Global::release_retired_store();
-    Global::start_time = Global::processor_time();
+    restart_clock();
     std::string line = read_line("a formula number");
     long long n = 0;
     if (!parse_choice_number(line, n) || n < 1 || n > 42) {
@@ -213,6 +213,11 @@ private:
   std::istream& in_;
   std::ostream& out_;
   std::ostream& err_;
+  bool verbatim_;
+  finished_decision& kept_;
+  // The processor time the elapsed times count from: the start of the
+  // process in one-shot mode, the menu choice in the dialogue.
+  double start_time_ = 0.0;
 };
 
 std::string usage_block(const std::string& usage_text) {
@@ -250,7 +255,7 @@ int read_command_line(int argc, const char* const* argv, settings& s,
     if (word == "-o") {
       s.one_shot_mode = true;
     } else if (word == "-v") {
-      Global::verbatim_mode = true;
+      s.verbatim_mode = true;
     } else if (word == "-f") {
       if (i + 1 >= argc)
         return fail(program + ": option `-f' needs an argument.\n");
@@ -303,62 +308,18 @@ bool parse_choice_number(std::string_view text, long long& value) {
   return true;
 }
 
-std::string format_time(double seconds) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.12g", seconds);
-  std::string text = buf;
-  if (text.find_first_not_of("-0123456789") == std::string::npos)
-    text += '.';
-  return text;
-}
-
-void print_timed_line(std::ostream& out, std::string_view text) {
-  double elapsed = Global::processor_time() - Global::start_time;
-  out << text << format_time(elapsed) << '\n';
-  out.flush();
-}
-
-void print_result_line(std::ostream& out, bool verdict) {
-  using namespace Global;
-  print_timed_line(out, "End of Elimination Phase: ");
-  auto counts = [](const tableau_graph& g) {
-    std::size_t pre = 0, other = 0;
-    g.for_each_vertex([&](vertex_id v) {
-      (vertex_of(v).kind == "Prestate" ? pre : other) += 1;
-    });
-    return std::pair{pre, other};
-  };
-  auto [pp, ps] = counts(pretableau);
-  print_line(out, "nb_prestate pre-tableau: " + std::to_string(pp) +
-                      "\nnb_state pre-tableau:" + std::to_string(ps));
-  auto [tp, ts] = counts(tableau);
-  print_line(out, "nb_prestate tableau: " + std::to_string(tp) +
-                      "\nnb_state tableau:" + std::to_string(ts));
-  print_line(out, "");
-  print_line(out, "*");
-  print_line(out, std::string("* The formula is ") +
-                      (verdict ? "satisfiable" : "unsatisfiable") + ".");
-  print_line(out, "*");
-  print_line(out, "");
-  if (verbatim_mode) {
-    for (const char* line : {"*", "* Pre-tableau ", "**************", ""})
-      print_line(out, line);
-    Pretty_printer::print_graph(out, pretableau, "line");
-    for (const char* line : {"*", "* Tableau ", "**********", ""})
-      print_line(out, line);
-    Pretty_printer::print_graph(out, tableau, "line");
-  }
-  new_state_name(true);
-  new_prestate_name(true);
-  clear_all();
+int run(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+        std::ostream& err) {
+  finished_decision kept;
+  return run(argc, argv, in, out, err, kept);
 }
 
 int run(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-        std::ostream& err) {
+        std::ostream& err, finished_decision& kept) {
   settings s;
   if (int status = read_command_line(argc, argv, s, out, err); status >= 0)
     return status;
-  console c(in, out, err);
+  console c(in, out, err, s.verbatim_mode, kept);
   try {
     if (s.one_shot_mode)
       c.funct_one_shot(s.input_formula);
@@ -370,11 +331,11 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out,
   } catch (const bad_choice&) {
     return 2;
   } catch (const Lexer_formula::Error&) {
-    print_line(out, std::string("Error : ") + lexing_failure);
+    print_line(out, std::string("Error : ") + Report::lexing_failure);
   } catch (const Parser_formula::Syntax_error&) {
-    print_line(out, std::string("Error : ") + parsing_failure);
+    print_line(out, std::string("Error : ") + Report::parsing_failure);
   } catch (const std::exception&) {
-    print_line(out, std::string("Error : ") + unexpected_failure);
+    print_line(out, std::string("Error : ") + Report::unexpected_failure);
   }
   return 0;
 }

@@ -2,33 +2,27 @@
 // The program: command line, one-shot and interactive modes, the console
 // dialogue, and the report of each decision.
 
+#include "decision/Decision.hpp"
+
 #include <istream>
 #include <ostream>
-#include <string>
 #include <string_view>
 
 namespace vorn::Vorn {
 
-// What the program says when a formula cannot be decided, after "Error : ".
-inline constexpr const char* lexing_failure =
-    "a problem has occurred during lexing. Please check your formula.";
-inline constexpr const char* parsing_failure =
-    "a problem has occurred during parsing. Please check your formula.";
-inline constexpr const char* unexpected_failure =
-    "an unexpected error has occurred.";
+// The result of the last decision, kept until the next decision begins:
+// freeing a large store is work no answer depends on, so it is left out of
+// the timed part, and skipped altogether by a program that ends first.
+struct finished_decision {
+  Decision::result last;
+};
 
 // Runs the whole program and returns its exit status.
 int run(int argc, const char* const* argv, std::istream& in, std::ostream& out,
         std::ostream& err);
-
-// An elapsed time: "%.12g", with "." appended to a text of digits alone.
-std::string format_time(double seconds);
-// Writes text, then the processor time elapsed since the start time, as one
-// flushed line.
-void print_timed_line(std::ostream& out, std::string_view text);
-
-// The report of one decision, then the reset of the store.
-void print_result_line(std::ostream& out, bool verdict);
+// The same, leaving the store of the last decision in kept.
+int run(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+        std::ostream& err, finished_decision& kept);
 
 // Reads a reply to the preselected-formula prompt as an integer: optional
 // "-", optional 0x/0o/0b, digits with "_" ignored. False when it is none.

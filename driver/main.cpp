@@ -20,12 +20,15 @@ struct invocation {
   int argc;
   char** argv;
   int status;
+  // Never destroyed: the program ends without tearing the tableau down.
+  vorn::Vorn::finished_decision* kept;
 };
 
 void* run_program(void* arg) {
   auto* call = static_cast<invocation*>(arg);
   call->status =
-      vorn::Vorn::run(call->argc, call->argv, std::cin, std::cout, std::cerr);
+      vorn::Vorn::run(call->argc, call->argv, std::cin, std::cout,
+                      std::cerr, *call->kept);
   return nullptr;
 }
 
@@ -65,7 +68,8 @@ void prefer_large_pages() {
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   prefer_large_pages();
-  invocation call{argc, argv, 0};
+  vorn::Vorn::finished_decision kept;
+  invocation call{argc, argv, 0, &kept};
   pthread_attr_t attr;
   pthread_t thread;
   // Without a thread of that size (a tight address-space limit), the main

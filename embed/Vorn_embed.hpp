@@ -4,9 +4,10 @@
 // graphs, without any console output.
 //
 // Limits:
-// - One decision at a time in a process. The decision works on one global
-//   store; decide() must not run on two threads at once, nor inside another
-//   decision. Each call empties the store when it ends, whatever the outcome.
+// - One decision at a time in a process. Each decision has a store of its
+//   own, given back when decide() returns, but formulas are interned in one
+//   process-wide pool that is not locked: decide() must not run on two
+//   threads at once.
 // - Formulas are interned for the life of the process: a process that decides
 //   many large formulas keeps growing. Tools that decide batches decide each
 //   formula in a child process (see vorn-check).

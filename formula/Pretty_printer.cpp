@@ -1,6 +1,5 @@
 #include "formula/Pretty_printer.hpp"
 
-#include "tableau/Global.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -165,10 +164,6 @@ std::string join_set(const formula_set& set, const notation& n) {
 
 } // namespace
 
-std::string string_of_bool_inconst(bool inconsistant) {
-  return inconsistant ? "Inconsistant" : "Consistant";
-}
-
 std::string string_of_agents(const agent_set& agents) {
   return agents_text(agents, web_notation);
 }
@@ -196,85 +191,6 @@ std::string string_of_formulae(const formula_set& set) {
 }
 std::string string_of_formulae_line(const formula_set& set) {
   return join_set(set, line_notation);
-}
-
-std::string string_of_movec(const move_vector& mv, std::string_view) {
-  std::string out;
-  for (std::size_t i = 0; i < mv.size(); ++i) {
-    if (i > 0)
-      out += ',';
-    out += std::to_string(mv[i].second);
-  }
-  return out;
-}
-
-std::string string_of_movecs(const std::vector<move_vector>& set,
-                             std::string_view notation) {
-  std::string out;
-  for (const move_vector& mv : set) {
-    out += '(';
-    out += string_of_movec(mv, notation);
-    out += ')';
-  }
-  return out;
-}
-
-std::string string_of_movecs(const label& lab, std::string_view notation) {
-  std::string out;
-  for (movec_code v : lab.vectors) {
-    out += '(';
-    out += string_of_movec(lab.space->decode(v), notation);
-    out += ')';
-  }
-  return out;
-}
-
-std::vector<std::pair<std::string, vertex_id>>
-sort_vertex_graph(const tableau_graph& g) {
-  std::vector<std::pair<std::string, vertex_id>> entries;
-  g.for_each_vertex([&](vertex_id v) {
-    entries.emplace_back(Global::vertex_of(v).name, v);
-  });
-  // First character as text, then the rest as a decimal number.
-  auto number = [](const std::string& name) {
-    return std::stoull(name.substr(1));
-  };
-  std::sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) {
-    if (a.first[0] != b.first[0])
-      return a.first[0] < b.first[0];
-    return number(a.first) < number(b.first);
-  });
-  return entries;
-}
-
-std::string string_of_state_line(const vertex& v) {
-  std::string out = v.name;
-  if (v.is_state())
-    out += " (" + string_of_bool_inconst(v.inconsistant) + ") ";
-  out += ": ";
-  out += string_of_formulae_line(v.formulae);
-  return out;
-}
-
-void print_graph(std::ostream& out, const tableau_graph& g,
-                 std::string_view notation) {
-  for (const auto& entry : sort_vertex_graph(g)) {
-    const vertex_id v = entry.second;
-    const vertex& rec = Global::vertex_of(v);
-    out << string_of_state_line(rec) << "\n   Succ: ";
-    bool first = true;
-    g.for_each_out_edge(v, [&](const tableau_graph::out_edge& e) {
-      if (!first)
-        out << " ; ";
-      first = false;
-      if (rec.kind == "State")
-        out << string_of_movecs(*g.find_edge(v, e.dest)->lab, notation)
-            << "->";
-      out << Global::vertex_of(e.dest).name;
-    });
-    out << '\n';
-    out.flush();
-  }
 }
 
 } // namespace vorn::Pretty_printer

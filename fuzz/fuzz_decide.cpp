@@ -19,7 +19,6 @@
 #include "formula/Lexer_formula.hpp"
 #include "formula/Parser_formula.hpp"
 #include "formula/Pretty_printer.hpp"
-#include "tableau/Global.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,14 +60,6 @@ void check(bool ok, const char* what, const std::string& output) {
     fail(what, output);
 }
 
-void reset_store() {
-  Global::new_state_name(true);
-  Global::new_prestate_name(true);
-  Global::clear_all();
-  Global::verbatim_mode = false;
-  Global::start_time = 0.0;
-}
-
 struct run_result {
   int status;
   std::string out;
@@ -76,7 +67,6 @@ struct run_result {
 };
 
 run_result run_vorn(const std::string& text, bool verbose) {
-  reset_store();
   std::vector<const char*> argv{"vorn", "-o"};
   if (verbose)
     argv.push_back("-v");
@@ -87,7 +77,6 @@ run_result run_vorn(const std::string& text, bool verbose) {
   int status = Vorn::run(static_cast<int>(argv.size()), argv.data(), in, out,
                          err);
   run_result r{status, out.str(), err.str()};
-  reset_store();
   return r;
 }
 

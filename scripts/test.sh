@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every check: the unit and end-to-end tests in a
+# Builds everything and runs every check: the layering of the rooms, the
+# unit and end-to-end tests in a
 # release build and in an address+undefined sanitizer build, the robustness
 # cases against hostile input, a memcheck run of the built-in formulas, and a
 # bounded run of both fuzz targets (when clang is installed).
@@ -16,6 +17,9 @@ jobs=${JOBS:-$(nproc)}
 fuzz_seconds=${FUZZ_SECONDS:-60}
 
 step() { printf '\n== %s\n' "$*"; }
+
+step "includes point down the rooms"
+scripts/check_layers.sh
 
 step "release build and tests"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVORN_BENCH=ON

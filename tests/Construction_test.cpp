@@ -2,11 +2,14 @@
 // the numbered next-time formulas and move vectors of a state, and the
 // successor formula sets of a state.
 
-#include "construction/Construction.hpp"
 #include "formula/Formula.hpp"
 #include "formula/Pretty_printer.hpp"
 #include "tableau/Except.hpp"
-#include "tableau/Global.hpp"
+#include "construction/Expansion.hpp"
+#include "construction/Next_time.hpp"
+#include "construction/Successors.hpp"
+#include "report/Graph_listing.hpp"
+#include "tableau/Store.hpp"
 
 #include "Test_support.hpp"
 
@@ -415,7 +418,7 @@ TEST(SuccessorPrestates, WorkedExampleVectorByVector) {
       {{{1, 1}, {2, 1}}, {1, 2}, {neg(q)}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Pretty_printer::string_of_movec(c.sigma_vec, "line"));
+    SCOPED_TRACE(Report::string_of_movec(c.sigma_vec, "line"));
     EXPECT_EQ(Construction::function_n_sigma(c.sigma_vec, m).elements(),
               c.voters);
     EXPECT_EQ(Construction::function_neg_sigma(c.sigma_vec, m, l), 0);

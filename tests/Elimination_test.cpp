@@ -1,12 +1,15 @@
 // Pruning of the constructed graph: prestate elimination, rule E2, rule E3
 // and their cycle, on small hand-built graphs.
 
-#include "construction/Vertex_state.hpp"
-#include "elimination/Elimination.hpp"
+#include "construction/Growth.hpp"
+#include "decision/Decision.hpp"
+#include "elimination/Prestate_elimination.hpp"
+#include "elimination/Rule_e2.hpp"
+#include "elimination/Rule_e3.hpp"
 #include "formula/Formula.hpp"
 #include "formula/Pretty_printer.hpp"
 #include "tableau/Except.hpp"
-#include "tableau/Global.hpp"
+#include "tableau/Store.hpp"
 
 #include "Test_support.hpp"
 
@@ -25,7 +28,6 @@ namespace {
 using namespace vorn::test_support;
 
 using namespace vorn;
-using Global::tableau;
 
 const formula p = formula::prop("p");
 const formula q = formula::prop("q");
@@ -46,14 +48,15 @@ class Pruning : public ::testing::Test {
 protected:
   const agent_set sigma = agents({1, 2});
 
-  void SetUp() override { reset_store(); }
-  void TearDown() override { reset_store(); }
+  store& run() { return *store_; }
+  // Starts again from an empty store.
+  void new_store() { store_ = std::make_unique<store>(); }
 
-  // A new state, already a vertex of the tableau.
+  // A new state, already a vertex of the run().tableau.
   vertex_id state(std::initializer_list<formula> fs) {
-    auto [s, created] = Vertex_state::get_or_create_state(set_of(fs), sigma);
+    auto [s, created] = Construction::get_or_create_state(run(), set_of(fs), sigma);
     EXPECT_TRUE(created);
-    tableau.add_vertex(s);
+    run().tableau.add_vertex(s);
     return s;
   }
   // A state with four move vectors (two next-time formulas, two agents);
@@ -63,24 +66,24 @@ protected:
                   formula::next(agents({1}), formula::prop("b" + tag))});
   }
   vertex_id prestate(const std::string& tag) {
-    vertex_id p = Vertex_state::get_or_create_prestate(
+    vertex_id p = Construction::get_or_create_prestate(run(), 
                       set_of({formula::prop("pre" + tag)}))
                       .first;
-    tableau.add_vertex(p);
+    run().tableau.add_vertex(p);
     return p;
   }
-  static label_ptr lab(vertex_id s, std::vector<movec_code> codes) {
+  label_ptr lab(vertex_id s, std::vector<movec_code> codes) {
     return std::make_shared<const label>(
-        label{Global::vertex_of(s).movecs, std::move(codes)});
+        label{run().vertex_of(s).movecs, std::move(codes)});
   }
-  static void edge(vertex_id s, std::vector<movec_code> codes, vertex_id t) {
-    tableau.add_edge(s, lab(s, std::move(codes)), t);
+  void edge(vertex_id s, std::vector<movec_code> codes, vertex_id t) {
+    run().tableau.add_edge(s, lab(s, std::move(codes)), t);
   }
   // An edge from s to t labelled with every vector of s that satisfies pred.
-  static void edge_where(vertex_id s,
+  void edge_where(vertex_id s,
                          const std::function<bool(const move_vector&)>& pred,
                          vertex_id t) {
-    const movec_space& space = *Global::vertex_of(s).movecs;
+    const movec_space& space = *run().vertex_of(s).movecs;
     std::vector<movec_code> codes;
     for (movec_code v = 0; v < space.count; ++v)
       if (pred(space.decode(v)))
@@ -88,31 +91,34 @@ protected:
     ASSERT_FALSE(codes.empty());
     edge(s, codes, t);
   }
-  static std::string name(vertex_id v) { return Global::vertex_of(v).name; }
-  static std::vector<std::string> names(std::vector<vertex_id> vs) {
+  std::string name(vertex_id v) { return run().vertex_of(v).name; }
+  std::vector<std::string> names(std::vector<vertex_id> vs) {
     std::vector<std::string> out;
     for (vertex_id v : vs)
       out.push_back(name(v));
     std::sort(out.begin(), out.end());
     return out;
   }
-  static std::vector<std::string> remaining() {
-    return names(tableau.vertices());
+  std::vector<std::string> remaining() {
+    return names(run().tableau.vertices());
   }
   // (destination name, label vectors) of every out-edge, in successor order.
-  static std::vector<std::pair<std::string, std::vector<movec_code>>>
+  std::vector<std::pair<std::string, std::vector<movec_code>>>
   out_of(vertex_id v) {
     std::vector<std::pair<std::string, std::vector<movec_code>>> out;
-    for (const auto& e : tableau.out_edges(v))
+    for (const auto& e : run().tableau.out_edges(v))
       out.emplace_back(name(e.dest), e.lab->vectors);
     return out;
   }
   // The states that do not realise xi, after the table has been filled.
-  static std::vector<std::string> not_realising(formula xi) {
-    Global::eventuality_table.clear();
-    Elimination::get_all_eventualities();
-    return names(Elimination::get_not_realising_states(xi));
+  std::vector<std::string> not_realising(formula xi) {
+    run().eventualities.clear();
+    Elimination::get_all_eventualities(run());
+    return names(Elimination::get_not_realising_states(run(), xi));
   }
+
+private:
+  std::unique_ptr<store> store_ = std::make_unique<store>();
 };
 
 using edge_list = std::vector<std::pair<std::string, std::vector<movec_code>>>;
@@ -130,11 +136,11 @@ TEST_F(PrestateElimination, StateIsLinkedToEveryStateOfItsPrestate) {
   vertex_id other = prestate("2");
   edge(s, {0, 1}, pre);
   edge(s, {2, 3}, other);
-  tableau.add_edge(pre, t);
-  tableau.add_edge(pre, u);
-  tableau.add_edge(other, s); // a loop through a prestate
+  run().tableau.add_edge(pre, t);
+  run().tableau.add_edge(pre, u);
+  run().tableau.add_edge(other, s); // a loop through a prestate
 
-  Elimination::prestate_elimination();
+  Elimination::prestate_elimination(run());
   EXPECT_EQ(remaining(), (name_list{"S1", "S2", "S3"}));
   EXPECT_EQ(out_of(s),
             (edge_list{{"S1", {2, 3}}, {"S2", {0, 1}}, {"S3", {0, 1}}}));
@@ -149,10 +155,10 @@ TEST_F(PrestateElimination, EveryLabelToOnePrestateIsCarriedOver) {
   vertex_id pre = prestate("1");
   edge(s, {3}, pre);
   edge(s, {0, 1, 2}, pre);
-  tableau.add_edge(pre, t);
-  tableau.add_edge(pre, u);
+  run().tableau.add_edge(pre, t);
+  run().tableau.add_edge(pre, u);
 
-  Elimination::prestate_elimination();
+  Elimination::prestate_elimination(run());
   // Labels by tree comparison: {0,1,2} has no left subtree, {3} neither,
   // and 0 < 3.
   EXPECT_EQ(out_of(s), (edge_list{{"S2", {0, 1, 2}},
@@ -169,45 +175,45 @@ TEST_F(PrestateElimination, PrestateWithoutStatesTakesItsMoveVectorsAway) {
   edge(s, {0}, dead);
   edge(s, {1, 2, 3}, live);
   edge(t, {0, 1, 2, 3}, live);
-  tableau.add_edge(live, t);
+  run().tableau.add_edge(live, t);
 
-  Elimination::prestate_elimination();
+  Elimination::prestate_elimination(run());
   EXPECT_EQ(remaining(), (name_list{"S1", "S2"}));
   EXPECT_EQ(out_of(s), (edge_list{{"S2", {1, 2, 3}}}));
   EXPECT_EQ(out_of(t), (edge_list{{"S2", {0, 1, 2, 3}}}));
 
   // The lost vector makes the state incomplete.
-  EXPECT_FALSE(Elimination::is_complet_succ(s));
-  EXPECT_TRUE(Elimination::is_complet_succ(t));
-  Elimination::elimination_rule_E2();
+  EXPECT_FALSE(Elimination::is_complet_succ(run(), s));
+  EXPECT_TRUE(Elimination::is_complet_succ(run(), t));
+  Elimination::elimination_rule_E2(run());
   EXPECT_EQ(remaining(), (name_list{"S2"}));
 }
 
 TEST_F(PrestateElimination, InitialPrestateGoesAndThePreTableauStays) {
   vertex_id s = four_vector_state("1");
-  vertex_id p0 = Global::add_vertex([] {
+  vertex_id p0 = run().add_vertex([] {
     vertex v;
     v.name = "P0";
     v.kind = "Prestate";
     return v;
   }());
   vertex_id pre = prestate("1");
-  tableau.add_edge(p0, s);
+  run().tableau.add_edge(p0, s);
   edge(s, {0, 1, 2, 3}, pre);
-  tableau.add_edge(pre, s);
+  run().tableau.add_edge(pre, s);
 
-  Global::copy_tableau_to_pretableau();
-  Elimination::prestate_elimination();
+  run().copy_tableau_to_pretableau();
+  Elimination::prestate_elimination(run());
   EXPECT_EQ(remaining(), (name_list{"S1"}));
   EXPECT_EQ(out_of(s), (edge_list{{"S1", {0, 1, 2, 3}}}));
-  tableau.for_each_vertex([](vertex_id v) {
-    EXPECT_EQ(Global::vertex_of(v).kind, "State");
+  run().tableau.for_each_vertex([&](vertex_id v) {
+    EXPECT_EQ(run().vertex_of(v).kind, "State");
   });
 
-  EXPECT_EQ(Global::pretableau.vertex_count(), 3u);
-  EXPECT_EQ(Global::pretableau.edge_count(), 3u);
-  EXPECT_NE(Global::pretableau.find_edge(s, pre), nullptr);
-  EXPECT_NE(Global::pretableau.find_edge(p0, s), nullptr);
+  EXPECT_EQ(run().pretableau.vertex_count(), 3u);
+  EXPECT_EQ(run().pretableau.edge_count(), 3u);
+  EXPECT_NE(run().pretableau.find_edge(s, pre), nullptr);
+  EXPECT_NE(run().pretableau.find_edge(p0, s), nullptr);
 }
 
 // --- Rule E2 ----------------------------------------------------------------------
@@ -228,11 +234,11 @@ TEST_F(RuleE2, CompleteWhenTheLabelsCoverEveryMoveVector) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    reset_store();
+    new_store();
     vertex_id s = four_vector_state("s");
     for (std::size_t i = 0; i < c.labels.size(); ++i)
       edge(s, c.labels[i], four_vector_state(std::to_string(i)));
-    EXPECT_EQ(Elimination::is_complet_succ(s), c.complete);
+    EXPECT_EQ(Elimination::is_complet_succ(run(), s), c.complete);
   }
 }
 
@@ -242,22 +248,22 @@ TEST_F(RuleE2, EqualLabelsBuiltSeparatelyFormOneUnion) {
   vertex_id s = four_vector_state("s");
   edge(s, {0, 1}, four_vector_state("1"));
   edge(s, {0, 1}, four_vector_state("2"));
-  EXPECT_FALSE(Elimination::is_complet_succ(s)); // {0,1} only
+  EXPECT_FALSE(Elimination::is_complet_succ(run(), s)); // {0,1} only
 
   vertex_id t = four_vector_state("t");
   edge(t, {0, 1, 2, 3}, four_vector_state("3"));
   edge(t, {0, 1, 2, 3}, four_vector_state("4"));
-  EXPECT_TRUE(Elimination::is_complet_succ(t));
+  EXPECT_TRUE(Elimination::is_complet_succ(run(), t));
 }
 
 TEST_F(RuleE2, OneLabelObjectToTwoStatesCountsOnce) {
   vertex_id s = four_vector_state("s");
   label_ptr half = lab(s, {0, 1});
-  tableau.add_edge(s, half, four_vector_state("1"));
-  tableau.add_edge(s, half, four_vector_state("2"));
-  EXPECT_FALSE(Elimination::is_complet_succ(s));
+  run().tableau.add_edge(s, half, four_vector_state("1"));
+  run().tableau.add_edge(s, half, four_vector_state("2"));
+  EXPECT_FALSE(Elimination::is_complet_succ(run(), s));
   edge(s, {2, 3}, s);
-  EXPECT_TRUE(Elimination::is_complet_succ(s));
+  EXPECT_TRUE(Elimination::is_complet_succ(run(), s));
 }
 
 TEST_F(RuleE2, RemovalTakesEffectAtOnce) {
@@ -269,9 +275,9 @@ TEST_F(RuleE2, RemovalTakesEffectAtOnce) {
   vertex_id loop = four_vector_state("loop");
   edge(s, {0, 1, 2, 3}, dead);
   edge(loop, {0, 1, 2, 3}, loop);
-  Elimination::elimination_rule_E2();
+  Elimination::elimination_rule_E2(run());
   EXPECT_EQ(remaining(), (name_list{name(loop)}));
-  EXPECT_FALSE(tableau.contains(s));
+  EXPECT_FALSE(run().tableau.contains(s));
 }
 
 TEST_F(RuleE2, RemoveStateTakesItsEdgesAndIgnoresAbsentStates) {
@@ -280,12 +286,12 @@ TEST_F(RuleE2, RemoveStateTakesItsEdgesAndIgnoresAbsentStates) {
   edge(s, {0, 1, 2, 3}, t);
   edge(t, {0, 1}, s);
   edge(t, {2, 3}, t);
-  Elimination::remove_state(s);
+  Elimination::remove_state(run(), s);
   EXPECT_EQ(remaining(), (name_list{name(t)}));
   EXPECT_EQ(out_of(t), (edge_list{{name(t), {2, 3}}}));
-  EXPECT_EQ(tableau.edge_count(), 1u);
-  Elimination::remove_state(s); // already gone
-  EXPECT_EQ(tableau.vertex_count(), 1u);
+  EXPECT_EQ(run().tableau.edge_count(), 1u);
+  Elimination::remove_state(run(), s); // already gone
+  EXPECT_EQ(run().tableau.vertex_count(), 1u);
 }
 
 // --- Rule E3 ----------------------------------------------------------------------
@@ -317,8 +323,8 @@ TEST_F(RuleE3, UntilIsJudgedOnTheEnforcingVectorsOnly) {
   vertex_id s = waiting("s");
   vertex_id r = fulfilling("r");
   vertex_id t = waiting("t"); // no out-edge: never realises
-  ASSERT_EQ(Global::vertex_of(s).lst_nexttime.size(), 2u);
-  ASSERT_EQ(Global::vertex_of(s).lst_nexttime[1].f, next_xi);
+  ASSERT_EQ(run().vertex_of(s).lst_nexttime.size(), 2u);
+  ASSERT_EQ(run().vertex_of(s).lst_nexttime[1].f, next_xi);
   // The enforcing vectors reach r; the others reach a state that is stuck.
   edge_where(s, agent1_plays_1, r);
   edge_where(s, agent1_plays_0, t);
@@ -385,7 +391,7 @@ TEST_F(RuleE3, WithoutAFulfillingStateEveryRecordedStateGoes) {
   vertex_id u = without_xi("u");
   edge(s, {0, 1, 2, 3}, t);
   edge(t, {0, 1, 2, 3}, t);
-  Elimination::elimination_rule_E3();
+  Elimination::elimination_rule_E3(run());
   // Only the state without an eventuality is left, although it has no
   // out-edge.
   EXPECT_EQ(remaining(), (name_list{name(u)}));
@@ -430,7 +436,7 @@ TEST_F(RuleE3, NegatedAlwaysOfACoalitionNeedsEveryMoveOfTheCoalition) {
   vertex_id bad = waiting_state("bad");
   vertex_id r = state({nag, neg(p)});
   vertex_id u = without_xi("u");
-  ASSERT_EQ(Global::vertex_of(good).nb_neg_nexttime, 1);
+  ASSERT_EQ(run().vertex_of(good).nb_neg_nexttime, 1);
   edge(good, {1, 3}, r);
   edge(good, {0, 2}, u);
   edge(bad, {0, 1, 2}, r);
@@ -454,8 +460,8 @@ TEST_F(RuleE3, NegatedAlwaysVotesMustChooseTheEntry) {
   vertex_id bad = waiting_state("bad");
   vertex_id r = state({nag, neg(p)});
   vertex_id u = without_xi("u");
-  ASSERT_EQ(Global::vertex_of(good).movec_count(), 9u);
-  ASSERT_EQ(Global::vertex_of(good).lst_nexttime[0].f, entry);
+  ASSERT_EQ(run().vertex_of(good).movec_count(), 9u);
+  ASSERT_EQ(run().vertex_of(good).lst_nexttime[0].f, entry);
   edge(good, {1, 4, 8}, r);
   edge(good, {0, 2, 3, 5, 6, 7}, u);
   edge(bad, {1, 4, 7}, r); // 7 plays (2, 1): the votes choose index 1
@@ -480,7 +486,7 @@ TEST_F(RuleE3, EventualitiesAreFollowedUpToTheirText) {
   vertex_id s = state({xi_a, formula::next(agents({1, 2}), xi_a)});
   vertex_id r = state({xi_b, p});
   edge(s, {0}, r); // one move vector
-  Elimination::elimination_rule_E3();
+  Elimination::elimination_rule_E3(run());
   EXPECT_EQ(remaining(), (name_list{name(s), name(r)}));
   EXPECT_TRUE(not_realising(xi_a).empty());
   EXPECT_TRUE(not_realising(xi_b).empty());
@@ -505,7 +511,7 @@ TEST_F(RuleE3, StateWithTwoUnrealisedEventualitiesIsRemovedOnce) {
   vertex_id s = state({xi, next_xi, nag, x2q});
   vertex_id k = state({nag, neg(p)});
   edge(s, {0, 1, 2, 3}, k);
-  Elimination::elimination_rule_E3();
+  Elimination::elimination_rule_E3(run());
   EXPECT_EQ(remaining(), (name_list{name(k)}));
 }
 
@@ -514,20 +520,20 @@ TEST_F(RuleE3, StateWithTwoUnrealisedEventualitiesIsRemovedOnce) {
 // formulas only.
 TEST_F(RuleE3, EventualitiesAreReadFromTheCurrentStore) {
   vertex_id s = waiting("s");
-  ASSERT_TRUE(tableau.contains(s));
-  Elimination::elimination_rule_E3(); // s is removed: nothing fulfils xi
-  EXPECT_FALSE(tableau.contains(s));
+  ASSERT_TRUE(run().tableau.contains(s));
+  Elimination::elimination_rule_E3(run()); // s is removed: nothing fulfils xi
+  EXPECT_FALSE(run().tableau.contains(s));
 
-  reset_store();
+  new_store();
   vertex_id u = without_xi("u");
   vertex_id r = fulfilling("r");
-  Global::eventuality_table.clear();
-  EXPECT_EQ(texts(Elimination::get_all_eventualities()),
+  run().eventualities.clear();
+  EXPECT_EQ(texts(Elimination::get_all_eventualities(run())),
             (std::vector<std::string>{"<<1>>Fp"}));
-  EXPECT_EQ(Global::eventuality_table.find_all(xi),
+  EXPECT_EQ(run().eventualities.find_all(xi),
             (std::vector<vertex_id>{r}));
-  Global::eventuality_table.clear();
-  Elimination::elimination_rule_E3();
+  run().eventualities.clear();
+  Elimination::elimination_rule_E3(run());
   EXPECT_EQ(remaining(), (name_list{name(u), name(r)}));
 }
 
@@ -535,20 +541,20 @@ TEST_F(RuleE3, EveryEventualityMetIsReturnedEachTime) {
   const formula nag = neg(formula::always(agents({1}), p));
   state({xi, p});
   state({nag, q});
-  Global::eventuality_table.clear();
+  run().eventualities.clear();
   const std::vector<std::string> both{"~<<1>>Gp", "<<1>>Fp"};
-  EXPECT_EQ(texts(Elimination::get_all_eventualities()), both);
+  EXPECT_EQ(texts(Elimination::get_all_eventualities(run())), both);
   // A second call adds the entries again and still returns them all.
-  EXPECT_EQ(texts(Elimination::get_all_eventualities()), both);
-  EXPECT_EQ(Global::eventuality_table.find_all(xi).size(), 2u);
+  EXPECT_EQ(texts(Elimination::get_all_eventualities(run())), both);
+  EXPECT_EQ(run().eventualities.find_all(xi).size(), 2u);
 }
 
 TEST_F(RuleE3, OnlyEventualitiesCanBeJudged) {
-  Global::eventuality_table.clear();
-  EXPECT_THROW(Elimination::get_not_realising_states(p),
+  run().eventualities.clear();
+  EXPECT_THROW(Elimination::get_not_realising_states(run(), p),
                Except::Impossible_case);
   EXPECT_THROW(
-      Elimination::get_not_realising_states(formula::always(agents({1}), p)),
+      Elimination::get_not_realising_states(run(), formula::always(agents({1}), p)),
       Except::Impossible_case);
 }
 
@@ -562,8 +568,8 @@ TEST_F(EliminationCycle, DeadEndsAreRemovedBackToTheStart) {
   vertex_id c = four_vector_state("c");
   edge(a, {0, 1, 2, 3}, b);
   edge(b, {0, 1, 2, 3}, c);
-  Elimination::cycle_elim_E3_E2();
-  EXPECT_EQ(tableau.vertex_count(), 0u);
+  Decision::cycle_elim_E3_E2(run());
+  EXPECT_EQ(run().tableau.vertex_count(), 0u);
 }
 
 TEST_F(EliminationCycle, CompleteGraphWithoutEventualitiesIsKept) {
@@ -572,9 +578,9 @@ TEST_F(EliminationCycle, CompleteGraphWithoutEventualitiesIsKept) {
   edge(a, {0, 1}, b);
   edge(a, {2, 3}, a);
   edge(b, {0, 1, 2, 3}, a);
-  Elimination::cycle_elim_E3_E2();
+  Decision::cycle_elim_E3_E2(run());
   EXPECT_EQ(remaining(), (name_list{name(a), name(b)}));
-  EXPECT_EQ(tableau.edge_count(), 3u);
+  EXPECT_EQ(run().tableau.edge_count(), 3u);
 }
 
 TEST_F(EliminationCycle, ARealisationLostToE2IsJudgedAgain) {
@@ -586,7 +592,7 @@ TEST_F(EliminationCycle, ARealisationLostToE2IsJudgedAgain) {
   edge_where(s, agent1_plays_1, r);
   edge_where(s, agent1_plays_0, w);
   edge(w, {0}, w);
-  Elimination::cycle_elim_E3_E2();
+  Decision::cycle_elim_E3_E2(run());
   EXPECT_EQ(remaining(), (name_list{name(w)}));
 }
 
@@ -595,8 +601,8 @@ TEST_F(EliminationCycle, UnrealisedEventualityTakesItsPredecessorsAlong) {
   vertex_id t = waiting("t");
   edge(s, {0}, t);
   edge(t, {0, 1, 2, 3}, s);
-  Elimination::cycle_elim_E3_E2();
-  EXPECT_EQ(tableau.vertex_count(), 0u);
+  Decision::cycle_elim_E3_E2(run());
+  EXPECT_EQ(run().tableau.vertex_count(), 0u);
 }
 
 } // namespace

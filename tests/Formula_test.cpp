@@ -3,7 +3,6 @@
 // which formula sets enumerate their members.
 
 #include "formula/Formula.hpp"
-#include "tableau/Global.hpp"
 
 #include "Test_support.hpp"
 

@@ -45,7 +45,6 @@ std::vector<recorded_case> read_corpus() {
 // The program's output for "-o -v -f formula", decided in this process from
 // an empty store, as a fresh process would.
 std::string verbose_output(const std::string& formula) {
-  reset_store();
   const char* argv[] = {"vorn", "-o", "-v", "-f", formula.c_str()};
   std::istringstream in;
   std::ostringstream out, err;

@@ -6,7 +6,6 @@
 #include "formula/Lexer_formula.hpp"
 #include "formula/Parser_formula.hpp"
 #include "formula/Pretty_printer.hpp"
-#include "tableau/Global.hpp"
 
 #include "Test_support.hpp"
 

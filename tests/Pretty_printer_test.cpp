@@ -5,8 +5,8 @@
 #include "formula/Formula.hpp"
 #include "formula/Parser_formula.hpp"
 #include "formula/Pretty_printer.hpp"
-#include "tableau/Global.hpp"
-#include "tableau/Modules.hpp"
+#include "report/Graph_listing.hpp"
+#include "tableau/Labels.hpp"
 
 #include "Test_support.hpp"
 
@@ -26,6 +26,7 @@ using vorn::formula;
 using vorn::formula_set;
 using vorn::move_vector;
 namespace Pretty_printer = vorn::Pretty_printer;
+namespace Report = vorn::Report;
 
 class Pretty_printer_test : public Store_test {};
 
@@ -293,8 +294,8 @@ TEST_F(Pretty_printer_test, SetsDifferingOnlyInShapeOrGroupingShareTheirKey) {
 }
 
 TEST_F(Pretty_printer_test, ConsistencyFlag) {
-  EXPECT_EQ(Pretty_printer::string_of_bool_inconst(false), "Consistant");
-  EXPECT_EQ(Pretty_printer::string_of_bool_inconst(true), "Inconsistant");
+  EXPECT_EQ(Report::string_of_bool_inconst(false), "Consistant");
+  EXPECT_EQ(Report::string_of_bool_inconst(true), "Inconsistant");
 }
 
 TEST_F(Pretty_printer_test, MoveVectorsAsLists) {
@@ -317,11 +318,11 @@ TEST_F(Pretty_printer_test, MoveVectorsAsLists) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Pretty_printer::string_of_movecs(c.set, "line"), c.text);
-    EXPECT_EQ(Pretty_printer::string_of_movecs(c.set, "web"), c.text);
+    EXPECT_EQ(Report::string_of_movecs(c.set, "line"), c.text);
+    EXPECT_EQ(Report::string_of_movecs(c.set, "web"), c.text);
   }
-  EXPECT_EQ(Pretty_printer::string_of_movec(move_vector{}, "line"), "");
-  EXPECT_EQ(Pretty_printer::string_of_movec(move_vector{{3, 10}, {7, 2}}, "line"),
+  EXPECT_EQ(Report::string_of_movec(move_vector{}, "line"), "");
+  EXPECT_EQ(Report::string_of_movec(move_vector{{3, 10}, {7, 2}}, "line"),
             "10,2");
 }
 
@@ -350,8 +351,8 @@ TEST_F(Pretty_printer_test, MoveVectorsOfEdgeLabels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Pretty_printer::string_of_movecs(c.lab, "line"), c.text);
-    EXPECT_EQ(Pretty_printer::string_of_movecs(c.lab, "web"), c.text);
+    EXPECT_EQ(Report::string_of_movecs(c.lab, "line"), c.text);
+    EXPECT_EQ(Report::string_of_movecs(c.lab, "web"), c.text);
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include "formula/Formula.hpp"
 #include "formula/Set_tree.hpp"
-#include "tableau/Global.hpp"
 
 #include "Test_support.hpp"
 

@@ -1,9 +1,9 @@
 #pragma once
 // Helpers shared by the tests: building sets in a chosen insertion order,
-// resetting the store, and reading transcripts with their times masked.
+// a fixture with a store, and reading transcripts with their times masked.
 
 #include "formula/Formula.hpp"
-#include "tableau/Global.hpp"
+#include "tableau/Store.hpp"
 
 #include <gtest/gtest.h>
 
@@ -67,17 +67,10 @@ inline formula U(const std::vector<agent>& a, formula f, formula g) {
 }
 } // namespace builders
 
-// The store as a fresh process has it: empty, names from the start.
-inline void reset_store() {
-  Global::new_state_name(true);
-  Global::new_prestate_name(true);
-  Global::clear_all();
-}
-
-// A fixture whose every test starts from an empty store.
+// A fixture whose every test has an empty store of its own.
 class Store_test : public ::testing::Test {
 protected:
-  void SetUp() override { reset_store(); }
+  store run;
 };
 
 // Replaces every elapsed time by "<T>". A time is masked only when it has

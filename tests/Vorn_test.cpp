@@ -3,7 +3,7 @@
 // the time format, and the reset of the store between two formulas.
 
 #include "driver/Vorn.hpp"
-#include "tableau/Global.hpp"
+#include "report/Clock.hpp"
 
 #include "Test_support.hpp"
 
@@ -127,18 +127,6 @@ struct outcome {
 
 class Vorn_test : public ::testing::Test {
 protected:
-  void SetUp() override { reset_store(); }
-  void TearDown() override { reset_store(); }
-
-  static void reset_store() {
-    Global::new_state_name(true);
-    Global::new_prestate_name(true);
-    Global::clear_all();
-    // The process-start values: "-v" and interactive runs change them.
-    Global::verbatim_mode = false;
-    Global::start_time = 0.0;
-  }
-
   // Runs the program as "vorn" followed by args, with the given input.
   static outcome run(const std::vector<std::string>& args,
                      const std::string& input = "") {
@@ -322,7 +310,6 @@ TEST_F(Vorn_test, EveryWritingOf42RunsFormula42) {
   for (const std::string reply :
        {"42", "0x2a", "0o52", "0b101010", "4_2", "0b10_1010"}) {
     SCOPED_TRACE("reply [" + reply + "]");
-    reset_store();
     outcome r = run({"-v"}, "2\n" + reply + "\n3\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, banner + menu + preselected_prompt + report + menu +
@@ -343,7 +330,6 @@ TEST_F(Vorn_test, PreselectedNumberInAnyBaseSelectsItsFormula) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("reply [" + c.reply + "]");
-    reset_store();
     outcome r = run({"-v"}, "2\n" + c.reply + "\n3\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, banner + menu + preselected_prompt + c.report + menu +
@@ -418,7 +404,6 @@ TEST_F(Vorn_test, FailingFormulaEndsTheProgram) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(join_args(c.args) + "input [" + c.input + "]");
-    reset_store();
     outcome r = run(c.args, c.input);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, banner + c.message);
@@ -429,7 +414,7 @@ TEST_F(Vorn_test, FailingFormulaEndsTheProgram) {
 // ---------------------------------------------------------------------------
 // Times and the reset between formulas
 
-TEST(Vorn_format_time, GeneralNotationWithPointAfterDigitsAlone) {
+TEST(Report_format_time, GeneralNotationWithPointAfterDigitsAlone) {
   struct Case {
     double seconds;
     std::string_view text;
@@ -452,7 +437,7 @@ TEST(Vorn_format_time, GeneralNotationWithPointAfterDigitsAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(Vorn::format_time(c.seconds), c.text);
+    EXPECT_EQ(Report::format_time(c.seconds), c.text);
   }
 }
 

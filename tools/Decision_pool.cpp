@@ -1,6 +1,6 @@
 #include "tools/Decision_pool.hpp"
 
-#include "driver/Vorn.hpp"
+#include "report/Failure_messages.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -94,7 +94,7 @@ struct running_job {
     report.error_message = e.what();
   } catch (...) {
     report = child_report{};
-    report.error_message = Vorn::unexpected_failure;
+    report.error_message = Report::unexpected_failure;
   }
   bool sent = write_all(fd, encode_report(report));
   ::close(fd);

@@ -1,67 +1,13 @@
 #pragma once
-// The value kinds of the tableau: move vectors, sets of move vectors (edge
-// labels) and the labelled graph that holds prestates and states.
-//
-// A move vector gives every agent of the run one move. With n moves per agent
-// and k agents it is stored as one integer in radix n, the first (smallest)
-// agent's move most significant, so the integer order is the vector order.
+// The labelled graph that holds prestates and states.
 
-#include "formula/Formula.hpp"
+#include "tableau/Labels.hpp"
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace vorn {
-
-using move = std::uint64_t;
-using movec_code = std::uint64_t;
-
-// The list form of a move vector: (agent, move) pairs, agents ascending.
-using move_vector = std::vector<std::pair<agent, move>>;
-
-// All move vectors over `agents` with moves 0 to radix - 1.
-struct movec_space {
-  std::vector<agent> agents; // ascending
-  move radix = 1;
-  movec_code count = 1; // radix to the power of the number of agents
-
-  // Throws std::length_error when the count cannot be represented.
-  static movec_space make(std::vector<agent> agents, move radix);
-  move move_at(movec_code v, std::size_t agent_index) const;
-  move_vector decode(movec_code v) const;
-  movec_code encode(const move_vector& mv) const;
-};
-
-// A set of move vectors. Every label is built by inserting its vectors in
-// ascending order, so its tree shape is a function of its size alone; the
-// vectors are kept as a sorted array and the shape is only recomputed when
-// two labels of different sizes must be compared as trees.
-struct label {
-  std::shared_ptr<const movec_space> space; // null for the empty label
-  std::vector<movec_code> vectors;          // ascending
-  // Labels made together with the same nonzero number split one state's
-  // move vectors: they are pairwise disjoint.
-  std::uint64_t partition = 0;
-
-  bool contains(movec_code v) const;
-};
-using label_ptr = std::shared_ptr<const label>;
-
-// A fresh nonzero number for the labels of one partition.
-std::uint64_t new_label_partition();
-
-// The empty label, the default label of an edge.
-const label_ptr& empty_label();
-
-namespace Modules {
-// Tree comparison of two labels (shape first, as for every set tree).
-int compare_labels(const label& a, const label& b);
-// Tree equality of two labels.
-bool same_label(const label_ptr& a, const label_ptr& b);
-} // namespace Modules
 
 using vertex_id = std::uint32_t;
 

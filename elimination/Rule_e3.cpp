@@ -1,7 +1,8 @@
-#include "elimination/Elimination.hpp"
+#include "elimination/Rule_e3.hpp"
 
 #include "formula/Pretty_printer.hpp"
 #include "tableau/Except.hpp"
+#include "tableau/Predicates.hpp"
 
 #include <algorithm>
 #include <deque>
@@ -9,94 +10,14 @@
 
 namespace vorn::Elimination {
 
-using namespace Global;
-
-// ---------------------------------------------------------------------------
-// Prestate elimination.
-
-// Each edge from a state to a prestate gives way to edges, with its label, to
-// the prestate's own successors; an edge to a vertex without successors
-// stays.
-void link_state_to_state() {
-  std::vector<tableau_graph::out_edge> linked;
-  tableau.for_each_vertex([&](vertex_id s) {
-    if (vertex_of(s).kind != "State")
-      return;
-    linked.clear();
-    tableau.for_each_out_edge(s, [&](const tableau_graph::out_edge& e) {
-      std::size_t before = linked.size();
-      tableau.for_each_out_edge(e.dest, [&](const tableau_graph::out_edge& t) {
-        linked.push_back({t.dest, e.lab});
-      });
-      if (linked.size() == before)
-        linked.push_back(e);
-    });
-    tableau.set_out_edges(s, linked);
-  });
-}
-
-void prestate_elimination() {
-  link_state_to_state();
-  for (vertex_id v : tableau.vertices())
-    if (vertex_of(v).kind == "Prestate")
-      tableau.remove_vertex(v);
-}
-
-// ---------------------------------------------------------------------------
-// Rule E2.
-
-void remove_state(vertex_id s) { tableau.remove_vertex(s); }
-
-// The labels of one state's out-edges are disjoint unless they are the same
-// label, so the union is complete exactly when the distinct labels add up to
-// every move vector.
-bool is_complet_succ(vertex_id s) {
-  static std::vector<const label*> labels;
-  labels.clear();
-  tableau.for_each_out_edge_unordered(
-      s, [](const auto& e) { labels.push_back(e.lab.get()); });
-  std::sort(labels.begin(), labels.end());
-  labels.erase(std::unique(labels.begin(), labels.end()), labels.end());
-  movec_code count = vertex_of(s).movec_count(), sizes = 0;
-  for (const label* lab : labels)
-    sizes += lab->vectors.size();
-  if (sizes < count)
-    return false; // the union is no larger than the sum of the labels
-  // Labels of one partition are disjoint: their sizes add up. Others are
-  // counted exactly, so that equal labels made apart count once.
-  bool one_partition = std::all_of(labels.begin(), labels.end(), [&](auto l) {
-    return l->partition != 0 && l->partition == labels.front()->partition;
-  });
-  if (one_partition)
-    return sizes == count;
-  std::vector<bool> covered(count, false);
-  movec_code in_union = 0;
-  for (const label* lab : labels)
-    for (movec_code v : lab->vectors)
-      if (v < count && !covered[v]) {
-        covered[v] = true;
-        ++in_union;
-      }
-  return in_union == count;
-}
-
-void elimination_rule_E2() {
-  for (vertex_id s : tableau.vertices())
-    if (tableau.contains(s) && !is_complet_succ(s))
-      remove_state(s);
-}
-
-// ---------------------------------------------------------------------------
-// Rule E3.
-
-formula_set get_all_eventualities() {
+formula_set get_all_eventualities(store& run) {
   formula_set all;
   std::unordered_set<const formula_node*> met;
-  tableau.for_each_vertex([&](vertex_id v) {
-    for (formula f : vertex_of(v).eventualities) {
+  run.tableau.for_each_vertex([&](vertex_id v) {
+    for (formula f : run.vertex_of(v).eventualities) {
       if (met.insert(f.node()).second)
         all = all.insert(f);
-      eventuality_table.add(f, v);
+      run.eventualities.add(f, v);
     }
   });
   return all;
@@ -236,10 +157,10 @@ bool negative_entry_realised(const vertex& s, const nexttime_entry& e,
 
 // Does s realise its own variant(s) of ξ, given which states are on the real
 // list?
-bool realises(vertex_id s, formula xi, const vertex_marks& real) {
-  const vertex& rec = vertex_of(s);
+bool realises(const store& run, vertex_id s, formula xi, const vertex_marks& real) {
+  const vertex& rec = run.vertex_of(s);
   std::vector<const label*> good;
-  tableau.for_each_out_edge_unordered(s, [&](const auto& e) {
+  run.tableau.for_each_out_edge_unordered(s, [&](const auto& e) {
     if (real.test(e.dest) &&
         std::find(good.begin(), good.end(), e.lab.get()) == good.end())
       good.push_back(e.lab.get());
@@ -272,19 +193,20 @@ bool realises(vertex_id s, formula xi, const vertex_marks& real) {
 
 } // namespace
 
-std::vector<vertex_id> get_not_realising_states(formula xi) {
+std::vector<vertex_id> get_not_realising_states(const store& run,
+                                                formula xi) {
   static vertex_marks recorded_mark, real, pending;
   formula goal = awaited(xi);
-  recorded_mark.reset(vertices.size());
-  real.reset(vertices.size());
-  pending.reset(vertices.size());
+  recorded_mark.reset(run.vertices.size());
+  real.reset(run.vertices.size());
+  pending.reset(run.vertices.size());
 
   // The states recorded under every eventuality with ξ's text, each once.
   std::vector<vertex_id> recorded;
-  for (formula f : eventuality_table.same_text(xi)) {
-    const auto& states = eventuality_table.entries.at(f);
+  for (formula f : run.eventualities.same_text(xi)) {
+    const auto& states = run.eventualities.entries.at(f);
     for (auto it = states.rbegin(); it != states.rend(); ++it) // most recent
-      if (tableau.contains(*it) && !recorded_mark.test(*it)) { // first
+      if (run.tableau.contains(*it) && !recorded_mark.test(*it)) { // first
         recorded_mark.set(*it);
         recorded.push_back(*it);
       }
@@ -293,7 +215,7 @@ std::vector<vertex_id> get_not_realising_states(formula xi) {
   std::vector<vertex_id> todo;
   bool any_real = false;
   for (vertex_id s : recorded) {
-    if (holds_text(vertex_of(s), goal)) {
+    if (holds_text(run.vertex_of(s), goal)) {
       real.set(s);
       any_real = true;
     } else {
@@ -312,10 +234,10 @@ std::vector<vertex_id> get_not_realising_states(formula xi) {
     vertex_id s = queue.front();
     queue.pop_front();
     pending.unset(s);
-    if (real.test(s) || !realises(s, xi, real))
+    if (real.test(s) || !realises(run, s, xi, real))
       continue;
     real.set(s);
-    for (vertex_id p : tableau.sources_of(s))
+    for (vertex_id p : run.tableau.sources_of(s))
       if (recorded_mark.test(p) && !real.test(p) && !pending.test(p)) {
         pending.set(p);
         queue.push_back(p);
@@ -328,23 +250,12 @@ std::vector<vertex_id> get_not_realising_states(formula xi) {
   return not_realising;
 }
 
-void elimination_rule_E3() {
-  formula_set evs = get_all_eventualities();
-  evs.for_each([](formula xi) {
-    for (vertex_id s : get_not_realising_states(xi))
-      remove_state(s);
+void elimination_rule_E3(store& run) {
+  formula_set evs = get_all_eventualities(run);
+  evs.for_each([&](formula xi) {
+    for (vertex_id s : get_not_realising_states(run, xi))
+      run.tableau.remove_vertex(s);
   });
-}
-
-void cycle_elim_E3_E2() {
-  while (true) {
-    std::size_t before = tableau.vertex_count();
-    eventuality_table.clear();
-    elimination_rule_E3();
-    elimination_rule_E2();
-    if (tableau.vertex_count() == before)
-      break;
-  }
 }
 
 } // namespace vorn::Elimination

@@ -3,8 +3,12 @@
 
 #include "formula/Formula.hpp"
 #include "formula/Pretty_printer.hpp"
-#include "tableau/Global.hpp"
-#include "tableau/Modules.hpp"
+#include "decision/Decision.hpp"
+#include "tableau/Graph.hpp"
+#include "tableau/Labels.hpp"
+#include "tableau/Predicates.hpp"
+#include "tableau/Store.hpp"
+#include "tableau/Vertex_table.hpp"
 
 #include "Test_support.hpp"
 
@@ -26,60 +30,26 @@ using namespace vorn;
 
 std::string text(formula f) { return Pretty_printer::string_of_formula_line(f); }
 
-class Store : public ::testing::Test {
-protected:
-  void SetUp() override {
-    Global::new_state_name(true);
-    Global::new_prestate_name(true);
-    Global::clear_all();
-  }
-  void TearDown() override {
-    Global::new_state_name(true);
-    Global::new_prestate_name(true);
-    Global::clear_all();
-  }
-};
+using Store = Store_test;
 
 // --- Counters and names ----------------------------------------------------
 
-TEST(StoreCounter, CountsUpFromItsStartAndRestartsAtOneAfterReset) {
-  auto from0 = Global::counter_since(0);
-  auto from1 = Global::counter_since(1);
-  auto from7 = Global::counter_since(7);
-  EXPECT_EQ(from0(false), 0);
-  EXPECT_EQ(from0(false), 1);
-  EXPECT_EQ(from0(false), 2);
-  EXPECT_EQ(from1(false), 1);
-  EXPECT_EQ(from1(false), 2);
-  EXPECT_EQ(from7(false), 7);
-
-  // Counters are independent of one another.
-  EXPECT_EQ(from0(false), 3);
-
-  // A reset returns 0 and the next count is 1, whatever the start was.
-  EXPECT_EQ(from0(true), 0);
-  EXPECT_EQ(from0(false), 1);
-  EXPECT_EQ(from7(true), 0);
-  EXPECT_EQ(from7(false), 1);
-  EXPECT_EQ(from1(false), 3);
-}
-
 TEST_F(Store, NameGeneratorsNumberStatesAndPrestatesSeparately) {
-  EXPECT_EQ(Global::new_state_name(false), "S1");
-  EXPECT_EQ(Global::new_state_name(false), "S2");
-  EXPECT_EQ(Global::new_prestate_name(false), "P1");
-  EXPECT_EQ(Global::new_state_name(false), "S3");
-  EXPECT_EQ(Global::new_prestate_name(false), "P2");
+  EXPECT_EQ(run.new_state_name(), "S1");
+  EXPECT_EQ(run.new_state_name(), "S2");
+  EXPECT_EQ(run.new_prestate_name(), "P1");
+  EXPECT_EQ(run.new_state_name(), "S3");
+  EXPECT_EQ(run.new_prestate_name(), "P2");
 
   for (int i = 4; i <= 10; ++i)
-    Global::new_state_name(false);
-  EXPECT_EQ(Global::new_state_name(false), "S11"); // no leading zeros
+    run.new_state_name();
+  EXPECT_EQ(run.new_state_name(), "S11"); // no leading zeros
 
-  Global::new_state_name(true);
-  EXPECT_EQ(Global::new_state_name(false), "S1");
-  EXPECT_EQ(Global::new_prestate_name(false), "P3"); // not reset yet
-  Global::new_prestate_name(true);
-  EXPECT_EQ(Global::new_prestate_name(false), "P1");
+  // Each store names its own vertices from the start.
+  store other;
+  EXPECT_EQ(other.new_state_name(), "S1");
+  EXPECT_EQ(other.new_prestate_name(), "P1");
+  EXPECT_EQ(run.new_prestate_name(), "P3");
 }
 
 // --- The labelled graph ----------------------------------------------------
@@ -298,28 +268,29 @@ INSTANTIATE_TEST_SUITE_P(Sources, Graph, ::testing::Bool(),
 
 // --- Copy and reset of the store -------------------------------------------
 
-vertex_id add_record(const std::string& name, const std::string& kind) {
+vertex_id add_record(store& run, const std::string& name,
+                     const std::string& kind) {
   vertex v;
   v.name = name;
   v.kind = kind;
-  return Global::add_vertex(std::move(v));
+  return run.add_vertex(std::move(v));
 }
 
 TEST_F(Store, CopyTakesEdgesWithTheirLabelsButNotLoneVertices) {
-  vertex_id p0 = add_record("P0", "Prestate");
-  vertex_id s1 = add_record("S1", "State");
-  vertex_id p1 = add_record("P1", "Prestate");
-  vertex_id lone = add_record("S2", "State");
+  vertex_id p0 = add_record(run, "P0", "Prestate");
+  vertex_id s1 = add_record(run, "S1", "State");
+  vertex_id p1 = add_record(run, "P1", "Prestate");
+  vertex_id lone = add_record(run, "S2", "State");
   auto space = std::make_shared<const movec_space>(movec_space::make({1}, 2));
   auto lab = std::make_shared<const label>(label{space, {0, 1}});
 
-  Global::tableau.add_edge(p0, s1);
-  Global::tableau.add_edge(s1, lab, p1);
-  Global::tableau.add_vertex(lone);
-  ASSERT_EQ(Global::tableau.vertex_count(), 4u);
+  run.tableau.add_edge(p0, s1);
+  run.tableau.add_edge(s1, lab, p1);
+  run.tableau.add_vertex(lone);
+  ASSERT_EQ(run.tableau.vertex_count(), 4u);
 
-  Global::copy_tableau_to_pretableau();
-  const tableau_graph& pre = Global::pretableau;
+  run.copy_tableau_to_pretableau();
+  const tableau_graph& pre = run.pretableau;
   EXPECT_EQ(pre.vertex_count(), 3u);
   EXPECT_FALSE(pre.contains(lone));
   EXPECT_EQ(pre.edge_count(), 2u);
@@ -329,42 +300,30 @@ TEST_F(Store, CopyTakesEdgesWithTheirLabelsButNotLoneVertices) {
   EXPECT_EQ(pre.find_edge(s1, p1)->lab->vectors,
             (std::vector<movec_code>{0, 1}));
   // The working graph is left as it was.
-  EXPECT_EQ(Global::tableau.vertex_count(), 4u);
-  EXPECT_EQ(Global::tableau.edge_count(), 2u);
+  EXPECT_EQ(run.tableau.vertex_count(), 4u);
+  EXPECT_EQ(run.tableau.edge_count(), 2u);
 }
 
-TEST_F(Store, ClearAllEmptiesGraphsAndTablesButKeepsCountersAndCells) {
-  const double saved_start = Global::start_time;
-  const bool saved_verbatim = Global::verbatim_mode;
-  Global::start_time = 12.5;
-  Global::verbatim_mode = true;
-
-  EXPECT_EQ(Global::new_state_name(false), "S1");
-  EXPECT_EQ(Global::new_prestate_name(false), "P1");
-  vertex_id p = add_record("P1", "Prestate");
-  vertex_id s = add_record("S1", "State");
+TEST_F(Store, AStoreOfItsOwnSharesNothingWithAnother) {
+  vertex_id p = add_record(run, "P1", "Prestate");
+  vertex_id s = add_record(run, "S1", "State");
   formula p_atom = formula::prop("p");
   formula ev = formula::eventually(agents({1}), p_atom);
-  Global::tableau.add_edge(p, s);
-  Global::pretableau.add_edge(p, s);
-  Global::prestate_table.emplace(Global::key_of(set_of({p_atom})), p);
-  Global::state_table.emplace(Global::key_of(set_of({p_atom})), s);
-  Global::eventuality_table.add(ev, s);
+  run.tableau.add_edge(p, s);
+  run.pretableau.add_edge(p, s);
+  run.prestate_table.emplace(key_of(set_of({p_atom})), p);
+  run.state_table.emplace(key_of(set_of({p_atom})), s);
+  run.eventualities.add(ev, s);
 
-  Global::clear_all();
-  EXPECT_EQ(Global::tableau.vertex_count(), 0u);
-  EXPECT_EQ(Global::pretableau.vertex_count(), 0u);
-  EXPECT_TRUE(Global::prestate_table.empty());
-  EXPECT_TRUE(Global::state_table.empty());
-  EXPECT_TRUE(Global::eventuality_table.find_all(ev).empty());
-  EXPECT_EQ(Global::start_time, 12.5);
-  EXPECT_TRUE(Global::verbatim_mode);
-  // The name counters go on where they were.
-  EXPECT_EQ(Global::new_state_name(false), "S2");
-  EXPECT_EQ(Global::new_prestate_name(false), "P2");
-
-  Global::start_time = saved_start;
-  Global::verbatim_mode = saved_verbatim;
+  store other;
+  EXPECT_TRUE(other.vertices.empty());
+  EXPECT_EQ(other.tableau.vertex_count(), 0u);
+  EXPECT_EQ(other.pretableau.vertex_count(), 0u);
+  EXPECT_TRUE(other.prestate_table.empty());
+  EXPECT_TRUE(other.state_table.empty());
+  EXPECT_TRUE(other.eventualities.find_all(ev).empty());
+  EXPECT_EQ(run.tableau.vertex_count(), 2u);
+  EXPECT_EQ(run.eventualities.find_all(ev), (std::vector<vertex_id>{s}));
 }
 
 // The vertex tables: thousands of keys (the table grows many times), a key
@@ -376,36 +335,36 @@ TEST_F(Store, VertexTableFindsEveryKeyAndOnlyThose) {
     sets.push_back(set_of({formula::prop("p" + std::to_string(i)),
                            formula::prop("q")}));
   for (std::size_t i = 0; i < sets.size(); ++i)
-    table.emplace(Global::key_of(sets[i]), static_cast<vertex_id>(i));
-  table.emplace(Global::key_of(sets[7]), 99999);
+    table.emplace(key_of(sets[i]), static_cast<vertex_id>(i));
+  table.emplace(key_of(sets[7]), 99999);
   EXPECT_EQ(table.size(), sets.size());
   for (std::size_t i = 0; i < sets.size(); ++i)
-    ASSERT_EQ(table.find(Global::key_of(sets[i])), static_cast<vertex_id>(i));
-  EXPECT_FALSE(table.find(Global::key_of(set_of({formula::prop("q")}))));
-  EXPECT_EQ(table.count(Global::key_of(set_of({formula::prop("p1")}))), 0u);
+    ASSERT_EQ(table.find(key_of(sets[i])), static_cast<vertex_id>(i));
+  EXPECT_FALSE(table.find(key_of(set_of({formula::prop("q")}))));
+  EXPECT_EQ(table.count(key_of(set_of({formula::prop("p1")}))), 0u);
 
   // <<1,2>>Xp and <<2,1>>Xp differ as trees but print the same.
   formula one = formula::next(written({1, 2}), formula::prop("p"));
   formula other = formula::next(written({2, 1}), formula::prop("p"));
   ASSERT_NE(one, other);
-  table.emplace(Global::key_of(set_of({one})), 5000);
-  EXPECT_EQ(table.find(Global::key_of(set_of({other}))), vertex_id{5000});
+  table.emplace(key_of(set_of({one})), 5000);
+  EXPECT_EQ(table.find(key_of(set_of({other}))), vertex_id{5000});
   table.clear();
   EXPECT_TRUE(table.empty());
-  EXPECT_FALSE(table.find(Global::key_of(sets[0])));
+  EXPECT_FALSE(table.find(key_of(sets[0])));
 }
 
 TEST_F(Store, EventualityTableListsStatesMostRecentFirst) {
   formula ev = formula::eventually(agents({1}), formula::prop("p"));
   formula other = formula::until(agents({1}), formula::prop("q"),
                                  formula::prop("p"));
-  Global::eventuality_table.add(ev, 3);
-  Global::eventuality_table.add(other, 9);
-  Global::eventuality_table.add(ev, 1);
-  Global::eventuality_table.add(ev, 2);
-  EXPECT_EQ(Global::eventuality_table.find_all(ev),
+  run.eventualities.add(ev, 3);
+  run.eventualities.add(other, 9);
+  run.eventualities.add(ev, 1);
+  run.eventualities.add(ev, 2);
+  EXPECT_EQ(run.eventualities.find_all(ev),
             (std::vector<vertex_id>{2, 1, 3}));
-  EXPECT_EQ(Global::eventuality_table.find_all(other),
+  EXPECT_EQ(run.eventualities.find_all(other),
             (std::vector<vertex_id>{9}));
 }
 
@@ -432,13 +391,13 @@ TEST(FormulaPredicates, SearchAgentsCollectsEveryCoalition) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(text(c.f));
-    EXPECT_EQ(Global::search_agents(c.f).elements(), c.expected);
+    EXPECT_EQ(search_agents(c.f).elements(), c.expected);
   }
 
-  EXPECT_TRUE(Global::search_agents_in_set(formula_set()).empty());
+  EXPECT_TRUE(search_agents_in_set(formula_set()).empty());
   formula_set gamma = set_of({formula::next(agents({5}), p),
                               formula::until(agents({2}), p, q), q});
-  EXPECT_EQ(Global::search_agents_in_set(gamma).elements(),
+  EXPECT_EQ(search_agents_in_set(gamma).elements(),
             (std::vector<agent>{2, 5}));
 }
 
@@ -473,10 +432,10 @@ TEST(FormulaPredicates, PrimitiveFormulas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(text(c.f));
-    EXPECT_EQ(Global::is_primitive(sigma, c.f), c.primitive);
+    EXPECT_EQ(is_primitive(sigma, c.f), c.primitive);
   }
   // Without agents the empty coalition is the whole agent set.
-  EXPECT_FALSE(Global::is_primitive(
+  EXPECT_FALSE(is_primitive(
       agent_set(), formula::neg(formula::next(agent_set(), p))));
 }
 
@@ -507,7 +466,7 @@ TEST(FormulaPredicates, InconsistencyIsAFormulaNextToItsNegation) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Global::is_inconsistant(c.set), c.inconsistent);
+    EXPECT_EQ(is_inconsistant(c.set), c.inconsistent);
   }
 }
 
@@ -535,31 +494,31 @@ TEST(FormulaPredicates, KindsOfEventuality) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(text(c.f));
-    EXPECT_EQ(Global::kind_of_eventuality(c.f), c.kind);
-    EXPECT_EQ(Global::is_eventuality(c.f), c.kind != 0);
+    EXPECT_EQ(kind_of_eventuality(c.f), c.kind);
+    EXPECT_EQ(is_eventuality(c.f), c.kind != 0);
   }
 }
 
 TEST(FormulaPredicates, MoveOfAgentTakesTheFirstPairNamingIt) {
-  EXPECT_EQ(Global::move_of_agent(2, {{1, 0}, {2, 3}}), 3u);
-  EXPECT_EQ(Global::move_of_agent(1, {{1, 0}, {2, 3}}), 0u);
-  EXPECT_EQ(Global::move_of_agent(4, {{4, 2}, {4, 5}}), 2u);
-  EXPECT_THROW(Global::move_of_agent(3, {{1, 0}, {2, 3}}), std::out_of_range);
-  EXPECT_THROW(Global::move_of_agent(1, {}), std::out_of_range);
+  EXPECT_EQ(move_of_agent(2, {{1, 0}, {2, 3}}), 3u);
+  EXPECT_EQ(move_of_agent(1, {{1, 0}, {2, 3}}), 0u);
+  EXPECT_EQ(move_of_agent(4, {{4, 2}, {4, 5}}), 2u);
+  EXPECT_THROW(move_of_agent(3, {{1, 0}, {2, 3}}), std::out_of_range);
+  EXPECT_THROW(move_of_agent(1, {}), std::out_of_range);
 }
 
 TEST_F(Store, IsOpenWhenSomeListedVertexIsStillInTheTableau) {
-  vertex_id s1 = add_record("S1", "State");
-  vertex_id s2 = add_record("S2", "State");
-  vertex_id s3 = add_record("S3", "State");
-  Global::tableau.add_edge(s3, s3);
+  vertex_id s1 = add_record(run, "S1", "State");
+  vertex_id s2 = add_record(run, "S2", "State");
+  vertex_id s3 = add_record(run, "S3", "State");
+  run.tableau.add_edge(s3, s3);
 
-  EXPECT_FALSE(Global::is_open({}));
-  EXPECT_FALSE(Global::is_open({s1, s2}));
-  EXPECT_TRUE(Global::is_open({s1, s2, s3}));
-  EXPECT_TRUE(Global::is_open({s3}));
-  Global::tableau.remove_vertex(s3);
-  EXPECT_FALSE(Global::is_open({s1, s2, s3}));
+  EXPECT_FALSE(Decision::is_open(run, {}));
+  EXPECT_FALSE(Decision::is_open(run, {s1, s2}));
+  EXPECT_TRUE(Decision::is_open(run, {s1, s2, s3}));
+  EXPECT_TRUE(Decision::is_open(run, {s3}));
+  run.tableau.remove_vertex(s3);
+  EXPECT_FALSE(Decision::is_open(run, {s1, s2, s3}));
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 // The construction loop (vertex creation and naming, the pre-tableau it
 // builds) and the verdicts of the decision procedure.
 
-#include "construction/Construction.hpp"
-#include "construction/Vertex_state.hpp"
+#include "construction/Growth.hpp"
+#include "decision/Decision.hpp"
 #include "formula/Formula.hpp"
 #include "formula/Parser_formula.hpp"
 #include "formula/Pretty_printer.hpp"
-#include "tableau/Global.hpp"
+#include "report/Result_report.hpp"
+#include "tableau/Store.hpp"
 
 #include "Test_support.hpp"
 
@@ -24,53 +25,56 @@ namespace {
 using namespace vorn::test_support;
 
 using namespace vorn;
-using Vertex_state::is_satisfiable;
 
-class Decision : public ::testing::Test {
+class Decision_test : public ::testing::Test {
 protected:
-  void SetUp() override { reset_store(); }
-  void TearDown() override { reset_store(); }
+  // The store of the last decision, or the one the test builds by hand.
+  const store& run() const { return decided.run ? *decided.run : own; }
 
   // The vertex of the current run with this name.
-  static vertex_id id_of(const std::string& name) {
-    for (vertex_id v = 0; v < Global::vertices.size(); ++v)
-      if (Global::vertices[v].name == name)
+  vertex_id id_of(const std::string& name) {
+    for (vertex_id v = 0; v < run().vertices.size(); ++v)
+      if (run().vertices[v].name == name)
         return v;
     ADD_FAILURE() << "no vertex " << name;
     return 0;
   }
-  static const vertex& named(const std::string& name) {
-    return Global::vertex_of(id_of(name));
+  const vertex& named(const std::string& name) {
+    return run().vertex_of(id_of(name));
   }
   static std::string line(const formula_set& s) {
     return Pretty_printer::string_of_formulae_line(s);
   }
   // Names of the destinations of v's edges in g, in successor order.
-  static std::vector<std::string> succ_names(const tableau_graph& g,
+  std::vector<std::string> succ_names(const tableau_graph& g,
                                              const std::string& v) {
     std::vector<std::string> out;
     for (const auto& e : g.out_edges(id_of(v)))
-      out.push_back(Global::vertices[e.dest].name);
+      out.push_back(run().vertices[e.dest].name);
     return out;
   }
   // (prestates, states) of a graph.
-  static std::pair<int, int> counts(const tableau_graph& g) {
+  std::pair<int, int> counts(const tableau_graph& g) {
     std::pair<int, int> c{0, 0};
     g.for_each_vertex([&](vertex_id v) {
-      if (Global::vertex_of(v).kind == "Prestate")
+      if (run().vertex_of(v).kind == "Prestate")
         ++c.first;
       else
         ++c.second;
     });
     return c;
   }
-  static bool decide(const std::string& text, std::string* printed = nullptr) {
+  bool decide(const std::string& text, std::string* printed = nullptr) {
     std::ostringstream out;
-    bool verdict = is_satisfiable(Parser_formula::main(text), out);
+    Report::phase_lines phases(out, 0.0);
+    decided = Decision::decide(Parser_formula::main(text), phases);
     if (printed)
       *printed = out.str();
-    return verdict;
+    return decided.satisfiable;
   }
+
+  store own;
+  Decision::result decided;
 };
 
 // A timing line: the text, then a number, then the line end.
@@ -95,16 +99,16 @@ void expect_two_timing_lines(const std::string& printed) {
 
 // --- Vertex creation ---------------------------------------------------------
 
-using VertexCreation = Decision;
+using VertexCreation = Decision_test;
 
 TEST_F(VertexCreation, StateWithoutNextTimeFormulaGetsTheTopNextFormula) {
   const agent_set sigma = agents({1, 2});
   formula p = formula::prop("p");
   formula top_next = formula::next(sigma, formula::top());
 
-  auto [s, created] = Vertex_state::get_or_create_state(set_of({p}), sigma);
+  auto [s, created] = Construction::get_or_create_state(own, set_of({p}), sigma);
   ASSERT_TRUE(created);
-  const vertex& rec = Global::vertex_of(s);
+  const vertex& rec = run().vertex_of(s);
   EXPECT_EQ(rec.name, "S1");
   EXPECT_EQ(rec.kind, "State");
   EXPECT_EQ(rec.formulae.elements(), (std::vector<formula>{p, top_next}));
@@ -119,10 +123,10 @@ TEST_F(VertexCreation, StateWithoutNextTimeFormulaGetsTheTopNextFormula) {
   EXPECT_FALSE(rec.inconsistant);
 
   // Found again under the set without the added formula.
-  auto again = Vertex_state::get_or_create_state(set_of({p}), sigma);
+  auto again = Construction::get_or_create_state(own, set_of({p}), sigma);
   EXPECT_EQ(again.first, s);
   EXPECT_FALSE(again.second);
-  EXPECT_EQ(Global::state_table.count(Global::key_of(set_of({p}))), 1u);
+  EXPECT_EQ(run().state_table.count(key_of(set_of({p}))), 1u);
 }
 
 TEST_F(VertexCreation, StateFieldsComeFromItsNextTimeFormulas) {
@@ -132,9 +136,9 @@ TEST_F(VertexCreation, StateFieldsComeFromItsNextTimeFormulas) {
   formula nx2q = formula::neg(formula::next(agents({2}), q));
   formula_set F = set_of({q, x1p, nx2q, formula::neg(q)});
 
-  auto [s, created] = Vertex_state::get_or_create_state(F, sigma);
+  auto [s, created] = Construction::get_or_create_state(own, F, sigma);
   ASSERT_TRUE(created);
-  const vertex& rec = Global::vertex_of(s);
+  const vertex& rec = run().vertex_of(s);
   EXPECT_EQ(formula_set::tree_compare(rec.formulae, F), 0);
   ASSERT_EQ(rec.lst_nexttime.size(), 2u);
   EXPECT_EQ(rec.lst_nexttime[0].f, nx2q);
@@ -144,9 +148,9 @@ TEST_F(VertexCreation, StateFieldsComeFromItsNextTimeFormulas) {
   EXPECT_EQ(rec.movec_count(), 4u); // two agents, two moves each
   EXPECT_TRUE(rec.inconsistant);    // q and ~q
 
-  auto [t, created_t] = Vertex_state::get_or_create_state(set_of({p}), sigma);
+  auto [t, created_t] = Construction::get_or_create_state(own, set_of({p}), sigma);
   EXPECT_TRUE(created_t);
-  EXPECT_EQ(Global::vertex_of(t).name, "S2");
+  EXPECT_EQ(run().vertex_of(t).name, "S2");
 }
 
 TEST_F(VertexCreation, SetsWithTheSameTextAreOneVertex) {
@@ -157,14 +161,14 @@ TEST_F(VertexCreation, SetsWithTheSameTextAreOneVertex) {
   formula_set b = set_of({formula::next(agents({2, 1}), p)});
   ASSERT_NE(formula_set::tree_compare(a, b), 0);
 
-  auto first = Vertex_state::get_or_create_state(a, sigma);
-  auto second = Vertex_state::get_or_create_state(b, sigma);
+  auto first = Construction::get_or_create_state(own, a, sigma);
+  auto second = Construction::get_or_create_state(own, b, sigma);
   EXPECT_TRUE(first.second);
   EXPECT_FALSE(second.second);
   EXPECT_EQ(first.first, second.first);
 
-  auto pa = Vertex_state::get_or_create_prestate(a);
-  auto pb = Vertex_state::get_or_create_prestate(b);
+  auto pa = Construction::get_or_create_prestate(own, a);
+  auto pb = Construction::get_or_create_prestate(own, b);
   EXPECT_TRUE(pa.second);
   EXPECT_FALSE(pb.second);
   EXPECT_EQ(pa.first, pb.first);
@@ -173,16 +177,16 @@ TEST_F(VertexCreation, SetsWithTheSameTextAreOneVertex) {
 TEST_F(VertexCreation, PrestatesAreNamedInOrderAndFoundByTheirSet) {
   formula p = formula::prop("p"), q = formula::prop("q");
   auto [a, created_a] =
-      Vertex_state::get_or_create_prestate(set_of({p, formula::neg(p)}));
-  auto [b, created_b] = Vertex_state::get_or_create_prestate(set_of({q}));
+      Construction::get_or_create_prestate(own, set_of({p, formula::neg(p)}));
+  auto [b, created_b] = Construction::get_or_create_prestate(own, set_of({q}));
   auto [c, created_c] =
-      Vertex_state::get_or_create_prestate(set_of({formula::neg(p), p}));
+      Construction::get_or_create_prestate(own, set_of({formula::neg(p), p}));
   EXPECT_TRUE(created_a);
   EXPECT_TRUE(created_b);
   EXPECT_FALSE(created_c);
   EXPECT_EQ(c, a);
 
-  const vertex& rec = Global::vertex_of(a);
+  const vertex& rec = run().vertex_of(a);
   EXPECT_EQ(rec.name, "P1");
   EXPECT_EQ(rec.kind, "Prestate");
   EXPECT_TRUE(rec.inconsistant);
@@ -190,21 +194,21 @@ TEST_F(VertexCreation, PrestatesAreNamedInOrderAndFoundByTheirSet) {
   EXPECT_TRUE(rec.lst_nexttime.empty());
   EXPECT_EQ(rec.nb_pos_nexttime, -1);
   EXPECT_EQ(rec.nb_neg_nexttime, -1);
-  EXPECT_EQ(Global::vertex_of(b).name, "P2");
-  EXPECT_FALSE(Global::vertex_of(b).inconsistant);
-  EXPECT_EQ(Global::prestate_table.size(), 2u);
+  EXPECT_EQ(run().vertex_of(b).name, "P2");
+  EXPECT_FALSE(run().vertex_of(b).inconsistant);
+  EXPECT_EQ(run().prestate_table.size(), 2u);
 }
 
 // --- The construction loop ---------------------------------------------------------
 
-using ConstructionLoop = Decision;
+using ConstructionLoop = Decision_test;
 
 TEST_F(ConstructionLoop, InputPBuildsTwoPrestatesAndTwoStates) {
   std::string printed;
   EXPECT_TRUE(decide("p", &printed));
   expect_two_timing_lines(printed);
 
-  const tableau_graph& pre = Global::pretableau;
+  const tableau_graph& pre = run().pretableau;
   EXPECT_EQ(counts(pre), std::make_pair(2, 2));
   EXPECT_EQ(pre.edge_count(), 4u);
   EXPECT_EQ(succ_names(pre, "P0"), (std::vector<std::string>{"S1"}));
@@ -226,10 +230,10 @@ TEST_F(ConstructionLoop, InputPBuildsTwoPrestatesAndTwoStates) {
   EXPECT_TRUE(pre.find_edge(id_of("P0"), id_of("S1"))->lab->vectors.empty());
 
   // After elimination only the two states remain, linked directly.
-  EXPECT_EQ(counts(Global::tableau), std::make_pair(0, 2));
-  EXPECT_EQ(succ_names(Global::tableau, "S1"),
+  EXPECT_EQ(counts(run().tableau), std::make_pair(0, 2));
+  EXPECT_EQ(succ_names(run().tableau, "S1"),
             (std::vector<std::string>{"S2"}));
-  EXPECT_EQ(succ_names(Global::tableau, "S2"),
+  EXPECT_EQ(succ_names(run().tableau, "S2"),
             (std::vector<std::string>{"S2"}));
 }
 
@@ -247,25 +251,25 @@ TEST_F(ConstructionLoop, LayersAreExpandedInReverseOrderOfCreation) {
   EXPECT_EQ(line(named("S4").formulae), "q ; <<1>>XT");
   EXPECT_EQ(line(named("P3").formulae), "T");
   EXPECT_EQ(line(named("S5").formulae), "T ; <<1>>XT");
-  EXPECT_EQ(counts(Global::pretableau), std::make_pair(4, 5));
-  EXPECT_EQ(succ_names(Global::pretableau, "P0"),
+  EXPECT_EQ(counts(run().pretableau), std::make_pair(4, 5));
+  EXPECT_EQ(succ_names(run().pretableau, "P0"),
             (std::vector<std::string>{"S1", "S2"}));
-  EXPECT_EQ(succ_names(Global::pretableau, "S1"),
+  EXPECT_EQ(succ_names(run().pretableau, "S1"),
             (std::vector<std::string>{"P2"}));
-  EXPECT_EQ(succ_names(Global::pretableau, "S2"),
+  EXPECT_EQ(succ_names(run().pretableau, "S2"),
             (std::vector<std::string>{"P1"}));
-  EXPECT_EQ(succ_names(Global::pretableau, "S3"),
+  EXPECT_EQ(succ_names(run().pretableau, "S3"),
             (std::vector<std::string>{"P3"}));
 }
 
 TEST_F(ConstructionLoop, SuccessorWithTheInputTextLeadsBackToP0) {
   EXPECT_TRUE(decide("<<>>G p"));
-  EXPECT_EQ(counts(Global::pretableau), std::make_pair(1, 1));
-  EXPECT_EQ(succ_names(Global::pretableau, "S1"),
+  EXPECT_EQ(counts(run().pretableau), std::make_pair(1, 1));
+  EXPECT_EQ(succ_names(run().pretableau, "S1"),
             (std::vector<std::string>{"P0"}));
-  // No prestate was created at all.
-  EXPECT_EQ(Global::new_prestate_name(false), "P1");
-  EXPECT_EQ(succ_names(Global::tableau, "S1"),
+  // No prestate was created at all: P0 is the only one.
+  EXPECT_EQ(run().prestate_table.size(), 1u);
+  EXPECT_EQ(succ_names(run().tableau, "S1"),
             (std::vector<std::string>{"S1"}));
 }
 
@@ -274,11 +278,11 @@ TEST_F(ConstructionLoop, InconsistentStateGetsNoSuccessor) {
   EXPECT_FALSE(decide("p /\\ ~p", &printed));
   expect_two_timing_lines(printed); // printed for an unsatisfiable input too
   EXPECT_TRUE(named("S1").inconsistant);
-  EXPECT_EQ(counts(Global::pretableau), std::make_pair(1, 1));
-  EXPECT_EQ(succ_names(Global::pretableau, "P0"),
+  EXPECT_EQ(counts(run().pretableau), std::make_pair(1, 1));
+  EXPECT_EQ(succ_names(run().pretableau, "P0"),
             (std::vector<std::string>{"S1"}));
-  EXPECT_TRUE(succ_names(Global::pretableau, "S1").empty());
-  EXPECT_EQ(Global::tableau.vertex_count(), 0u);
+  EXPECT_TRUE(succ_names(run().pretableau, "S1").empty());
+  EXPECT_EQ(run().tableau.vertex_count(), 0u);
 }
 
 TEST_F(ConstructionLoop, StateMetAgainGetsAnotherInEdgeAndNoSecondExpansion) {
@@ -290,25 +294,24 @@ TEST_F(ConstructionLoop, StateMetAgainGetsAnotherInEdgeAndNoSecondExpansion) {
   EXPECT_EQ(line(named("S2").formulae), "p ; p\\/q ; <<1>>XT");
   EXPECT_EQ(line(named("S3").formulae), "p ; q ; p\\/q ; <<1>>XT");
   EXPECT_EQ(line(named("S4").formulae), "q ; p\\/q ; <<1>>XT");
-  EXPECT_EQ(counts(Global::pretableau), std::make_pair(4, 5));
-  EXPECT_EQ(succ_names(Global::pretableau, "P1"),
+  EXPECT_EQ(counts(run().pretableau), std::make_pair(4, 5));
+  EXPECT_EQ(succ_names(run().pretableau, "P1"),
             (std::vector<std::string>{"S2", "S4"}));
-  EXPECT_EQ(succ_names(Global::pretableau, "P2"),
+  EXPECT_EQ(succ_names(run().pretableau, "P2"),
             (std::vector<std::string>{"S2", "S3"}));
-  EXPECT_EQ(succ_names(Global::pretableau, "S2"),
+  EXPECT_EQ(succ_names(run().pretableau, "S2"),
             (std::vector<std::string>{"P3"}));
   std::vector<std::string> sources;
-  for (const auto& e : Global::pretableau.in_edges(id_of("S2")))
-    sources.push_back(Global::vertices[e.source].name);
+  for (const auto& e : run().pretableau.in_edges(id_of("S2")))
+    sources.push_back(run().vertices[e.source].name);
   std::sort(sources.begin(), sources.end());
   EXPECT_EQ(sources, (std::vector<std::string>{"P1", "P2"}));
 }
 
-TEST_F(ConstructionLoop, NamesStartAgainAfterTheStoreIsReset) {
+TEST_F(ConstructionLoop, NamesStartAgainInTheNextDecision) {
   EXPECT_TRUE(decide("<<1>>Xp \\/ <<1>>Xq"));
-  reset_store();
   EXPECT_TRUE(decide("p"));
-  EXPECT_EQ(counts(Global::pretableau), std::make_pair(2, 2));
+  EXPECT_EQ(counts(run().pretableau), std::make_pair(2, 2));
   EXPECT_EQ(line(named("S1").formulae), "p ; <<>>XT");
   EXPECT_EQ(line(named("S2").formulae), "T ; <<>>XT");
   EXPECT_EQ(line(named("P1").formulae), "T");
@@ -372,20 +375,19 @@ const Verdict builtin[] = {
     {"<<1>>pUq /\\ <<2>>q U r /\\ <<1>>G~r", false, 7, 16, 10},
 };
 
-TEST_F(Decision, BuiltInFormulas) {
+TEST_F(Decision_test, BuiltInFormulas) {
   for (const Verdict& c : builtin) {
     SCOPED_TRACE(c.text);
-    reset_store();
     EXPECT_EQ(decide(c.text), c.satisfiable);
-    EXPECT_EQ(counts(Global::pretableau),
+    EXPECT_EQ(counts(run().pretableau),
               std::make_pair(c.pre_prestates, c.pre_states));
-    EXPECT_EQ(counts(Global::tableau), std::make_pair(0, c.final_states));
+    EXPECT_EQ(counts(run().tableau), std::make_pair(0, c.final_states));
   }
 }
 
 // Eventualities whose realisation depends on what the coalition can enforce,
 // not on every successor prestate.
-TEST_F(Decision, EventualitiesAreJudgedByTheEnforcingMoveVectors) {
+TEST_F(Decision_test, EventualitiesAreJudgedByTheEnforcingMoveVectors) {
   const Verdict cases[] = {
       {"<<1>>G (~p /\\ <<1>>F p)", true, 0, 0, 0},
       {"<<>>G (<<1>>F p /\\ <<1>>X ~p)", true, 0, 0, 0},
@@ -396,7 +398,6 @@ TEST_F(Decision, EventualitiesAreJudgedByTheEnforcingMoveVectors) {
   };
   for (const Verdict& c : cases) {
     SCOPED_TRACE(c.text);
-    reset_store();
     EXPECT_EQ(decide(c.text), c.satisfiable);
   }
 }

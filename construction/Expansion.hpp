@@ -1,0 +1,40 @@
+#pragma once
+// Decomposition of a prestate's formulas into fully expanded sets.
+
+#include "formula/Formula.hpp"
+
+#include <functional>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace vorn::Construction {
+
+// The fully expanded sets of F, ascending by tree comparison, equal trees
+// once.
+std::vector<formula_set> get_formulae_state(const formula_set& F,
+                                            const agent_set& sigma);
+
+// The same sets, with a look at each set's members on the way: putting the
+// sets in order walks every set once, and visit(k, set, members) is called
+// during that walk for the k-th set made (members ascending), so that the
+// caller need not walk the sets again. made[i] is the k of sets[i].
+struct ordered_expansion {
+  std::vector<formula_set> sets;
+  std::vector<std::size_t> made;
+};
+using set_visitor = std::function<void(
+    std::size_t k, const formula_set& set, std::span<const formula> members)>;
+ordered_expansion expand(const formula_set& F, const agent_set& sigma,
+                         const set_visitor& visit);
+
+// The placement rule: primitive formulas to the done set, others to do.
+std::pair<formula_set, formula_set> add_do_todo1(formula f, formula_set done,
+                                                 formula_set todo,
+                                                 const agent_set& sigma);
+std::pair<formula_set, formula_set> add_do_todo2(formula f1, formula f2,
+                                                 formula_set done,
+                                                 formula_set todo,
+                                                 const agent_set& sigma);
+
+} // namespace vorn::Construction

@@ -1,0 +1,292 @@
+#include "construction/Successors.hpp"
+
+#include "tableau/Except.hpp"
+#include "tableau/Predicates.hpp"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace vorn::Construction {
+
+agent_set function_n_sigma(const move_vector& sigma_vec, std::int64_t m) {
+  agent_set voters;
+  for (const auto& [a, mv] : sigma_vec)
+    if (static_cast<std::int64_t>(mv) >= m)
+      voters = voters.insert(a);
+  return voters;
+}
+
+std::int64_t function_neg_sigma(const move_vector& sigma_vec, std::int64_t m,
+                                std::int64_t l) {
+  std::uint64_t sum = 0;
+  for (const auto& [a, mv] : sigma_vec)
+    if (static_cast<std::int64_t>(mv) >= m)
+      sum += mv - static_cast<std::uint64_t>(m);
+  return static_cast<std::int64_t>(sum % static_cast<std::uint64_t>(l));
+}
+
+formula_set function_gamma_sigma(const move_vector& sigma_vec,
+                                 const nexttime_list& list,
+                                 const agent_set& sigma, std::int64_t m,
+                                 std::int64_t l) {
+  formula_set gamma;
+  for (const nexttime_entry& e : list) {
+    if (e.positive()) {
+      if (!e.f.is(kind::Next))
+        throw Except::Impossible_case();
+      bool all = !e.f.coalition().exists([&](agent a) {
+        return static_cast<std::int64_t>(move_of_agent(a, sigma_vec)) !=
+               e.pos;
+      });
+      if (all)
+        gamma = gamma.insert(e.f.sub());
+    } else {
+      if (!e.f.is(kind::Neg) || !e.f.sub().is(kind::Next))
+        throw Except::Impossible_case();
+      formula nx = e.f.sub();
+      if (function_neg_sigma(sigma_vec, m, l) != e.neg)
+        continue;
+      agent_set voters = function_n_sigma(sigma_vec, m);
+      bool outside_vote = !sigma.exists([&](agent a) {
+        return !nx.coalition().contains(a) && !voters.contains(a);
+      });
+      if (outside_vote)
+        gamma = gamma.insert(formula::neg(nx.sub()));
+    }
+  }
+  return gamma.empty() ? formula_set::singleton(formula::top()) : gamma;
+}
+
+namespace {
+
+// A set of next-time entries, one bit per entry of the list.
+using entry_bits = std::vector<std::uint64_t>;
+
+// Computes, vector after vector in ascending order, which entries of the list
+// a move vector carries into its successor. The bits allowed by each agent's
+// move are combined as a running prefix over the agents, so stepping to the
+// next vector only recomputes the agents whose move changed.
+class outcome_walker {
+public:
+  // The agents of the run are those of the move vectors' space.
+  // Starts at vector 0. One walker serves state after state, keeping its
+  // arrays' capacity.
+  void reset(const nexttime_list& list, const movec_space& space,
+             std::int64_t m, std::int64_t l) {
+    space_ = &space;
+    m_ = m;
+    l_ = l;
+    k_ = space.agents.size();
+    words_ = (list.size() + 63) / 64;
+    digits_.assign(k_, 0);
+    prefix_.assign((k_ + 1) * words_, ~std::uint64_t{0});
+    votes_.assign(k_ + 1, 0);
+    negatives_.clear();
+    build_allowed(list);
+    for (std::size_t w = 0; w < words_; ++w)
+      prefix_[w] = low_bits(list.size(), w);
+    recompute_from(0);
+  }
+
+  // The entries carried by the current vector, written into bits.
+  void current(entry_bits& bits) const {
+    bits.assign(prefix_.begin() + static_cast<std::ptrdiff_t>(k_ * words_),
+                prefix_.end());
+    // Of the negative entries, only the one the votes choose can be carried.
+    if (l_ > 0) {
+      std::uint64_t chosen = votes_[k_] % static_cast<std::uint64_t>(l_);
+      for (const auto& [e, j] : negatives_)
+        if (j != chosen)
+          bits[e / 64] &= ~(std::uint64_t{1} << (e % 64));
+    }
+  }
+
+  void advance() {
+    std::size_t p = k_;
+    while (p > 0) {
+      --p;
+      if (++digits_[p] < space_->radix) {
+        recompute_from(p);
+        return;
+      }
+      digits_[p] = 0;
+    }
+    recompute_from(0);
+  }
+
+private:
+  static std::uint64_t low_bits(std::size_t n, std::size_t word) {
+    if (n >= (word + 1) * 64)
+      return ~std::uint64_t{0};
+    std::size_t r = n - word * 64;
+    return r == 0 ? 0 : (~std::uint64_t{0} >> (64 - r));
+  }
+
+  // allowed_[(p * radix + v) * words_ + w]: entries agent p lets through when
+  // its move is v. A positive entry (i, A) needs every agent of A to play i;
+  // a negative entry (j, A) needs every agent outside A to vote (move >= m).
+  void build_allowed(const nexttime_list& list) {
+    std::size_t n = static_cast<std::size_t>(space_->radix);
+    allowed_.assign(k_ * n * words_, 0);
+    for (std::size_t e = 0; e < list.size(); ++e) {
+      const nexttime_entry& entry = list[e];
+      if (!entry.positive())
+        negatives_.emplace_back(e, static_cast<std::uint64_t>(entry.neg));
+      const agent_set& coalition =
+          entry.positive() ? entry.f.coalition() : entry.f.sub().coalition();
+      for (std::size_t p = 0; p < k_; ++p) {
+        bool member = coalition.contains(space_->agents[p]);
+        for (std::size_t v = 0; v < n; ++v) {
+          bool ok = entry.positive()
+                        ? (!member || static_cast<std::int64_t>(v) == entry.pos)
+                        : (member || static_cast<std::int64_t>(v) >= m_);
+          if (ok)
+            allowed_[(p * n + v) * words_ + e / 64] |= std::uint64_t{1}
+                                                       << (e % 64);
+        }
+      }
+    }
+  }
+
+  void recompute_from(std::size_t p) {
+    std::size_t n = static_cast<std::size_t>(space_->radix);
+    for (; p < k_; ++p) {
+      const std::uint64_t* a = &allowed_[(p * n + digits_[p]) * words_];
+      const std::uint64_t* in = &prefix_[p * words_];
+      std::uint64_t* out = &prefix_[(p + 1) * words_];
+      for (std::size_t w = 0; w < words_; ++w)
+        out[w] = in[w] & a[w];
+      std::int64_t d = static_cast<std::int64_t>(digits_[p]);
+      votes_[p + 1] = votes_[p] + (d >= m_ ? static_cast<std::uint64_t>(d - m_)
+                                           : 0);
+    }
+  }
+
+  const movec_space* space_ = nullptr;
+  std::int64_t m_ = 0, l_ = 0;
+  std::size_t k_ = 0, words_ = 0;
+  std::vector<move> digits_;
+  std::vector<std::uint64_t> allowed_;
+  std::vector<std::uint64_t> prefix_; // (k + 1) rows of words_
+  std::vector<std::uint64_t> votes_;  // prefix sums of m-relative votes
+  // (position in the list, negative index) of every negative entry
+  std::vector<std::pair<std::size_t, std::uint64_t>> negatives_;
+};
+
+struct entry_bits_hash {
+  std::size_t operator()(const entry_bits& b) const {
+    std::size_t h = 0x2545f4914f6cdd1dULL;
+    for (std::uint64_t w : b)
+      h = (h ^ w) * 0x100000001b3ULL + (h >> 29);
+    return h;
+  }
+};
+
+formula_set gamma_of(const entry_bits& bits, const nexttime_list& list) {
+  formula_set gamma;
+  for (std::size_t e = 0; e < list.size(); ++e) {
+    if (!(bits[e / 64] >> (e % 64) & 1))
+      continue;
+    const nexttime_entry& entry = list[e];
+    if (entry.positive()) {
+      if (!entry.f.is(kind::Next))
+        throw Except::Impossible_case();
+      gamma = gamma.insert(entry.f.sub());
+    } else {
+      if (!entry.f.is(kind::Neg) || !entry.f.sub().is(kind::Next))
+        throw Except::Impossible_case();
+      gamma = gamma.insert(formula::neg(entry.f.sub().sub()));
+    }
+  }
+  return gamma.empty() ? formula_set::singleton(formula::top()) : gamma;
+}
+
+std::vector<std::uint32_t> content_key(const formula_set& set) {
+  std::vector<std::uint32_t> ids;
+  set.for_each([&](formula f) { ids.push_back(f.id()); });
+  return ids;
+}
+
+} // namespace
+
+// Vectors with the same outcome share one pair. Taking the vectors in
+// ascending order and moving the pair of each to the front leaves the pairs
+// ordered by their greatest (that is, last) vector, greatest first.
+std::vector<successor>
+get_formulae_pre_state(const nexttime_list& list,
+                       const std::shared_ptr<const movec_space>& space,
+                       std::int64_t m, std::int64_t l,
+                       const agent_set& /*sigma: the agents of space*/) {
+  // The labels hold every vector once: a state whose vectors alone exceed the
+  // machine's memory cannot be built, and is refused before the system's
+  // out-of-memory killer would end the process by a signal.
+  static const movec_code memory_vectors =
+      static_cast<movec_code>(sysconf(_SC_PHYS_PAGES)) *
+      static_cast<movec_code>(sysconf(_SC_PAGESIZE)) / sizeof(movec_code);
+  if (space->count > memory_vectors)
+    throw std::length_error("more move vectors than memory");
+  // Every entry is read for every vector, so a malformed one is always met.
+  for (const nexttime_entry& e : list) {
+    bool well_formed = e.positive() ? e.f.is(kind::Next)
+                                    : e.f.is(kind::Neg) && e.f.sub().is(kind::Next);
+    if (!well_formed)
+      throw Except::Impossible_case();
+  }
+  struct group {
+    formula_set formulae;
+    std::vector<movec_code> vectors;
+  };
+  std::vector<group> groups;
+  // Called once per state: the tables keep their capacity between calls.
+  static std::unordered_map<entry_bits, std::size_t, entry_bits_hash> by_bits;
+  static std::map<std::vector<std::uint32_t>, std::size_t> by_content;
+  static outcome_walker walker;
+  static entry_bits bits;
+  by_bits.clear();
+  by_content.clear();
+  walker.reset(list, *space, m, l);
+  for (movec_code v = 0; v < space->count; ++v, walker.advance()) {
+    walker.current(bits);
+    auto found = by_bits.find(bits);
+    std::size_t g;
+    if (found != by_bits.end()) {
+      g = found->second;
+    } else {
+      formula_set gamma = gamma_of(bits, list);
+      auto [it, fresh] = by_content.try_emplace(content_key(gamma),
+                                                groups.size());
+      if (fresh)
+        groups.push_back({gamma, {}});
+      g = it->second;
+      by_bits.emplace(bits, g);
+    }
+    groups[g].vectors.push_back(v);
+  }
+
+  std::sort(groups.begin(), groups.end(), [](const group& a, const group& b) {
+    return a.vectors.back() > b.vectors.back();
+  });
+  std::vector<successor> out;
+  if (groups.size() == 1) {
+    // Every vector has the same outcome: the label is the whole space, one
+    // value for every state that shares the space.
+    static label_ptr whole;
+    if (!whole || whole->space != space)
+      whole = std::make_shared<const label>(
+          label{space, std::move(groups[0].vectors), new_label_partition()});
+    out.push_back({std::move(groups[0].formulae), whole});
+    return out;
+  }
+  out.reserve(groups.size());
+  std::uint64_t partition = new_label_partition();
+  for (group& g : groups)
+    out.push_back({std::move(g.formulae),
+                   std::make_shared<const label>(
+                       label{space, std::move(g.vectors), partition})});
+  return out;
+}
+
+} // namespace vorn::Construction

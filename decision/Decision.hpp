@@ -1,0 +1,49 @@
+#pragma once
+// The decision of a formula set, read top to bottom in one place: the
+// construction of the pre-tableau, prestate elimination, state elimination
+// and the verdict. The decision owns the store of its run and hands it over,
+// finished, in its result.
+
+#include "formula/Formula.hpp"
+#include "tableau/Store.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace vorn::Decision {
+
+enum class phase { construction, prestate_elimination };
+
+// Told when a phase of the decision ends, while the decision goes on (the
+// program prints the processor time at that moment).
+class phase_listener {
+public:
+  virtual void phase_ended(phase p) = 0;
+
+protected:
+  ~phase_listener() = default;
+};
+
+struct result {
+  bool satisfiable = false;
+  // The initial prestate P0.
+  vertex_id initial = 0;
+  // The pre-tableau and the tableau as the decision left them.
+  std::unique_ptr<const store> run;
+};
+
+result decide(const formula_set& F0, phase_listener& listener);
+// The same, telling nobody of its phases.
+result decide(const formula_set& F0);
+
+// The steps of the decision, for those who take them one by one.
+
+// Alternates the two growth steps until one creates nothing.
+void construct_state(store& run, std::vector<vertex_id> prestates,
+                     const agent_set& sigma);
+// Is some vertex of the list still in the tableau?
+bool is_open(const store& run, const std::vector<vertex_id>& states);
+// Applies rules E3 and E2 until a round removes nothing.
+void cycle_elim_E3_E2(store& run);
+
+} // namespace vorn::Decision

@@ -1,0 +1,34 @@
+#include "elimination/Prestate_elimination.hpp"
+
+
+namespace vorn::Elimination {
+
+// Each edge from a state to a prestate gives way to edges, with its label, to
+// the prestate's own successors; an edge to a vertex without successors
+// stays.
+void link_state_to_state(store& run) {
+  std::vector<tableau_graph::out_edge> linked;
+  run.tableau.for_each_vertex([&](vertex_id s) {
+    if (run.vertex_of(s).kind != "State")
+      return;
+    linked.clear();
+    run.tableau.for_each_out_edge(s, [&](const tableau_graph::out_edge& e) {
+      std::size_t before = linked.size();
+      run.tableau.for_each_out_edge(e.dest, [&](const tableau_graph::out_edge& t) {
+        linked.push_back({t.dest, e.lab});
+      });
+      if (linked.size() == before)
+        linked.push_back(e);
+    });
+    run.tableau.set_out_edges(s, linked);
+  });
+}
+
+void prestate_elimination(store& run) {
+  link_state_to_state(run);
+  for (vertex_id v : run.tableau.vertices())
+    if (run.vertex_of(v).kind == "Prestate")
+      run.tableau.remove_vertex(v);
+}
+
+} // namespace vorn::Elimination

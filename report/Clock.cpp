@@ -1,0 +1,23 @@
+#include "report/Clock.hpp"
+
+#include <cstdio>
+#include <ctime>
+
+namespace vorn::Report {
+
+double processor_time() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+std::string format_time(double seconds) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.12g", seconds);
+  std::string text = buf;
+  if (text.find_first_not_of("-0123456789") == std::string::npos)
+    text += '.';
+  return text;
+}
+
+} // namespace vorn::Report

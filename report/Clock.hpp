@@ -1,0 +1,14 @@
+#pragma once
+// Processor time, and how the program writes an elapsed time.
+
+#include <string>
+
+namespace vorn::Report {
+
+// Processor time (user plus system) of the process, in seconds.
+double processor_time();
+
+// An elapsed time: "%.12g", with "." appended to a text of digits alone.
+std::string format_time(double seconds);
+
+} // namespace vorn::Report

@@ -1,0 +1,33 @@
+#pragma once
+// Texts of vertices, move vectors and whole graphs: the listings of the
+// pre-tableau and the tableau.
+
+#include "tableau/Graph.hpp"
+#include "tableau/Moves.hpp"
+#include "tableau/Store.hpp"
+#include "tableau/Vertex.hpp"
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vorn::Report {
+
+std::string string_of_bool_inconst(bool inconsistant);
+
+// notation is "line" or "web"; both give the same text for move vectors.
+std::string string_of_movec(const move_vector& mv, std::string_view notation);
+std::string string_of_movecs(const std::vector<move_vector>& set,
+                             std::string_view notation);
+std::string string_of_movecs(const label& lab, std::string_view notation);
+
+// The listing of a graph: names by first character, then by number.
+std::vector<std::pair<std::string, vertex_id>>
+sort_vertex_graph(const store& run, const tableau_graph& g);
+std::string string_of_state_line(const vertex& v);
+void print_graph(std::ostream& out, const store& run, const tableau_graph& g,
+                 std::string_view notation);
+
+} // namespace vorn::Report

@@ -1,0 +1,27 @@
+#include "tableau/Eventuality_table.hpp"
+
+#include "formula/Pretty_printer.hpp"
+
+namespace vorn {
+
+void eventuality_table::add(formula f, vertex_id s) {
+  auto& states = entries[f];
+  if (states.empty())
+    by_text[Pretty_printer::web_text_id(f)].push_back(f);
+  states.push_back(s);
+}
+
+const std::vector<formula>& eventuality_table::same_text(formula f) const {
+  static const std::vector<formula> none;
+  auto it = by_text.find(Pretty_printer::web_text_id(f));
+  return it == by_text.end() ? none : it->second;
+}
+
+std::vector<vertex_id> eventuality_table::find_all(formula f) const {
+  auto it = entries.find(f);
+  if (it == entries.end())
+    return {};
+  return {it->second.rbegin(), it->second.rend()};
+}
+
+} // namespace vorn

@@ -1,0 +1,40 @@
+#pragma once
+// Edge labels: sets of move vectors.
+
+#include "tableau/Moves.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vorn {
+
+// A set of move vectors. Every label is built by inserting its vectors in
+// ascending order, so its tree shape is a function of its size alone; the
+// vectors are kept as a sorted array and the shape is only recomputed when
+// two labels of different sizes must be compared as trees.
+struct label {
+  std::shared_ptr<const movec_space> space; // null for the empty label
+  std::vector<movec_code> vectors;          // ascending
+  // Labels made together with the same nonzero number split one state's
+  // move vectors: they are pairwise disjoint.
+  std::uint64_t partition = 0;
+
+  bool contains(movec_code v) const;
+};
+using label_ptr = std::shared_ptr<const label>;
+
+// A fresh nonzero number for the labels of one partition.
+std::uint64_t new_label_partition();
+
+// The empty label, the default label of an edge.
+const label_ptr& empty_label();
+
+namespace Modules {
+// Tree comparison of two labels (shape first, as for every set tree).
+int compare_labels(const label& a, const label& b);
+// Tree equality of two labels.
+bool same_label(const label_ptr& a, const label_ptr& b);
+} // namespace Modules
+
+} // namespace vorn

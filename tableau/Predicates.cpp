@@ -1,0 +1,81 @@
+#include "tableau/Predicates.hpp"
+
+#include "tableau/Except.hpp"
+
+#include <stdexcept>
+
+namespace vorn {
+
+agent_set search_agents(formula f) {
+  switch (f.get_kind()) {
+  case kind::Top:
+  case kind::Prop:
+    return {};
+  case kind::Neg:
+    return search_agents(f.sub());
+  case kind::Et:
+  case kind::Ou:
+    return search_agents(f.left()).union_with(search_agents(f.right()));
+  case kind::Next:
+  case kind::Always:
+    return f.coalition().union_with(search_agents(f.sub()));
+  case kind::Until:
+    return f.coalition()
+        .union_with(search_agents(f.left()))
+        .union_with(search_agents(f.right()));
+  case kind::Implies:
+  case kind::Eventually:
+    break;
+  }
+  throw Except::Impossible_case();
+}
+
+agent_set search_agents_in_set(const formula_set& set) {
+  agent_set all;
+  set.for_each([&](formula f) { all = all.union_with(search_agents(f)); });
+  return all;
+}
+
+bool is_primitive(const agent_set& sigma, formula f) {
+  switch (f.get_kind()) {
+  case kind::Top:
+  case kind::Prop:
+  case kind::Next:
+    return true;
+  case kind::Neg: {
+    formula g = f.sub();
+    if (g.is(kind::Prop))
+      return true;
+    return g.is(kind::Next) && !agent_set::content_equal(g.coalition(), sigma);
+  }
+  default:
+    return false;
+  }
+}
+
+// Some f with ~f beside it: looked for from the negation's side, which needs
+// no new formula.
+bool is_inconsistant(const formula_set& set) {
+  return set.exists(
+      [&](formula f) { return f.is(kind::Neg) && set.contains(f.sub()); });
+}
+
+
+int kind_of_eventuality(formula f) {
+  if (f.is(kind::Until))
+    return 1;
+  if (f.is(kind::Neg) && f.sub().is(kind::Always))
+    return 2;
+  return 0;
+}
+
+bool is_eventuality(formula f) { return kind_of_eventuality(f) != 0; }
+
+move move_of_agent(agent a, const move_vector& mv) {
+  for (const auto& [b, m] : mv)
+    if (a == b)
+      return m;
+  throw std::out_of_range("agent not in move vector");
+}
+
+} // namespace vorn
