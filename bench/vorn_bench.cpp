@@ -55,19 +55,19 @@ std::string eventualities(int n) {
 // Decomposition of the initial formula set alone.
 void BM_decomposition(benchmark::State& state) {
   formula_set set =
-      Parser_formula::main(disj_width(static_cast<int>(state.range(0))));
-  agent_set sigma = search_agents_in_set(set);
+      Parser_formula::parse(disj_width(static_cast<int>(state.range(0))));
+  agent_set run_agents = agents_of_set(set);
   for (auto _ : state)
-    benchmark::DoNotOptimize(Construction::get_formulae_state(set, sigma));
+    benchmark::DoNotOptimize(
+        Construction::fully_expanded_sets(set, run_agents));
 }
 BENCHMARK(BM_decomposition)->Arg(10)->Arg(14)->Unit(benchmark::kMillisecond);
 
 // Vertex keys of every fully expanded set of a prestate.
 void BM_keys(benchmark::State& state) {
   formula_set set =
-      Parser_formula::main(disj_width(static_cast<int>(state.range(0))));
-  auto sets = Construction::get_formulae_state(
-      set, search_agents_in_set(set));
+      Parser_formula::parse(disj_width(static_cast<int>(state.range(0))));
+  auto sets = Construction::fully_expanded_sets(set, agents_of_set(set));
   for (auto _ : state)
     for (const formula_set& s : sets)
       benchmark::DoNotOptimize(key_of(s));
@@ -77,22 +77,22 @@ BENCHMARK(BM_keys)->Arg(14)->Unit(benchmark::kMillisecond);
 // Successor formula sets of the one big state of next_fan(k, k).
 void BM_successors(benchmark::State& state) {
   int k = static_cast<int>(state.range(0));
-  formula_set set = Parser_formula::main(next_fan(k, k));
-  agent_set sigma = search_agents_in_set(set);
-  formula_set full = Construction::get_formulae_state(set, sigma).front();
-  nexttime_list list = Construction::create_lst_nexttime(full, sigma);
-  auto [n, m, l] = Construction::get_nb_nextime(list);
-  auto space = std::make_shared<const movec_space>(
-      Construction::create_ens_movec(sigma, static_cast<move>(n)));
+  formula_set set = Parser_formula::parse(next_fan(k, k));
+  agent_set run_agents = agents_of_set(set);
+  formula_set full = Construction::fully_expanded_sets(set, run_agents).front();
+  next_time_list list = Construction::next_time_entries_of(full, run_agents);
+  auto [n, m, l] = Construction::count_next_time_entries(list);
+  auto space = std::make_shared<const move_vector_space>(
+      Construction::move_vector_space_of(run_agents, static_cast<move>(n)));
   for (auto _ : state)
     benchmark::DoNotOptimize(
-        Construction::get_formulae_pre_state(list, space, m, l, sigma));
+        Construction::successors_of_state(list, space, m, l, run_agents));
 }
 BENCHMARK(BM_successors)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
 
 // Whole decisions; the elimination cycle is most of the eventualities case.
 void BM_decide(benchmark::State& state, std::string text) {
-  formula_set set = Parser_formula::main(text);
+  formula_set set = Parser_formula::parse(text);
   for (auto _ : state)
     benchmark::DoNotOptimize(Decision::decide(set).satisfiable);
 }

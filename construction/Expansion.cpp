@@ -9,20 +9,19 @@
 
 namespace vorn::Construction {
 
-std::pair<formula_set, formula_set> add_do_todo1(formula f, formula_set done,
-                                                 formula_set todo,
-                                                 const agent_set& sigma) {
-  if (is_primitive(sigma, f))
+std::pair<formula_set, formula_set> place_formula(formula f, formula_set done,
+                                                  formula_set todo,
+                                                  const agent_set& run_agents) {
+  if (is_primitive(run_agents, f))
     return {done.insert(f), std::move(todo)};
   return {std::move(done), todo.insert(f)};
 }
 
-std::pair<formula_set, formula_set> add_do_todo2(formula f1, formula f2,
-                                                 formula_set done,
-                                                 formula_set todo,
-                                                 const agent_set& sigma) {
-  auto [d, t] = add_do_todo1(f1, std::move(done), std::move(todo), sigma);
-  return add_do_todo1(f2, std::move(d), std::move(t), sigma);
+std::pair<formula_set, formula_set>
+place_formulas(formula f1, formula f2, formula_set done, formula_set todo,
+               const agent_set& run_agents) {
+  auto [d, t] = place_formula(f1, std::move(done), std::move(todo), run_agents);
+  return place_formula(f2, std::move(d), std::move(t), run_agents);
 }
 
 namespace {
@@ -62,12 +61,12 @@ struct rule {
 
 // The alternatives of the rule for f, each a list of formulas in insertion
 // order; no alternative at all when f has no rule.
-rule rule_for(formula f, const agent_set& sigma) {
+rule rule_for(formula f, const agent_set& run_agents) {
   const agent_set empty;
   switch (f.get_kind()) {
-  case kind::Et:
+  case kind::And:
     return {{{f.left()}, {f.right()}}};
-  case kind::Ou:
+  case kind::Or:
     return {{{f.left()}}, {{f.right()}}};
   case kind::Always: {
     const agent_set& a = f.coalition();
@@ -88,9 +87,9 @@ rule rule_for(formula f, const agent_set& sigma) {
   switch (g.get_kind()) {
   case kind::Neg:
     return {{{g.sub()}}};
-  case kind::Ou:
+  case kind::Or:
     return {{{formula::neg(g.left())}, {formula::neg(g.right())}}};
-  case kind::Et:
+  case kind::And:
     return {{{formula::neg(g.left())}}, {{formula::neg(g.right())}}};
   case kind::Always: {
     formula nx = formula::neg(formula::next(g.coalition(), g));
@@ -104,7 +103,7 @@ rule rule_for(formula f, const agent_set& sigma) {
     return {{{not_h2}, {nx}}, {{formula::neg(g.left())}, {not_h2}}};
   }
   case kind::Next:
-    if (agent_set::content_equal(g.coalition(), sigma))
+    if (agent_set::content_equal(g.coalition(), run_agents))
       return {{{formula::next(empty, formula::neg(g.sub()))}}};
     return {};
   default:
@@ -113,15 +112,15 @@ rule rule_for(formula f, const agent_set& sigma) {
 }
 
 decomposition_node child_of(const decomposition_node& parent,
-                            const alternative& alt, const agent_set& sigma) {
+                            const alternative& alt,
+                            const agent_set& run_agents) {
   decomposition_node child = parent;
   for (const placed& p : alt) {
     if (p.to_todo)
       child.todo = child.todo.insert(p.f);
     else
-      std::tie(child.done, child.todo) =
-          add_do_todo1(p.f, std::move(child.done), std::move(child.todo),
-                       sigma);
+      std::tie(child.done, child.todo) = place_formula(
+          p.f, std::move(child.done), std::move(child.todo), run_agents);
   }
   return child;
 }
@@ -307,13 +306,15 @@ std::vector<formula> possible_members(
 // branches cannot exhaust the call stack. Expanding a node the same way twice
 // yields the same complete nodes, so the result does not depend on which
 // order the alternatives are explored in.
-std::vector<formula_set> get_formulae_state(const formula_set& F,
-                                            const agent_set& sigma) {
-  return expand(F, sigma, [](std::size_t, const formula_set&,
-                             std::span<const formula>) {}).sets;
+std::vector<formula_set> fully_expanded_sets(const formula_set& F,
+                                             const agent_set& run_agents) {
+  return expand(
+             F, run_agents,
+             [](std::size_t, const formula_set&, std::span<const formula>) {})
+      .sets;
 }
 
-ordered_expansion expand(const formula_set& F, const agent_set& sigma,
+ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
                          const set_visitor& visit) {
   ordered_expansion out;
   std::vector<formula_set> complete;
@@ -328,7 +329,7 @@ ordered_expansion expand(const formula_set& F, const agent_set& sigma,
       complete.push_back(std::move(n.done));
       continue;
     }
-    formula f = n.todo.min_elt();
+    formula f = n.todo.smallest();
     formula_set rest = n.todo.remove_min();
     if (n.done.contains(f)) {
       stack.push_back({std::move(n.done), std::move(rest)});
@@ -339,14 +340,15 @@ ordered_expansion expand(const formula_set& F, const agent_set& sigma,
     // new formulas, are worked out once per call.
     auto [cached, fresh] = rules.try_emplace(f.node());
     if (fresh)
-      cached->second = rule_for(f, sigma);
+      cached->second = rule_for(f, run_agents);
     const rule& r = cached->second;
     if (r.empty()) {
       stack.push_back(std::move(next));
       continue;
     }
     for (int i = r.size; i-- > 0;)
-      stack.push_back(child_of(next, r.alts[static_cast<std::size_t>(i)], sigma));
+      stack.push_back(
+          child_of(next, r.alts[static_cast<std::size_t>(i)], run_agents));
   }
   if (!sort_by_order_tokens(complete, possible_members(F, rules), visit, out))
     sort_by_tree_compare(complete, visit, out);

@@ -12,8 +12,8 @@ namespace vorn::Construction {
 
 // The fully expanded sets of F, ascending by tree comparison, equal trees
 // once.
-std::vector<formula_set> get_formulae_state(const formula_set& F,
-                                            const agent_set& sigma);
+std::vector<formula_set> fully_expanded_sets(const formula_set& F,
+                                             const agent_set& run_agents);
 
 // The same sets, with a look at each set's members on the way: putting the
 // sets in order walks every set once, and visit(k, set, members) is called
@@ -25,16 +25,16 @@ struct ordered_expansion {
 };
 using set_visitor = std::function<void(
     std::size_t k, const formula_set& set, std::span<const formula> members)>;
-ordered_expansion expand(const formula_set& F, const agent_set& sigma,
+ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
                          const set_visitor& visit);
 
 // The placement rule: primitive formulas to the done set, others to do.
-std::pair<formula_set, formula_set> add_do_todo1(formula f, formula_set done,
-                                                 formula_set todo,
-                                                 const agent_set& sigma);
-std::pair<formula_set, formula_set> add_do_todo2(formula f1, formula f2,
-                                                 formula_set done,
-                                                 formula_set todo,
-                                                 const agent_set& sigma);
+std::pair<formula_set, formula_set> place_formula(formula f, formula_set done,
+                                                  formula_set todo,
+                                                  const agent_set& run_agents);
+std::pair<formula_set, formula_set> place_formulas(formula f1, formula f2,
+                                                   formula_set done,
+                                                   formula_set todo,
+                                                   const agent_set& run_agents);
 
 } // namespace vorn::Construction

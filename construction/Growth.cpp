@@ -7,13 +7,13 @@
 
 namespace vorn::Construction {
 
-std::pair<vertex_id, bool> get_or_create_prestate(store& run,
-                                                  const formula_set& F) {
+std::pair<vertex_id, bool> find_or_make_prestate(store& run,
+                                                 const formula_set& F) {
   set_key key = key_of(F);
   if (auto found = run.prestate_table.find(key))
     return {*found, false};
   vertex p;
-  p.inconsistant = is_inconsistant(F);
+  p.inconsistent = is_inconsistent(F);
   p.name = run.new_prestate_name();
   p.kind = "Prestate";
   p.formulae = F;
@@ -27,47 +27,49 @@ namespace {
 // the members are at hand.
 struct state_facts {
   set_key key;
-  nexttime_list lst_nexttime;
+  next_time_list next_time_entries;
   std::vector<formula> eventualities;
-  bool inconsistant = false;
+  bool inconsistent = false;
 };
 
 state_facts facts_of(const formula_set& F, std::span<const formula> members,
-                     const agent_set& sigma) {
+                     const agent_set& run_agents) {
   state_facts facts{key_of(F, members),
-                    create_lst_nexttime(members, sigma),
+                    next_time_entries_of(members, run_agents),
                     {},
-                    is_inconsistant(F)};
+                    is_inconsistent(F)};
   for (formula f : members)
     if (is_eventuality(f))
       facts.eventualities.push_back(f);
   return facts;
 }
 
-std::pair<vertex_id, bool> get_or_create_state(store& run, state_facts facts,
-                                               const agent_set& sigma) {
+std::pair<vertex_id, bool> find_or_make_state(store& run, state_facts facts,
+                                              const agent_set& run_agents) {
   if (auto found = run.state_table.find(facts.key))
     return {*found, false};
   const formula_set& F = facts.key.set;
   vertex s;
   s.eventualities = std::move(facts.eventualities);
   s.eventualities_listed = true;
-  s.lst_nexttime = std::move(facts.lst_nexttime);
-  auto [n, m, l] = get_nb_nextime(s.lst_nexttime);
-  if (n == 0) {
-    formula t = formula::next(sigma, formula::top());
+  s.next_time_entries = std::move(facts.next_time_entries);
+  auto [total, positive, negative] =
+      count_next_time_entries(s.next_time_entries);
+  if (total == 0) {
+    formula t = formula::next(run_agents, formula::top());
     s.formulae = F.insert(t);
-    s.lst_nexttime = {{0, -1, t}};
-    s.movecs = run.movec_space_for(sigma, 1);
-    s.nb_pos_nexttime = 1;
-    s.nb_neg_nexttime = l;
+    s.next_time_entries = {{0, -1, t}};
+    s.move_vectors = run.move_vector_space_for(run_agents, 1);
+    s.positive_next_count = 1;
+    s.negative_next_count = negative;
   } else {
     s.formulae = F;
-    s.movecs = run.movec_space_for(sigma, static_cast<move>(n));
-    s.nb_pos_nexttime = m;
-    s.nb_neg_nexttime = l;
+    s.move_vectors =
+        run.move_vector_space_for(run_agents, static_cast<move>(total));
+    s.positive_next_count = positive;
+    s.negative_next_count = negative;
   }
-  s.inconsistant = facts.inconsistant;
+  s.inconsistent = facts.inconsistent;
   s.kind = "State";
   s.name = run.new_state_name();
   vertex_id id = run.add_vertex(std::move(s));
@@ -76,33 +78,31 @@ std::pair<vertex_id, bool> get_or_create_state(store& run, state_facts facts,
 }
 } // namespace
 
-std::pair<vertex_id, bool> get_or_create_state(store& run,
-                                               const formula_set& F,
-                                               const agent_set& sigma) {
-  return get_or_create_state(run, facts_of(F, F.elements(), sigma), sigma);
+std::pair<vertex_id, bool> find_or_make_state(store& run, const formula_set& F,
+                                              const agent_set& run_agents) {
+  return find_or_make_state(run, facts_of(F, F.elements(), run_agents),
+                            run_agents);
 }
 
-
-std::vector<vertex_id> cons_from_pre(store& run,
-                                     const std::vector<vertex_id>& prestates,
-                                     const agent_set& sigma) {
+std::vector<vertex_id>
+states_of_prestates(store& run, const std::vector<vertex_id>& prestates,
+                    const agent_set& run_agents) {
   std::vector<vertex_id> created;
   for (vertex_id p : prestates) {
     // Copy the set: adding vertices may move the vertex records.
     formula_set formulae = run.vertex_of(p).formulae;
     // The facts of each set are gathered while the decomposition walks it.
     std::vector<state_facts> facts;
-    auto expanded = expand(
-        formulae, sigma,
-        [&](std::size_t k, const formula_set& F,
-            std::span<const formula> members) {
-          if (k >= facts.size())
-            facts.resize(k + 1);
-          facts[k] = facts_of(F, members, sigma);
-        });
+    auto expanded = expand(formulae, run_agents,
+                           [&](std::size_t k, const formula_set& F,
+                               std::span<const formula> members) {
+                             if (k >= facts.size())
+                               facts.resize(k + 1);
+                             facts[k] = facts_of(F, members, run_agents);
+                           });
     for (std::size_t i = 0; i < expanded.sets.size(); ++i) {
-      auto [s, fresh] =
-          get_or_create_state(run, std::move(facts[expanded.made[i]]), sigma);
+      auto [s, fresh] = find_or_make_state(
+          run, std::move(facts[expanded.made[i]]), run_agents);
       run.tableau.add_edge(p, s);
       if (fresh)
         created.push_back(s);
@@ -111,20 +111,20 @@ std::vector<vertex_id> cons_from_pre(store& run,
   return {created.rbegin(), created.rend()};
 }
 
-std::vector<vertex_id> cons_from_states(store& run,
-                                        const std::vector<vertex_id>& states,
-                                        const agent_set& sigma) {
+std::vector<vertex_id> prestates_of_states(store& run,
+                                           const std::vector<vertex_id>& states,
+                                           const agent_set& run_agents) {
   std::vector<vertex_id> created;
   for (vertex_id s : states) {
-    const vertex& rec = run.vertex_of(s);
-    if (rec.inconsistant)
+    const vertex& record = run.vertex_of(s);
+    if (record.inconsistent)
       continue;
-    auto successors = get_formulae_pre_state(
-        rec.lst_nexttime, rec.movecs, rec.nb_pos_nexttime, rec.nb_neg_nexttime,
-        sigma);
-    for (const auto& [F, movecs] : successors) {
-      auto [p, fresh] = get_or_create_prestate(run, F);
-      run.tableau.add_edge(s, movecs, p);
+    auto successors = successors_of_state(
+        record.next_time_entries, record.move_vectors,
+        record.positive_next_count, record.negative_next_count, run_agents);
+    for (const auto& [F, move_vectors] : successors) {
+      auto [p, fresh] = find_or_make_prestate(run, F);
+      run.tableau.add_edge(s, move_vectors, p);
       if (fresh)
         created.push_back(p);
     }

@@ -11,19 +11,18 @@
 namespace vorn::Construction {
 
 // The vertex of the set, and whether it was made now.
-std::pair<vertex_id, bool> get_or_create_state(store& run,
-                                               const formula_set& F,
-                                               const agent_set& sigma);
-std::pair<vertex_id, bool> get_or_create_prestate(store& run,
-                                                  const formula_set& F);
+std::pair<vertex_id, bool> find_or_make_state(store& run, const formula_set& F,
+                                              const agent_set& run_agents);
+std::pair<vertex_id, bool> find_or_make_prestate(store& run,
+                                                 const formula_set& F);
 
 // One expansion step each; they return the vertices they created, the most
 // recently created first.
-std::vector<vertex_id> cons_from_pre(store& run,
-                                     const std::vector<vertex_id>& prestates,
-                                     const agent_set& sigma);
-std::vector<vertex_id> cons_from_states(store& run,
-                                        const std::vector<vertex_id>& states,
-                                        const agent_set& sigma);
+std::vector<vertex_id>
+states_of_prestates(store& run, const std::vector<vertex_id>& prestates,
+                    const agent_set& run_agents);
+std::vector<vertex_id> prestates_of_states(store& run,
+                                           const std::vector<vertex_id>& states,
+                                           const agent_set& run_agents);
 
 } // namespace vorn::Construction

@@ -4,29 +4,30 @@
 
 namespace vorn::Construction {
 
-nexttime_list insert_nexttime(const nexttime_entry& e, nexttime_list list) {
+next_time_list insert_next_time_entry(const next_time_entry& e,
+                                      next_time_list list) {
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& d) {
-    return d.pos > e.pos;
+    return d.positive_index > e.positive_index;
   });
   list.insert(it, e);
   return list;
 }
 
-nexttime_list create_lst_nexttime(const formula_set& F,
-                                  const agent_set& sigma) {
-  return create_lst_nexttime(F.elements(), sigma);
+next_time_list next_time_entries_of(const formula_set& F,
+                                    const agent_set& run_agents) {
+  return next_time_entries_of(F.elements(), run_agents);
 }
 
-nexttime_list create_lst_nexttime(std::span<const formula> members,
-                                  const agent_set& sigma) {
+next_time_list next_time_entries_of(std::span<const formula> members,
+                                    const agent_set& run_agents) {
   // Greatest formula first; within each kind, numbers ascend, so negative
   // entries (positive index -1) come first, each kind in number order.
-  nexttime_list list;
+  next_time_list list;
   std::int64_t next_neg = 0;
   for (auto it = members.rbegin(); it != members.rend(); ++it) {
     formula f = *it;
     if (f.is(kind::Neg) && f.sub().is(kind::Next) &&
-        !agent_set::content_equal(f.sub().coalition(), sigma))
+        !agent_set::content_equal(f.sub().coalition(), run_agents))
       list.push_back({-1, next_neg++, f});
   }
   std::int64_t next_pos = 0;
@@ -36,14 +37,14 @@ nexttime_list create_lst_nexttime(std::span<const formula> members,
   return list;
 }
 
-nexttime_counts get_nb_nextime(const nexttime_list& list) {
-  std::int64_t m = std::count_if(list.begin(), list.end(),
-                                 [](const auto& e) { return e.positive(); });
+next_time_counts count_next_time_entries(const next_time_list& list) {
+  std::int64_t positive = std::count_if(
+      list.begin(), list.end(), [](const auto& e) { return e.positive(); });
   std::int64_t total = static_cast<std::int64_t>(list.size());
-  return {total, m, total - m};
+  return {total, positive, total - positive};
 }
 
-movec_space create_ens_movec(const agent_set& sigma, move n) {
-  return movec_space::make(sigma.elements(), n);
+move_vector_space move_vector_space_of(const agent_set& run_agents, move n) {
+  return move_vector_space::make(run_agents.elements(), n);
 }
 } // namespace vorn::Construction

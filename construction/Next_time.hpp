@@ -11,16 +11,19 @@
 
 namespace vorn::Construction {
 
-nexttime_list create_lst_nexttime(const formula_set& F, const agent_set& sigma);
+next_time_list next_time_entries_of(const formula_set& F,
+                                    const agent_set& run_agents);
 // The same from the members of F in ascending order.
-nexttime_list create_lst_nexttime(std::span<const formula> members,
-                                  const agent_set& sigma);
-nexttime_list insert_nexttime(const nexttime_entry& e, nexttime_list list);
-struct nexttime_counts {
-  std::int64_t total, m, l;
+next_time_list next_time_entries_of(std::span<const formula> members,
+                                    const agent_set& run_agents);
+next_time_list insert_next_time_entry(const next_time_entry& e,
+                                      next_time_list list);
+struct next_time_counts {
+  // All entries, the positive ones, the negative ones.
+  std::int64_t total, positive, negative;
 };
-nexttime_counts get_nb_nextime(const nexttime_list& list);
-// All move vectors over sigma with moves 0 to n - 1.
-movec_space create_ens_movec(const agent_set& sigma, move n);
+next_time_counts count_next_time_entries(const next_time_list& list);
+// All move vectors over run_agents with moves 0 to n - 1.
+move_vector_space move_vector_space_of(const agent_set& run_agents, move n);
 
 } // namespace vorn::Construction

@@ -11,35 +11,39 @@
 
 namespace vorn::Construction {
 
-agent_set function_n_sigma(const move_vector& sigma_vec, std::int64_t m) {
+agent_set voting_agents(const move_vector& moves_played,
+                        std::int64_t positive_count) {
   agent_set voters;
-  for (const auto& [a, mv] : sigma_vec)
-    if (static_cast<std::int64_t>(mv) >= m)
+  for (const auto& [a, mv] : moves_played)
+    if (static_cast<std::int64_t>(mv) >= positive_count)
       voters = voters.insert(a);
   return voters;
 }
 
-std::int64_t function_neg_sigma(const move_vector& sigma_vec, std::int64_t m,
-                                std::int64_t l) {
+std::int64_t chosen_negative_index(const move_vector& moves_played,
+                                   std::int64_t positive_count,
+                                   std::int64_t negative_count) {
   std::uint64_t sum = 0;
-  for (const auto& [a, mv] : sigma_vec)
-    if (static_cast<std::int64_t>(mv) >= m)
-      sum += mv - static_cast<std::uint64_t>(m);
-  return static_cast<std::int64_t>(sum % static_cast<std::uint64_t>(l));
+  for (const auto& [a, mv] : moves_played)
+    if (static_cast<std::int64_t>(mv) >= positive_count)
+      sum += mv - static_cast<std::uint64_t>(positive_count);
+  return static_cast<std::int64_t>(sum %
+                                   static_cast<std::uint64_t>(negative_count));
 }
 
-formula_set function_gamma_sigma(const move_vector& sigma_vec,
-                                 const nexttime_list& list,
-                                 const agent_set& sigma, std::int64_t m,
-                                 std::int64_t l) {
+formula_set successor_formulas(const move_vector& moves_played,
+                               const next_time_list& list,
+                               const agent_set& run_agents,
+                               std::int64_t positive_count,
+                               std::int64_t negative_count) {
   formula_set gamma;
-  for (const nexttime_entry& e : list) {
+  for (const next_time_entry& e : list) {
     if (e.positive()) {
       if (!e.f.is(kind::Next))
         throw Except::Impossible_case();
       bool all = !e.f.coalition().exists([&](agent a) {
-        return static_cast<std::int64_t>(move_of_agent(a, sigma_vec)) !=
-               e.pos;
+        return static_cast<std::int64_t>(move_of_agent(a, moves_played)) !=
+               e.positive_index;
       });
       if (all)
         gamma = gamma.insert(e.f.sub());
@@ -47,10 +51,11 @@ formula_set function_gamma_sigma(const move_vector& sigma_vec,
       if (!e.f.is(kind::Neg) || !e.f.sub().is(kind::Next))
         throw Except::Impossible_case();
       formula nx = e.f.sub();
-      if (function_neg_sigma(sigma_vec, m, l) != e.neg)
+      if (chosen_negative_index(moves_played, positive_count, negative_count) !=
+          e.negative_index)
         continue;
-      agent_set voters = function_n_sigma(sigma_vec, m);
-      bool outside_vote = !sigma.exists([&](agent a) {
+      agent_set voters = voting_agents(moves_played, positive_count);
+      bool outside_vote = !run_agents.exists([&](agent a) {
         return !nx.coalition().contains(a) && !voters.contains(a);
       });
       if (outside_vote)
@@ -74,11 +79,11 @@ public:
   // The agents of the run are those of the move vectors' space.
   // Starts at vector 0. One walker serves state after state, keeping its
   // arrays' capacity.
-  void reset(const nexttime_list& list, const movec_space& space,
-             std::int64_t m, std::int64_t l) {
+  void reset(const next_time_list& list, const move_vector_space& space,
+             std::int64_t positive_count, std::int64_t negative_count) {
     space_ = &space;
-    m_ = m;
-    l_ = l;
+    positive_count_ = positive_count;
+    negative_count_ = negative_count;
     k_ = space.agents.size();
     words_ = (list.size() + 63) / 64;
     digits_.assign(k_, 0);
@@ -96,8 +101,9 @@ public:
     bits.assign(prefix_.begin() + static_cast<std::ptrdiff_t>(k_ * words_),
                 prefix_.end());
     // Of the negative entries, only the one the votes choose can be carried.
-    if (l_ > 0) {
-      std::uint64_t chosen = votes_[k_] % static_cast<std::uint64_t>(l_);
+    if (negative_count_ > 0) {
+      std::uint64_t chosen =
+          votes_[k_] % static_cast<std::uint64_t>(negative_count_);
       for (const auto& [e, j] : negatives_)
         if (j != chosen)
           bits[e / 64] &= ~(std::uint64_t{1} << (e % 64));
@@ -127,22 +133,26 @@ private:
 
   // allowed_[(p * radix + v) * words_ + w]: entries agent p lets through when
   // its move is v. A positive entry (i, A) needs every agent of A to play i;
-  // a negative entry (j, A) needs every agent outside A to vote (move >= m).
-  void build_allowed(const nexttime_list& list) {
+  // a negative entry (j, A) needs every agent outside A to vote (move >=
+  // positive_count).
+  void build_allowed(const next_time_list& list) {
     std::size_t n = static_cast<std::size_t>(space_->radix);
     allowed_.assign(k_ * n * words_, 0);
     for (std::size_t e = 0; e < list.size(); ++e) {
-      const nexttime_entry& entry = list[e];
+      const next_time_entry& entry = list[e];
       if (!entry.positive())
-        negatives_.emplace_back(e, static_cast<std::uint64_t>(entry.neg));
+        negatives_.emplace_back(
+            e, static_cast<std::uint64_t>(entry.negative_index));
       const agent_set& coalition =
           entry.positive() ? entry.f.coalition() : entry.f.sub().coalition();
       for (std::size_t p = 0; p < k_; ++p) {
         bool member = coalition.contains(space_->agents[p]);
         for (std::size_t v = 0; v < n; ++v) {
-          bool ok = entry.positive()
-                        ? (!member || static_cast<std::int64_t>(v) == entry.pos)
-                        : (member || static_cast<std::int64_t>(v) >= m_);
+          bool ok =
+              entry.positive()
+                  ? (!member ||
+                     static_cast<std::int64_t>(v) == entry.positive_index)
+                  : (member || static_cast<std::int64_t>(v) >= positive_count_);
           if (ok)
             allowed_[(p * n + v) * words_ + e / 64] |= std::uint64_t{1}
                                                        << (e % 64);
@@ -160,18 +170,21 @@ private:
       for (std::size_t w = 0; w < words_; ++w)
         out[w] = in[w] & a[w];
       std::int64_t d = static_cast<std::int64_t>(digits_[p]);
-      votes_[p + 1] = votes_[p] + (d >= m_ ? static_cast<std::uint64_t>(d - m_)
-                                           : 0);
+      votes_[p + 1] =
+          votes_[p] + (d >= positive_count_
+                           ? static_cast<std::uint64_t>(d - positive_count_)
+                           : 0);
     }
   }
 
-  const movec_space* space_ = nullptr;
-  std::int64_t m_ = 0, l_ = 0;
+  const move_vector_space* space_ = nullptr;
+  std::int64_t positive_count_ = 0, negative_count_ = 0;
   std::size_t k_ = 0, words_ = 0;
   std::vector<move> digits_;
   std::vector<std::uint64_t> allowed_;
   std::vector<std::uint64_t> prefix_; // (k + 1) rows of words_
-  std::vector<std::uint64_t> votes_;  // prefix sums of m-relative votes
+  std::vector<std::uint64_t>
+      votes_; // prefix sums of positive_count-relative votes
   // (position in the list, negative index) of every negative entry
   std::vector<std::pair<std::size_t, std::uint64_t>> negatives_;
 };
@@ -185,12 +198,13 @@ struct entry_bits_hash {
   }
 };
 
-formula_set gamma_of(const entry_bits& bits, const nexttime_list& list) {
+formula_set carried_formulas(const entry_bits& bits,
+                             const next_time_list& list) {
   formula_set gamma;
   for (std::size_t e = 0; e < list.size(); ++e) {
     if (!(bits[e / 64] >> (e % 64) & 1))
       continue;
-    const nexttime_entry& entry = list[e];
+    const next_time_entry& entry = list[e];
     if (entry.positive()) {
       if (!entry.f.is(kind::Next))
         throw Except::Impossible_case();
@@ -216,20 +230,21 @@ std::vector<std::uint32_t> content_key(const formula_set& set) {
 // ascending order and moving the pair of each to the front leaves the pairs
 // ordered by their greatest (that is, last) vector, greatest first.
 std::vector<successor>
-get_formulae_pre_state(const nexttime_list& list,
-                       const std::shared_ptr<const movec_space>& space,
-                       std::int64_t m, std::int64_t l,
-                       const agent_set& /*sigma: the agents of space*/) {
+successors_of_state(const next_time_list& list,
+                    const std::shared_ptr<const move_vector_space>& space,
+                    std::int64_t positive_count, std::int64_t negative_count,
+                    const agent_set& /*run_agents: the agents of space*/) {
   // The labels hold every vector once: a state whose vectors alone exceed the
   // machine's memory cannot be built, and is refused before the system's
   // out-of-memory killer would end the process by a signal.
-  static const movec_code memory_vectors =
-      static_cast<movec_code>(sysconf(_SC_PHYS_PAGES)) *
-      static_cast<movec_code>(sysconf(_SC_PAGESIZE)) / sizeof(movec_code);
+  static const move_vector_code memory_vectors =
+      static_cast<move_vector_code>(sysconf(_SC_PHYS_PAGES)) *
+      static_cast<move_vector_code>(sysconf(_SC_PAGESIZE)) /
+      sizeof(move_vector_code);
   if (space->count > memory_vectors)
     throw std::length_error("more move vectors than memory");
   // Every entry is read for every vector, so a malformed one is always met.
-  for (const nexttime_entry& e : list) {
+  for (const next_time_entry& e : list) {
     bool well_formed = e.positive() ? e.f.is(kind::Next)
                                     : e.f.is(kind::Neg) && e.f.sub().is(kind::Next);
     if (!well_formed)
@@ -237,7 +252,7 @@ get_formulae_pre_state(const nexttime_list& list,
   }
   struct group {
     formula_set formulae;
-    std::vector<movec_code> vectors;
+    std::vector<move_vector_code> vectors;
   };
   std::vector<group> groups;
   // Called once per state: the tables keep their capacity between calls.
@@ -247,15 +262,15 @@ get_formulae_pre_state(const nexttime_list& list,
   static entry_bits bits;
   by_bits.clear();
   by_content.clear();
-  walker.reset(list, *space, m, l);
-  for (movec_code v = 0; v < space->count; ++v, walker.advance()) {
+  walker.reset(list, *space, positive_count, negative_count);
+  for (move_vector_code v = 0; v < space->count; ++v, walker.advance()) {
     walker.current(bits);
     auto found = by_bits.find(bits);
     std::size_t g;
     if (found != by_bits.end()) {
       g = found->second;
     } else {
-      formula_set gamma = gamma_of(bits, list);
+      formula_set gamma = carried_formulas(bits, list);
       auto [it, fresh] = by_content.try_emplace(content_key(gamma),
                                                 groups.size());
       if (fresh)

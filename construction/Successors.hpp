@@ -16,8 +16,9 @@ namespace vorn::Construction {
 // Each element of l1 in front of each list of l2, all lists of the first
 // element first.
 template <class T>
-std::vector<std::vector<T>> prod_cart(const std::vector<T>& l1,
-                                      const std::vector<std::vector<T>>& l2) {
+std::vector<std::vector<T>>
+cartesian_product(const std::vector<T>& l1,
+                  const std::vector<std::vector<T>>& l2) {
   std::vector<std::vector<T>> out;
   for (const T& x : l1)
     for (const auto& v : l2) {
@@ -29,22 +30,26 @@ std::vector<std::vector<T>> prod_cart(const std::vector<T>& l1,
 }
 
 // The successor formula set of one move vector (given as a list).
-agent_set function_n_sigma(const move_vector& sigma_vec, std::int64_t m);
-std::int64_t function_neg_sigma(const move_vector& sigma_vec, std::int64_t m,
-                                std::int64_t l);
-formula_set function_gamma_sigma(const move_vector& sigma_vec,
-                                 const nexttime_list& list,
-                                 const agent_set& sigma, std::int64_t m,
-                                 std::int64_t l);
+agent_set voting_agents(const move_vector& moves_played,
+                        std::int64_t positive_count);
+std::int64_t chosen_negative_index(const move_vector& moves_played,
+                                   std::int64_t positive_count,
+                                   std::int64_t negative_count);
+formula_set successor_formulas(const move_vector& moves_played,
+                               const next_time_list& list,
+                               const agent_set& run_agents,
+                               std::int64_t positive_count,
+                               std::int64_t negative_count);
 
 struct successor {
   formula_set formulae;
-  label_ptr movecs;
+  label_ptr move_vectors;
 };
 // One pair per distinct outcome; the pair holding the greatest vector first.
 std::vector<successor>
-get_formulae_pre_state(const nexttime_list& list,
-                       const std::shared_ptr<const movec_space>& space,
-                       std::int64_t m, std::int64_t l, const agent_set& sigma);
+successors_of_state(const next_time_list& list,
+                    const std::shared_ptr<const move_vector_space>& space,
+                    std::int64_t positive_count, std::int64_t negative_count,
+                    const agent_set& run_agents);
 
 } // namespace vorn::Construction

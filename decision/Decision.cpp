@@ -15,14 +15,14 @@ struct no_listener final : phase_listener {
 
 } // namespace
 
-void construct_state(store& run, std::vector<vertex_id> prestates,
-                     const agent_set& sigma) {
+void construct_pretableau(store& run, std::vector<vertex_id> prestates,
+                          const agent_set& run_agents) {
   while (true) {
     std::vector<vertex_id> states =
-        Construction::cons_from_pre(run, prestates, sigma);
+        Construction::states_of_prestates(run, prestates, run_agents);
     if (states.empty())
       return;
-    prestates = Construction::cons_from_states(run, states, sigma);
+    prestates = Construction::prestates_of_states(run, states, run_agents);
     if (prestates.empty())
       return;
   }
@@ -35,35 +35,35 @@ bool is_open(const store& run, const std::vector<vertex_id>& states) {
   return false;
 }
 
-void cycle_elim_E3_E2(store& run) {
+void eliminate_states(store& run) {
   while (true) {
     std::size_t before = run.tableau.vertex_count();
     run.eventualities.clear();
-    Elimination::elimination_rule_E3(run);
-    Elimination::elimination_rule_E2(run);
+    Elimination::apply_rule_e3(run);
+    Elimination::apply_rule_e2(run);
     if (run.tableau.vertex_count() == before)
       break;
   }
 }
 
-result decide(const formula_set& F0, phase_listener& listener) {
+result decide(const formula_set& input, phase_listener& listener) {
   auto run = std::make_unique<store>();
   vertex p0;
   p0.name = "P0";
   p0.kind = "Prestate";
-  p0.formulae = F0;
+  p0.formulae = input;
   vertex_id initial = run->add_vertex(std::move(p0));
-  run->prestate_table.emplace(key_of(F0), initial);
+  run->prestate_table.emplace(key_of(input), initial);
 
-  agent_set sigma = search_agents_in_set(F0);
-  construct_state(*run, {initial}, sigma);
+  agent_set run_agents = agents_of_set(input);
+  construct_pretableau(*run, {initial}, run_agents);
   listener.phase_ended(phase::construction);
 
   run->copy_tableau_to_pretableau();
-  Elimination::prestate_elimination(*run);
+  Elimination::eliminate_prestates(*run);
   listener.phase_ended(phase::prestate_elimination);
 
-  cycle_elim_E3_E2(*run);
+  eliminate_states(*run);
 
   std::vector<vertex_id> first_states;
   for (const auto& e : run->pretableau.out_edges(initial))
@@ -72,9 +72,9 @@ result decide(const formula_set& F0, phase_listener& listener) {
   return {satisfiable, initial, std::move(run)};
 }
 
-result decide(const formula_set& F0) {
+result decide(const formula_set& input) {
   no_listener silent;
-  return decide(F0, silent);
+  return decide(input, silent);
 }
 
 } // namespace vorn::Decision

@@ -32,18 +32,18 @@ struct result {
   std::unique_ptr<const store> run;
 };
 
-result decide(const formula_set& F0, phase_listener& listener);
+result decide(const formula_set& input, phase_listener& listener);
 // The same, telling nobody of its phases.
-result decide(const formula_set& F0);
+result decide(const formula_set& input);
 
 // The steps of the decision, for those who take them one by one.
 
 // Alternates the two growth steps until one creates nothing.
-void construct_state(store& run, std::vector<vertex_id> prestates,
-                     const agent_set& sigma);
+void construct_pretableau(store& run, std::vector<vertex_id> prestates,
+                          const agent_set& run_agents);
 // Is some vertex of the list still in the tableau?
 bool is_open(const store& run, const std::vector<vertex_id>& states);
 // Applies rules E3 and E2 until a round removes nothing.
-void cycle_elim_E3_E2(store& run);
+void eliminate_states(store& run);
 
 } // namespace vorn::Decision

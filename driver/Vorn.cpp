@@ -123,7 +123,7 @@ public:
           bool verbatim, finished_decision& kept)
       : in_(in), out_(out), err_(err), verbatim_(verbatim), kept_(kept) {}
 
-  void print_entete() {
+  void print_banner() {
     print_line(out_, frame);
     print_line(out_, "         |           VORN : ATL tableau tool          |");
     print_line(out_, framed("Decision procedures for multi-agent logics"));
@@ -132,7 +132,7 @@ public:
     print_line(out_, "");
   }
 
-  void print_options() {
+  void print_menu() {
     for (const char* line : {"", "Options:", "--------", "1) Enter a formula",
                              "2) Choose a preselected formula", "3) Close", ""})
       print_line(out_, line);
@@ -151,10 +151,10 @@ public:
   }
 
   void decide_and_report(const std::string& text) {
-    formula_set set = Parser_formula::main(text);
+    formula_set set = Parser_formula::parse(text);
     Report::phase_lines phases(out_, start_time_);
     kept_.last = Decision::decide(set, phases);
-    Report::print_result_line(out_, kept_.last, start_time_, verbatim_);
+    Report::print_report(out_, kept_.last, start_time_, verbatim_);
     Report::print_timed_line(out_, "End of the procedure", start_time_);
   }
 
@@ -165,28 +165,28 @@ public:
     start_time_ = Report::processor_time();
   }
 
-  void funct_one_shot(const std::string& text) {
-    print_entete();
+  void run_one_shot(const std::string& text) {
+    print_banner();
     decide_and_report(text);
   }
 
   // One menu turn; false when the user closes.
-  bool ask_choice() {
-    print_options();
+  bool menu_turn() {
+    print_menu();
     std::string line = read_line("a menu choice");
     if (line == "1") {
       print_line(out_, "Enter a formula:  ");
       restart_clock();
       decide_and_report(read_line("a formula"));
     } else if (line == "2") {
-      formulae_choice();
+      choose_preselected_formula();
     } else if (line == "3") {
       return false;
     }
     return true;
   }
 
-  void formulae_choice() {
+  void choose_preselected_formula() {
     for (const char* line : preselected_display)
       print_line(out_, line);
     print_line(out_, "");
@@ -202,9 +202,9 @@ public:
     decide_and_report(preselected_formulas[static_cast<std::size_t>(n - 1)]);
   }
 
-  void print_begin() {
-    print_entete();
-    while (ask_choice()) {
+  void run_dialogue() {
+    print_banner();
+    while (menu_turn()) {
     }
     print_line(out_, "--- END ---");
   }
@@ -322,9 +322,9 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out,
   console c(in, out, err, s.verbatim_mode, kept);
   try {
     if (s.one_shot_mode)
-      c.funct_one_shot(s.input_formula);
+      c.run_one_shot(s.input_formula);
     else
-      c.print_begin();
+      c.run_dialogue();
     return 0;
   } catch (const input_ended&) {
     return 2;

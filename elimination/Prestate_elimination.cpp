@@ -6,7 +6,7 @@ namespace vorn::Elimination {
 // Each edge from a state to a prestate gives way to edges, with its label, to
 // the prestate's own successors; an edge to a vertex without successors
 // stays.
-void link_state_to_state(store& run) {
+void link_states_past_prestates(store& run) {
   std::vector<tableau_graph::out_edge> linked;
   run.tableau.for_each_vertex([&](vertex_id s) {
     if (run.vertex_of(s).kind != "State")
@@ -24,8 +24,8 @@ void link_state_to_state(store& run) {
   });
 }
 
-void prestate_elimination(store& run) {
-  link_state_to_state(run);
+void eliminate_prestates(store& run) {
+  link_states_past_prestates(run);
   for (vertex_id v : run.tableau.vertices())
     if (run.vertex_of(v).kind == "Prestate")
       run.tableau.remove_vertex(v);

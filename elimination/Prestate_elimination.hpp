@@ -6,7 +6,7 @@
 
 namespace vorn::Elimination {
 
-void link_state_to_state(store& run);
-void prestate_elimination(store& run);
+void link_states_past_prestates(store& run);
+void eliminate_prestates(store& run);
 
 } // namespace vorn::Elimination

@@ -9,14 +9,14 @@ void remove_state(store& run, vertex_id s) { run.tableau.remove_vertex(s); }
 // The labels of one state's out-edges are disjoint unless they are the same
 // label, so the union is complete exactly when the distinct labels add up to
 // every move vector.
-bool is_complet_succ(const store& run, vertex_id s) {
+bool has_complete_successors(const store& run, vertex_id s) {
   static std::vector<const label*> labels;
   labels.clear();
   run.tableau.for_each_out_edge_unordered(
       s, [](const auto& e) { labels.push_back(e.lab.get()); });
   std::sort(labels.begin(), labels.end());
   labels.erase(std::unique(labels.begin(), labels.end()), labels.end());
-  movec_code count = run.vertex_of(s).movec_count(), sizes = 0;
+  move_vector_code count = run.vertex_of(s).move_vector_count(), sizes = 0;
   for (const label* lab : labels)
     sizes += lab->vectors.size();
   if (sizes < count)
@@ -29,9 +29,9 @@ bool is_complet_succ(const store& run, vertex_id s) {
   if (one_partition)
     return sizes == count;
   std::vector<bool> covered(count, false);
-  movec_code in_union = 0;
+  move_vector_code in_union = 0;
   for (const label* lab : labels)
-    for (movec_code v : lab->vectors)
+    for (move_vector_code v : lab->vectors)
       if (v < count && !covered[v]) {
         covered[v] = true;
         ++in_union;
@@ -39,9 +39,9 @@ bool is_complet_succ(const store& run, vertex_id s) {
   return in_union == count;
 }
 
-void elimination_rule_E2(store& run) {
+void apply_rule_e2(store& run) {
   for (vertex_id s : run.tableau.vertices())
-    if (run.tableau.contains(s) && !is_complet_succ(run, s))
+    if (run.tableau.contains(s) && !has_complete_successors(run, s))
       remove_state(run, s);
 }
 

@@ -6,7 +6,7 @@
 namespace vorn::Elimination {
 
 void remove_state(store& run, vertex_id s);
-bool is_complet_succ(const store& run, vertex_id s);
-void elimination_rule_E2(store& run);
+bool has_complete_successors(const store& run, vertex_id s);
+void apply_rule_e2(store& run);
 
 } // namespace vorn::Elimination

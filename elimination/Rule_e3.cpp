@@ -10,7 +10,7 @@
 
 namespace vorn::Elimination {
 
-formula_set get_all_eventualities(store& run) {
+formula_set record_eventualities(store& run) {
   formula_set all;
   std::unordered_set<const formula_node*> met;
   run.tableau.for_each_vertex([&](vertex_id v) {
@@ -66,7 +66,7 @@ private:
 
 // What ξ waits for: g for an until, the negated formula for a negated always.
 formula awaited(formula xi) {
-  switch (kind_of_eventuality(xi)) {
+  switch (eventuality_kind(xi)) {
   case 1:
     return xi.right();
   case 2:
@@ -76,35 +76,33 @@ formula awaited(formula xi) {
   }
 }
 
-const nexttime_entry* find_entry(const vertex& s, formula f) {
-  for (const auto& e : s.lst_nexttime)
+const next_time_entry* find_entry(const vertex& s, formula f) {
+  for (const auto& e : s.next_time_entries)
     if (e.f == f)
       return &e;
   return nullptr;
 }
 
-// Do the vectors by which the entry's coalition enforces ξ all have a
-// successor on the real list? A positive entry (i, Next(B, .)) is enforced by
-// the vectors in which every agent of B plays i.
-// Do the vectors by which the entry's coalition enforces ξ all have a
-// successor on the real list? A positive entry (i, Next(B, .)) is enforced by
-// the vectors in which every agent of B plays i.
-bool positive_entry_realised(const vertex& s, const nexttime_entry& e,
+// Do the vectors by which the entry's coalition enforces ξ (its enforcing
+// move vectors) all have a successor on the real list? A positive entry
+// (i, Next(B, .)) is enforced by the vectors in which every agent of B plays
+// i.
+bool positive_entry_realised(const vertex& s, const next_time_entry& e,
                              const std::vector<const label*>& good) {
-  const movec_space& space = *s.movecs;
+  const move_vector_space& space = *s.move_vectors;
   std::vector<std::size_t> members;
   for (std::size_t p = 0; p < space.agents.size(); ++p)
     if (e.f.coalition().contains(space.agents[p]))
       members.push_back(p);
-  movec_code needed = 1;
+  move_vector_code needed = 1;
   for (std::size_t i = members.size(); i < space.agents.size(); ++i)
     needed *= space.radix;
-  movec_code found = 0;
+  move_vector_code found = 0;
   for (const label* lab : good)
-    for (movec_code v : lab->vectors) {
+    for (move_vector_code v : lab->vectors) {
       bool enforcing = true;
       for (std::size_t p : members)
-        if (space.move_at(v, p) != static_cast<move>(e.pos)) {
+        if (space.move_at(v, p) != static_cast<move>(e.positive_index)) {
           enforcing = false;
           break;
         }
@@ -117,35 +115,37 @@ bool positive_entry_realised(const vertex& s, const nexttime_entry& e,
 // choose j and in which every agent outside A votes; the coalition realises
 // ξ when every assignment of moves to A has such a vector with a successor on
 // the real list.
-bool negative_entry_realised(const vertex& s, const nexttime_entry& e,
+bool negative_entry_realised(const vertex& s, const next_time_entry& e,
                              const std::vector<const label*>& good) {
-  const movec_space& space = *s.movecs;
+  const move_vector_space& space = *s.move_vectors;
   const agent_set& coalition = e.f.sub().coalition();
-  std::int64_t m = s.nb_pos_nexttime, l = s.nb_neg_nexttime;
+  std::int64_t positive_count = s.positive_next_count,
+               negative_count = s.negative_next_count;
   std::vector<bool> in_coalition(space.agents.size());
-  movec_code assignments = 1;
+  move_vector_code assignments = 1;
   for (std::size_t p = 0; p < space.agents.size(); ++p)
     if ((in_coalition[p] = coalition.contains(space.agents[p])))
       assignments *= space.radix;
   std::vector<bool> covered(assignments, false);
-  movec_code count = 0;
+  move_vector_code count = 0;
   for (const label* lab : good)
-    for (movec_code v : lab->vectors) {
+    for (move_vector_code v : lab->vectors) {
       std::uint64_t votes = 0;
-      movec_code alpha = 0;
+      move_vector_code alpha = 0;
       bool outside_vote = true;
       for (std::size_t p = 0; p < space.agents.size(); ++p) {
         std::int64_t d = static_cast<std::int64_t>(space.move_at(v, p));
-        if (d >= m)
-          votes += static_cast<std::uint64_t>(d - m);
+        if (d >= positive_count)
+          votes += static_cast<std::uint64_t>(d - positive_count);
         else if (!in_coalition[p])
           outside_vote = false;
         if (in_coalition[p])
           alpha = alpha * space.radix + static_cast<move>(d);
       }
-      if (!outside_vote || l <= 0 ||
-          static_cast<std::int64_t>(votes % static_cast<std::uint64_t>(l)) !=
-              e.neg)
+      if (!outside_vote || negative_count <= 0 ||
+          static_cast<std::int64_t>(
+              votes % static_cast<std::uint64_t>(negative_count)) !=
+              e.negative_index)
         continue;
       if (!covered[alpha]) {
         covered[alpha] = true;
@@ -158,7 +158,7 @@ bool negative_entry_realised(const vertex& s, const nexttime_entry& e,
 // Does s realise its own variant(s) of ξ, given which states are on the real
 // list?
 bool realises(const store& run, vertex_id s, formula xi, const vertex_marks& real) {
-  const vertex& rec = run.vertex_of(s);
+  const vertex& record = run.vertex_of(s);
   std::vector<const label*> good;
   run.tableau.for_each_out_edge_unordered(s, [&](const auto& e) {
     if (real.test(e.dest) &&
@@ -170,31 +170,35 @@ bool realises(const store& run, vertex_id s, formula xi, const vertex_marks& rea
   std::uint32_t xi_text = text_of(xi);
   bool variants = Formula::formulas_with_text(xi_text) > 1;
   // A variant of ξ prints as ξ, so it is an eventuality of the state too.
-  return std::any_of(rec.eventualities.begin(), rec.eventualities.end(),
-                     [&](formula variant) {
-    if (variants ? text_of(variant) != xi_text : variant != xi)
-      return false;
-    if (variant.is(kind::Until)) {
-      const auto* e = find_entry(rec, formula::next(variant.coalition(), variant));
-      return e && e->positive() && positive_entry_realised(rec, *e, good);
-    }
-    const agent_set& a = variant.sub().coalition();
-    // The state's move vectors range over all agents of the run, which hold
-    // every coalition: the coalition is all of them when the sizes agree.
-    if (a.size() == rec.movecs->agents.size()) {
-      const auto* e = find_entry(rec, formula::next(agent_set(), variant));
-      return e && e->positive() && positive_entry_realised(rec, *e, good);
-    }
-    const auto* e = find_entry(
-        rec, formula::neg(formula::next(a, variant.sub())));
-    return e && !e->positive() && negative_entry_realised(rec, *e, good);
-  });
+  return std::any_of(
+      record.eventualities.begin(), record.eventualities.end(),
+      [&](formula variant) {
+        if (variants ? text_of(variant) != xi_text : variant != xi)
+          return false;
+        if (variant.is(kind::Until)) {
+          const auto* e =
+              find_entry(record, formula::next(variant.coalition(), variant));
+          return e && e->positive() &&
+                 positive_entry_realised(record, *e, good);
+        }
+        const agent_set& a = variant.sub().coalition();
+        // The state's move vectors range over all agents of the run, which hold
+        // every coalition: the coalition is all of them when the sizes agree.
+        if (a.size() == record.move_vectors->agents.size()) {
+          const auto* e =
+              find_entry(record, formula::next(agent_set(), variant));
+          return e && e->positive() &&
+                 positive_entry_realised(record, *e, good);
+        }
+        const auto* e =
+            find_entry(record, formula::neg(formula::next(a, variant.sub())));
+        return e && !e->positive() && negative_entry_realised(record, *e, good);
+      });
 }
 
 } // namespace
 
-std::vector<vertex_id> get_not_realising_states(const store& run,
-                                                formula xi) {
+std::vector<vertex_id> states_not_realising(const store& run, formula xi) {
   static vertex_marks recorded_mark, real, pending;
   formula goal = awaited(xi);
   recorded_mark.reset(run.vertices.size());
@@ -250,10 +254,10 @@ std::vector<vertex_id> get_not_realising_states(const store& run,
   return not_realising;
 }
 
-void elimination_rule_E3(store& run) {
-  formula_set evs = get_all_eventualities(run);
-  evs.for_each([&](formula xi) {
-    for (vertex_id s : get_not_realising_states(run, xi))
+void apply_rule_e3(store& run) {
+  formula_set eventualities = record_eventualities(run);
+  eventualities.for_each([&](formula xi) {
+    for (vertex_id s : states_not_realising(run, xi))
       run.tableau.remove_vertex(s);
   });
 }

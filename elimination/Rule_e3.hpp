@@ -9,9 +9,9 @@
 namespace vorn::Elimination {
 
 // Fills the eventuality table; returns every eventuality met.
-formula_set get_all_eventualities(store& run);
+formula_set record_eventualities(store& run);
 // The recorded states that do not realise the eventuality.
-std::vector<vertex_id> get_not_realising_states(const store& run, formula xi);
-void elimination_rule_E3(store& run);
+std::vector<vertex_id> states_not_realising(const store& run, formula xi);
+void apply_rule_e3(store& run);
 
 } // namespace vorn::Elimination

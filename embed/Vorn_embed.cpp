@@ -9,6 +9,7 @@
 #include "report/Graph_listing.hpp"
 
 #include <exception>
+#include <mutex>
 #include <pthread.h>
 #include <unordered_map>
 
@@ -25,30 +26,30 @@ void snapshot(const store& run, const tableau_graph& g, bool copy, std::size_t& 
   });
   if (!copy)
     return;
-  const auto order = Report::sort_vertex_graph(run, g);
+  const auto order = Report::vertices_in_listing_order(run, g);
   std::unordered_map<vertex_id, std::size_t> index;
   for (const auto& [name, v] : order) {
-    const vertex& rec = run.vertex_of(v);
+    const vertex& record = run.vertex_of(v);
     index.emplace(v, out.vertices.size());
     graph_vertex gv;
-    gv.name = rec.name;
-    gv.kind = rec.is_state() ? vertex_kind::state : vertex_kind::prestate;
+    gv.name = record.name;
+    gv.kind = record.is_state() ? vertex_kind::state : vertex_kind::prestate;
     // The listing shows consistency for states only.
-    gv.inconsistent = rec.is_state() && rec.inconsistant;
-    gv.formulae = Pretty_printer::string_of_formulae_line(rec.formulae);
-    gv.initial = rec.name == "P0";
+    gv.inconsistent = record.is_state() && record.inconsistent;
+    gv.formulae = Pretty_printer::string_of_formulae_line(record.formulae);
+    gv.initial = record.name == "P0";
     out.vertices.push_back(std::move(gv));
   }
   for (const auto& entry : order) {
     const vertex_id v = entry.second;
-    const vertex& rec = run.vertex_of(v);
+    const vertex& record = run.vertex_of(v);
     g.for_each_out_edge(v, [&](const tableau_graph::out_edge& e) {
       graph_edge ge;
       ge.source = index.at(v);
       ge.target = index.at(e.dest);
       // Only the edges of a state carry move vectors.
-      if (rec.kind == "State")
-        ge.moves = Report::string_of_movecs(*e.lab, "line");
+      if (record.kind == "State")
+        ge.moves = Report::string_of_move_vectors(*e.lab, "line");
       out.edges.push_back(std::move(ge));
     });
   }
@@ -82,7 +83,7 @@ decision failure(const char* message) {
 decision decide_here(std::string_view text, const decide_options& options) {
   try {
     phase_clock clock(Report::processor_time());
-    formula_set set = Parser_formula::main(text);
+    formula_set set = Parser_formula::parse(text);
     Decision::result decided = Decision::decide(set, clock);
     double end = Report::processor_time() - clock.start();
     double construction = clock.construction_end;
@@ -120,6 +121,13 @@ void* decide_on_thread(void* arg) {
   return nullptr;
 }
 
+// Decisions intern their formulas in one process-wide pool that is not
+// locked: whichever thread asks, one decision runs at a time.
+std::mutex& decision_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
 constexpr std::size_t decision_stack_bytes = std::size_t{1} << 29; // 512 MiB
 
 } // namespace
@@ -137,6 +145,7 @@ const char* verdict_name(verdict v) {
 }
 
 decision decide(std::string_view text, const decide_options& options) {
+  std::lock_guard<std::mutex> one_at_a_time(decision_lock());
   call c{text, &options, {}};
   pthread_attr_t attr;
   pthread_t thread;

@@ -6,8 +6,9 @@
 // Limits:
 // - One decision at a time in a process. Each decision has a store of its
 //   own, given back when decide() returns, but formulas are interned in one
-//   process-wide pool that is not locked: decide() must not run on two
-//   threads at once.
+//   process-wide pool that is not locked: calls of decide() from several
+//   threads run one after another. Code that builds formulas itself (the
+//   formula/ headers) must not run beside a decision.
 // - Formulas are interned for the life of the process: a process that decides
 //   many large formulas keeps growing. Tools that decide batches decide each
 //   formula in a child process (see vorn-check).

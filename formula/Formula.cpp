@@ -102,11 +102,11 @@ formula formula::prop(std::string_view name) {
 formula formula::neg(formula f) {
   return intern(make_node(kind::Neg, {}, {}, f, {}));
 }
-formula formula::et(formula a, formula b) {
-  return intern(make_node(kind::Et, {}, {}, a, b));
+formula formula::conjunction(formula a, formula b) {
+  return intern(make_node(kind::And, {}, {}, a, b));
 }
-formula formula::ou(formula a, formula b) {
-  return intern(make_node(kind::Ou, {}, {}, a, b));
+formula formula::disjunction(formula a, formula b) {
+  return intern(make_node(kind::Or, {}, {}, a, b));
 }
 formula formula::next(const agent_set& c, formula f) {
   return intern(make_node(kind::Next, {}, c, f, {}));
@@ -137,8 +137,8 @@ int compare(formula f, formula g) {
     return compare_names(f.name(), g.name());
   case kind::Neg:
     return compare(f.sub(), g.sub());
-  case kind::Et:
-  case kind::Ou:
+  case kind::And:
+  case kind::Or:
   case kind::Implies:
     if (int c = compare(f.left(), g.left()); c != 0)
       return c;

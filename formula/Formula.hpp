@@ -27,8 +27,8 @@ enum class kind : std::uint8_t {
   Top,
   Prop,
   Neg,
-  Et,
-  Ou,
+  And,
+  Or,
   Implies,
   Next,
   Always,
@@ -45,8 +45,8 @@ public:
   static formula top();
   static formula prop(std::string_view name);
   static formula neg(formula f);
-  static formula et(formula a, formula b);
-  static formula ou(formula a, formula b);
+  static formula conjunction(formula a, formula b);
+  static formula disjunction(formula a, formula b);
   static formula next(const agent_set& coalition, formula f);
   static formula always(const agent_set& coalition, formula f);
   static formula until(const agent_set& coalition, formula a, formula b);
@@ -57,8 +57,8 @@ public:
   const std::string& name() const;    // Prop
   const agent_set& coalition() const; // Next, Always, Until
   formula sub() const;                // Neg, Next, Always: the operand
-  formula left() const;               // Et, Ou, Until: the first argument
-  formula right() const;              // Et, Ou, Until: the second argument
+  formula left() const;               // And, Or, Until: the first argument
+  formula right() const;              // And, Or, Until: the second argument
   // Number of nested operators below and including this one.
   std::uint32_t depth() const;
   std::uint32_t id() const; // creation number, for hashing only

@@ -19,7 +19,7 @@ token read_number(std::string_view text, std::size_t& pos) {
   }
   if (too_big)
     throw std::out_of_range("agent number out of range");
-  return {token_kind::AG, value, {}};
+  return {token_kind::AGENT, value, {}};
 }
 
 token read_name(std::string_view text, std::size_t& pos) {
@@ -44,7 +44,7 @@ token token_at(std::string_view text, std::size_t& pos) {
   while (pos < text.size() && is_blank(text[pos]))
     ++pos;
   if (pos >= text.size())
-    return {token_kind::EOF_, 0, {}};
+    return {token_kind::END_OF_TEXT, 0, {}};
   char c = text[pos];
   if (is_digit(c))
     return read_number(text, pos);
@@ -52,13 +52,19 @@ token token_at(std::string_view text, std::size_t& pos) {
     return read_name(text, pos);
   token_kind single;
   switch (c) {
-  case 'F': single = token_kind::EVENT; break;
+  case 'F':
+    single = token_kind::EVENTUALLY;
+    break;
   case 'G': single = token_kind::ALWAYS; break;
   case 'U': single = token_kind::UNTIL; break;
   case 'X': single = token_kind::NEXT; break;
   case '~': single = token_kind::NEG; break;
-  case ',': single = token_kind::VIRG; break;
-  case ';': single = token_kind::PVIRG; break;
+  case ',':
+    single = token_kind::COMMA;
+    break;
+  case ';':
+    single = token_kind::SEMICOLON;
+    break;
   case '(': single = token_kind::LPAR; break;
   case ')': single = token_kind::RPAR; break;
   case '-': return pair(text, pos, '>', token_kind::IMPLIES);

@@ -16,28 +16,28 @@ struct Error : std::runtime_error {
 };
 
 enum class token_kind {
-  AG,
+  AGENT,
   PROP,
   NEG,
   AND,
   OR,
   IMPLIES,
-  EVENT,
+  EVENTUALLY,
   ALWAYS,
   NEXT,
   UNTIL,
-  VIRG,
-  PVIRG,
+  COMMA,
+  SEMICOLON,
   LPAR,
   RPAR,
   LANGLE,
   RANGLE,
-  EOF_
+  END_OF_TEXT
 };
 
 struct token {
   token_kind kind;
-  agent number = 0;       // AG
+  agent number = 0;       // AGENT
   std::string_view name;  // PROP, a view into the text
 };
 

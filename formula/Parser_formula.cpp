@@ -15,11 +15,11 @@ class parser {
 public:
   explicit parser(std::string_view text) : lexer_(text) {}
 
-  formula_set parse_main() {
+  formula_set parse_formula_list() {
     std::vector<formula> list{parse_formula()};
-    while (accept(token_kind::PVIRG))
+    while (accept(token_kind::SEMICOLON))
       list.push_back(parse_formula());
-    expect(token_kind::EOF_);
+    expect(token_kind::END_OF_TEXT);
     // The last formula of the list is inserted first.
     formula_set set;
     for (auto it = list.rbegin(); it != list.rend(); ++it)
@@ -64,21 +64,21 @@ private:
       parts.push_back(parse_disjunction());
     formula f = parts.back();
     for (std::size_t i = parts.size() - 1; i-- > 0;)
-      f = checked(formula::ou(checked(formula::neg(parts[i])), f));
+      f = checked(formula::disjunction(checked(formula::neg(parts[i])), f));
     return f;
   }
 
   formula parse_disjunction() {
     formula f = parse_conjunction();
     while (accept(token_kind::OR))
-      f = checked(formula::ou(f, parse_conjunction()));
+      f = checked(formula::disjunction(f, parse_conjunction()));
     return f;
   }
 
   formula parse_conjunction() {
     formula f = parse_operand();
     while (accept(token_kind::AND))
-      f = checked(formula::et(f, parse_operand()));
+      f = checked(formula::conjunction(f, parse_operand()));
     return f;
   }
 
@@ -121,7 +121,7 @@ private:
     case token_kind::ALWAYS:
       take();
       return checked(formula::always(coalition, parse_operand()));
-    case token_kind::EVENT:
+    case token_kind::EVENTUALLY:
       take();
       return checked(formula::eventually(coalition, parse_operand()));
     case token_kind::PROP:
@@ -137,13 +137,13 @@ private:
     }
   }
 
-  // [ AG { "," AG } ] ">>"; the last written agent is inserted first.
+  // [ AGENT { "," AGENT } ] ">>"; the last written agent is inserted first.
   agent_set parse_agents() {
     std::vector<agent> agents;
-    if (peek().kind == token_kind::AG) {
+    if (peek().kind == token_kind::AGENT) {
       agents.push_back(take().number);
-      while (accept(token_kind::VIRG)) {
-        if (peek().kind != token_kind::AG)
+      while (accept(token_kind::COMMA)) {
+        if (peek().kind != token_kind::AGENT)
           throw Syntax_error();
         agents.push_back(take().number);
       }
@@ -162,6 +162,8 @@ private:
 
 } // namespace
 
-formula_set main(std::string_view text) { return parser(text).parse_main(); }
+formula_set parse(std::string_view text) {
+  return parser(text).parse_formula_list();
+}
 
 } // namespace vorn::Parser_formula

@@ -23,6 +23,6 @@ struct Nesting_limit : std::length_error {
 };
 
 // The formula set of a text: ";"-separated formulas, duplicates merged.
-formula_set main(std::string_view text);
+formula_set parse(std::string_view text);
 
 } // namespace vorn::Parser_formula

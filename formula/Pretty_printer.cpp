@@ -10,8 +10,8 @@ namespace {
 struct notation {
   const char* top;
   const char* neg;
-  const char* et;
-  const char* ou;
+  const char* conjunction;
+  const char* disjunction;
   const char* implies;
   const char* next;
   const char* always;
@@ -34,15 +34,15 @@ const notation web_notation{"&#x22A4",   "&not;",     "&and;",    "&or;",
 enum level : int {
   of_next = 0, // negation, next, always, eventually
   of_until = 1,
-  of_et = 2,
-  of_ou = 3,
+  of_conjunction = 2,
+  of_disjunction = 3,
   of_implies = 4,
   whole = 5
 };
 enum class side { left, right };
 
 bool is_implication(formula f) {
-  return f.is(kind::Ou) && f.left().is(kind::Neg);
+  return f.is(kind::Or) && f.left().is(kind::Neg);
 }
 bool is_eventuality_form(formula f) {
   return f.is(kind::Until) && f.left().is(kind::Top);
@@ -53,12 +53,12 @@ bool wraps(formula f, int c, side s) {
   case kind::Top:
   case kind::Prop:
     return false;
-  case kind::Et:
-    return c < of_et;
-  case kind::Ou:
+  case kind::And:
+    return c < of_conjunction;
+  case kind::Or:
     if (is_implication(f))
       return c < of_implies || (c == of_implies && s == side::left);
-    return c < of_ou;
+    return c < of_disjunction;
   default: // negation and every coalition form
     return c == of_until;
   }
@@ -104,20 +104,20 @@ std::string build_core(formula f, const notation& n) {
     out = n.neg;
     append(out, f.sub(), of_next, side::left, n);
     return out;
-  case kind::Et:
-    append(out, f.left(), of_et, side::left, n);
-    out += n.et;
-    append(out, f.right(), of_et, side::right, n);
+  case kind::And:
+    append(out, f.left(), of_conjunction, side::left, n);
+    out += n.conjunction;
+    append(out, f.right(), of_conjunction, side::right, n);
     return out;
-  case kind::Ou:
+  case kind::Or:
     if (is_implication(f)) {
       append(out, f.left().sub(), of_implies, side::left, n);
       out += n.implies;
       append(out, f.right(), of_implies, side::right, n);
     } else {
-      append(out, f.left(), of_ou, side::left, n);
-      out += n.ou;
-      append(out, f.right(), of_ou, side::right, n);
+      append(out, f.left(), of_disjunction, side::left, n);
+      out += n.disjunction;
+      append(out, f.right(), of_disjunction, side::right, n);
     }
     return out;
   case kind::Next:

@@ -129,7 +129,7 @@ public:
     return false;
   }
 
-  const T& min_elt() const {
+  const T& smallest() const {
     const node* n = root_.get();
     while (n->left)
       n = n->left.get();

@@ -125,7 +125,7 @@ enum class expected_kind { lexing, parsing, unexpected, decided };
 expected_kind classify(const std::string& text, std::string& set_line,
                        formula_set& set) {
   try {
-    set = Parser_formula::main(text);
+    set = Parser_formula::parse(text);
     set_line = Pretty_printer::string_of_formulae_line(set);
     return expected_kind::decided;
   } catch (const Lexer_formula::Error&) {
@@ -153,8 +153,8 @@ bool collect_props(formula f, std::vector<std::string>& props) {
     return true;
   case kind::Neg:
     return collect_props(f.sub(), props);
-  case kind::Et:
-  case kind::Ou:
+  case kind::And:
+  case kind::Or:
     return collect_props(f.left(), props) && collect_props(f.right(), props);
   default:
     return false;
@@ -170,9 +170,9 @@ bool eval(formula f, const std::vector<std::string>& props, unsigned row) {
     return false;
   case kind::Neg:
     return !eval(f.sub(), props, row);
-  case kind::Et:
+  case kind::And:
     return eval(f.left(), props, row) && eval(f.right(), props, row);
-  case kind::Ou:
+  case kind::Or:
     return eval(f.left(), props, row) || eval(f.right(), props, row);
   default:
     return false;

@@ -47,7 +47,7 @@ enum class outcome { parsed, refused };
 // Parses text; a refusal is one of the four failures of the language.
 outcome parse(std::string_view text, formula_set& out) {
   try {
-    out = Parser_formula::main(text);
+    out = Parser_formula::parse(text);
     return outcome::parsed;
   } catch (const Lexer_formula::Error&) {
   } catch (const Parser_formula::Syntax_error&) {
@@ -65,13 +65,13 @@ void walk_tokens(std::string_view text) {
     for (;;) {
       std::size_t before = pos;
       Lexer_formula::token t = Lexer_formula::token_at(text, pos);
-      if (t.kind == Lexer_formula::token_kind::EOF_) {
+      if (t.kind == Lexer_formula::token_kind::END_OF_TEXT) {
         check(pos == text.size(), "EOF before the end of the text", text);
         return;
       }
       check(pos > before && pos <= text.size(), "token without progress",
             text);
-      if (t.kind == Lexer_formula::token_kind::AG)
+      if (t.kind == Lexer_formula::token_kind::AGENT)
         check(t.number >= 0 && t.number <= Lexer_formula::max_agent,
               "agent number outside 0..2^62-1", text);
       if (t.kind == Lexer_formula::token_kind::PROP)
@@ -104,8 +104,8 @@ void check_stored_shape(formula root, std::string_view text) {
     case kind::Always:
       todo.push_back(f.sub());
       break;
-    case kind::Et:
-    case kind::Ou:
+    case kind::And:
+    case kind::Or:
       todo.push_back(f.left());
       todo.push_back(f.right());
       break;

@@ -6,11 +6,11 @@
 
 namespace vorn::Report {
 
-std::string string_of_bool_inconst(bool inconsistant) {
-  return inconsistant ? "Inconsistant" : "Consistant";
+std::string string_of_consistency(bool inconsistent) {
+  return inconsistent ? "Inconsistant" : "Consistant";
 }
 
-std::string string_of_movec(const move_vector& mv, std::string_view) {
+std::string string_of_move_vector(const move_vector& mv, std::string_view) {
   std::string out;
   for (std::size_t i = 0; i < mv.size(); ++i) {
     if (i > 0)
@@ -20,29 +20,30 @@ std::string string_of_movec(const move_vector& mv, std::string_view) {
   return out;
 }
 
-std::string string_of_movecs(const std::vector<move_vector>& set,
-                             std::string_view notation) {
+std::string string_of_move_vectors(const std::vector<move_vector>& set,
+                                   std::string_view notation) {
   std::string out;
   for (const move_vector& mv : set) {
     out += '(';
-    out += string_of_movec(mv, notation);
+    out += string_of_move_vector(mv, notation);
     out += ')';
   }
   return out;
 }
 
-std::string string_of_movecs(const label& lab, std::string_view notation) {
+std::string string_of_move_vectors(const label& lab,
+                                   std::string_view notation) {
   std::string out;
-  for (movec_code v : lab.vectors) {
+  for (move_vector_code v : lab.vectors) {
     out += '(';
-    out += string_of_movec(lab.space->decode(v), notation);
+    out += string_of_move_vector(lab.space->decode(v), notation);
     out += ')';
   }
   return out;
 }
 
 std::vector<std::pair<std::string, vertex_id>>
-sort_vertex_graph(const store& run, const tableau_graph& g) {
+vertices_in_listing_order(const store& run, const tableau_graph& g) {
   std::vector<std::pair<std::string, vertex_id>> entries;
   g.for_each_vertex([&](vertex_id v) {
     entries.emplace_back(run.vertex_of(v).name, v);
@@ -59,10 +60,10 @@ sort_vertex_graph(const store& run, const tableau_graph& g) {
   return entries;
 }
 
-std::string string_of_state_line(const vertex& v) {
+std::string string_of_vertex_line(const vertex& v) {
   std::string out = v.name;
   if (v.is_state())
-    out += " (" + string_of_bool_inconst(v.inconsistant) + ") ";
+    out += " (" + string_of_consistency(v.inconsistent) + ") ";
   out += ": ";
   out += Pretty_printer::string_of_formulae_line(v.formulae);
   return out;
@@ -70,17 +71,17 @@ std::string string_of_state_line(const vertex& v) {
 
 void print_graph(std::ostream& out, const store& run, const tableau_graph& g,
                  std::string_view notation) {
-  for (const auto& entry : sort_vertex_graph(run, g)) {
+  for (const auto& entry : vertices_in_listing_order(run, g)) {
     const vertex_id v = entry.second;
-    const vertex& rec = run.vertex_of(v);
-    out << string_of_state_line(rec) << "\n   Succ: ";
+    const vertex& record = run.vertex_of(v);
+    out << string_of_vertex_line(record) << "\n   Succ: ";
     bool first = true;
     g.for_each_out_edge(v, [&](const tableau_graph::out_edge& e) {
       if (!first)
         out << " ; ";
       first = false;
-      if (rec.kind == "State")
-        out << string_of_movecs(*g.find_edge(v, e.dest)->lab, notation)
+      if (record.kind == "State")
+        out << string_of_move_vectors(*g.find_edge(v, e.dest)->lab, notation)
             << "->";
       out << run.vertex_of(e.dest).name;
     });

@@ -15,18 +15,19 @@
 
 namespace vorn::Report {
 
-std::string string_of_bool_inconst(bool inconsistant);
+std::string string_of_consistency(bool inconsistent);
 
 // notation is "line" or "web"; both give the same text for move vectors.
-std::string string_of_movec(const move_vector& mv, std::string_view notation);
-std::string string_of_movecs(const std::vector<move_vector>& set,
-                             std::string_view notation);
-std::string string_of_movecs(const label& lab, std::string_view notation);
+std::string string_of_move_vector(const move_vector& mv,
+                                  std::string_view notation);
+std::string string_of_move_vectors(const std::vector<move_vector>& set,
+                                   std::string_view notation);
+std::string string_of_move_vectors(const label& lab, std::string_view notation);
 
 // The listing of a graph: names by first character, then by number.
 std::vector<std::pair<std::string, vertex_id>>
-sort_vertex_graph(const store& run, const tableau_graph& g);
-std::string string_of_state_line(const vertex& v);
+vertices_in_listing_order(const store& run, const tableau_graph& g);
+std::string string_of_vertex_line(const vertex& v);
 void print_graph(std::ostream& out, const store& run, const tableau_graph& g,
                  std::string_view notation);
 

@@ -28,8 +28,8 @@ void phase_lines::phase_ended(Decision::phase p) {
                    start_time_);
 }
 
-void print_result_line(std::ostream& out, const Decision::result& decided,
-                       double start_time, bool verbatim) {
+void print_report(std::ostream& out, const Decision::result& decided,
+                  double start_time, bool verbatim) {
   const store& run = *decided.run;
   print_timed_line(out, "End of Elimination Phase: ", start_time);
   auto counts = [&](const tableau_graph& g) {
@@ -39,12 +39,12 @@ void print_result_line(std::ostream& out, const Decision::result& decided,
     });
     return std::pair{pre, other};
   };
-  auto [pp, ps] = counts(run.pretableau);
-  print_line(out, "nb_prestate pre-tableau: " + std::to_string(pp) +
-                      "\nnb_state pre-tableau:" + std::to_string(ps));
-  auto [tp, ts] = counts(run.tableau);
-  print_line(out, "nb_prestate tableau: " + std::to_string(tp) +
-                      "\nnb_state tableau:" + std::to_string(ts));
+  auto [pre_prestates, pre_states] = counts(run.pretableau);
+  print_line(out, "nb_prestate pre-tableau: " + std::to_string(pre_prestates) +
+                      "\nnb_state pre-tableau:" + std::to_string(pre_states));
+  auto [prestates, states] = counts(run.tableau);
+  print_line(out, "nb_prestate tableau: " + std::to_string(prestates) +
+                      "\nnb_state tableau:" + std::to_string(states));
   print_line(out, "");
   print_line(out, "*");
   print_line(out, std::string("* The formula is ") +

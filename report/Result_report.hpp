@@ -31,7 +31,7 @@ private:
 };
 
 // The report of one decision.
-void print_result_line(std::ostream& out, const Decision::result& decided,
-                       double start_time, bool verbatim);
+void print_report(std::ostream& out, const Decision::result& decided,
+                  double start_time, bool verbatim);
 
 } // namespace vorn::Report

@@ -23,7 +23,7 @@ bool tableau_graph::out_less::operator()(const out_edge& a,
   }
   if (a.lab == b.lab)
     return false;
-  return Modules::compare_labels(*a.lab, *b.lab) < 0;
+  return compare_labels(*a.lab, *b.lab) < 0;
 }
 
 void tableau_graph::clear() {
@@ -101,7 +101,7 @@ void tableau_graph::normalize(vertex_id v) const {
   std::erase_if(s.out, [this](const out_edge& e) { return !contains(e.dest); });
   std::stable_sort(s.out.begin(), s.out.end(), order());
   auto same = [](const out_edge& a, const out_edge& b) {
-    return a.dest == b.dest && Modules::same_label(a.lab, b.lab);
+    return a.dest == b.dest && same_label(a.lab, b.lab);
   };
   s.out.erase(std::unique(s.out.begin(), s.out.end(), same), s.out.end());
   s.sorted = true;
@@ -112,7 +112,7 @@ void tableau_graph::remove_edge(vertex_id source, const label_ptr& lab,
   if (!contains(source) || !contains(dest))
     return;
   std::erase_if(slots_[source].out, [&](const out_edge& e) {
-    return e.dest == dest && Modules::same_label(e.lab, lab);
+    return e.dest == dest && same_label(e.lab, lab);
   });
 }
 

@@ -2,14 +2,13 @@
 // The labelled graph that holds prestates and states.
 
 #include "tableau/Labels.hpp"
+#include "tableau/Vertex.hpp"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace vorn {
-
-using vertex_id = std::uint32_t;
 
 // A directed graph with labelled edges. Vertices are numbers; their names,
 // which order the successor lists, come from a table shared with the store.

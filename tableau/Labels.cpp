@@ -5,7 +5,7 @@
 
 namespace vorn {
 
-bool label::contains(movec_code v) const {
+bool label::contains(move_vector_code v) const {
   return std::binary_search(vectors.begin(), vectors.end(), v);
 }
 
@@ -19,7 +19,6 @@ const label_ptr& empty_label() {
   return empty;
 }
 
-namespace Modules {
 namespace {
 
 // The shape that inserting 0, 1, ..., size - 1 in this order gives, with the
@@ -80,7 +79,7 @@ int compare_nodes(const label& a, const shape& sa, std::int32_t na,
     return na < 0 ? (nb < 0 ? 0 : -1) : 1;
   if (int c = compare_nodes(a, sa, sa.left[na], b, sb, sb.left[nb]); c != 0)
     return c;
-  movec_code x = a.vectors[na], y = b.vectors[nb];
+  move_vector_code x = a.vectors[na], y = b.vectors[nb];
   if (x != y)
     return x < y ? -1 : 1;
   return compare_nodes(a, sa, sa.right[na], b, sb, sb.right[nb]);
@@ -110,7 +109,5 @@ bool same_label(const label_ptr& a, const label_ptr& b) {
   return a == b || (a->vectors.size() == b->vectors.size() &&
                     compare_labels(*a, *b) == 0);
 }
-
-} // namespace Modules
 
 } // namespace vorn

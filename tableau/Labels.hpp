@@ -14,13 +14,13 @@ namespace vorn {
 // vectors are kept as a sorted array and the shape is only recomputed when
 // two labels of different sizes must be compared as trees.
 struct label {
-  std::shared_ptr<const movec_space> space; // null for the empty label
-  std::vector<movec_code> vectors;          // ascending
+  std::shared_ptr<const move_vector_space> space; // null for the empty label
+  std::vector<move_vector_code> vectors;          // ascending
   // Labels made together with the same nonzero number split one state's
   // move vectors: they are pairwise disjoint.
   std::uint64_t partition = 0;
 
-  bool contains(movec_code v) const;
+  bool contains(move_vector_code v) const;
 };
 using label_ptr = std::shared_ptr<const label>;
 
@@ -30,11 +30,9 @@ std::uint64_t new_label_partition();
 // The empty label, the default label of an edge.
 const label_ptr& empty_label();
 
-namespace Modules {
 // Tree comparison of two labels (shape first, as for every set tree).
 int compare_labels(const label& a, const label& b);
 // Tree equality of two labels.
 bool same_label(const label_ptr& a, const label_ptr& b);
-} // namespace Modules
 
 } // namespace vorn

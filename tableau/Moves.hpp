@@ -14,22 +14,22 @@
 namespace vorn {
 
 using move = std::uint64_t;
-using movec_code = std::uint64_t;
+using move_vector_code = std::uint64_t;
 
 // The list form of a move vector: (agent, move) pairs, agents ascending.
 using move_vector = std::vector<std::pair<agent, move>>;
 
 // All move vectors over `agents` with moves 0 to radix - 1.
-struct movec_space {
+struct move_vector_space {
   std::vector<agent> agents; // ascending
   move radix = 1;
-  movec_code count = 1; // radix to the power of the number of agents
+  move_vector_code count = 1; // radix to the power of the number of agents
 
   // Throws std::length_error when the count cannot be represented.
-  static movec_space make(std::vector<agent> agents, move radix);
-  move move_at(movec_code v, std::size_t agent_index) const;
-  move_vector decode(movec_code v) const;
-  movec_code encode(const move_vector& mv) const;
+  static move_vector_space make(std::vector<agent> agents, move radix);
+  move move_at(move_vector_code v, std::size_t agent_index) const;
+  move_vector decode(move_vector_code v) const;
+  move_vector_code encode(const move_vector& mv) const;
 };
 
 } // namespace vorn

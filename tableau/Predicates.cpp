@@ -6,23 +6,23 @@
 
 namespace vorn {
 
-agent_set search_agents(formula f) {
+agent_set agents_of(formula f) {
   switch (f.get_kind()) {
   case kind::Top:
   case kind::Prop:
     return {};
   case kind::Neg:
-    return search_agents(f.sub());
-  case kind::Et:
-  case kind::Ou:
-    return search_agents(f.left()).union_with(search_agents(f.right()));
+    return agents_of(f.sub());
+  case kind::And:
+  case kind::Or:
+    return agents_of(f.left()).union_with(agents_of(f.right()));
   case kind::Next:
   case kind::Always:
-    return f.coalition().union_with(search_agents(f.sub()));
+    return f.coalition().union_with(agents_of(f.sub()));
   case kind::Until:
     return f.coalition()
-        .union_with(search_agents(f.left()))
-        .union_with(search_agents(f.right()));
+        .union_with(agents_of(f.left()))
+        .union_with(agents_of(f.right()));
   case kind::Implies:
   case kind::Eventually:
     break;
@@ -30,13 +30,13 @@ agent_set search_agents(formula f) {
   throw Except::Impossible_case();
 }
 
-agent_set search_agents_in_set(const formula_set& set) {
+agent_set agents_of_set(const formula_set& set) {
   agent_set all;
-  set.for_each([&](formula f) { all = all.union_with(search_agents(f)); });
+  set.for_each([&](formula f) { all = all.union_with(agents_of(f)); });
   return all;
 }
 
-bool is_primitive(const agent_set& sigma, formula f) {
+bool is_primitive(const agent_set& run_agents, formula f) {
   switch (f.get_kind()) {
   case kind::Top:
   case kind::Prop:
@@ -46,7 +46,8 @@ bool is_primitive(const agent_set& sigma, formula f) {
     formula g = f.sub();
     if (g.is(kind::Prop))
       return true;
-    return g.is(kind::Next) && !agent_set::content_equal(g.coalition(), sigma);
+    return g.is(kind::Next) &&
+           !agent_set::content_equal(g.coalition(), run_agents);
   }
   default:
     return false;
@@ -55,13 +56,12 @@ bool is_primitive(const agent_set& sigma, formula f) {
 
 // Some f with ~f beside it: looked for from the negation's side, which needs
 // no new formula.
-bool is_inconsistant(const formula_set& set) {
+bool is_inconsistent(const formula_set& set) {
   return set.exists(
       [&](formula f) { return f.is(kind::Neg) && set.contains(f.sub()); });
 }
 
-
-int kind_of_eventuality(formula f) {
+int eventuality_kind(formula f) {
   if (f.is(kind::Until))
     return 1;
   if (f.is(kind::Neg) && f.sub().is(kind::Always))
@@ -69,7 +69,7 @@ int kind_of_eventuality(formula f) {
   return 0;
 }
 
-bool is_eventuality(formula f) { return kind_of_eventuality(f) != 0; }
+bool is_eventuality(formula f) { return eventuality_kind(f) != 0; }
 
 move move_of_agent(agent a, const move_vector& mv) {
   for (const auto& [b, m] : mv)

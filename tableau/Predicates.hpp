@@ -6,11 +6,11 @@
 
 namespace vorn {
 
-agent_set search_agents(formula f);
-agent_set search_agents_in_set(const formula_set& set);
-bool is_primitive(const agent_set& sigma, formula f);
-bool is_inconsistant(const formula_set& set);
-int kind_of_eventuality(formula f);
+agent_set agents_of(formula f);
+agent_set agents_of_set(const formula_set& set);
+bool is_primitive(const agent_set& run_agents, formula f);
+bool is_inconsistent(const formula_set& set);
+int eventuality_kind(formula f);
 bool is_eventuality(formula f);
 move move_of_agent(agent a, const move_vector& mv);
 

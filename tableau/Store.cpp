@@ -25,16 +25,16 @@ std::string store::new_prestate_name() {
   return "P" + std::to_string(++prestates_named_);
 }
 
-std::shared_ptr<const movec_space>
-store::movec_space_for(const agent_set& sigma, move moves) {
-  if (movec_agents_.root() != sigma.root()) {
-    movec_agents_ = sigma;
-    movec_spaces_.clear();
+std::shared_ptr<const move_vector_space>
+store::move_vector_space_for(const agent_set& run_agents, move moves) {
+  if (move_vector_agents_.root() != run_agents.root()) {
+    move_vector_agents_ = run_agents;
+    move_vector_spaces_.clear();
   }
-  auto& space = movec_spaces_[moves];
+  auto& space = move_vector_spaces_[moves];
   if (!space)
-    space = std::make_shared<const movec_space>(
-        movec_space::make(sigma.elements(), moves));
+    space = std::make_shared<const move_vector_space>(
+        move_vector_space::make(run_agents.elements(), moves));
   return space;
 }
 

@@ -48,16 +48,16 @@ struct store {
 
   // States with the same number of moves share one description of their
   // move vectors.
-  std::shared_ptr<const movec_space> movec_space_for(const agent_set& sigma,
-                                                     move moves);
+  std::shared_ptr<const move_vector_space>
+  move_vector_space_for(const agent_set& run_agents, move moves);
 
   void copy_tableau_to_pretableau();
 
 private:
   std::int64_t states_named_ = 0;
   std::int64_t prestates_named_ = 0;
-  agent_set movec_agents_;
-  std::map<move, std::shared_ptr<const movec_space>> movec_spaces_;
+  agent_set move_vector_agents_;
+  std::map<move, std::shared_ptr<const move_vector_space>> move_vector_spaces_;
 };
 
 } // namespace vorn

@@ -28,7 +28,7 @@ namespace {
 using namespace vorn::test_support;
 
 using namespace vorn;
-using Construction::get_formulae_state;
+using Construction::fully_expanded_sets;
 
 std::string text(const formula_set& s) {
   return "{" + Pretty_printer::string_of_formulae_line(s) + "}";
@@ -41,7 +41,7 @@ std::string text(const std::vector<formula>& fs) {
   return out + "}";
 }
 
-class ConstructionStore : public Store_test {};
+class ConstructionStore : public ::testing::Test {};
 
 const formula p = formula::prop("p");
 const formula q = formula::prop("q");
@@ -55,66 +55,97 @@ using Decomposition = ConstructionStore;
 
 TEST_F(Decomposition, FullyExpandedSetsAndTheirOrder) {
   const agent_set a1 = agents({1});
-  const agent_set sigma12 = agents({1, 2});
+  const agent_set all_agents_12 = agents({1, 2});
   const agent_set none;
 
-  formula p_or_q = formula::ou(p, q);
+  formula p_or_q = formula::disjunction(p, q);
   formula always = formula::always(a1, p);
   formula until = formula::until(a1, p, q);
   formula ev = formula::eventually(a1, q);
   formula not_ev = neg(ev);
   formula not_until = neg(until);
   formula not_always = neg(always);
-  formula not_next_sigma = neg(formula::next(sigma12, p));
+  formula not_next_all_agents = neg(formula::next(all_agents_12, p));
   formula not_next_none = neg(formula::next(none, p));
-  formula conj = formula::et(p_or_q, formula::always(a1, p_or_q));
+  formula conj = formula::conjunction(p_or_q, formula::always(a1, p_or_q));
 
   struct Case {
     const char* what;
     formula_set input;
-    agent_set sigma;
+    agent_set run_agents;
     std::vector<std::vector<formula>> expected; // members in formula order
   };
   const Case cases[] = {
       {"proposition", set_of({p}), a1, {{p}}},
       {"disjunction", set_of({p_or_q}), a1, {{p, p_or_q}, {q, p_or_q}}},
-      {"disjunction of equal parts", set_of({formula::ou(p, p)}), a1,
-       {{p, formula::ou(p, p)}}},
-      {"inconsistent conjunction", set_of({formula::et(p, neg(p))}), a1,
-       {{p, neg(p), formula::et(p, neg(p))}}},
+      {"disjunction of equal parts",
+       set_of({formula::disjunction(p, p)}),
+       a1,
+       {{p, formula::disjunction(p, p)}}},
+      {"inconsistent conjunction",
+       set_of({formula::conjunction(p, neg(p))}),
+       a1,
+       {{p, neg(p), formula::conjunction(p, neg(p))}}},
       {"double negation", set_of({neg(neg(q))}), a1, {{q, neg(neg(q))}}},
-      {"negated disjunction", set_of({neg(p_or_q)}), a1,
+      {"negated disjunction",
+       set_of({neg(p_or_q)}),
+       a1,
        {{neg(p), neg(q), neg(p_or_q)}}},
-      {"negated conjunction", set_of({neg(formula::et(p, q))}), a1,
-       {{neg(p), neg(formula::et(p, q))}, {neg(q), neg(formula::et(p, q))}}},
-      {"always", set_of({always}), a1,
+      {"negated conjunction",
+       set_of({neg(formula::conjunction(p, q))}),
+       a1,
+       {{neg(p), neg(formula::conjunction(p, q))},
+        {neg(q), neg(formula::conjunction(p, q))}}},
+      {"always",
+       set_of({always}),
+       a1,
        {{p, formula::next(a1, always), always}}},
-      {"until", set_of({until}), a1,
+      {"until",
+       set_of({until}),
+       a1,
        {{p, formula::next(a1, until), until}, {q, until}}},
-      {"eventually: Top is never added", set_of({ev}), a1,
+      {"eventually: Top is never added",
+       set_of({ev}),
+       a1,
        {{q, ev}, {formula::next(a1, ev), ev}}},
-      {"negated eventually, coalition not the agent set", set_of({not_ev}),
-       sigma12, {{neg(q), neg(formula::next(a1, ev)), not_ev}}},
-      {"negated until", set_of({not_until}), sigma12,
+      {"negated eventually, coalition not the agent set",
+       set_of({not_ev}),
+       all_agents_12,
+       {{neg(q), neg(formula::next(a1, ev)), not_ev}}},
+      {"negated until",
+       set_of({not_until}),
+       all_agents_12,
        {{neg(p), neg(q), not_until},
         {neg(q), neg(formula::next(a1, until)), not_until}}},
-      {"negated always, coalition not the agent set", set_of({not_always}),
-       sigma12,
+      {"negated always, coalition not the agent set",
+       set_of({not_always}),
+       all_agents_12,
        {{neg(p), not_always}, {neg(formula::next(a1, always)), not_always}}},
-      {"negated always over the whole agent set", set_of({not_always}), a1,
+      {"negated always over the whole agent set",
+       set_of({not_always}),
+       a1,
        {{neg(p), not_always},
         {neg(formula::next(a1, always)), not_always,
          formula::next(none, neg(always))}}},
-      {"negated next of the whole agent set", set_of({not_next_sigma}),
-       agents({2, 1}), {{not_next_sigma, formula::next(none, neg(p))}}},
-      {"negated next without agents", set_of({not_next_none}), none,
+      {"negated next of the whole agent set",
+       set_of({not_next_all_agents}),
+       agents({2, 1}),
+       {{not_next_all_agents, formula::next(none, neg(p))}}},
+      {"negated next without agents",
+       set_of({not_next_none}),
+       none,
        {{not_next_none, formula::next(none, neg(p))}}},
       {"negated next of a smaller coalition is kept",
-       set_of({neg(formula::next(a1, p))}), sigma12,
+       set_of({neg(formula::next(a1, p))}),
+       all_agents_12,
        {{neg(formula::next(a1, p))}}},
-      {"a part already present is not added twice", set_of({p, p_or_q}), a1,
+      {"a part already present is not added twice",
+       set_of({p, p_or_q}),
+       a1,
        {{p, p_or_q}, {p, q, p_or_q}}},
-      {"a disjunction placed again is not split again", set_of({conj}), a1,
+      {"a disjunction placed again is not split again",
+       set_of({conj}),
+       a1,
        {{p, conj, p_or_q, formula::next(a1, formula::always(a1, p_or_q)),
          formula::always(a1, p_or_q)},
         {q, conj, p_or_q, formula::next(a1, formula::always(a1, p_or_q)),
@@ -122,7 +153,8 @@ TEST_F(Decomposition, FullyExpandedSetsAndTheirOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<formula_set> result = get_formulae_state(c.input, c.sigma);
+    std::vector<formula_set> result =
+        fully_expanded_sets(c.input, c.run_agents);
     ASSERT_EQ(result.size(), c.expected.size());
     for (std::size_t i = 0; i < result.size(); ++i) {
       SCOPED_TRACE("set " + std::to_string(i));
@@ -136,15 +168,14 @@ TEST_F(Decomposition, FullyExpandedSetsAndTheirOrder) {
 // An empty input takes no decomposition step and so has no complete node.
 // The construction loop never passes one.
 TEST_F(Decomposition, EmptySetHasNoFullyExpandedSet) {
-  EXPECT_TRUE(get_formulae_state(formula_set(), agents({1})).empty());
+  EXPECT_TRUE(fully_expanded_sets(formula_set(), agents({1})).empty());
 }
 
 TEST_F(Decomposition, UntilUnfoldingInsertsTheNextFormulaLast) {
   const agent_set a1 = agents({1});
   formula until = formula::until(a1, p, q);
   formula next = formula::next(a1, until);
-  std::vector<formula_set> result =
-      get_formulae_state(set_of({until}), a1);
+  std::vector<formula_set> result = fully_expanded_sets(set_of({until}), a1);
   ASSERT_EQ(result.size(), 2u);
   // Until first (it is picked first), then p, then the next-time formula
   // when it is picked from the to-do set.
@@ -154,12 +185,12 @@ TEST_F(Decomposition, UntilUnfoldingInsertsTheNextFormulaLast) {
   EXPECT_EQ(formula_set::tree_compare(result[1], set_of({until, q})), 0);
 
   // The always unfolding places its next-time formula at once, after h.
-  formula always = formula::always(a1, formula::ou(p, q));
-  result = get_formulae_state(set_of({always}), a1);
+  formula always = formula::always(a1, formula::disjunction(p, q));
+  result = fully_expanded_sets(set_of({always}), a1);
   ASSERT_EQ(result.size(), 2u);
-  EXPECT_EQ(formula_set::tree_compare(
-                result[0], set_of({always, formula::next(a1, always),
-                                   formula::ou(p, q), p})),
+  EXPECT_EQ(formula_set::tree_compare(result[0],
+                                      set_of({always, formula::next(a1, always),
+                                              formula::disjunction(p, q), p})),
             0)
       << text(result[0]);
 }
@@ -168,9 +199,9 @@ TEST_F(Decomposition, EqualMembersBuiltInAnotherOrderAreAnotherSet) {
   // {p\/q ; q\/p}: the branch p-then-q and the branch q-then-p both end with
   // the four members p, q, p\/q, q\/p, inserted in different orders. The two
   // trees differ, so both are results, ordered by tree comparison.
-  formula pq = formula::ou(p, q), qp = formula::ou(q, p);
+  formula pq = formula::disjunction(p, q), qp = formula::disjunction(q, p);
   std::vector<formula_set> result =
-      get_formulae_state(set_of({pq, qp}), agent_set());
+      fully_expanded_sets(set_of({pq, qp}), agent_set());
   const formula_set expected[] = {
       set_of({pq, p, qp}),
       set_of({pq, p, qp, q}),
@@ -192,8 +223,9 @@ TEST_F(Decomposition, EqualMembersBuiltInAnotherOrderAreAnotherSet) {
 TEST_F(Decomposition, ExpansionOrdersSetsAndShowsTheirMembers) {
   for (int extra : {0, 40000}) {
     SCOPED_TRACE(std::to_string(extra) + " extra propositions");
-    std::vector<formula> start{formula::ou(p, q), formula::ou(q, p),
-                               formula::ou(r, neg(p))};
+    std::vector<formula> start{formula::disjunction(p, q),
+                               formula::disjunction(q, p),
+                               formula::disjunction(r, neg(p))};
     for (int i = 0; i < extra; ++i)
       start.push_back(formula::prop("x" + std::to_string(i)));
     std::map<std::size_t, std::vector<formula>> seen;
@@ -217,7 +249,7 @@ TEST_F(Decomposition, ExpansionOrdersSetsAndShowsTheirMembers) {
       }
     }
     std::vector<formula_set> plain =
-        get_formulae_state(set_of(start), agent_set());
+        fully_expanded_sets(set_of(start), agent_set());
     ASSERT_EQ(plain.size(), result.sets.size());
     for (std::size_t i = 0; i < plain.size(); ++i)
       EXPECT_EQ(formula_set::tree_compare(plain[i], result.sets[i]), 0);
@@ -225,55 +257,60 @@ TEST_F(Decomposition, ExpansionOrdersSetsAndShowsTheirMembers) {
 }
 
 TEST_F(Decomposition, PlacementRuleFilesPrimitiveFormulasAsDone) {
-  const agent_set sigma = agents({1, 2});
-  formula next_sigma = neg(formula::next(agents({2, 1}), p));
+  const agent_set run_agents = agents({1, 2});
+  formula next_all_agents = neg(formula::next(agents({2, 1}), p));
   formula next_one = neg(formula::next(agents({1}), p));
 
-  auto [done, todo] = Construction::add_do_todo2(
-      formula::ou(p, q), neg(q), formula_set(), formula_set(), sigma);
+  auto [done, todo] =
+      Construction::place_formulas(formula::disjunction(p, q), neg(q),
+                                   formula_set(), formula_set(), run_agents);
   EXPECT_EQ(done.elements(), (std::vector<formula>{neg(q)}));
-  EXPECT_EQ(todo.elements(), (std::vector<formula>{formula::ou(p, q)}));
+  EXPECT_EQ(todo.elements(),
+            (std::vector<formula>{formula::disjunction(p, q)}));
 
   std::tie(done, todo) =
-      Construction::add_do_todo1(next_sigma, done, todo, sigma);
-  EXPECT_EQ(todo.elements(),
-            (std::vector<formula>{next_sigma, formula::ou(p, q)}));
-  std::tie(done, todo) = Construction::add_do_todo1(next_one, done, todo, sigma);
-  std::tie(done, todo) = Construction::add_do_todo1(neg(q), done, todo, sigma);
+      Construction::place_formula(next_all_agents, done, todo, run_agents);
+  EXPECT_EQ(todo.elements(), (std::vector<formula>{
+                                 next_all_agents, formula::disjunction(p, q)}));
+  std::tie(done, todo) =
+      Construction::place_formula(next_one, done, todo, run_agents);
+  std::tie(done, todo) =
+      Construction::place_formula(neg(q), done, todo, run_agents);
   EXPECT_EQ(done.elements(), (std::vector<formula>{neg(q), next_one}));
 }
 
 // --- Next-time formulas and move vectors ----------------------------------------
 
 struct entry_view {
-  std::int64_t pos, neg;
+  std::int64_t positive_index, negative_index;
   formula f;
   bool operator==(const entry_view& o) const {
-    return pos == o.pos && neg == o.neg && f == o.f;
+    return positive_index == o.positive_index &&
+           negative_index == o.negative_index && f == o.f;
   }
 };
 
-std::vector<entry_view> view(const nexttime_list& list) {
+std::vector<entry_view> view(const next_time_list& list) {
   std::vector<entry_view> out;
   for (const auto& e : list)
-    out.push_back({e.pos, e.neg, e.f});
+    out.push_back({e.positive_index, e.negative_index, e.f});
   return out;
 }
 
 void PrintTo(const entry_view& e, std::ostream* os) {
-  *os << "(" << e.pos << ", " << e.neg << ", "
+  *os << "(" << e.positive_index << ", " << e.negative_index << ", "
       << Pretty_printer::string_of_formula_line(e.f) << ")";
 }
 
 TEST(NextTimeList, NumberingFromTheGreatestFormulaDown) {
   const agent_set a1 = agents({1}), a2 = agents({2});
-  const agent_set sigma = agents({1, 2, 3});
+  const agent_set run_agents = agents({1, 2, 3});
   formula x1p = formula::next(a1, p), x2q = formula::next(a2, q);
   formula nx1q = neg(formula::next(a1, q));
   formula nx2q = neg(formula::next(a2, q));
-  formula nx_sigma = neg(formula::next(agents({3, 2, 1}), p));
+  formula nx_all_agents = neg(formula::next(agents({3, 2, 1}), p));
   formula nx_none = neg(formula::next(agent_set(), p));
-  formula x_sigma = formula::next(sigma, r);
+  formula x_all_agents = formula::next(run_agents, r);
   formula x_none = formula::next(agent_set(), r);
 
   struct Case {
@@ -285,24 +322,43 @@ TEST(NextTimeList, NumberingFromTheGreatestFormulaDown) {
   const Case cases[] = {
       {"no next-time formula",
        set_of({p, formula::always(a1, p), formula::eventually(a1, q)}),
-       {}, 0, 0, 0},
-      {"two positive: the greater gets 0", set_of({x1p, x2q}),
-       {{0, -1, x2q}, {1, -1, x1p}}, 2, 2, 0},
-      {"one positive, two negative", set_of({nx1q, x1p, nx2q, p}),
-       {{-1, 0, nx2q}, {-1, 1, nx1q}, {0, -1, x1p}}, 3, 1, 2},
+       {},
+       0,
+       0,
+       0},
+      {"two positive: the greater gets 0",
+       set_of({x1p, x2q}),
+       {{0, -1, x2q}, {1, -1, x1p}},
+       2,
+       2,
+       0},
+      {"one positive, two negative",
+       set_of({nx1q, x1p, nx2q, p}),
+       {{-1, 0, nx2q}, {-1, 1, nx1q}, {0, -1, x1p}},
+       3,
+       1,
+       2},
       {"negated next of the whole agent set is not listed",
-       set_of({nx_sigma, x1p}), {{0, -1, x1p}}, 1, 1, 0},
-      {"empty and whole coalitions", set_of({nx_none, x_sigma, x_none}),
-       {{-1, 0, nx_none}, {0, -1, x_sigma}, {1, -1, x_none}}, 3, 2, 1},
+       set_of({nx_all_agents, x1p}),
+       {{0, -1, x1p}},
+       1,
+       1,
+       0},
+      {"empty and whole coalitions",
+       set_of({nx_none, x_all_agents, x_none}),
+       {{-1, 0, nx_none}, {0, -1, x_all_agents}, {1, -1, x_none}},
+       3,
+       2,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    nexttime_list list = Construction::create_lst_nexttime(c.set, sigma);
+    next_time_list list = Construction::next_time_entries_of(c.set, run_agents);
     EXPECT_EQ(view(list), c.expected);
-    auto counts = Construction::get_nb_nextime(list);
+    auto counts = Construction::count_next_time_entries(list);
     EXPECT_EQ(counts.total, c.total);
-    EXPECT_EQ(counts.m, c.m);
-    EXPECT_EQ(counts.l, c.l);
+    EXPECT_EQ(counts.positive, c.m);
+    EXPECT_EQ(counts.negative, c.l);
   }
 }
 
@@ -310,13 +366,15 @@ TEST(NextTimeList, InsertionGoesBeforeTheFirstGreaterPositiveIndex) {
   formula a = formula::next(agents({1}), p);
   formula b = formula::next(agents({1}), q);
   formula c = neg(formula::next(agents({1}), r));
-  nexttime_list list;
-  list = Construction::insert_nexttime({2, -1, a}, list);
-  list = Construction::insert_nexttime({0, -1, b}, list);
-  list = Construction::insert_nexttime({-1, 0, c}, list);
-  list = Construction::insert_nexttime({1, -1, a}, list);
-  list = Construction::insert_nexttime({-1, 1, b}, list); // after (-1, 0)
-  list = Construction::insert_nexttime({2, -1, c}, list); // after (2, ...)
+  next_time_list list;
+  list = Construction::insert_next_time_entry({2, -1, a}, list);
+  list = Construction::insert_next_time_entry({0, -1, b}, list);
+  list = Construction::insert_next_time_entry({-1, 0, c}, list);
+  list = Construction::insert_next_time_entry({1, -1, a}, list);
+  list =
+      Construction::insert_next_time_entry({-1, 1, b}, list); // after (-1, 0)
+  list =
+      Construction::insert_next_time_entry({2, -1, c}, list); // after (2, ...)
   EXPECT_EQ(view(list),
             (std::vector<entry_view>{{-1, 0, c},
                                      {-1, 1, b},
@@ -328,7 +386,7 @@ TEST(NextTimeList, InsertionGoesBeforeTheFirstGreaterPositiveIndex) {
 
 TEST(MoveVectors, AllVectorsInTheirOrder) {
   struct Case {
-    agent_set sigma;
+    agent_set run_agents;
     move n;
     std::vector<move_vector> expected;
   };
@@ -342,17 +400,19 @@ TEST(MoveVectors, AllVectorsInTheirOrder) {
       {agent_set(), 4, {{}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.sigma.size()) + " agents, " +
+    SCOPED_TRACE(std::to_string(c.run_agents.size()) + " agents, " +
                  std::to_string(c.n) + " moves");
-    movec_space space = Construction::create_ens_movec(c.sigma, c.n);
+    move_vector_space space =
+        Construction::move_vector_space_of(c.run_agents, c.n);
     ASSERT_EQ(space.count, c.expected.size());
-    for (movec_code v = 0; v < space.count; ++v) {
+    for (move_vector_code v = 0; v < space.count; ++v) {
       EXPECT_EQ(space.decode(v), c.expected[v]);
       EXPECT_EQ(space.encode(c.expected[v]), v);
     }
   }
   // Three agents and three moves: 27 vectors, the last agent fastest.
-  movec_space big = Construction::create_ens_movec(agents({1, 2, 3}), 3);
+  move_vector_space big =
+      Construction::move_vector_space_of(agents({1, 2, 3}), 3);
   EXPECT_EQ(big.count, 27u);
   EXPECT_EQ(big.decode(5), (move_vector{{1, 0}, {2, 1}, {3, 2}}));
   EXPECT_EQ(big.decode(26), (move_vector{{1, 2}, {2, 2}, {3, 2}}));
@@ -361,19 +421,20 @@ TEST(MoveVectors, AllVectorsInTheirOrder) {
 TEST(MoveVectors, CartesianProductKeepsTheFirstListOutermost) {
   std::vector<int> l1{1, 2};
   std::vector<std::vector<int>> l2{{3}, {4, 5}};
-  EXPECT_EQ(Construction::prod_cart(l1, l2),
-            (std::vector<std::vector<int>>{{1, 3}, {1, 4, 5}, {2, 3},
-                                           {2, 4, 5}}));
-  EXPECT_TRUE(Construction::prod_cart(l1, {}).empty());
-  EXPECT_EQ(Construction::prod_cart(l1, std::vector<std::vector<int>>(1)),
-            (std::vector<std::vector<int>>{{1}, {2}}));
+  EXPECT_EQ(
+      Construction::cartesian_product(l1, l2),
+      (std::vector<std::vector<int>>{{1, 3}, {1, 4, 5}, {2, 3}, {2, 4, 5}}));
+  EXPECT_TRUE(Construction::cartesian_product(l1, {}).empty());
+  EXPECT_EQ(
+      Construction::cartesian_product(l1, std::vector<std::vector<int>>(1)),
+      (std::vector<std::vector<int>>{{1}, {2}}));
 }
 
 // --- Successor prestates -----------------------------------------------------------
 
 struct successor_view {
   std::vector<formula> formulae;
-  std::vector<movec_code> vectors;
+  std::vector<move_vector_code> vectors;
   bool operator==(const successor_view& o) const {
     return formulae == o.formulae && vectors == o.vectors;
   }
@@ -381,33 +442,33 @@ struct successor_view {
 
 void PrintTo(const successor_view& s, std::ostream* os) {
   *os << text(s.formulae) << " by";
-  for (movec_code v : s.vectors)
+  for (move_vector_code v : s.vectors)
     *os << " " << v;
 }
 
-std::vector<successor_view>
-successors(const nexttime_list& list, const agent_set& sigma, move n,
-           std::int64_t m, std::int64_t l) {
-  auto space = std::make_shared<const movec_space>(
-      Construction::create_ens_movec(sigma, n));
+std::vector<successor_view> successors(const next_time_list& list,
+                                       const agent_set& run_agents, move n,
+                                       std::int64_t m, std::int64_t l) {
+  auto space = std::make_shared<const move_vector_space>(
+      Construction::move_vector_space_of(run_agents, n));
   std::vector<successor_view> out;
   for (const auto& s :
-       Construction::get_formulae_pre_state(list, space, m, l, sigma)) {
-    out.push_back({s.formulae.elements(), s.movecs->vectors});
+       Construction::successors_of_state(list, space, m, l, run_agents)) {
+    out.push_back({s.formulae.elements(), s.move_vectors->vectors});
   }
   return out;
 }
 
 TEST(SuccessorPrestates, WorkedExampleVectorByVector) {
   // Agents 1 and 2; the state holds <<1>>Xp and ~<<1>>Xq.
-  const agent_set sigma = agents({1, 2});
+  const agent_set run_agents = agents({1, 2});
   formula x1p = formula::next(agents({1}), p);
   formula nx1q = neg(formula::next(agents({1}), q));
-  const nexttime_list list{{-1, 0, nx1q}, {0, -1, x1p}};
+  const next_time_list list{{-1, 0, nx1q}, {0, -1, x1p}};
   const std::int64_t m = 1, l = 1;
 
   struct Case {
-    move_vector sigma_vec;
+    move_vector moves_played;
     std::vector<agent> voters;
     std::vector<formula> gamma;
   };
@@ -418,46 +479,45 @@ TEST(SuccessorPrestates, WorkedExampleVectorByVector) {
       {{{1, 1}, {2, 1}}, {1, 2}, {neg(q)}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Report::string_of_movec(c.sigma_vec, "line"));
-    EXPECT_EQ(Construction::function_n_sigma(c.sigma_vec, m).elements(),
+    SCOPED_TRACE(Report::string_of_move_vector(c.moves_played, "line"));
+    EXPECT_EQ(Construction::voting_agents(c.moves_played, m).elements(),
               c.voters);
-    EXPECT_EQ(Construction::function_neg_sigma(c.sigma_vec, m, l), 0);
-    EXPECT_EQ(Construction::function_gamma_sigma(c.sigma_vec, list, sigma, m, l)
-                  .elements(),
-              c.gamma);
+    EXPECT_EQ(Construction::chosen_negative_index(c.moves_played, m, l), 0);
+    EXPECT_EQ(
+        Construction::successor_formulas(c.moves_played, list, run_agents, m, l)
+            .elements(),
+        c.gamma);
   }
 
   // Each outcome is new; the pair of the greatest vector comes first.
-  EXPECT_EQ(successors(list, sigma, 2, m, l),
-            (std::vector<successor_view>{{{neg(q)}, {3}},
-                                         {{T}, {2}},
-                                         {{p, neg(q)}, {1}},
-                                         {{p}, {0}}}));
+  EXPECT_EQ(successors(list, run_agents, 2, m, l),
+            (std::vector<successor_view>{
+                {{neg(q)}, {3}}, {{T}, {2}}, {{p, neg(q)}, {1}}, {{p}, {0}}}));
 }
 
 TEST(SuccessorPrestates, VotesChooseTheNegativeFormula) {
   // Two negative entries of the empty coalition: every agent must vote and
   // the votes, summed modulo 2, choose the formula.
-  const agent_set sigma = agents({1, 2});
+  const agent_set run_agents = agents({1, 2});
   const agent_set none;
   formula nxp = neg(formula::next(none, p));
   formula nxq = neg(formula::next(none, q));
   formula x1r = formula::next(agents({1}), r);
-  const nexttime_list list{{-1, 0, nxp}, {-1, 1, nxq}, {0, -1, x1r}};
+  const next_time_list list{{-1, 0, nxp}, {-1, 1, nxq}, {0, -1, x1r}};
   const std::int64_t m = 1, l = 2;
 
-  EXPECT_EQ(Construction::function_neg_sigma({{1, 2}, {2, 2}}, m, l), 0);
-  EXPECT_EQ(Construction::function_neg_sigma({{1, 1}, {2, 2}}, m, l), 1);
-  EXPECT_EQ(Construction::function_neg_sigma({{1, 0}, {2, 2}}, m, l), 1);
-  EXPECT_EQ(Construction::function_n_sigma({{1, 0}, {2, 2}}, m).elements(),
+  EXPECT_EQ(Construction::chosen_negative_index({{1, 2}, {2, 2}}, m, l), 0);
+  EXPECT_EQ(Construction::chosen_negative_index({{1, 1}, {2, 2}}, m, l), 1);
+  EXPECT_EQ(Construction::chosen_negative_index({{1, 0}, {2, 2}}, m, l), 1);
+  EXPECT_EQ(Construction::voting_agents({{1, 0}, {2, 2}}, m).elements(),
             (std::vector<agent>{2}));
   EXPECT_EQ(
-      Construction::function_gamma_sigma({{1, 0}, {2, 2}}, list, sigma, m, l)
+      Construction::successor_formulas({{1, 0}, {2, 2}}, list, run_agents, m, l)
           .elements(),
       (std::vector<formula>{r}));
 
   // Codes are 3 * move(1) + move(2).
-  EXPECT_EQ(successors(list, sigma, 3, m, l),
+  EXPECT_EQ(successors(list, run_agents, 3, m, l),
             (std::vector<successor_view>{{{neg(p)}, {4, 8}},
                                          {{neg(q)}, {5, 7}},
                                          {{T}, {3, 6}},
@@ -465,11 +525,11 @@ TEST(SuccessorPrestates, VotesChooseTheNegativeFormula) {
 }
 
 TEST(SuccessorPrestates, SharedOutcomesAndMoveToFrontOrder) {
-  const agent_set sigma = agents({1, 2});
+  const agent_set run_agents = agents({1, 2});
   formula x1p = formula::next(agents({1}), p);
   formula x1q = formula::next(agents({1}), q);
   // Agent 2's move never matters: two pairs of two vectors.
-  EXPECT_EQ(successors({{0, -1, x1q}, {1, -1, x1p}}, sigma, 2, 2, 0),
+  EXPECT_EQ(successors({{0, -1, x1q}, {1, -1, x1p}}, run_agents, 2, 2, 0),
             (std::vector<successor_view>{{{p}, {2, 3}}, {{q}, {0, 1}}}));
 
   // Outcomes q, T, q, p over the four vectors: the q pair moves back to the
@@ -477,15 +537,15 @@ TEST(SuccessorPrestates, SharedOutcomesAndMoveToFrontOrder) {
   // equal to the agent set carries p only when both agents play 1.
   formula x2q = formula::next(agents({2}), q);
   formula x12p = formula::next(agents({2, 1}), p);
-  EXPECT_EQ(successors({{0, -1, x2q}, {1, -1, x12p}}, sigma, 2, 2, 0),
-            (std::vector<successor_view>{
-                {{p}, {3}}, {{q}, {0, 2}}, {{T}, {1}}}));
+  EXPECT_EQ(
+      successors({{0, -1, x2q}, {1, -1, x12p}}, run_agents, 2, 2, 0),
+      (std::vector<successor_view>{{{p}, {3}}, {{q}, {0, 2}}, {{T}, {1}}}));
 }
 
 TEST(SuccessorPrestates, StateWithoutNextTimeFormulasLeadsToTop) {
-  const agent_set sigma = agents({1, 2});
-  formula top_next = formula::next(sigma, T);
-  EXPECT_EQ(successors({{0, -1, top_next}}, sigma, 1, 1, 0),
+  const agent_set run_agents = agents({1, 2});
+  formula top_next = formula::next(run_agents, T);
+  EXPECT_EQ(successors({{0, -1, top_next}}, run_agents, 1, 1, 0),
             (std::vector<successor_view>{{{T}, {0}}}));
   // Without agents there is one empty vector.
   EXPECT_EQ(successors({{0, -1, formula::next(agent_set(), T)}}, agent_set(),
@@ -494,41 +554,41 @@ TEST(SuccessorPrestates, StateWithoutNextTimeFormulasLeadsToTop) {
   // An empty coalition carries its formula into every successor.
   EXPECT_EQ(successors({{0, -1, formula::next(agents({1}), q)},
                         {1, -1, formula::next(agent_set(), p)}},
-                       sigma, 2, 2, 0),
+                       run_agents, 2, 2, 0),
             (std::vector<successor_view>{{{p}, {2, 3}}, {{p, q}, {0, 1}}}));
 }
 
 TEST(SuccessorPrestates, MalformedEntriesAreImpossibleCases) {
-  const agent_set sigma = agents({1});
-  auto space = std::make_shared<const movec_space>(
-      Construction::create_ens_movec(sigma, 2));
+  const agent_set run_agents = agents({1});
+  auto space = std::make_shared<const move_vector_space>(
+      Construction::move_vector_space_of(run_agents, 2));
   // A positive entry that is no next-time formula.
-  const nexttime_list bad_positive{{0, -1, p},
-                                   {1, -1, formula::next(sigma, q)}};
-  EXPECT_THROW(Construction::get_formulae_pre_state(bad_positive, space, 2, 0,
-                                                    sigma),
-               Except::Impossible_case);
-  EXPECT_THROW(Construction::function_gamma_sigma({{1, 0}}, bad_positive,
-                                                  sigma, 2, 0),
+  const next_time_list bad_positive{{0, -1, p},
+                                    {1, -1, formula::next(run_agents, q)}};
+  EXPECT_THROW(
+      Construction::successors_of_state(bad_positive, space, 2, 0, run_agents),
+      Except::Impossible_case);
+  EXPECT_THROW(Construction::successor_formulas({{1, 0}}, bad_positive,
+                                                run_agents, 2, 0),
                Except::Impossible_case);
   // A negative entry that is not a negated next-time formula.
-  const nexttime_list bad_negative{{-1, 0, neg(p)},
-                                   {0, -1, formula::next(sigma, q)}};
-  EXPECT_THROW(Construction::get_formulae_pre_state(bad_negative, space, 1, 1,
-                                                    sigma),
-               Except::Impossible_case);
-  EXPECT_THROW(Construction::function_gamma_sigma({{1, 1}}, bad_negative,
-                                                  sigma, 1, 1),
+  const next_time_list bad_negative{{-1, 0, neg(p)},
+                                    {0, -1, formula::next(run_agents, q)}};
+  EXPECT_THROW(
+      Construction::successors_of_state(bad_negative, space, 1, 1, run_agents),
+      Except::Impossible_case);
+  EXPECT_THROW(Construction::successor_formulas({{1, 1}}, bad_negative,
+                                                run_agents, 1, 1),
                Except::Impossible_case);
 }
 
 // A negative entry holding a plain proposition has no coalition to read.
 TEST(SuccessorPrestates, NegativeEntryWithoutNextFormulaIsImpossible) {
-  const agent_set sigma = agents({1});
-  auto space = std::make_shared<const movec_space>(
-      Construction::create_ens_movec(sigma, 2));
-  const nexttime_list bad{{-1, 0, p}, {0, -1, formula::next(sigma, q)}};
-  EXPECT_THROW(Construction::get_formulae_pre_state(bad, space, 1, 1, sigma),
+  const agent_set run_agents = agents({1});
+  auto space = std::make_shared<const move_vector_space>(
+      Construction::move_vector_space_of(run_agents, 2));
+  const next_time_list bad{{-1, 0, p}, {0, -1, formula::next(run_agents, q)}};
+  EXPECT_THROW(Construction::successors_of_state(bad, space, 1, 1, run_agents),
                Except::Impossible_case);
 }
 

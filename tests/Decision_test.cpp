@@ -67,7 +67,7 @@ protected:
   bool decide(const std::string& text, std::string* printed = nullptr) {
     std::ostringstream out;
     Report::phase_lines phases(out, 0.0);
-    decided = Decision::decide(Parser_formula::main(text), phases);
+    decided = Decision::decide(Parser_formula::parse(text), phases);
     if (printed)
       *printed = out.str();
     return decided.satisfiable;
@@ -102,53 +102,55 @@ void expect_two_timing_lines(const std::string& printed) {
 using VertexCreation = Decision_test;
 
 TEST_F(VertexCreation, StateWithoutNextTimeFormulaGetsTheTopNextFormula) {
-  const agent_set sigma = agents({1, 2});
+  const agent_set run_agents = agents({1, 2});
   formula p = formula::prop("p");
-  formula top_next = formula::next(sigma, formula::top());
+  formula top_next = formula::next(run_agents, formula::top());
 
-  auto [s, created] = Construction::get_or_create_state(own, set_of({p}), sigma);
+  auto [s, created] =
+      Construction::find_or_make_state(own, set_of({p}), run_agents);
   ASSERT_TRUE(created);
-  const vertex& rec = run().vertex_of(s);
-  EXPECT_EQ(rec.name, "S1");
-  EXPECT_EQ(rec.kind, "State");
-  EXPECT_EQ(rec.formulae.elements(), (std::vector<formula>{p, top_next}));
-  ASSERT_EQ(rec.lst_nexttime.size(), 1u);
-  EXPECT_EQ(rec.lst_nexttime[0].pos, 0);
-  EXPECT_EQ(rec.lst_nexttime[0].neg, -1);
-  EXPECT_EQ(rec.lst_nexttime[0].f, top_next);
-  EXPECT_EQ(rec.nb_pos_nexttime, 1);
-  EXPECT_EQ(rec.nb_neg_nexttime, 0);
-  ASSERT_EQ(rec.movec_count(), 1u);
-  EXPECT_EQ(rec.movecs->decode(0), (move_vector{{1, 0}, {2, 0}}));
-  EXPECT_FALSE(rec.inconsistant);
+  const vertex& record = run().vertex_of(s);
+  EXPECT_EQ(record.name, "S1");
+  EXPECT_EQ(record.kind, "State");
+  EXPECT_EQ(record.formulae.elements(), (std::vector<formula>{p, top_next}));
+  ASSERT_EQ(record.next_time_entries.size(), 1u);
+  EXPECT_EQ(record.next_time_entries[0].positive_index, 0);
+  EXPECT_EQ(record.next_time_entries[0].negative_index, -1);
+  EXPECT_EQ(record.next_time_entries[0].f, top_next);
+  EXPECT_EQ(record.positive_next_count, 1);
+  EXPECT_EQ(record.negative_next_count, 0);
+  ASSERT_EQ(record.move_vector_count(), 1u);
+  EXPECT_EQ(record.move_vectors->decode(0), (move_vector{{1, 0}, {2, 0}}));
+  EXPECT_FALSE(record.inconsistent);
 
   // Found again under the set without the added formula.
-  auto again = Construction::get_or_create_state(own, set_of({p}), sigma);
+  auto again = Construction::find_or_make_state(own, set_of({p}), run_agents);
   EXPECT_EQ(again.first, s);
   EXPECT_FALSE(again.second);
   EXPECT_EQ(run().state_table.count(key_of(set_of({p}))), 1u);
 }
 
 TEST_F(VertexCreation, StateFieldsComeFromItsNextTimeFormulas) {
-  const agent_set sigma = agents({1, 2});
+  const agent_set run_agents = agents({1, 2});
   formula p = formula::prop("p"), q = formula::prop("q");
   formula x1p = formula::next(agents({1}), p);
   formula nx2q = formula::neg(formula::next(agents({2}), q));
   formula_set F = set_of({q, x1p, nx2q, formula::neg(q)});
 
-  auto [s, created] = Construction::get_or_create_state(own, F, sigma);
+  auto [s, created] = Construction::find_or_make_state(own, F, run_agents);
   ASSERT_TRUE(created);
-  const vertex& rec = run().vertex_of(s);
-  EXPECT_EQ(formula_set::tree_compare(rec.formulae, F), 0);
-  ASSERT_EQ(rec.lst_nexttime.size(), 2u);
-  EXPECT_EQ(rec.lst_nexttime[0].f, nx2q);
-  EXPECT_EQ(rec.lst_nexttime[1].f, x1p);
-  EXPECT_EQ(rec.nb_pos_nexttime, 1);
-  EXPECT_EQ(rec.nb_neg_nexttime, 1);
-  EXPECT_EQ(rec.movec_count(), 4u); // two agents, two moves each
-  EXPECT_TRUE(rec.inconsistant);    // q and ~q
+  const vertex& record = run().vertex_of(s);
+  EXPECT_EQ(formula_set::tree_compare(record.formulae, F), 0);
+  ASSERT_EQ(record.next_time_entries.size(), 2u);
+  EXPECT_EQ(record.next_time_entries[0].f, nx2q);
+  EXPECT_EQ(record.next_time_entries[1].f, x1p);
+  EXPECT_EQ(record.positive_next_count, 1);
+  EXPECT_EQ(record.negative_next_count, 1);
+  EXPECT_EQ(record.move_vector_count(), 4u); // two agents, two moves each
+  EXPECT_TRUE(record.inconsistent);          // q and ~q
 
-  auto [t, created_t] = Construction::get_or_create_state(own, set_of({p}), sigma);
+  auto [t, created_t] =
+      Construction::find_or_make_state(own, set_of({p}), run_agents);
   EXPECT_TRUE(created_t);
   EXPECT_EQ(run().vertex_of(t).name, "S2");
 }
@@ -156,19 +158,19 @@ TEST_F(VertexCreation, StateFieldsComeFromItsNextTimeFormulas) {
 TEST_F(VertexCreation, SetsWithTheSameTextAreOneVertex) {
   // The coalitions written 1,2 and 2,1 are different trees that print alike.
   formula p = formula::prop("p");
-  const agent_set sigma = agents({1, 2});
+  const agent_set run_agents = agents({1, 2});
   formula_set a = set_of({formula::next(agents({1, 2}), p)});
   formula_set b = set_of({formula::next(agents({2, 1}), p)});
   ASSERT_NE(formula_set::tree_compare(a, b), 0);
 
-  auto first = Construction::get_or_create_state(own, a, sigma);
-  auto second = Construction::get_or_create_state(own, b, sigma);
+  auto first = Construction::find_or_make_state(own, a, run_agents);
+  auto second = Construction::find_or_make_state(own, b, run_agents);
   EXPECT_TRUE(first.second);
   EXPECT_FALSE(second.second);
   EXPECT_EQ(first.first, second.first);
 
-  auto pa = Construction::get_or_create_prestate(own, a);
-  auto pb = Construction::get_or_create_prestate(own, b);
+  auto pa = Construction::find_or_make_prestate(own, a);
+  auto pb = Construction::find_or_make_prestate(own, b);
   EXPECT_TRUE(pa.second);
   EXPECT_FALSE(pb.second);
   EXPECT_EQ(pa.first, pb.first);
@@ -177,25 +179,25 @@ TEST_F(VertexCreation, SetsWithTheSameTextAreOneVertex) {
 TEST_F(VertexCreation, PrestatesAreNamedInOrderAndFoundByTheirSet) {
   formula p = formula::prop("p"), q = formula::prop("q");
   auto [a, created_a] =
-      Construction::get_or_create_prestate(own, set_of({p, formula::neg(p)}));
-  auto [b, created_b] = Construction::get_or_create_prestate(own, set_of({q}));
+      Construction::find_or_make_prestate(own, set_of({p, formula::neg(p)}));
+  auto [b, created_b] = Construction::find_or_make_prestate(own, set_of({q}));
   auto [c, created_c] =
-      Construction::get_or_create_prestate(own, set_of({formula::neg(p), p}));
+      Construction::find_or_make_prestate(own, set_of({formula::neg(p), p}));
   EXPECT_TRUE(created_a);
   EXPECT_TRUE(created_b);
   EXPECT_FALSE(created_c);
   EXPECT_EQ(c, a);
 
-  const vertex& rec = run().vertex_of(a);
-  EXPECT_EQ(rec.name, "P1");
-  EXPECT_EQ(rec.kind, "Prestate");
-  EXPECT_TRUE(rec.inconsistant);
-  EXPECT_EQ(rec.movec_count(), 0u);
-  EXPECT_TRUE(rec.lst_nexttime.empty());
-  EXPECT_EQ(rec.nb_pos_nexttime, -1);
-  EXPECT_EQ(rec.nb_neg_nexttime, -1);
+  const vertex& record = run().vertex_of(a);
+  EXPECT_EQ(record.name, "P1");
+  EXPECT_EQ(record.kind, "Prestate");
+  EXPECT_TRUE(record.inconsistent);
+  EXPECT_EQ(record.move_vector_count(), 0u);
+  EXPECT_TRUE(record.next_time_entries.empty());
+  EXPECT_EQ(record.positive_next_count, -1);
+  EXPECT_EQ(record.negative_next_count, -1);
   EXPECT_EQ(run().vertex_of(b).name, "P2");
-  EXPECT_FALSE(run().vertex_of(b).inconsistant);
+  EXPECT_FALSE(run().vertex_of(b).inconsistent);
   EXPECT_EQ(run().prestate_table.size(), 2u);
 }
 
@@ -221,11 +223,11 @@ TEST_F(ConstructionLoop, InputPBuildsTwoPrestatesAndTwoStates) {
   EXPECT_EQ(line(named("P1").formulae), "T");
   EXPECT_EQ(line(named("S2").formulae), "T ; <<>>XT");
   // No agents: one move vector, the empty one, labels the state's edge.
-  ASSERT_EQ(named("S1").movec_count(), 1u);
-  EXPECT_TRUE(named("S1").movecs->decode(0).empty());
+  ASSERT_EQ(named("S1").move_vector_count(), 1u);
+  EXPECT_TRUE(named("S1").move_vectors->decode(0).empty());
   const auto* edge = pre.find_edge(id_of("S1"), id_of("P1"));
   ASSERT_NE(edge, nullptr);
-  EXPECT_EQ(edge->lab->vectors, (std::vector<movec_code>{0}));
+  EXPECT_EQ(edge->lab->vectors, (std::vector<move_vector_code>{0}));
   ASSERT_NE(pre.find_edge(id_of("P0"), id_of("S1")), nullptr);
   EXPECT_TRUE(pre.find_edge(id_of("P0"), id_of("S1"))->lab->vectors.empty());
 
@@ -277,7 +279,7 @@ TEST_F(ConstructionLoop, InconsistentStateGetsNoSuccessor) {
   std::string printed;
   EXPECT_FALSE(decide("p /\\ ~p", &printed));
   expect_two_timing_lines(printed); // printed for an unsatisfiable input too
-  EXPECT_TRUE(named("S1").inconsistant);
+  EXPECT_TRUE(named("S1").inconsistent);
   EXPECT_EQ(counts(run().pretableau), std::make_pair(1, 1));
   EXPECT_EQ(succ_names(run().pretableau, "P0"),
             (std::vector<std::string>{"S1"}));

@@ -46,7 +46,7 @@ std::vector<std::string> texts(const formula_set& set) {
 // edges are added by hand.
 class Pruning : public ::testing::Test {
 protected:
-  const agent_set sigma = agents({1, 2});
+  const agent_set run_agents = agents({1, 2});
 
   store& run() { return *store_; }
   // Starts again from an empty store.
@@ -54,7 +54,8 @@ protected:
 
   // A new state, already a vertex of the run().tableau.
   vertex_id state(std::initializer_list<formula> fs) {
-    auto [s, created] = Construction::get_or_create_state(run(), set_of(fs), sigma);
+    auto [s, created] =
+        Construction::find_or_make_state(run(), set_of(fs), run_agents);
     EXPECT_TRUE(created);
     run().tableau.add_vertex(s);
     return s;
@@ -66,26 +67,26 @@ protected:
                   formula::next(agents({1}), formula::prop("b" + tag))});
   }
   vertex_id prestate(const std::string& tag) {
-    vertex_id p = Construction::get_or_create_prestate(run(), 
-                      set_of({formula::prop("pre" + tag)}))
+    vertex_id p = Construction::find_or_make_prestate(
+                      run(), set_of({formula::prop("pre" + tag)}))
                       .first;
     run().tableau.add_vertex(p);
     return p;
   }
-  label_ptr lab(vertex_id s, std::vector<movec_code> codes) {
+  label_ptr lab(vertex_id s, std::vector<move_vector_code> codes) {
     return std::make_shared<const label>(
-        label{run().vertex_of(s).movecs, std::move(codes)});
+        label{run().vertex_of(s).move_vectors, std::move(codes)});
   }
-  void edge(vertex_id s, std::vector<movec_code> codes, vertex_id t) {
+  void edge(vertex_id s, std::vector<move_vector_code> codes, vertex_id t) {
     run().tableau.add_edge(s, lab(s, std::move(codes)), t);
   }
   // An edge from s to t labelled with every vector of s that satisfies pred.
   void edge_where(vertex_id s,
                          const std::function<bool(const move_vector&)>& pred,
                          vertex_id t) {
-    const movec_space& space = *run().vertex_of(s).movecs;
-    std::vector<movec_code> codes;
-    for (movec_code v = 0; v < space.count; ++v)
+    const move_vector_space& space = *run().vertex_of(s).move_vectors;
+    std::vector<move_vector_code> codes;
+    for (move_vector_code v = 0; v < space.count; ++v)
       if (pred(space.decode(v)))
         codes.push_back(v);
     ASSERT_FALSE(codes.empty());
@@ -103,9 +104,9 @@ protected:
     return names(run().tableau.vertices());
   }
   // (destination name, label vectors) of every out-edge, in successor order.
-  std::vector<std::pair<std::string, std::vector<movec_code>>>
+  std::vector<std::pair<std::string, std::vector<move_vector_code>>>
   out_of(vertex_id v) {
-    std::vector<std::pair<std::string, std::vector<movec_code>>> out;
+    std::vector<std::pair<std::string, std::vector<move_vector_code>>> out;
     for (const auto& e : run().tableau.out_edges(v))
       out.emplace_back(name(e.dest), e.lab->vectors);
     return out;
@@ -113,15 +114,16 @@ protected:
   // The states that do not realise xi, after the table has been filled.
   std::vector<std::string> not_realising(formula xi) {
     run().eventualities.clear();
-    Elimination::get_all_eventualities(run());
-    return names(Elimination::get_not_realising_states(run(), xi));
+    Elimination::record_eventualities(run());
+    return names(Elimination::states_not_realising(run(), xi));
   }
 
 private:
   std::unique_ptr<store> store_ = std::make_unique<store>();
 };
 
-using edge_list = std::vector<std::pair<std::string, std::vector<movec_code>>>;
+using edge_list =
+    std::vector<std::pair<std::string, std::vector<move_vector_code>>>;
 using name_list = std::vector<std::string>;
 
 // --- Prestate elimination -----------------------------------------------------
@@ -140,7 +142,7 @@ TEST_F(PrestateElimination, StateIsLinkedToEveryStateOfItsPrestate) {
   run().tableau.add_edge(pre, u);
   run().tableau.add_edge(other, s); // a loop through a prestate
 
-  Elimination::prestate_elimination(run());
+  Elimination::eliminate_prestates(run());
   EXPECT_EQ(remaining(), (name_list{"S1", "S2", "S3"}));
   EXPECT_EQ(out_of(s),
             (edge_list{{"S1", {2, 3}}, {"S2", {0, 1}}, {"S3", {0, 1}}}));
@@ -158,7 +160,7 @@ TEST_F(PrestateElimination, EveryLabelToOnePrestateIsCarriedOver) {
   run().tableau.add_edge(pre, t);
   run().tableau.add_edge(pre, u);
 
-  Elimination::prestate_elimination(run());
+  Elimination::eliminate_prestates(run());
   // Labels by tree comparison: {0,1,2} has no left subtree, {3} neither,
   // and 0 < 3.
   EXPECT_EQ(out_of(s), (edge_list{{"S2", {0, 1, 2}},
@@ -177,15 +179,15 @@ TEST_F(PrestateElimination, PrestateWithoutStatesTakesItsMoveVectorsAway) {
   edge(t, {0, 1, 2, 3}, live);
   run().tableau.add_edge(live, t);
 
-  Elimination::prestate_elimination(run());
+  Elimination::eliminate_prestates(run());
   EXPECT_EQ(remaining(), (name_list{"S1", "S2"}));
   EXPECT_EQ(out_of(s), (edge_list{{"S2", {1, 2, 3}}}));
   EXPECT_EQ(out_of(t), (edge_list{{"S2", {0, 1, 2, 3}}}));
 
   // The lost vector makes the state incomplete.
-  EXPECT_FALSE(Elimination::is_complet_succ(run(), s));
-  EXPECT_TRUE(Elimination::is_complet_succ(run(), t));
-  Elimination::elimination_rule_E2(run());
+  EXPECT_FALSE(Elimination::has_complete_successors(run(), s));
+  EXPECT_TRUE(Elimination::has_complete_successors(run(), t));
+  Elimination::apply_rule_e2(run());
   EXPECT_EQ(remaining(), (name_list{"S2"}));
 }
 
@@ -203,7 +205,7 @@ TEST_F(PrestateElimination, InitialPrestateGoesAndThePreTableauStays) {
   run().tableau.add_edge(pre, s);
 
   run().copy_tableau_to_pretableau();
-  Elimination::prestate_elimination(run());
+  Elimination::eliminate_prestates(run());
   EXPECT_EQ(remaining(), (name_list{"S1"}));
   EXPECT_EQ(out_of(s), (edge_list{{"S1", {0, 1, 2, 3}}}));
   run().tableau.for_each_vertex([&](vertex_id v) {
@@ -223,7 +225,7 @@ using RuleE2 = Pruning;
 TEST_F(RuleE2, CompleteWhenTheLabelsCoverEveryMoveVector) {
   struct Case {
     const char* what;
-    std::vector<std::vector<movec_code>> labels; // one edge each
+    std::vector<std::vector<move_vector_code>> labels; // one edge each
     bool complete;
   };
   const Case cases[] = {
@@ -238,7 +240,7 @@ TEST_F(RuleE2, CompleteWhenTheLabelsCoverEveryMoveVector) {
     vertex_id s = four_vector_state("s");
     for (std::size_t i = 0; i < c.labels.size(); ++i)
       edge(s, c.labels[i], four_vector_state(std::to_string(i)));
-    EXPECT_EQ(Elimination::is_complet_succ(run(), s), c.complete);
+    EXPECT_EQ(Elimination::has_complete_successors(run(), s), c.complete);
   }
 }
 
@@ -248,12 +250,12 @@ TEST_F(RuleE2, EqualLabelsBuiltSeparatelyFormOneUnion) {
   vertex_id s = four_vector_state("s");
   edge(s, {0, 1}, four_vector_state("1"));
   edge(s, {0, 1}, four_vector_state("2"));
-  EXPECT_FALSE(Elimination::is_complet_succ(run(), s)); // {0,1} only
+  EXPECT_FALSE(Elimination::has_complete_successors(run(), s)); // {0,1} only
 
   vertex_id t = four_vector_state("t");
   edge(t, {0, 1, 2, 3}, four_vector_state("3"));
   edge(t, {0, 1, 2, 3}, four_vector_state("4"));
-  EXPECT_TRUE(Elimination::is_complet_succ(run(), t));
+  EXPECT_TRUE(Elimination::has_complete_successors(run(), t));
 }
 
 TEST_F(RuleE2, OneLabelObjectToTwoStatesCountsOnce) {
@@ -261,9 +263,9 @@ TEST_F(RuleE2, OneLabelObjectToTwoStatesCountsOnce) {
   label_ptr half = lab(s, {0, 1});
   run().tableau.add_edge(s, half, four_vector_state("1"));
   run().tableau.add_edge(s, half, four_vector_state("2"));
-  EXPECT_FALSE(Elimination::is_complet_succ(run(), s));
+  EXPECT_FALSE(Elimination::has_complete_successors(run(), s));
   edge(s, {2, 3}, s);
-  EXPECT_TRUE(Elimination::is_complet_succ(run(), s));
+  EXPECT_TRUE(Elimination::has_complete_successors(run(), s));
 }
 
 TEST_F(RuleE2, RemovalTakesEffectAtOnce) {
@@ -275,7 +277,7 @@ TEST_F(RuleE2, RemovalTakesEffectAtOnce) {
   vertex_id loop = four_vector_state("loop");
   edge(s, {0, 1, 2, 3}, dead);
   edge(loop, {0, 1, 2, 3}, loop);
-  Elimination::elimination_rule_E2(run());
+  Elimination::apply_rule_e2(run());
   EXPECT_EQ(remaining(), (name_list{name(loop)}));
   EXPECT_FALSE(run().tableau.contains(s));
 }
@@ -323,8 +325,8 @@ TEST_F(RuleE3, UntilIsJudgedOnTheEnforcingVectorsOnly) {
   vertex_id s = waiting("s");
   vertex_id r = fulfilling("r");
   vertex_id t = waiting("t"); // no out-edge: never realises
-  ASSERT_EQ(run().vertex_of(s).lst_nexttime.size(), 2u);
-  ASSERT_EQ(run().vertex_of(s).lst_nexttime[1].f, next_xi);
+  ASSERT_EQ(run().vertex_of(s).next_time_entries.size(), 2u);
+  ASSERT_EQ(run().vertex_of(s).next_time_entries[1].f, next_xi);
   // The enforcing vectors reach r; the others reach a state that is stuck.
   edge_where(s, agent1_plays_1, r);
   edge_where(s, agent1_plays_0, t);
@@ -391,7 +393,7 @@ TEST_F(RuleE3, WithoutAFulfillingStateEveryRecordedStateGoes) {
   vertex_id u = without_xi("u");
   edge(s, {0, 1, 2, 3}, t);
   edge(t, {0, 1, 2, 3}, t);
-  Elimination::elimination_rule_E3(run());
+  Elimination::apply_rule_e3(run());
   // Only the state without an eventuality is left, although it has no
   // out-edge.
   EXPECT_EQ(remaining(), (name_list{name(u)}));
@@ -436,7 +438,7 @@ TEST_F(RuleE3, NegatedAlwaysOfACoalitionNeedsEveryMoveOfTheCoalition) {
   vertex_id bad = waiting_state("bad");
   vertex_id r = state({nag, neg(p)});
   vertex_id u = without_xi("u");
-  ASSERT_EQ(run().vertex_of(good).nb_neg_nexttime, 1);
+  ASSERT_EQ(run().vertex_of(good).negative_next_count, 1);
   edge(good, {1, 3}, r);
   edge(good, {0, 2}, u);
   edge(bad, {0, 1, 2}, r);
@@ -460,8 +462,8 @@ TEST_F(RuleE3, NegatedAlwaysVotesMustChooseTheEntry) {
   vertex_id bad = waiting_state("bad");
   vertex_id r = state({nag, neg(p)});
   vertex_id u = without_xi("u");
-  ASSERT_EQ(run().vertex_of(good).movec_count(), 9u);
-  ASSERT_EQ(run().vertex_of(good).lst_nexttime[0].f, entry);
+  ASSERT_EQ(run().vertex_of(good).move_vector_count(), 9u);
+  ASSERT_EQ(run().vertex_of(good).next_time_entries[0].f, entry);
   edge(good, {1, 4, 8}, r);
   edge(good, {0, 2, 3, 5, 6, 7}, u);
   edge(bad, {1, 4, 7}, r); // 7 plays (2, 1): the votes choose index 1
@@ -486,7 +488,7 @@ TEST_F(RuleE3, EventualitiesAreFollowedUpToTheirText) {
   vertex_id s = state({xi_a, formula::next(agents({1, 2}), xi_a)});
   vertex_id r = state({xi_b, p});
   edge(s, {0}, r); // one move vector
-  Elimination::elimination_rule_E3(run());
+  Elimination::apply_rule_e3(run());
   EXPECT_EQ(remaining(), (name_list{name(s), name(r)}));
   EXPECT_TRUE(not_realising(xi_a).empty());
   EXPECT_TRUE(not_realising(xi_b).empty());
@@ -511,7 +513,7 @@ TEST_F(RuleE3, StateWithTwoUnrealisedEventualitiesIsRemovedOnce) {
   vertex_id s = state({xi, next_xi, nag, x2q});
   vertex_id k = state({nag, neg(p)});
   edge(s, {0, 1, 2, 3}, k);
-  Elimination::elimination_rule_E3(run());
+  Elimination::apply_rule_e3(run());
   EXPECT_EQ(remaining(), (name_list{name(k)}));
 }
 
@@ -521,19 +523,19 @@ TEST_F(RuleE3, StateWithTwoUnrealisedEventualitiesIsRemovedOnce) {
 TEST_F(RuleE3, EventualitiesAreReadFromTheCurrentStore) {
   vertex_id s = waiting("s");
   ASSERT_TRUE(run().tableau.contains(s));
-  Elimination::elimination_rule_E3(run()); // s is removed: nothing fulfils xi
+  Elimination::apply_rule_e3(run()); // s is removed: nothing fulfils xi
   EXPECT_FALSE(run().tableau.contains(s));
 
   new_store();
   vertex_id u = without_xi("u");
   vertex_id r = fulfilling("r");
   run().eventualities.clear();
-  EXPECT_EQ(texts(Elimination::get_all_eventualities(run())),
+  EXPECT_EQ(texts(Elimination::record_eventualities(run())),
             (std::vector<std::string>{"<<1>>Fp"}));
   EXPECT_EQ(run().eventualities.find_all(xi),
             (std::vector<vertex_id>{r}));
   run().eventualities.clear();
-  Elimination::elimination_rule_E3(run());
+  Elimination::apply_rule_e3(run());
   EXPECT_EQ(remaining(), (name_list{name(u), name(r)}));
 }
 
@@ -543,18 +545,18 @@ TEST_F(RuleE3, EveryEventualityMetIsReturnedEachTime) {
   state({nag, q});
   run().eventualities.clear();
   const std::vector<std::string> both{"~<<1>>Gp", "<<1>>Fp"};
-  EXPECT_EQ(texts(Elimination::get_all_eventualities(run())), both);
+  EXPECT_EQ(texts(Elimination::record_eventualities(run())), both);
   // A second call adds the entries again and still returns them all.
-  EXPECT_EQ(texts(Elimination::get_all_eventualities(run())), both);
+  EXPECT_EQ(texts(Elimination::record_eventualities(run())), both);
   EXPECT_EQ(run().eventualities.find_all(xi).size(), 2u);
 }
 
 TEST_F(RuleE3, OnlyEventualitiesCanBeJudged) {
   run().eventualities.clear();
-  EXPECT_THROW(Elimination::get_not_realising_states(run(), p),
+  EXPECT_THROW(Elimination::states_not_realising(run(), p),
                Except::Impossible_case);
   EXPECT_THROW(
-      Elimination::get_not_realising_states(run(), formula::always(agents({1}), p)),
+      Elimination::states_not_realising(run(), formula::always(agents({1}), p)),
       Except::Impossible_case);
 }
 
@@ -568,7 +570,7 @@ TEST_F(EliminationCycle, DeadEndsAreRemovedBackToTheStart) {
   vertex_id c = four_vector_state("c");
   edge(a, {0, 1, 2, 3}, b);
   edge(b, {0, 1, 2, 3}, c);
-  Decision::cycle_elim_E3_E2(run());
+  Decision::eliminate_states(run());
   EXPECT_EQ(run().tableau.vertex_count(), 0u);
 }
 
@@ -578,7 +580,7 @@ TEST_F(EliminationCycle, CompleteGraphWithoutEventualitiesIsKept) {
   edge(a, {0, 1}, b);
   edge(a, {2, 3}, a);
   edge(b, {0, 1, 2, 3}, a);
-  Decision::cycle_elim_E3_E2(run());
+  Decision::eliminate_states(run());
   EXPECT_EQ(remaining(), (name_list{name(a), name(b)}));
   EXPECT_EQ(run().tableau.edge_count(), 3u);
 }
@@ -592,7 +594,7 @@ TEST_F(EliminationCycle, ARealisationLostToE2IsJudgedAgain) {
   edge_where(s, agent1_plays_1, r);
   edge_where(s, agent1_plays_0, w);
   edge(w, {0}, w);
-  Decision::cycle_elim_E3_E2(run());
+  Decision::eliminate_states(run());
   EXPECT_EQ(remaining(), (name_list{name(w)}));
 }
 
@@ -601,7 +603,7 @@ TEST_F(EliminationCycle, UnrealisedEventualityTakesItsPredecessorsAlong) {
   vertex_id t = waiting("t");
   edge(s, {0}, t);
   edge(t, {0, 1, 2, 3}, s);
-  Decision::cycle_elim_E3_E2(run());
+  Decision::eliminate_states(run());
   EXPECT_EQ(run().tableau.vertex_count(), 0u);
 }
 

@@ -23,7 +23,7 @@ using vorn::formula;
 using vorn::formula_set;
 using vorn::kind;
 
-class Formula_test : public Store_test {};
+class Formula_test : public ::testing::Test {};
 
 formula T() { return formula::top(); }
 
@@ -52,13 +52,13 @@ TEST_F(Formula_test, TheOrderIsTotalAndStrictAlongOneAscendingChain) {
       {"~p", N(p)},
       {"~q", N(q)},
       {"~~p", N(N(p))},
-      {"~(p/\\q)", N(formula::et(p, q))},
-      {"T/\\z", formula::et(T(), z)},
-      {"p/\\q", formula::et(p, q)},
-      {"p/\\r", formula::et(p, r)},
-      {"q/\\a", formula::et(q, a)},
-      {"p\\/q", formula::ou(p, q)},
-      {"~z\\/a (z->a)", formula::ou(N(z), a)},
+      {"~(p/\\q)", N(formula::conjunction(p, q))},
+      {"T/\\z", formula::conjunction(T(), z)},
+      {"p/\\q", formula::conjunction(p, q)},
+      {"p/\\r", formula::conjunction(p, r)},
+      {"q/\\a", formula::conjunction(q, a)},
+      {"p\\/q", formula::disjunction(p, q)},
+      {"~z\\/a (z->a)", formula::disjunction(N(z), a)},
       {"<<>>Xz", X({}, z)},
       {"<<0>>Xa", X({0}, a)},
       {"<<1>>Xp", X({1}, p)},
@@ -109,16 +109,17 @@ TEST_F(Formula_test, EqualStructuresAreEqualValues) {
   };
   const formula p = P("p");
   const Case cases[] = {
-      {"built twice", formula::et(P("p"), P("q")), formula::et(p, P("q")),
-       true},
-      {"eventually is Until with Top",
-       formula::eventually(written({1}), p), U({1}, T(), p), true},
+      {"built twice", formula::conjunction(P("p"), P("q")),
+       formula::conjunction(p, P("q")), true},
+      {"eventually is Until with Top", formula::eventually(written({1}), p),
+       U({1}, T(), p), true},
       {"<<1,1>>Xp and <<1>>Xp", X({1, 1}, p), X({1}, p), true},
       {"<<1,2>>Xp and <<2,1>>Xp", X({1, 2}, p), X({2, 1}, p), false},
       {"<<1,2>>Xp and <<1,2>>Gp", X({1, 2}, p), G({1, 2}, p), false},
-      {"Et and Ou", formula::et(p, p), formula::ou(p, p), false},
-      {"argument order", formula::et(p, P("q")), formula::et(P("q"), p),
+      {"Et and Ou", formula::conjunction(p, p), formula::disjunction(p, p),
        false},
+      {"argument order", formula::conjunction(p, P("q")),
+       formula::conjunction(P("q"), p), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -141,8 +142,8 @@ TEST_F(Formula_test, FactoriesBuildWhatTheyAreAskedFor) {
   EXPECT_EQ(ev.right(), p);
   EXPECT_EQ(vorn::agent_set::tree_compare(ev.coalition(), written({2, 1})), 0);
 
-  formula et_pp = formula::et(p, p);
-  EXPECT_TRUE(et_pp.is(kind::Et));
+  formula et_pp = formula::conjunction(p, p);
+  EXPECT_TRUE(et_pp.is(kind::And));
   EXPECT_EQ(et_pp.left(), p);
   EXPECT_EQ(et_pp.right(), p);
   EXPECT_EQ(P("p12q").name(), "p12q");
@@ -176,12 +177,12 @@ TEST_F(Formula_test, FormulaSetsEnumerateInTheFormulaOrder) {
   const Case cases[] = {
       {"digits before letters, prefix first", {p, P("p1"), P("pa"), q}},
       {"one of each kind",
-       {p, N(p), formula::et(p, q), formula::ou(p, q), X({1}, p), G({1}, p),
-        F({1}, p), U({1}, p, q)}},
+       {p, N(p), formula::conjunction(p, q), formula::disjunction(p, q),
+        X({1}, p), G({1}, p), F({1}, p), U({1}, p, q)}},
       {"coalition written 1,2 after coalition 2",
        {N(X({1}, r)), N(X({3}, q)), X({1}, p), X({2}, q), X({1, 2}, r)}},
-      {"<<2,1>>Xp, <<2>>Xp, <<1,2>>Xp", {X({2, 1}, p), X({2}, p),
-                                         X({1, 2}, p)}},
+      {"<<2,1>>Xp, <<2>>Xp, <<1,2>>Xp",
+       {X({2, 1}, p), X({2}, p), X({1, 2}, p)}},
       {"empty coalition first", {X({}, p), X({0}, p)}},
       {"eventuality first among untils of one coalition",
        {F({1}, q), U({1}, p, q), U({1}, q, p), F({2}, p)}},

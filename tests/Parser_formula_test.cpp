@@ -30,11 +30,13 @@ namespace Lexer_formula = vorn::Lexer_formula;
 namespace Parser_formula = vorn::Parser_formula;
 using Lexer_formula::token_kind;
 
-class Parser_formula_test : public Store_test {};
+class Parser_formula_test : public ::testing::Test {};
 
-formula Et(formula a, formula b) { return formula::et(a, b); }
-formula Ou(formula a, formula b) { return formula::ou(a, b); }
-formula Imp(formula a, formula b) { return formula::ou(formula::neg(a), b); }
+formula Et(formula a, formula b) { return formula::conjunction(a, b); }
+formula Ou(formula a, formula b) { return formula::disjunction(a, b); }
+formula Imp(formula a, formula b) {
+  return formula::disjunction(formula::neg(a), b);
+}
 
 // "(left,elem,right,height)", "_" for the empty tree.
 std::string shape(const agent_set::node* n) {
@@ -60,7 +62,7 @@ const char* name_of(outcome o) {
 
 outcome parse_outcome(const std::string& text) {
   try {
-    Parser_formula::main(text);
+    Parser_formula::parse(text);
     return outcome::ok;
   } catch (const Lexer_formula::Error&) {
     return outcome::lexing;
@@ -77,27 +79,27 @@ outcome parse_outcome(const std::string& text) {
 
 // The one formula of a text that must parse.
 formula parse_one(const std::string& text) {
-  formula_set s = Parser_formula::main(text);
+  formula_set s = Parser_formula::parse(text);
   EXPECT_EQ(s.size(), 1u) << text;
-  return s.min_elt();
+  return s.smallest();
 }
 
 // Kinds and values of all tokens of a text, as one readable line.
 std::string tokens_of(const std::string& text) {
   static const char* const names[] = {
-      "AG",    "PROP",   "NEG",  "AND",   "OR",   "IMPLIES",
-      "EVENT", "ALWAYS", "NEXT", "UNTIL", "VIRG", "PVIRG",
-      "LPAR",  "RPAR",   "LANGLE", "RANGLE", "EOF"};
+      "AGENT",      "PROP",   "NEG",    "AND",    "OR",    "IMPLIES",
+      "EVENTUALLY", "ALWAYS", "NEXT",   "UNTIL",  "COMMA", "SEMICOLON",
+      "LPAR",       "RPAR",   "LANGLE", "RANGLE", "EOF"};
   std::string out;
   std::size_t pos = 0;
   for (int guard = 0; guard < 100; ++guard) {
     Lexer_formula::token t = Lexer_formula::token_at(text, pos);
     out += names[static_cast<int>(t.kind)];
-    if (t.kind == token_kind::AG)
+    if (t.kind == token_kind::AGENT)
       out += ":" + std::to_string(t.number);
     if (t.kind == token_kind::PROP)
       out += ":" + std::string(t.name);
-    if (t.kind == token_kind::EOF_)
+    if (t.kind == token_kind::END_OF_TEXT)
       return out;
     out += " ";
   }
@@ -113,13 +115,14 @@ TEST_F(Parser_formula_test, TokenizerCutsTheLongestTokens) {
       {"", "EOF"},
       {" \t\n", "EOF"},
       {"p12q", "PROP:p12q EOF"},
-      {"12p", "AG:12 PROP:p EOF"},
-      {"007", "AG:7 EOF"},
-      {"4611686018427387903", "AG:4611686018427387903 EOF"},
+      {"12p", "AGENT:12 PROP:p EOF"},
+      {"007", "AGENT:7 EOF"},
+      {"4611686018427387903", "AGENT:4611686018427387903 EOF"},
       {"~/\\\\/->", "NEG AND OR IMPLIES EOF"},
-      {"FGUX", "EVENT ALWAYS UNTIL NEXT EOF"},
-      {",;()<<>>", "VIRG PVIRG LPAR RPAR LANGLE RANGLE EOF"},
-      {"<< 1 ,\t2 >>\nXp", "LANGLE AG:1 VIRG AG:2 RANGLE NEXT PROP:p EOF"},
+      {"FGUX", "EVENTUALLY ALWAYS UNTIL NEXT EOF"},
+      {",;()<<>>", "COMMA SEMICOLON LPAR RPAR LANGLE RANGLE EOF"},
+      {"<< 1 ,\t2 >>\nXp",
+       "LANGLE AGENT:1 COMMA AGENT:2 RANGLE NEXT PROP:p EOF"},
       {"pUq", "PROP:p UNTIL PROP:q EOF"},
       {"aXb", "PROP:a NEXT PROP:b EOF"},
       {"<<>>>>", "LANGLE RANGLE RANGLE EOF"},
@@ -271,7 +274,7 @@ TEST_F(Parser_formula_test, FormulaListsBecomeSets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    formula_set s = Parser_formula::main(c.text);
+    formula_set s = Parser_formula::parse(c.text);
     EXPECT_TRUE(s.elements() == c.members);
     EXPECT_EQ(set_shape(set_shape, s.root()), c.set_shape);
   }
@@ -453,12 +456,12 @@ TEST_F(Parser_formula_test, AllPreselectedFormulasParse) {
     const Case& c = cases[i];
     SCOPED_TRACE("formula " + std::to_string(i + 1) + ": " + c.text);
     formula_set s;
-    ASSERT_NO_THROW(s = Parser_formula::main(c.text));
+    ASSERT_NO_THROW(s = Parser_formula::parse(c.text));
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(vorn::Pretty_printer::string_of_formulae_line(s), c.line);
     // The printed text reads back to a formula with the same text.
     EXPECT_EQ(vorn::Pretty_printer::string_of_formulae_line(
-                  Parser_formula::main(c.line)),
+                  Parser_formula::parse(c.line)),
               c.line);
   }
 }
@@ -495,9 +498,9 @@ TEST_F(Parser_formula_test, NestingLimitOnNegations) {
   EXPECT_TRUE(peel(f, kind::Neg, levels) == P("p"));
   EXPECT_EQ(levels, accepted_depth);
 
-  EXPECT_THROW(Parser_formula::main(std::string(refused_depth, '~') + "p"),
+  EXPECT_THROW(Parser_formula::parse(std::string(refused_depth, '~') + "p"),
                Parser_formula::Nesting_limit);
-  EXPECT_THROW(Parser_formula::main(std::string(refused_depth, '~')),
+  EXPECT_THROW(Parser_formula::parse(std::string(refused_depth, '~')),
                Parser_formula::Nesting_limit);
   // Nothing of a refused text stays behind.
   EXPECT_TRUE(parse_one("~(p)") == N(P("p")));
@@ -520,7 +523,7 @@ TEST_F(Parser_formula_test, NestingLimitOnParentheses) {
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.what);
-    EXPECT_THROW(Parser_formula::main(c.text), Parser_formula::Nesting_limit);
+    EXPECT_THROW(Parser_formula::parse(c.text), Parser_formula::Nesting_limit);
   }
 }
 
@@ -530,9 +533,9 @@ TEST_F(Parser_formula_test, NestingLimitOnCoalitions) {
   EXPECT_TRUE(peel(f, kind::Next, levels) == P("q"));
   EXPECT_EQ(levels, accepted_depth);
 
-  EXPECT_THROW(Parser_formula::main(repeat("<<1>>X", refused_depth) + "q"),
+  EXPECT_THROW(Parser_formula::parse(repeat("<<1>>X", refused_depth) + "q"),
                Parser_formula::Nesting_limit);
-  EXPECT_THROW(Parser_formula::main(repeat("<<1>>pU", refused_depth) + "q"),
+  EXPECT_THROW(Parser_formula::parse(repeat("<<1>>pU", refused_depth) + "q"),
                Parser_formula::Nesting_limit);
 }
 

@@ -28,12 +28,12 @@ using vorn::move_vector;
 namespace Pretty_printer = vorn::Pretty_printer;
 namespace Report = vorn::Report;
 
-class Pretty_printer_test : public Store_test {};
+class Pretty_printer_test : public ::testing::Test {};
 
 formula parse_one(const std::string& text) {
-  formula_set s = vorn::Parser_formula::main(text);
+  formula_set s = vorn::Parser_formula::parse(text);
   EXPECT_EQ(s.size(), 1u) << text;
-  return s.min_elt();
+  return s.smallest();
 }
 
 std::string repeat(const std::string& s, std::size_t n) {
@@ -154,8 +154,9 @@ TEST_F(Pretty_printer_test, FormulasHoldingTop) {
       {"next Top", formula::next(written({1}), T), "<<1>>XT",
        "&#x300a;1&#x300b;&#x25EF;&#x22A4"},
       {"negated Top", formula::neg(T), "~T", "&not;&#x22A4"},
-      {"Top in a conjunction", formula::et(T, p), "T/\\p", "&#x22A4&and;p"},
-      {"implication from Top", formula::ou(formula::neg(T), p), "T->p",
+      {"Top in a conjunction", formula::conjunction(T, p), "T/\\p",
+       "&#x22A4&and;p"},
+      {"implication from Top", formula::disjunction(formula::neg(T), p), "T->p",
        "&#x22A4&rarr;p"},
       {"Top as second operand of until", formula::until(written({1}), p, T),
        "<<1>>pUT", "&#x300a;1&#x300b;p&#x0544;&#x22A4"},
@@ -264,7 +265,7 @@ TEST_F(Pretty_printer_test, FormulaSetsInFormulaOrderJoinedBySemicolons) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    formula_set s = vorn::Parser_formula::main(c.text);
+    formula_set s = vorn::Parser_formula::parse(c.text);
     EXPECT_EQ(Pretty_printer::string_of_formulae_line(s), c.line);
     EXPECT_EQ(Pretty_printer::string_of_formulae(s), c.web);
   }
@@ -283,8 +284,8 @@ TEST_F(Pretty_printer_test, SetsDifferingOnlyInShapeOrGroupingShareTheirKey) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.a + "  vs  " + c.b);
-    formula_set sa = vorn::Parser_formula::main(c.a);
-    formula_set sb = vorn::Parser_formula::main(c.b);
+    formula_set sa = vorn::Parser_formula::parse(c.a);
+    formula_set sb = vorn::Parser_formula::parse(c.b);
     ASSERT_FALSE(formula_set::content_equal(sa, sb)); // different values
     EXPECT_EQ(Pretty_printer::string_of_formulae(sa),
               Pretty_printer::string_of_formulae(sb));
@@ -294,8 +295,8 @@ TEST_F(Pretty_printer_test, SetsDifferingOnlyInShapeOrGroupingShareTheirKey) {
 }
 
 TEST_F(Pretty_printer_test, ConsistencyFlag) {
-  EXPECT_EQ(Report::string_of_bool_inconst(false), "Consistant");
-  EXPECT_EQ(Report::string_of_bool_inconst(true), "Inconsistant");
+  EXPECT_EQ(Report::string_of_consistency(false), "Consistant");
+  EXPECT_EQ(Report::string_of_consistency(true), "Inconsistant");
 }
 
 TEST_F(Pretty_printer_test, MoveVectorsAsLists) {
@@ -318,20 +319,20 @@ TEST_F(Pretty_printer_test, MoveVectorsAsLists) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Report::string_of_movecs(c.set, "line"), c.text);
-    EXPECT_EQ(Report::string_of_movecs(c.set, "web"), c.text);
+    EXPECT_EQ(Report::string_of_move_vectors(c.set, "line"), c.text);
+    EXPECT_EQ(Report::string_of_move_vectors(c.set, "web"), c.text);
   }
-  EXPECT_EQ(Report::string_of_movec(move_vector{}, "line"), "");
-  EXPECT_EQ(Report::string_of_movec(move_vector{{3, 10}, {7, 2}}, "line"),
+  EXPECT_EQ(Report::string_of_move_vector(move_vector{}, "line"), "");
+  EXPECT_EQ(Report::string_of_move_vector(move_vector{{3, 10}, {7, 2}}, "line"),
             "10,2");
 }
 
 TEST_F(Pretty_printer_test, MoveVectorsOfEdgeLabels) {
   auto label_of = [](std::vector<agent> agents, vorn::move radix,
-                     std::vector<vorn::movec_code> vectors) {
+                     std::vector<vorn::move_vector_code> vectors) {
     vorn::label lab;
-    lab.space = std::make_shared<const vorn::movec_space>(
-        vorn::movec_space::make(std::move(agents), radix));
+    lab.space = std::make_shared<const vorn::move_vector_space>(
+        vorn::move_vector_space::make(std::move(agents), radix));
     lab.vectors = std::move(vectors);
     return lab;
   };
@@ -351,8 +352,8 @@ TEST_F(Pretty_printer_test, MoveVectorsOfEdgeLabels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Report::string_of_movecs(c.lab, "line"), c.text);
-    EXPECT_EQ(Report::string_of_movecs(c.lab, "web"), c.text);
+    EXPECT_EQ(Report::string_of_move_vectors(c.lab, "line"), c.text);
+    EXPECT_EQ(Report::string_of_move_vectors(c.lab, "web"), c.text);
   }
 }
 

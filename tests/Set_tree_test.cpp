@@ -24,7 +24,7 @@ using vorn::agent_set;
 using vorn::formula;
 using vorn::formula_set;
 
-class Set_tree_test : public Store_test {};
+class Set_tree_test : public ::testing::Test {};
 
 // "(left,elem,right,height)", "_" for the empty tree.
 template <class Node, class Show>
@@ -320,7 +320,7 @@ TEST_F(Set_tree_test, ContentOperationsOfFormulaSets) {
   formula_set pqr = pq_one.insert(r);
   EXPECT_LT(formula_set::content_compare(pq_one, pqr), 0);
   EXPECT_EQ(pqr.elements(), (std::vector<formula>{p, q, r}));
-  EXPECT_EQ(pqr.min_elt(), p);
+  EXPECT_EQ(pqr.smallest(), p);
   EXPECT_EQ(pqr.remove_min().elements(), (std::vector<formula>{q, r}));
   EXPECT_EQ(pqr.difference(pq_two).elements(), (std::vector<formula>{r}));
   EXPECT_TRUE(pqr.difference(pqr).empty());

@@ -62,23 +62,24 @@ protected:
   std::vector<std::string> names{"S1", "S2", "S10", "P3", "S9"};
   tableau_graph g{&names, GetParam()};
   // One agent with six moves: vectors are the codes 0 to 5.
-  std::shared_ptr<const movec_space> space =
-      std::make_shared<const movec_space>(movec_space::make({1}, 6));
+  std::shared_ptr<const move_vector_space> space =
+      std::make_shared<const move_vector_space>(
+          move_vector_space::make({1}, 6));
 
-  label_ptr lab(std::vector<movec_code> codes) const {
+  label_ptr lab(std::vector<move_vector_code> codes) const {
     return std::make_shared<const label>(label{space, std::move(codes)});
   }
 
-  std::vector<std::pair<vertex_id, std::vector<movec_code>>>
+  std::vector<std::pair<vertex_id, std::vector<move_vector_code>>>
   out_of(vertex_id v) const {
-    std::vector<std::pair<vertex_id, std::vector<movec_code>>> out;
+    std::vector<std::pair<vertex_id, std::vector<move_vector_code>>> out;
     for (const auto& e : g.out_edges(v))
       out.emplace_back(e.dest, e.lab->vectors);
     return out;
   }
-  std::vector<std::pair<vertex_id, std::vector<movec_code>>>
+  std::vector<std::pair<vertex_id, std::vector<move_vector_code>>>
   in_of(vertex_id v) const {
-    std::vector<std::pair<vertex_id, std::vector<movec_code>>> in;
+    std::vector<std::pair<vertex_id, std::vector<move_vector_code>>> in;
     for (const auto& e : g.in_edges(v))
       in.emplace_back(e.source, e.lab->vectors);
     std::sort(in.begin(), in.end());
@@ -86,7 +87,8 @@ protected:
   }
 };
 
-using edge_list = std::vector<std::pair<vertex_id, std::vector<movec_code>>>;
+using edge_list =
+    std::vector<std::pair<vertex_id, std::vector<move_vector_code>>>;
 
 TEST_P(Graph, SuccessorsAreOrderedByDestinationNameAsBytesThenLabel) {
   g.add_edge(0, lab({1}), 1); // S2
@@ -110,13 +112,14 @@ TEST_P(Graph, LabelsBetweenOnePairAreOrderedAsTreesNotAsLists) {
   EXPECT_EQ(out_of(0), (edge_list{{1, {0, 5}}, {1, {0, 1, 2, 3}}}));
   const auto* lowest = g.find_edge(0, 1);
   ASSERT_NE(lowest, nullptr);
-  EXPECT_EQ(lowest->lab->vectors, (std::vector<movec_code>{0, 5}));
+  EXPECT_EQ(lowest->lab->vectors, (std::vector<move_vector_code>{0, 5}));
 
   // The same for a one-vector label against the four-vector one.
   g.add_edge(2, lab({0, 1, 2, 3}), 1);
   g.add_edge(2, lab({1}), 1);
   ASSERT_NE(g.find_edge(2, 1), nullptr);
-  EXPECT_EQ(g.find_edge(2, 1)->lab->vectors, (std::vector<movec_code>{1}));
+  EXPECT_EQ(g.find_edge(2, 1)->lab->vectors,
+            (std::vector<move_vector_code>{1}));
 }
 
 TEST_P(Graph, DuplicateTripleIsIgnoredAndTwoLabelsAreBothKept) {
@@ -151,7 +154,8 @@ TEST_P(Graph, FindEdgeReportsAbsenceAndDoesNotConfuseDestinations) {
   EXPECT_EQ(g.find_edge(3, 1), nullptr);  // source is no vertex
   ASSERT_NE(g.find_edge(0, 1), nullptr);
   EXPECT_EQ(g.find_edge(0, 1)->dest, 1u);
-  EXPECT_EQ(g.find_edge(0, 1)->lab->vectors, (std::vector<movec_code>{1}));
+  EXPECT_EQ(g.find_edge(0, 1)->lab->vectors,
+            (std::vector<move_vector_code>{1}));
 }
 
 TEST_P(Graph, RemovingAbsentVerticesAndEdgesChangesNothing) {
@@ -236,7 +240,8 @@ TEST_P(Graph, EdgesAddedInAnyOrderAreListedInOrderOnce) {
   EXPECT_EQ(g.edge_count(), 3u);
   g.add_edge(0, lab({3}), 2);
   EXPECT_EQ(out_of(0), (edge_list{{2, {0}}, {2, {3}}, {1, {1}}, {4, {2}}}));
-  EXPECT_EQ(g.find_edge(0, 2)->lab->vectors, (std::vector<movec_code>{0}));
+  EXPECT_EQ(g.find_edge(0, 2)->lab->vectors,
+            (std::vector<move_vector_code>{0}));
 }
 
 TEST_P(Graph, AVertexAddedBackHasNoneOfItsOldEdges) {
@@ -281,7 +286,8 @@ TEST_F(Store, CopyTakesEdgesWithTheirLabelsButNotLoneVertices) {
   vertex_id s1 = add_record(run, "S1", "State");
   vertex_id p1 = add_record(run, "P1", "Prestate");
   vertex_id lone = add_record(run, "S2", "State");
-  auto space = std::make_shared<const movec_space>(movec_space::make({1}, 2));
+  auto space = std::make_shared<const move_vector_space>(
+      move_vector_space::make({1}, 2));
   auto lab = std::make_shared<const label>(label{space, {0, 1}});
 
   run.tableau.add_edge(p0, s1);
@@ -298,7 +304,7 @@ TEST_F(Store, CopyTakesEdgesWithTheirLabelsButNotLoneVertices) {
   EXPECT_TRUE(pre.find_edge(p0, s1)->lab->vectors.empty());
   ASSERT_NE(pre.find_edge(s1, p1), nullptr);
   EXPECT_EQ(pre.find_edge(s1, p1)->lab->vectors,
-            (std::vector<movec_code>{0, 1}));
+            (std::vector<move_vector_code>{0, 1}));
   // The working graph is left as it was.
   EXPECT_EQ(run.tableau.vertex_count(), 4u);
   EXPECT_EQ(run.tableau.edge_count(), 2u);
@@ -383,27 +389,26 @@ TEST(FormulaPredicates, SearchAgentsCollectsEveryCoalition) {
       {formula::until(agents({1, 2}), p, formula::next(agents({3}), q)),
        {1, 2, 3}},
       {formula::neg(formula::always(agents({4}), p)), {4}},
-      {formula::et(formula::next(agents({2}), p),
-                   formula::ou(q, formula::eventually(agents({7, 1}), p))),
+      {formula::conjunction(
+           formula::next(agents({2}), p),
+           formula::disjunction(q, formula::eventually(agents({7, 1}), p))),
        {1, 2, 7}},
-      {formula::always(agents({3}), formula::next(agents({3, 1}), q)),
-       {1, 3}},
+      {formula::always(agents({3}), formula::next(agents({3, 1}), q)), {1, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(text(c.f));
-    EXPECT_EQ(search_agents(c.f).elements(), c.expected);
+    EXPECT_EQ(agents_of(c.f).elements(), c.expected);
   }
 
-  EXPECT_TRUE(search_agents_in_set(formula_set()).empty());
+  EXPECT_TRUE(agents_of_set(formula_set()).empty());
   formula_set gamma = set_of({formula::next(agents({5}), p),
                               formula::until(agents({2}), p, q), q});
-  EXPECT_EQ(search_agents_in_set(gamma).elements(),
-            (std::vector<agent>{2, 5}));
+  EXPECT_EQ(agents_of_set(gamma).elements(), (std::vector<agent>{2, 5}));
 }
 
 TEST(FormulaPredicates, PrimitiveFormulas) {
   formula p = formula::prop("p"), q = formula::prop("q");
-  const agent_set sigma = agents({1, 2});
+  const agent_set run_agents = agents({1, 2});
   struct Case {
     formula f;
     bool primitive;
@@ -413,7 +418,7 @@ TEST(FormulaPredicates, PrimitiveFormulas) {
       {p, true},
       {formula::neg(p), true},
       {formula::next(agents({1}), p), true},
-      {formula::next(sigma, p), true},
+      {formula::next(run_agents, p), true},
       {formula::next(agent_set(), formula::neg(p)), true},
       {formula::neg(formula::next(agents({1}), p)), true},
       {formula::neg(formula::next(agent_set(), p)), true},
@@ -422,17 +427,17 @@ TEST(FormulaPredicates, PrimitiveFormulas) {
       {formula::neg(formula::next(agents({2, 1}), p)), false},
       {formula::neg(formula::top()), false},
       {formula::neg(formula::neg(p)), false},
-      {formula::neg(formula::et(p, q)), false},
+      {formula::neg(formula::conjunction(p, q)), false},
       {formula::neg(formula::always(agents({1}), p)), false},
-      {formula::et(p, q), false},
-      {formula::ou(p, q), false},
+      {formula::conjunction(p, q), false},
+      {formula::disjunction(p, q), false},
       {formula::always(agents({1}), p), false},
       {formula::until(agents({1}), p, q), false},
       {formula::eventually(agents({1}), p), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(text(c.f));
-    EXPECT_EQ(is_primitive(sigma, c.f), c.primitive);
+    EXPECT_EQ(is_primitive(run_agents, c.f), c.primitive);
   }
   // Without agents the empty coalition is the whole agent set.
   EXPECT_FALSE(is_primitive(
@@ -453,20 +458,19 @@ TEST(FormulaPredicates, InconsistencyIsAFormulaNextToItsNegation) {
       {"p and ~p", set_of({p, formula::neg(p), q}), true},
       {"~p and ~~p", set_of({formula::neg(p), formula::neg(formula::neg(p))}),
        true},
-      {"one conjunction p/\\~p", set_of({formula::et(p, formula::neg(p))}),
-       false},
+      {"one conjunction p/\\~p",
+       set_of({formula::conjunction(p, formula::neg(p))}), false},
       {"~T without T", set_of({formula::neg(formula::top())}), false},
       {"T and ~T", set_of({formula::top(), formula::neg(formula::top())}),
        true},
       {"p and ~q", set_of({p, formula::neg(q)}), false},
       {"next formulas of equal content, other shapes",
        set_of({x12, formula::neg(x21)}), false},
-      {"next formula and its negation", set_of({x12, formula::neg(x12)}),
-       true},
+      {"next formula and its negation", set_of({x12, formula::neg(x12)}), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(is_inconsistant(c.set), c.inconsistent);
+    EXPECT_EQ(is_inconsistent(c.set), c.inconsistent);
   }
 }
 
@@ -494,7 +498,7 @@ TEST(FormulaPredicates, KindsOfEventuality) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(text(c.f));
-    EXPECT_EQ(kind_of_eventuality(c.f), c.kind);
+    EXPECT_EQ(eventuality_kind(c.f), c.kind);
     EXPECT_EQ(is_eventuality(c.f), c.kind != 0);
   }
 }

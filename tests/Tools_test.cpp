@@ -324,7 +324,7 @@ TEST(Formula_generator, RandomFormulasParseWithinTheirAgents) {
       random_spec spec{seed, static_cast<long>(seed % 25), agents, 4};
       const std::string text = random_formula(spec);
       SCOPED_TRACE(text);
-      EXPECT_NO_THROW(vorn::Parser_formula::main(text));
+      EXPECT_NO_THROW(vorn::Parser_formula::parse(text));
       for (std::sregex_iterator it(text.begin(), text.end(), coalition), end;
            it != end; ++it) {
         std::istringstream members((*it)[1].str());
@@ -361,7 +361,7 @@ TEST(Formula_generator, FamilyTexts) {
       std::vector<long> values(f.parameters.size(), n);
       if (auto text = generate(f, values)) {
         SCOPED_TRACE(*text);
-        EXPECT_NO_THROW(vorn::Parser_formula::main(*text));
+        EXPECT_NO_THROW(vorn::Parser_formula::parse(*text));
       }
     }
 }

@@ -24,7 +24,7 @@ using namespace vorn::test_support;
 
 using namespace vorn;
 
-// The banner as print_entete draws it: frame, title, the two framed lines
+// The banner as print_banner draws it: frame, title, the two framed lines
 // this program chose, frame, then an empty line.
 const std::string banner =
     "         ----------------------------------------------\n"
