@@ -1,0 +1,82 @@
+#include "model/Model_shrink.hpp"
+
+#include <map>
+#include <utility>
+
+namespace vorn::model {
+namespace {
+
+// The reachable states in breadth-first order from the initial one.
+std::vector<state_index> reachable_order(const game_model& m) {
+  std::vector<bool> seen(m.states.size(), false);
+  std::vector<state_index> order{m.initial};
+  seen[m.initial] = true;
+  for (std::size_t i = 0; i < order.size(); ++i)
+    for (state_index t : m.states[order[i]].next)
+      if (!seen[t]) {
+        seen[t] = true;
+        order.push_back(t);
+      }
+  return order;
+}
+
+// Block numbers of the states in order (others keep none): equal numbers
+// for states that no formula can tell apart. Starts from propositions and
+// moves, then splits blocks by the blocks of the successors until no block
+// splits. Blocks are numbered by their first member in order.
+std::vector<std::size_t> blocks_of(const game_model& m,
+                                   const std::vector<state_index>& order) {
+  const std::size_t none = m.states.size();
+  std::vector<std::size_t> block(m.states.size(), none);
+  std::size_t count = 0;
+  {
+    std::map<std::pair<std::vector<std::size_t>, std::vector<std::uint64_t>>,
+             std::size_t>
+        first;
+    for (state_index s : order) {
+      const model_state& st = m.states[s];
+      auto [it, added] =
+          first.try_emplace({st.true_propositions, st.moves}, count);
+      count += added;
+      block[s] = it->second;
+    }
+  }
+  while (true) {
+    std::map<std::vector<std::size_t>, std::size_t> split;
+    std::vector<std::size_t> refined(m.states.size(), none);
+    for (state_index s : order) {
+      std::vector<std::size_t> signature{block[s]};
+      for (state_index t : m.states[s].next)
+        signature.push_back(block[t]);
+      refined[s] =
+          split.try_emplace(std::move(signature), split.size()).first->second;
+    }
+    block = std::move(refined);
+    // Refinement never merges blocks: the same count means nothing split.
+    if (split.size() == count)
+      return block;
+    count = split.size();
+  }
+}
+
+} // namespace
+
+game_model shrink(const game_model& m) {
+  const std::vector<state_index> order = reachable_order(m);
+  const std::vector<std::size_t> block = blocks_of(m, order);
+  game_model out;
+  out.agents = m.agents;
+  out.propositions = m.propositions;
+  out.initial = block[m.initial];
+  for (state_index s : order) {
+    if (block[s] < out.states.size())
+      continue; // a later member of a block already made
+    model_state st = m.states[s];
+    for (state_index& t : st.next)
+      t = block[t];
+    out.states.push_back(std::move(st));
+  }
+  return out;
+}
+
+} // namespace vorn::model

@@ -1,0 +1,17 @@
+#pragma once
+// Making a game model smaller without changing what any formula says at its
+// initial state.
+
+#include "model/Game_model.hpp"
+
+namespace vorn::model {
+
+// Drops the states that cannot be reached from the initial state, then
+// merges the states that agree on their propositions and their moves and
+// whose move vectors lead, vector by vector, to merged states (partition
+// refinement). Each merged state keeps the name of its first member. The
+// states of the result are numbered in breadth-first order from the initial
+// state, which is state 0.
+game_model shrink(const game_model& m);
+
+} // namespace vorn::model

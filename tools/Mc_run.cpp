@@ -1,0 +1,173 @@
+#include "tools/Mc_run.hpp"
+
+#include "formula/Lexer_formula.hpp"
+#include "formula/Parser_formula.hpp"
+#include "model/Model_checker.hpp"
+#include "model/Model_json.hpp"
+#include "tools/Text_escape.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+namespace vorn::tools {
+namespace {
+
+// Bad input: the message, already naming the place.
+struct input_error {
+  std::string message;
+};
+
+std::string read_model_text(const std::string& path, std::istream& in) {
+  if (path == "-")
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  if (!file || !(text << file.rdbuf()) || file.bad())
+    throw input_error{"cannot read '" + path + "': " + std::strerror(errno)};
+  return text.str();
+}
+
+formula_set parse_formula(const std::string& text, std::size_t number) {
+  const std::string place =
+      "formula " + std::to_string(number) + " '" + visible_text(text) + "'";
+  try {
+    return Parser_formula::main(text);
+  } catch (const Lexer_formula::Error&) {
+    throw input_error{place + ": lexing error (a character that starts no "
+                              "token)"};
+  } catch (const Parser_formula::Syntax_error&) {
+    throw input_error{place + ": syntax error"};
+  } catch (const std::out_of_range&) {
+    throw input_error{place + ": an agent number above " +
+                      std::to_string(Lexer_formula::max_agent)};
+  } catch (const Parser_formula::Nesting_limit&) {
+    throw input_error{place + ": nested too deeply"};
+  }
+}
+
+// The propositions of f that the model does not list.
+void unlisted_propositions(formula f, const model::game_model& m,
+                           std::set<std::string>& out) {
+  std::vector<formula> stack{f};
+  while (!stack.empty()) {
+    formula g = stack.back();
+    stack.pop_back();
+    switch (g.get_kind()) {
+    case kind::Prop:
+      if (std::find(m.propositions.begin(), m.propositions.end(), g.name()) ==
+          m.propositions.end())
+        out.insert(g.name());
+      break;
+    case kind::Neg:
+    case kind::Next:
+    case kind::Always:
+      stack.push_back(g.sub());
+      break;
+    case kind::Et:
+    case kind::Ou:
+    case kind::Until:
+      stack.push_back(g.left());
+      stack.push_back(g.right());
+      break;
+    default:
+      break;
+    }
+  }
+}
+
+std::string state_text(const model::game_model& m, model::state_index s) {
+  return std::to_string(s) + " (" + visible_text(m.states[s].name) + ")";
+}
+
+struct verdict {
+  std::string formula_text;
+  model::state_set holds;
+};
+
+std::string report(const model::game_model& m, const verdict& v,
+                   std::size_t number) {
+  std::size_t count = 0;
+  std::string listed;
+  for (model::state_index s = 0; s < v.holds.size(); ++s)
+    if (v.holds[s]) {
+      ++count;
+      listed += (listed.empty() ? ": " : ", ") + state_text(m, s);
+    }
+  return "formula " + std::to_string(number) + ": " +
+         visible_text(v.formula_text) + "\n  " +
+         (v.holds[m.initial] ? "holds" : "does not hold") +
+         " at the initial state " + state_text(m, m.initial) +
+         "\n  holds in " + std::to_string(count) + " of " +
+         std::to_string(m.states.size()) + " states" + listed + "\n";
+}
+
+} // namespace
+
+std::string mc_usage(const std::string& program) {
+  return "usage: " + program +
+         " MODEL.json FORMULA...\n"
+         "Checks each formula on the game model in MODEL.json (\"-\" reads "
+         "standard input)\n"
+         "and prints whether it holds at the initial state and where it "
+         "holds.\n"
+         "Exit status: 0 when every formula holds at the initial state, 1 "
+         "when one\n"
+         "does not, 2 for bad input.\n";
+}
+
+int run_mc(const std::string& program, const std::vector<std::string>& words,
+           std::istream& in, std::ostream& out, std::ostream& err) {
+  if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
+    out << mc_usage(program);
+    return 0;
+  }
+  if (words.size() < 2) {
+    err << program << ": a model file and at least one formula are needed\n"
+        << mc_usage(program);
+    return 2;
+  }
+  const std::string& path = words[0];
+  try {
+    model::game_model m;
+    try {
+      m = model::read_model_json(read_model_text(path, in));
+    } catch (const model::model_error& e) {
+      throw input_error{path + ": " + e.what()};
+    }
+    model::model_checker checker(m);
+    std::vector<verdict> verdicts;
+    std::set<std::string> unlisted;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+      formula_set set = parse_formula(words[i], i);
+      set.for_each([&](formula f) { unlisted_propositions(f, m, unlisted); });
+      try {
+        verdicts.push_back({words[i], checker.states_where(set)});
+      } catch (const model::unknown_agent_error& e) {
+        throw input_error{"formula " + std::to_string(i) + " '" +
+                          visible_text(words[i]) + "': " + e.what()};
+      }
+    }
+    for (const std::string& p : unlisted)
+      err << program << ": note: the model does not list the proposition "
+          << p << "; it is false in every state\n";
+    bool all_hold = true;
+    for (std::size_t i = 0; i < verdicts.size(); ++i) {
+      out << report(m, verdicts[i], i + 1);
+      all_hold = all_hold && verdicts[i].holds[m.initial];
+    }
+    out.flush();
+    return all_hold ? 0 : 1;
+  } catch (const input_error& e) {
+    err << program << ": " << e.message << "\n";
+    return 2;
+  } catch (const std::exception&) {
+    err << program << ": an unexpected error has occurred (out of memory?)\n";
+    return 2;
+  }
+}
+
+} // namespace vorn::tools

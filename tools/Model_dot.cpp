@@ -1,0 +1,63 @@
+#include "tools/Model_dot.hpp"
+
+#include "tools/Dot_writer.hpp"
+#include "tools/Text_escape.hpp"
+
+#include <map>
+
+namespace vorn::tools {
+namespace {
+
+std::string node_id(std::size_t index) { return "s" + std::to_string(index); }
+
+std::string node_attributes(const model::game_model& m, std::size_t s) {
+  const model::model_state& st = m.states[s];
+  std::string truths;
+  for (std::size_t p : st.true_propositions)
+    truths += (truths.empty() ? "" : ", ") + m.propositions[p];
+  std::string label = std::to_string(s) + ": " + st.name + "\n" +
+                      (truths.empty() ? "-" : truths);
+  std::string attrs = "label=" + dot_string(label);
+  if (s == m.initial)
+    attrs += ", penwidth=3, style=filled, fillcolor=lightblue";
+  return attrs;
+}
+
+// "(x1,...,xk)" for the move vector at index in a state with these moves.
+std::string vector_text(const std::vector<std::uint64_t>& moves,
+                        std::size_t index) {
+  std::vector<std::uint64_t> digits(moves.size());
+  for (std::size_t i = moves.size(); i-- > 0;) {
+    digits[i] = index % moves[i];
+    index /= moves[i];
+  }
+  std::string out = "(";
+  for (std::size_t i = 0; i < digits.size(); ++i)
+    out += (i ? "," : "") + std::to_string(digits[i]);
+  return out + ")";
+}
+
+} // namespace
+
+std::string dot_of_model(const model::game_model& m, std::string_view name) {
+  std::string out = "digraph " + dot_string(name) + " {\n";
+  out += "  node [fontname=\"Helvetica\"];\n";
+  out += "  edge [fontname=\"Helvetica\", fontsize=10];\n";
+  for (std::size_t s = 0; s < m.states.size(); ++s)
+    out += "  " + node_id(s) + " [" + node_attributes(m, s) + "];\n";
+  for (std::size_t s = 0; s < m.states.size(); ++s) {
+    const model::model_state& st = m.states[s];
+    std::map<std::size_t, std::string> moves_to; // successor -> vectors
+    for (std::size_t v = 0; v < st.next.size(); ++v)
+      moves_to[st.next[v]] += vector_text(st.moves, v);
+    for (const auto& [t, moves] : moves_to) {
+      out += "  " + node_id(s) + " -> " + node_id(t);
+      if (moves_to.size() > 1)
+        out += " [label=" + dot_string(edge_label(moves)) + "]";
+      out += ";\n";
+    }
+  }
+  return out + "}\n";
+}
+
+} // namespace vorn::tools
