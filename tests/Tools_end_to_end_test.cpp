@@ -1,4 +1,4 @@
-// vorn-check and vorn-gen run as a user runs them: files, pipes, timeouts,
+// vorn-check, vorn-gen and vorn-mc run as a user runs them: files, pipes, timeouts,
 // bad input, JSON and CSV read back by Python's parsers, pictures rendered
 // by Graphviz's dot.
 
@@ -29,6 +29,7 @@ const fs::path fixtures = VORN_FIXTURES;
 const fs::path source_dir = VORN_SOURCE_DIR;
 const std::string check_binary = VORN_CHECK_BINARY;
 const std::string gen_binary = VORN_GEN_BINARY;
+const std::string mc_binary = VORN_MC_BINARY;
 
 using run_result = process_output;
 
@@ -450,6 +451,114 @@ TEST_F(Tools_end_to_end, GeneratedFamiliesWithParametersFeedTheChecker) {
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[1].rfind("-,2,<<1>>p1 U q,satisfiable,", 0), 0u) << rows[1];
   EXPECT_EQ(rows[3].rfind("-,6,", 0), 0u) << rows[3];
+}
+
+// ---------------------------------------------------------------------------
+// vorn-mc
+
+// Matching pennies: the sides match (state 1) or not (state 2) for ever.
+const char* const pennies_json = R"({"agents": [1, 2],
+ "propositions": ["match"],
+ "initial": 0,
+ "states": [
+  {"name": "play", "true": [], "moves": [2, 2], "next": [1, 2, 2, 1]},
+  {"name": "same", "true": ["match"], "moves": [1, 1], "next": [1]},
+  {"name": "different", "true": [], "moves": [1, 1], "next": [2]}]}
+)";
+
+TEST_F(Tools_end_to_end, ModelCheckerPrintsWhereEachFormulaHolds) {
+  const std::string model = write("pennies.json", pennies_json);
+  run_result r = run(mc_binary, {model, "<<1,2>>F match", "<<1>>X match"});
+  EXPECT_EQ(r.status, 1) << r.err; // the second does not hold initially
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "formula 1: <<1,2>>F match\n"
+                   "  holds at the initial state 0 (play)\n"
+                   "  holds in 2 of 3 states: 0 (play), 1 (same)\n"
+                   "formula 2: <<1>>X match\n"
+                   "  does not hold at the initial state 0 (play)\n"
+                   "  holds in 1 of 3 states: 1 (same)\n");
+
+  // All hold: status 0; the model may come from standard input.
+  run_result fine =
+      run(mc_binary, {"-", "~<<1>>X match ; ~<<2>>X match", "q -> match"},
+          pennies_json);
+  EXPECT_EQ(fine.status, 0) << fine.err;
+  EXPECT_EQ(fine.err, "vorn-mc: note: the model does not list the "
+                      "proposition q; it is false in every state\n");
+  EXPECT_NE(fine.out.find("formula 2: q -> match\n  holds at the initial "
+                          "state 0 (play)\n  holds in 3 of 3 states"),
+            std::string::npos)
+      << fine.out;
+}
+
+struct bad_mc_input {
+  const char* what;
+  std::string model; // the text of the model file
+  std::vector<std::string> formulas;
+  std::string message; // after "vorn-mc: MODEL: " or "vorn-mc: "
+};
+
+TEST_F(Tools_end_to_end, ModelCheckerNamesThePlaceOfBadInput) {
+  const std::string good = pennies_json;
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const std::vector<bad_mc_input> cases{
+      {"JSON that does not parse", replaced("\"initial\": 0,", "\"initial\" 0,"),
+       {"match"},
+       "model.json: the JSON does not parse at line 3, column 12: syntax "
+       "error while parsing object separator - unexpected number literal; "
+       "expected ':'"},
+      {"next list of the wrong length",
+       replaced("[1, 2, 2, 1]", "[1, 2, 2]"),
+       {"match"},
+       "model.json: states[0].next: 3 entries, but the moves [2, 2] give 4 "
+       "move vectors"},
+      {"state number out of range", replaced("\"next\": [2]}", "\"next\": [3]}"),
+       {"match"},
+       "model.json: states[2].next[0]: state 3 is out of range (states are "
+       "numbered from 0 to 2)"},
+      {"agent of the formula missing from the model",
+       good,
+       {"match", "<<1>>G <<3>>F match"},
+       "formula 2 '<<1>>G <<3>>F match': agent 3 of the formula is not an "
+       "agent of the model (its agents: 1, 2)"},
+      {"formula that does not parse",
+       good,
+       {"match", "<<1>>X"},
+       "formula 2 '<<1>>X': syntax error"},
+      {"formula with a character that starts no token",
+       good,
+       {"match $"},
+       "formula 1 'match $': lexing error (a character that starts no "
+       "token)"},
+  };
+  for (const bad_mc_input& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args{write("model.json", c.model)};
+    args.insert(args.end(), c.formulas.begin(), c.formulas.end());
+    run_result r = run(mc_binary, args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    std::string message = c.message;
+    if (message.rfind("model.json", 0) == 0)
+      message = (dir / message).string();
+    EXPECT_EQ(r.err, "vorn-mc: " + message + "\n");
+  }
+
+  run_result missing = run(mc_binary, {(dir / "none.json").string(), "p"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "vorn-mc: cannot read '" + (dir / "none.json").string() +
+                             "': No such file or directory\n");
+  run_result no_formula = run(mc_binary, {write("model.json", good)});
+  EXPECT_EQ(no_formula.status, 2);
+  EXPECT_EQ(no_formula.err.rfind("vorn-mc: a model file and at least one "
+                                 "formula are needed\nusage: vorn-mc ",
+                                 0),
+            0u)
+      << no_formula.err;
 }
 
 } // namespace
