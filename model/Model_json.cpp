@@ -62,11 +62,13 @@ void expect_object(const json& v, const std::string& path,
                    std::initializer_list<const char*> keys) {
   if (!v.is_object())
     throw model_error(where(path) + ": an object is expected");
-  for (const auto& [key, value] : v.items())
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    const std::string& key = it.key();
     if (std::find_if(keys.begin(), keys.end(), [&](const char* k) {
           return key == k;
         }) == keys.end())
       throw model_error(where(path) + ": unknown key \"" + key + "\"");
+  }
 }
 
 const json& array_at(const json& object, const char* key,
