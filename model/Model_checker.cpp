@@ -149,8 +149,8 @@ const state_set& model_checker::states_where(formula f) {
     case kind::Always:
       stack.push_back({g.sub(), false});
       break;
-    case kind::Et:
-    case kind::Ou:
+    case kind::And:
+    case kind::Or:
     case kind::Until:
       stack.push_back({g.left(), false});
       stack.push_back({g.right(), false});
@@ -197,12 +197,12 @@ state_set model_checker::evaluate(formula f) {
     out = of(f.sub());
     out.flip();
     return out;
-  case kind::Et:
-  case kind::Ou: {
+  case kind::And:
+  case kind::Or: {
     const state_set& a = of(f.left());
     const state_set& b = of(f.right());
     for (state_index s = 0; s < n; ++s)
-      out[s] = f.is(kind::Et) ? a[s] && b[s] : a[s] || b[s];
+      out[s] = f.is(kind::And) ? a[s] && b[s] : a[s] || b[s];
     return out;
   }
   case kind::Next:

@@ -119,14 +119,14 @@ TEST(Model_checker, TruthValuesWorkedOutByHand) {
     SCOPED_TRACE(c.formula);
     game_model m = read_model_json(c.model);
     model_checker checker(m);
-    EXPECT_EQ(checker.states_where(Parser_formula::main(c.formula)), c.holds);
+    EXPECT_EQ(checker.states_where(Parser_formula::parse(c.formula)), c.holds);
   }
 }
 
 TEST(Model_checker, SetOfFormulasHoldsWhereEveryMemberHolds) {
   game_model m = read_model_json(two_steps);
   model_checker checker(m);
-  EXPECT_EQ(checker.states_where(Parser_formula::main("p ; <<1>>X q")),
+  EXPECT_EQ(checker.states_where(Parser_formula::parse("p ; <<1>>X q")),
             (state_set{false, true, false, false}));
   EXPECT_TRUE(checker.holds_initially(formula::top()));
   EXPECT_FALSE(checker.holds_initially(formula::prop("q")));
@@ -135,9 +135,9 @@ TEST(Model_checker, SetOfFormulasHoldsWhereEveryMemberHolds) {
 TEST(Model_checker, PropositionTheModelDoesNotListIsFalseEverywhere) {
   game_model m = read_model_json(pennies);
   model_checker checker(m);
-  EXPECT_EQ(checker.states_where(Parser_formula::main("r")),
+  EXPECT_EQ(checker.states_where(Parser_formula::parse("r")),
             (state_set{false, false, false}));
-  EXPECT_EQ(checker.states_where(Parser_formula::main("<<1,2>>G ~r")),
+  EXPECT_EQ(checker.states_where(Parser_formula::parse("<<1,2>>G ~r")),
             (state_set{true, true, true}));
 }
 
@@ -145,7 +145,7 @@ TEST(Model_checker, AgentMissingFromTheModelIsNamed) {
   game_model m = read_model_json(pennies);
   model_checker checker(m);
   try {
-    checker.states_where(Parser_formula::main("p /\\ <<1>>F <<2,3>>X p"));
+    checker.states_where(Parser_formula::parse("p /\\ <<1>>F <<2,3>>X p"));
     FAIL() << "no error";
   } catch (const unknown_agent_error& e) {
     EXPECT_STREQ(e.what(), "agent 3 of the formula is not an agent of the "
@@ -153,7 +153,7 @@ TEST(Model_checker, AgentMissingFromTheModelIsNamed) {
   }
   game_model bare = read_model_json(no_agents);
   model_checker bare_checker(bare);
-  EXPECT_THROW(bare_checker.states_where(Parser_formula::main("<<0>>X p")),
+  EXPECT_THROW(bare_checker.states_where(Parser_formula::parse("<<0>>X p")),
                unknown_agent_error);
 }
 
@@ -174,15 +174,15 @@ TEST(Model_checker, EventualityAtTheEndOfALongPath) {
   validate(m);
   model_checker checker(m);
   const state_set& agent_can = checker.states_where(
-      Parser_formula::main("<<1>>F p").min_elt());
+      Parser_formula::parse("<<1>>F p").smallest());
   EXPECT_EQ(agent_can, state_set(n, true));
   const state_set& fate = checker.states_where(
-      Parser_formula::main("<<>>F p").min_elt());
+      Parser_formula::parse("<<>>F p").smallest());
   EXPECT_FALSE(fate[0]);
   EXPECT_FALSE(fate[n - 2]);
   EXPECT_TRUE(fate[n - 1]);
   const state_set& stays = checker.states_where(
-      Parser_formula::main("<<1>>G ~p").min_elt());
+      Parser_formula::parse("<<1>>G ~p").smallest());
   EXPECT_TRUE(stays[n - 2]); // agent 1 stays short of the end for ever
   EXPECT_FALSE(stays[n - 1]);
 }

@@ -113,7 +113,7 @@ TEST(Model_shrink, FormulasKeepTheirValueAtTheInitialState) {
     };
     for (const char* text : formulas) {
       SCOPED_TRACE(text);
-      formula_set f = Parser_formula::main(text);
+      formula_set f = Parser_formula::parse(text);
       EXPECT_EQ(initial_value(before, big, f), initial_value(after, small, f));
     }
   }

@@ -35,7 +35,7 @@ formula_set parse_formula(const std::string& text, std::size_t number) {
   const std::string place =
       "formula " + std::to_string(number) + " '" + visible_text(text) + "'";
   try {
-    return Parser_formula::main(text);
+    return Parser_formula::parse(text);
   } catch (const Lexer_formula::Error&) {
     throw input_error{place + ": lexing error (a character that starts no "
                               "token)"};
@@ -67,8 +67,8 @@ void unlisted_propositions(formula f, const model::game_model& m,
     case kind::Always:
       stack.push_back(g.sub());
       break;
-    case kind::Et:
-    case kind::Ou:
+    case kind::And:
+    case kind::Or:
     case kind::Until:
       stack.push_back(g.left());
       stack.push_back(g.right());
