@@ -1,0 +1,43 @@
+#pragma once
+// What model construction reads of a decided formula: the states that
+// survived elimination, and for each of them the successor prestates of its
+// move vectors with the surviving states of each. The engine's store fills
+// it (see Tableau_reading.hpp); tests may write one by hand.
+
+#include "formula/Formula.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorn::model {
+
+// One successor prestate of a state.
+struct tableau_successor {
+  formula_set formulae; // the prestate's formulas
+  // The move vectors that lead to it, as numbers in radix moves (the first
+  // agent's move most significant), ascending.
+  std::vector<std::uint64_t> vectors;
+  // Its states that survived, as indices into final_tableau::states; never
+  // empty in a final tableau.
+  std::vector<std::size_t> states;
+};
+
+struct tableau_state {
+  std::string name;
+  formula_set formulae;
+  std::uint64_t moves = 1; // the number of moves of every agent
+  // Together their vectors are all moves^agents move vectors, each once.
+  std::vector<tableau_successor> successors;
+};
+
+struct final_tableau {
+  std::vector<agent> agents; // every agent of the input, ascending
+  formula_set input;         // the formulas decided
+  std::vector<tableau_state> states;
+  // The surviving states of the initial prestate.
+  std::vector<std::size_t> initial;
+};
+
+} // namespace vorn::model

@@ -1,0 +1,82 @@
+// Model construction on small hand-made final tableaux: the choice among
+// the states of a successor prestate follows the ranks of the pursued
+// eventuality, and a state that cannot realise its eventuality is named.
+
+#include "formula/Parser_formula.hpp"
+#include "model/Model_builder.hpp"
+#include "model/Model_checker.hpp"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace {
+
+using namespace vorn;
+using namespace vorn::model;
+
+formula parsed(const char* text) { return Parser_formula::parse(text).smallest(); }
+
+formula_set set_of(std::initializer_list<const char*> texts) {
+  formula_set s;
+  for (const char* t : texts)
+    s = s.insert(parsed(t));
+  return s;
+}
+
+// One agent wants p eventually. S1 and S2 hold the eventuality without p;
+// S3 holds p. Agent 1's move 0 carries the eventuality into a prestate whose
+// states are S1, S2 and S3 (in that order); move 1 leads to S4, which holds
+// nothing of it. S2 reaches p only through S1.
+final_tableau eventually_p(bool s3_survives) {
+  const formula_set pending = set_of({"<<1>>F p", "~p", "<<1>>X <<1>>F p"});
+  const formula_set carried = set_of({"<<1>>F p"});
+  final_tableau t;
+  t.agents = {1};
+  t.input = carried;
+  std::vector<std::size_t> candidates{0, 1};
+  if (s3_survives)
+    candidates.push_back(2);
+  tableau_state s1{"S1", pending, 2, {{carried, {0}, candidates},
+                                      {set_of({"q"}), {1}, {3}}}};
+  tableau_state s2{"S2", pending, 2, {{carried, {0}, {0}},
+                                      {set_of({"q"}), {1}, {3}}}};
+  tableau_state s3{"S3", set_of({"<<1>>F p", "p"}), 1,
+                   {{set_of({"q"}), {0}, {3}}}};
+  tableau_state s4{"S4", set_of({"q"}), 1, {{set_of({"q"}), {0}, {3}}}};
+  t.states = {s1, s2, s3, s4};
+  t.initial = {1}; // S2
+  return t;
+}
+
+TEST(Model_builder, SuccessorsFollowTheRanksOfThePursuedEventuality) {
+  game_model m = build_model(eventually_p(true));
+  validate(m);
+  // S2 pursues the eventuality through S1 (rank 1) to S3 (rank 0), never
+  // looping on S1 or going back to S2, which would let agent 1 wait for ever.
+  const model_state& start = m.states[m.initial];
+  EXPECT_EQ(start.name, "S2.0");
+  const model_state& next = m.states[start.next[0]];
+  EXPECT_EQ(next.name, "S1.0");
+  EXPECT_EQ(m.states[next.next[0]].name, "S3");
+  EXPECT_EQ(m.states[start.next[1]].name, "S4");
+  EXPECT_EQ(m.propositions, (std::vector<std::string>{"p"}));
+  model_checker checker(m);
+  EXPECT_TRUE(checker.holds_initially(parsed("<<1>>F p")));
+  EXPECT_FALSE(checker.holds_initially(parsed("<<>>F p")));
+}
+
+TEST(Model_builder, UnrealisableEventualityIsNamed) {
+  try {
+    build_model(eventually_p(false));
+    FAIL() << "no error";
+  } catch (const construction_error& e) {
+    EXPECT_STREQ(e.what(), "the state S2 holds the eventuality <<1>>Fp but "
+                           "no choice of successors realises it");
+  }
+  final_tableau none = eventually_p(true);
+  none.initial.clear();
+  EXPECT_THROW(build_model(none), construction_error);
+}
+
+} // namespace

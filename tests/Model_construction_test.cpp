@@ -1,0 +1,110 @@
+// Model construction from the final tableau: every satisfiable formula of
+// the preselected list and of the exactness guard's corpus gets a model in
+// which the model checker finds the formula true at the initial state.
+
+#include "decision/Decision.hpp"
+#include "formula/Parser_formula.hpp"
+#include "model/Model_builder.hpp"
+#include "model/Model_checker.hpp"
+#include "model/Model_shrink.hpp"
+#include "model/Tableau_reading.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vorn;
+namespace fs = std::filesystem;
+
+const fs::path fixtures = VORN_FIXTURES;
+
+struct named_formula {
+  std::string name;
+  std::string text;
+};
+
+std::vector<named_formula> test_formulas() {
+  std::vector<named_formula> out;
+  std::ifstream preselected(fixtures / "preselected.txt");
+  std::string line;
+  for (int n = 1; std::getline(preselected, line); ++n)
+    out.push_back({"preselected " + std::to_string(n), line});
+  std::ifstream corpus(fixtures / "guard" / "corpus.tsv");
+  while (std::getline(corpus, line)) {
+    std::size_t tab = line.find('\t');
+    if (tab != std::string::npos)
+      out.push_back({line.substr(0, tab), line.substr(tab + 1)});
+  }
+  return out;
+}
+
+struct model_outcome {
+  bool satisfiable = false;
+  std::size_t tableau_states = 0;
+  std::size_t built_states = 0;
+  std::size_t shrunk_states = 0;
+  bool certified = false;
+  std::string problem; // a construction error
+};
+
+model_outcome model_of(const std::string& text) {
+  model_outcome o;
+  formula_set input = Parser_formula::parse(text);
+  Decision::result decided = Decision::decide(input);
+  o.satisfiable = decided.satisfiable;
+  if (!o.satisfiable)
+    return o;
+  model::final_tableau t = model::read_final_tableau(decided, input);
+  o.tableau_states = t.states.size();
+  try {
+    model::game_model built = model::build_model(t);
+    model::validate(built);
+    o.built_states = built.states.size();
+    model::game_model small = model::shrink(built);
+    model::validate(small);
+    o.shrunk_states = small.states.size();
+    model::model_checker checker(small);
+    o.certified = checker.states_where(input)[small.initial];
+  } catch (const std::exception& e) {
+    o.problem = e.what();
+  }
+  return o;
+}
+
+TEST(Model_construction, EverySatisfiableFormulaGetsACertifiedModel) {
+  const std::vector<named_formula> formulas = test_formulas();
+  ASSERT_GE(formulas.size(), 540u);
+  std::size_t certified = 0, satisfiable = 0;
+  for (const named_formula& f : formulas) {
+    model_outcome o = model_of(f.text);
+    if (!o.satisfiable)
+      continue;
+    ++satisfiable;
+    if (!o.problem.empty()) {
+      ADD_FAILURE() << f.name << " (" << f.text << "): " << o.problem;
+      continue;
+    }
+    if (!o.certified)
+      ADD_FAILURE() << f.name << " (" << f.text
+                    << "): the formula does not hold at the initial state of "
+                       "its model ("
+                    << o.shrunk_states << " states)";
+    else
+      ++certified;
+    // Shrinking never leaves more states than the final tableau has.
+    if (f.name.rfind("preselected", 0) == 0) {
+      EXPECT_LE(o.shrunk_states, o.tableau_states) << f.name;
+    }
+  }
+  std::printf("%zu satisfiable formulas, %zu models certified\n", satisfiable,
+              certified);
+  EXPECT_GT(satisfiable, 300u);
+}
+
+} // namespace
