@@ -4,12 +4,17 @@
 #include "formula/Lexer_formula.hpp"
 #include "formula/Parser_formula.hpp"
 #include "formula/Pretty_printer.hpp"
+#include "model/Model_builder.hpp"
+#include "model/Model_checker.hpp"
+#include "model/Model_shrink.hpp"
+#include "model/Tableau_reading.hpp"
 #include "report/Clock.hpp"
 #include "report/Failure_messages.hpp"
 #include "report/Graph_listing.hpp"
 
 #include <exception>
 #include <mutex>
+#include <new>
 #include <pthread.h>
 #include <unordered_map>
 
@@ -80,6 +85,28 @@ decision failure(const char* message) {
   return d;
 }
 
+// The model of a satisfiable decision, checked against the input; a
+// failure to build it is told, not thrown.
+void attach_model(decision& d, const Decision::result& decided,
+                  const formula_set& input) {
+  const double start = Report::processor_time();
+  try {
+    model::game_model built =
+        model::build_model(model::read_final_tableau(decided, input));
+    model_outcome m;
+    m.states_before_shrinking = built.states.size();
+    m.model = model::shrink(built);
+    model::model_checker checker(m.model);
+    m.certified = checker.states_where(input)[m.model.initial];
+    m.seconds = Report::processor_time() - start;
+    d.model = std::move(m);
+  } catch (const model::construction_error& e) {
+    d.model_problem = e.what();
+  } catch (const std::bad_alloc&) {
+    d.model_problem = "out of memory while building the model";
+  }
+}
+
 decision decide_here(std::string_view text, const decide_options& options) {
   try {
     phase_clock clock(Report::processor_time());
@@ -98,6 +125,8 @@ decision decide_here(std::string_view text, const decide_options& options) {
              d.pretableau);
     snapshot(run, run.tableau, options.with_graphs, d.counts.tableau_prestates,
              d.counts.tableau_states, d.tableau);
+    if (options.with_model && decided.satisfiable)
+      attach_model(d, decided, set);
     return d;
   } catch (const Lexer_formula::Error&) {
     return failure(Report::lexing_failure);

@@ -18,7 +18,10 @@
 // - Memory exhaustion during the decision is reported as the unexpected-error
 //   message, like the vorn program does; it is not a crash.
 
+#include "model/Game_model.hpp"
+
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +71,15 @@ struct phase_times {
   double state_elimination = 0;
 };
 
+// A game model of a satisfiable formula, built from its final tableau and
+// shrunk (model/Model_builder.hpp), and what the model checker says of it.
+struct model_outcome {
+  model::game_model model;
+  std::size_t states_before_shrinking = 0;
+  bool certified = false; // the formula holds at the model's initial state
+  double seconds = 0;     // processor time to build, shrink and check
+};
+
 struct decision {
   verdict outcome = verdict::error;
   // For verdict::error: the message vorn prints, without its "Error : "
@@ -78,10 +90,15 @@ struct decision {
   phase_times times;           // zero after an error
   graph_snapshot pretableau;   // empty unless asked for, and after an error
   graph_snapshot tableau;
+  // With decide_options::with_model and a satisfiable verdict: the model,
+  // or else why none could be built (model_problem).
+  std::optional<model_outcome> model;
+  std::string model_problem;
 };
 
 struct decide_options {
   bool with_graphs = false;    // copying large graphs costs time and memory
+  bool with_model = false;     // build and check a model when satisfiable
 };
 
 // Decides the formula set written in text (the input syntax of vorn).

@@ -11,9 +11,8 @@ namespace {
 
 constexpr unsigned max_jobs = 256;
 // The options that take a value, as --name=value or --name value.
-const std::array<std::string_view, 5> valued_options{"--format", "--timeout",
-                                                     "--jobs", "--memory",
-                                                     "--dot"};
+const std::array<std::string_view, 6> valued_options{
+    "--format", "--timeout", "--jobs", "--memory", "--dot", "--model"};
 constexpr double max_timeout_seconds = 1e6;
 constexpr std::size_t max_memory_mb = std::size_t{1} << 30; // a petabyte
 
@@ -71,10 +70,10 @@ std::string apply_long_option(const std::string& name, const std::string& value,
     if (!parse_count(value, 1, max_memory_mb, n))
       return bad("a positive whole number of megabytes");
     o.memory_mb = static_cast<std::size_t>(n);
-  } else { // --dot
+  } else { // --dot, --model
     if (value.empty())
       return bad("a folder name");
-    o.dot_directory = value;
+    (name == "--dot" ? o.dot_directory : o.model_directory) = value;
   }
   return "";
 }
@@ -146,6 +145,10 @@ std::string check_usage(const std::string& program) {
          "  --dot=DIR          write DIR/N-pretableau.dot and "
          "DIR/N-tableau.dot for\n"
          "                     the N-th formula\n"
+         "  --model=DIR        for each satisfiable formula, build a game "
+         "model, check the\n"
+         "                     formula on it, write DIR/N-model.json and "
+         "DIR/N-model.dot\n"
          "  -h, --help         this text\n"
          "Exit status: 0 when every formula was decided, 1 when one ended in "
          "an error\nor a timeout (or a file could not be read or written), 2 "

@@ -23,6 +23,7 @@ struct check_options {
   double timeout_seconds = 0; // 0: no limit
   unsigned jobs = 1;
   std::string dot_directory; // empty: no pictures
+  std::string model_directory; // empty: no models
   std::size_t memory_mb = 0; // 0: no limit
   bool help = false;
 };

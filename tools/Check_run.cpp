@@ -2,7 +2,9 @@
 
 #include "tools/Batch_input.hpp"
 #include "tools/Decision_pool.hpp"
+#include "model/Model_json.hpp"
 #include "tools/Dot_writer.hpp"
+#include "tools/Model_dot.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -21,11 +23,40 @@ std::string dot_path(const std::string& folder, std::size_t number,
       .string();
 }
 
+std::string model_path(const std::string& folder, std::size_t number,
+                       const char* extension) {
+  return (std::filesystem::path(folder) /
+          (std::to_string(number) + "-model." + extension))
+      .string();
+}
+
+// In the child: the model's files and what the report says of it.
+void report_model(const embed::decision& d, std::size_t number,
+                  const std::string& folder, child_report& r) {
+  r.model_problem = d.model_problem;
+  if (!d.model)
+    return;
+  r.model_states = d.model->model.states.size();
+  r.certified = d.model->certified;
+  if (folder.empty())
+    return; // the folder could not be made: checked, not written
+  for (auto [extension, text] :
+       {std::pair{"json", model::write_model_json(d.model->model)},
+        std::pair{"dot", dot_of_model(d.model->model, "model")}}) {
+    std::string problem =
+        write_text_file(model_path(folder, number, extension), text);
+    if (!problem.empty())
+      r.problems.push_back(problem);
+  }
+}
+
 // In the child: the decision of one formula and, when asked, its pictures.
 child_report decide_one(const batch_item& item, std::size_t number,
-                        const std::string& dot_folder) {
+                        const std::string& dot_folder, bool with_model,
+                        const std::string& model_folder) {
   embed::decide_options options;
   options.with_graphs = !dot_folder.empty();
+  options.with_model = with_model;
   embed::decision d = embed::decide(item.formula, options);
   child_report r;
   r.outcome = d.outcome;
@@ -43,11 +74,18 @@ child_report decide_one(const batch_item& item, std::size_t number,
         r.problems.push_back(problem);
     }
   }
+  if (options.with_model)
+    report_model(d, number, model_folder, r);
   return r;
 }
 
-check_record record_of(const batch_item& item, const job_outcome& o) {
-  check_record r{item.source, item.line, item.formula, "", false, {}, {}};
+check_record record_of(const batch_item& item, const job_outcome& o,
+                       bool with_model) {
+  check_record r;
+  r.source = item.source;
+  r.line = item.line;
+  r.formula = item.formula;
+  r.with_model = with_model;
   switch (o.how) {
   case ending::timed_out:
     r.verdict = "timeout";
@@ -63,20 +101,36 @@ check_record record_of(const batch_item& item, const job_outcome& o) {
       r.decided = true;
       r.counts = o.report.counts;
       r.times = o.report.times;
+      r.model_states = o.report.model_states;
+      r.certified = o.report.certified;
+      // A satisfiable verdict stands only with a model that passed the check.
+      if (with_model && o.report.outcome == embed::verdict::satisfiable &&
+          !o.report.certified.value_or(false)) {
+        r.decided = false;
+        r.verdict = o.report.model_states
+                        ? "error: the model built for this satisfiable "
+                          "formula fails the model check"
+                        : "error: no model could be built for this "
+                          "satisfiable formula: " +
+                              o.report.model_problem;
+        r.certified = false;
+      }
     }
     break;
   }
   return r;
 }
 
-// Makes the picture folder; "" or a message naming it.
-std::string prepare_dot_folder(const std::string& folder) {
+// Makes the folder of an option; "" or a message naming it.
+std::string prepare_folder(const std::string& option,
+                           const std::string& folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec)
-    return "--dot: cannot create the folder '" + folder + "': " + ec.message();
+    return option + ": cannot create the folder '" + folder +
+           "': " + ec.message();
   if (!std::filesystem::is_directory(folder, ec))
-    return "--dot: '" + folder + "' is not a folder";
+    return option + ": '" + folder + "' is not a folder";
   return "";
 }
 
@@ -135,24 +189,35 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
   for (const std::string& problem : b.problems)
     complain(problem);
   if (!options.dot_directory.empty()) {
-    if (std::string problem = prepare_dot_folder(options.dot_directory);
+    if (std::string problem = prepare_folder("--dot", options.dot_directory);
         !problem.empty()) {
       complain(problem + "; no pictures are written");
       options.dot_directory.clear();
     }
   }
+  const bool with_model = !options.model_directory.empty();
+  if (with_model) {
+    if (std::string problem =
+            prepare_folder("--model", options.model_directory);
+        !problem.empty()) {
+      // Models are still built and checked; only their files are lost.
+      complain(problem + "; no model files are written");
+      options.model_directory.clear();
+    }
+  }
 
   if (options.format == output_format::csv)
-    out << csv_header();
+    out << csv_header(with_model);
   out.flush();
 
   pool_limits limits{options.timeout_seconds, options.jobs, options.memory_mb};
   pool_callbacks callbacks;
   callbacks.work = [&](std::size_t i) {
-    return decide_one(b.items[i], i + 1, options.dot_directory);
+    return decide_one(b.items[i], i + 1, options.dot_directory, with_model,
+                      options.model_directory);
   };
   callbacks.done = [&](std::size_t i, const job_outcome& o) {
-    check_record r = record_of(b.items[i], o);
+    check_record r = record_of(b.items[i], o, with_model);
     if (!r.decided)
       all_fine = false;
     for (const std::string& problem : o.report.problems)

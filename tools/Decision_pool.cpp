@@ -271,6 +271,11 @@ std::string encode_report(const child_report& r) {
       << number_text(r.times.state_elimination) << '\n';
   for (const std::string& p : r.problems)
     out << "problem " << one_line(p) << '\n';
+  if (r.model_states)
+    out << "model " << *r.model_states << ' ' << (r.certified.value_or(false))
+        << '\n';
+  if (!r.model_problem.empty())
+    out << "model_problem " << one_line(r.model_problem) << '\n';
   out << "end\n";
   return out.str();
 }
@@ -307,6 +312,15 @@ std::optional<child_report> decode_report(std::string_view text) {
                                     r.times.state_elimination);
     } else if (key == "problem") {
       r.problems.push_back(rest);
+    } else if (key == "model") {
+      std::size_t states = 0;
+      int certified = 0;
+      if (!(fields >> states >> certified))
+        return std::nullopt;
+      r.model_states = states;
+      r.certified = certified != 0;
+    } else if (key == "model_problem") {
+      r.model_problem = rest;
     } else if (key == "end") {
       // Only a report that reached its end counts.
       if (has_verdict && has_counts && has_times && !std::getline(in, line))

@@ -23,6 +23,11 @@ struct child_report {
   embed::phase_times times;
   // Things that went wrong beside the decision (a picture not written).
   std::vector<std::string> problems;
+  // With models asked for: the model's size and whether the formula holds
+  // at its initial state, or why no model was built.
+  std::optional<std::size_t> model_states;
+  std::optional<bool> certified;
+  std::string model_problem;
 };
 
 // The report as lines of text, and back; nullopt for a cut or foreign text.

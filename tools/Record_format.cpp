@@ -36,6 +36,12 @@ std::array<std::string, figure_count> figures(const check_record& r) {
           seconds_text(r.times.state_elimination)};
 }
 
+// The two model columns, in JSON notation (null when empty).
+std::pair<std::string, std::string> model_fields(const check_record& r) {
+  return {r.model_states ? std::to_string(*r.model_states) : "null",
+          r.certified ? (*r.certified ? "true" : "false") : "null"};
+}
+
 std::string text_record(const check_record& r) {
   std::string out = visible_text(r.source) + ":" + std::to_string(r.line) +
                     ": " + visible_text(r.verdict);
@@ -44,6 +50,9 @@ std::string text_record(const check_record& r) {
     out += "  pre-tableau " + f[0] + "+" + f[1] + "  tableau " + f[2] + "+" +
            f[3] + "  seconds " + f[4] + " " + f[5] + " " + f[6];
   }
+  if (r.model_states)
+    out += "  model " + std::to_string(*r.model_states) + " states " +
+           (r.certified.value_or(false) ? "certified" : "not certified");
   return out + "  " + visible_text(r.formula) + "\n";
 }
 
@@ -55,6 +64,11 @@ std::string csv_record(const check_record& r) {
       out += "," + f;
   } else {
     out += ",,,,,,,";
+  }
+  if (r.with_model) {
+    auto [states, certified] = model_fields(r);
+    out += "," + (r.model_states ? states : "") + "," +
+           (r.certified ? certified : "");
   }
   return out + "\r\n";
 }
@@ -69,15 +83,21 @@ std::string json_record(const check_record& r) {
   for (std::size_t i = 0; i < f.size(); ++i)
     out += ",\"" + std::string(columns[first_figure + i]) +
            "\":" + (r.decided ? f[i] : "null");
+  if (r.with_model) {
+    auto [states, certified] = model_fields(r);
+    out += ",\"model_states\":" + states + ",\"certified\":" + certified;
+  }
   return out + "}\n";
 }
 
 } // namespace
 
-std::string csv_header() {
+std::string csv_header(bool with_model) {
   std::string out;
   for (const char* c : columns)
     out += (out.empty() ? "" : ",") + std::string(c);
+  if (with_model)
+    out += ",model_states,certified";
   return out + "\r\n";
 }
 

@@ -3,6 +3,7 @@
 
 #include "embed/Vorn_embed.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,10 +21,15 @@ struct check_record {
   bool decided = false; // counts and times are meaningful
   embed::graph_counts counts;
   embed::phase_times times;
+  // With models asked for, the records carry model_states and certified:
+  // null (empty) when there is no model.
+  bool with_model = false;
+  std::optional<std::size_t> model_states;
+  std::optional<bool> certified;
 };
 
 // The first line of a CSV report, with its line end.
-std::string csv_header();
+std::string csv_header(bool with_model = false);
 
 // One record in the given format, with its line end (CRLF for CSV, LF
 // otherwise).
