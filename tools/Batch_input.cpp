@@ -1,5 +1,8 @@
 #include "tools/Batch_input.hpp"
 
+#include "tools/Cl_reader.hpp"
+#include "tools/Cl_translation.hpp"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -70,24 +73,60 @@ std::vector<batch_item> formulas_of_text(const std::string& source,
     if (!line.empty() && line.back() == '\r')
       line.remove_suffix(1);
     if (!is_skipped(line))
-      items.push_back({source, number, std::string(line)});
+      items.push_back({source, number, std::string(line), "", ""});
     begin = end + 1;
   }
   return items;
 }
 
+bool is_cl_problem_file(std::string_view path) {
+  constexpr std::string_view suffix = ".clf";
+  return path.size() > suffix.size() &&
+         path.substr(path.size() - suffix.size()) == suffix;
+}
+
+batch_item cl_problem_item(const std::string& source, std::string_view text,
+                           std::size_t cl_agents) {
+  batch_item item{source, 1, "CL problem", "", ""};
+  auto read = read_cl_problem(text);
+  if (auto* e = std::get_if<cl_syntax_error>(&read)) {
+    item.line = e->line;
+    item.error = describe(*e);
+    return item;
+  }
+  const cl_problem& problem = std::get<cl_problem>(read);
+  auto translated = translate_cl_problem(problem, cl_agents);
+  if (auto* why = std::get_if<std::string>(&translated)) {
+    item.error = *why;
+    return item;
+  }
+  const cl_translation& t = std::get<cl_translation>(translated);
+  std::string agents;
+  for (cl_agent a : t.agents)
+    agents += (agents.empty() ? "" : ",") + std::to_string(a);
+  item.formula += ": " + std::to_string(problem.clauses.size()) +
+                  (problem.clauses.size() == 1 ? " clause" : " clauses") +
+                  ", agents {" + agents + "}";
+  item.translation = t.formula;
+  return item;
+}
+
 batch read_batch(const std::vector<formula_source>& sources,
-                 std::istream& standard_input) {
+                 std::istream& standard_input, std::size_t cl_agents) {
   batch b;
   std::size_t given = 0;
   for (const formula_source& s : sources) {
     if (!s.is_file) {
-      b.items.push_back({"-f", ++given, s.value});
+      b.items.push_back({"-f", ++given, s.value, "", ""});
       continue;
     }
     std::string text, problem;
     if (!read_whole(s.value, standard_input, text, problem)) {
       b.problems.push_back(problem);
+      continue;
+    }
+    if (is_cl_problem_file(s.value)) {
+      b.items.push_back(cl_problem_item(s.value, text, cl_agents));
       continue;
     }
     for (batch_item& item : formulas_of_text(s.value, text))

@@ -11,10 +11,12 @@ namespace {
 
 constexpr unsigned max_jobs = 256;
 // The options that take a value, as --name=value or --name value.
-const std::array<std::string_view, 6> valued_options{
-    "--format", "--timeout", "--jobs", "--memory", "--dot", "--model"};
+const std::array<std::string_view, 7> valued_options{
+    "--format", "--timeout", "--jobs", "--memory", "--dot", "--model",
+    "--agents"};
 constexpr double max_timeout_seconds = 1e6;
 constexpr std::size_t max_memory_mb = std::size_t{1} << 30; // a petabyte
+constexpr std::size_t max_cl_agents = 100000;
 
 // A whole decimal number within [low, high], nothing else.
 bool parse_count(const std::string& text, unsigned long long low,
@@ -70,6 +72,10 @@ std::string apply_long_option(const std::string& name, const std::string& value,
     if (!parse_count(value, 1, max_memory_mb, n))
       return bad("a positive whole number of megabytes");
     o.memory_mb = static_cast<std::size_t>(n);
+  } else if (name == "--agents") {
+    if (!parse_count(value, 1, max_cl_agents, n))
+      return bad("a whole number of agents from 1 to 100000");
+    o.cl_agents = static_cast<std::size_t>(n);
   } else { // --dot, --model
     if (value.empty())
       return bad("a folder name");
@@ -134,7 +140,12 @@ std::string check_usage(const std::string& program) {
          "  -F FILE            a file of formulas, one per line; - for "
          "standard input;\n"
          "                     blank lines and lines starting with # are "
-         "skipped\n"
+         "skipped;\n"
+         "                     a FILE ending in .clf is one coalition-logic "
+         "problem\n"
+         "  --agents=K         CL problems range over K agents at least "
+         "(default: the\n"
+         "                     agent numbers that occur in each)\n"
          "  --format=FORMAT    text (default), csv or json (one object per "
          "line)\n"
          "  --timeout=SECONDS  stop a formula after this much time "

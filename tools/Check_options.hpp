@@ -25,6 +25,8 @@ struct check_options {
   std::string dot_directory; // empty: no pictures
   std::string model_directory; // empty: no models
   std::size_t memory_mb = 0; // 0: no limit
+  // CL problems range over at least this many agents; 0: their own.
+  std::size_t cl_agents = 0;
   bool help = false;
 };
 

@@ -57,8 +57,12 @@ child_report decide_one(const batch_item& item, std::size_t number,
   embed::decide_options options;
   options.with_graphs = !dot_folder.empty();
   options.with_model = with_model;
-  embed::decision d = embed::decide(item.formula, options);
   child_report r;
+  if (!item.error.empty()) {
+    r.error_message = item.error;
+    return r;
+  }
+  embed::decision d = embed::decide(item.decided_text(), options);
   r.outcome = d.outcome;
   r.error_message = d.error_message;
   r.counts = d.counts;
@@ -185,7 +189,7 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
     all_fine = false;
   };
 
-  batch b = read_batch(options.sources, in);
+  batch b = read_batch(options.sources, in, options.cl_agents);
   for (const std::string& problem : b.problems)
     complain(problem);
   if (!options.dot_directory.empty()) {

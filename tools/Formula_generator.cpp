@@ -1,5 +1,10 @@
 #include "tools/Formula_generator.hpp"
 
+#include "tools/Cl_conversion.hpp"
+#include "tools/Cl_problem_families.hpp"
+#include "tools/Cl_translation.hpp"
+#include "tools/Splitmix64.hpp"
+
 #include <climits>
 
 namespace vorn::tools {
@@ -16,26 +21,6 @@ std::string join(const std::vector<std::string>& parts, const char* sep) {
 }
 
 std::string coalition(long a) { return "<<" + std::to_string(a) + ">>"; }
-
-// splitmix64: a small generator whose sequence is fixed by its definition,
-// unlike the distributions of the standard library.
-class generator {
-public:
-  explicit generator(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  // A number from 0 to n - 1.
-  long below(long n) {
-    return static_cast<long>(next() % static_cast<std::uint64_t>(n));
-  }
-
-private:
-  std::uint64_t state_;
-};
 
 std::string prop_name(long i, long props) {
   static const char letters[] = "pqrstuvwxyz";
@@ -92,7 +77,7 @@ private:
   }
 
   random_spec spec_;
-  generator rng_;
+  splitmix64 rng_;
 };
 
 constexpr long max_size = 100000;
@@ -175,6 +160,13 @@ const std::vector<family>& families() {
       {"random", {"SEED", "SIZE", "AGENTS", "PROPS"}, {0, 0, 1, 1},
        {LONG_MAX, 5000, 1000, 10000}, 2, {3, 3},
        "a random formula with SIZE operators (AGENTS and PROPS default 3)"},
+      {"php_cl", {"N"}, {1}, {100}, 1, {},
+       "pigeonhole in coalition logic: agent i forces pigeon i (i=1..N) "
+       "into one\n      of N holes, pigeon N+1 is always in one "
+       "(unsatisfiable)"},
+      {"cnf3_cl", {"SEED", "L"}, {0, 1}, {LONG_MAX, max_size}, 2, {},
+       "t and t -> L disjunctions of three <<A>>X c or ~<<A>>X c, A within "
+       "{1,2},\n      c three literals over p1..p5"},
   };
   return all;
 }
@@ -186,15 +178,18 @@ const family* find_family(const std::string& name) {
   return nullptr;
 }
 
+bool is_instance(const family& f, const std::vector<long>& values) {
+  return std::string(f.name) != "next_fan" || values.at(1) <= values.at(0);
+}
+
 std::optional<std::string> generate(const family& f,
                                     const std::vector<long>& values) {
   const std::string name = f.name;
   auto v = [&](std::size_t i) { return values.at(i); };
-  if (name == "next_fan") {
-    if (v(1) > v(0))
-      return std::nullopt;
+  if (!is_instance(f, values))
+    return std::nullopt;
+  if (name == "next_fan")
     return next_fan(v(0), v(1));
-  }
   if (name == "until_chain")
     return until_chain(v(0));
   if (name == "g_nest")
@@ -205,8 +200,26 @@ std::optional<std::string> generate(const family& f,
     return eventualities(v(0));
   if (name == "coalition_nest")
     return coalition_nest(v(0));
+  if (name == "php_cl" || name == "cnf3_cl") {
+    auto problem = std::get<cl_problem>(generate_cl_problem(f, values));
+    return std::get<cl_translation>(translate_cl_problem(problem)).formula;
+  }
   random_spec spec{static_cast<std::uint64_t>(v(0)), v(1), v(2), v(3)};
   return random_formula(spec);
+}
+
+std::variant<cl_problem, std::string>
+generate_cl_problem(const family& f, const std::vector<long>& values) {
+  const std::string name = f.name;
+  if (name == "php_cl")
+    return pigeonhole_cl(values.at(0));
+  if (name == "cnf3_cl")
+    return random_3cnf_cl(static_cast<std::uint64_t>(values.at(0)),
+                          values.at(1));
+  std::optional<std::string> text = generate(f, values);
+  if (!text)
+    return std::string("next_fan needs M <= K");
+  return cl_problem_of_formula(*text);
 }
 
 } // namespace vorn::tools

@@ -2,9 +2,12 @@
 // Formulas of the scaling families used to measure the decision procedure,
 // and random formulas, in the input syntax of vorn.
 
+#include "tools/Cl_problem.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace vorn::tools {
@@ -45,9 +48,18 @@ struct family {
 const std::vector<family>& families();
 const family* find_family(const std::string& name);
 
+// Whether the values give a formula of f (next_fan needs M <= K).
+bool is_instance(const family& f, const std::vector<long>& values);
+
 // The formula of family f for these values (already within the limits);
 // nullopt when the values are outside the family (next_fan with m > k).
 std::optional<std::string> generate(const family& f,
                                     const std::vector<long>& values);
+
+// The same as a CL problem: the CL families as they are defined, the others
+// converted (cl_problem_of_formula); a message when there is none, such as
+// for a formula with G, F or U.
+std::variant<cl_problem, std::string>
+generate_cl_problem(const family& f, const std::vector<long>& values);
 
 } // namespace vorn::tools

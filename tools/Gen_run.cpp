@@ -1,10 +1,15 @@
 #include "tools/Gen_run.hpp"
 
+#include "tools/Check_run.hpp"
+#include "tools/Cl_writer.hpp"
 #include "tools/Formula_generator.hpp"
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <optional>
+#include <system_error>
 
 namespace vorn::tools {
 namespace {
@@ -75,11 +80,80 @@ void for_each_combination(const std::vector<value_range>& ranges,
   }
 }
 
+// "FAMILY V1 V2": an instance in messages; with "-" instead of blanks, the
+// name of its file.
+std::string instance_name(const family& f, const std::vector<long>& values,
+                          char separator) {
+  std::string name = f.name;
+  for (long v : values)
+    name += separator + std::to_string(v);
+  return name;
+}
+
+// --clf: the instances as CL problem files; returns the exit status. Without
+// a folder, the ranges must be single values.
+int write_clf(const std::string& program, const family& f,
+              const std::vector<value_range>& ranges,
+              const std::string& folder, std::ostream& out, std::ostream& err,
+              const std::function<int(const std::string&)>& fail) {
+  for (const value_range& r : ranges)
+    if (folder.empty() && r.first != r.last)
+      return fail("--clf writes one problem on standard output: give single "
+                  "values, or --clf=DIR for ranges");
+  if (!folder.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder, ec)) {
+      err << program << ": cannot create the folder '" << folder << "'"
+          << (ec ? ": " + ec.message() : std::string()) << "\n";
+      return 1;
+    }
+  }
+  int status = 0;
+  std::size_t written = 0;
+  std::vector<long> values(ranges.size());
+  for_each_combination(ranges, values, 0, [&](const std::vector<long>& vs) {
+    if (!is_instance(f, vs))
+      return;
+    auto problem = generate_cl_problem(f, vs);
+    if (auto* why = std::get_if<std::string>(&problem)) {
+      err << program << ": " << instance_name(f, vs, ' ') << ": " << *why
+          << "\n";
+      status = 1;
+      return;
+    }
+    const std::string text = clf_text(std::get<cl_problem>(problem));
+    ++written;
+    if (folder.empty()) {
+      out << text;
+      return;
+    }
+    const std::string path =
+        (std::filesystem::path(folder) / (instance_name(f, vs, '-') + ".clf"))
+            .string();
+    if (std::string trouble = write_text_file(path, text); !trouble.empty()) {
+      err << program << ": " << trouble << "\n";
+      status = 1;
+      return;
+    }
+    out << path << "\n";
+  });
+  out.flush();
+  err.flush();
+  if (written == 0 && status == 0)
+    return fail(std::string("no formula of ") + f.name +
+                " has these values (next_fan needs M <= K)");
+  return status;
+}
+
 } // namespace
 
 std::string gen_usage(const std::string& program) {
   return "usage: " + program +
          " [--with-parameters] FAMILY VALUE...\n"
+         "       " +
+         program +
+         " --clf[=DIR] FAMILY VALUE...\n"
          "       " +
          program +
          " --list\n"
@@ -88,7 +162,11 @@ std::string gen_usage(const std::string& program) {
          "A VALUE is a whole number or a range A..B (one formula per value, "
          "the last\nparameter varying fastest). --with-parameters writes "
          "\"# FAMILY VALUE...\"\nbefore each formula (vorn-check skips such "
-         "lines).\nFamilies:\n" +
+         "lines).\n--clf writes the problem as a coalition-logic problem file (the clause\n"
+         "format of CL provers) instead: one problem on standard output, or with\n"
+         "--clf=DIR each to DIR/FAMILY-VALUE-....clf, naming the files on standard\n"
+         "output. Formulas with G, F or U (but for <<>>G around conjuncts) have "
+         "no\nsuch form.\nFamilies:\n" +
          list_families();
 }
 
@@ -100,16 +178,30 @@ int run_gen(const std::string& program, const std::vector<std::string>& words,
     return 2;
   };
   bool with_parameters = false;
+  bool clf = false;
+  std::string clf_folder; // empty: one problem on standard output
   std::size_t i = 0;
   for (; i < words.size() && words[i].rfind("-", 0) == 0; ++i) {
     if (words[i] == "--help" || words[i] == "-h" || words[i] == "--list") {
       out << gen_usage(program);
       return 0;
     }
-    if (words[i] != "--with-parameters")
+    if (words[i] == "--clf") {
+      clf = true;
+    } else if (words[i].rfind("--clf=", 0) == 0) {
+      clf = true;
+      clf_folder = words[i].substr(6);
+      if (clf_folder.empty())
+        return fail("option --clf= needs a folder name");
+    } else if (words[i] == "--with-parameters") {
+      with_parameters = true;
+    } else {
       return fail("unknown option '" + words[i] + "'");
-    with_parameters = true;
+    }
   }
+  if (clf && with_parameters)
+    return fail("--with-parameters does not go with --clf (a problem file "
+                "has no comments)");
   if (i == words.size())
     return fail("no family given");
   const family* f = find_family(words[i]);
@@ -134,6 +226,8 @@ int run_gen(const std::string& program, const std::vector<std::string>& words,
       return fail(problem);
     }
   }
+  if (clf)
+    return write_clf(program, *f, ranges, clf_folder, out, err, fail);
   std::vector<long> values(ranges.size());
   std::size_t printed = 0;
   for_each_combination(ranges, values, 0, [&](const std::vector<long>& vs) {
