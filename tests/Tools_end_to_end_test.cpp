@@ -600,4 +600,133 @@ TEST_F(Tools_end_to_end, ModelsOfSatisfiableFormulasAreWrittenAndCheckAgain) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Coalition-logic problem files
+
+// A .clf file is one problem and one record; a bad one names its line and
+// column and the batch goes on.
+TEST_F(Tools_end_to_end, ClProblemFilesGiveOneRecordEach) {
+  const std::string good = write("two.clf", "(i) t;\r\nt -> <1,2> ~p;\r\n"
+                                            "t -> <1,2> p.\r\nanything\n");
+  const std::string bad = write("bad.clf", "p;\n ~q | r;\nt -> [1 x] p.\n");
+  const std::string plain = write("plain.txt", "p ; ~p\n");
+  run_result r = run(check_binary, {"-F", good, "-F", bad, "-f", "<<1>>Xp",
+                                    "-F", plain});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  auto lines = lines_of(r.out);
+  ASSERT_EQ(lines.size(), 4u) << r.out;
+  EXPECT_EQ(lines[0].rfind(good + ":1: unsatisfiable  pre-tableau ", 0), 0u)
+      << lines[0];
+  EXPECT_EQ(lines[0].substr(lines[0].find("  CL problem")),
+            "  CL problem: 3 clauses, agents {1,2}");
+  EXPECT_EQ(lines[1], bad + ":3: error: line 3, column 9: expected ',' or "
+                            "']' after an agent number, found 'x'  CL problem");
+  EXPECT_EQ(text_verdict(lines[2]), "satisfiable");
+  EXPECT_EQ(lines[3].rfind(plain + ":1: unsatisfiable", 0), 0u);
+
+  // --agents=3 adds agent 3: the grand coalition is {1,2,3} and the
+  // problem satisfiable. JSON names the agents too.
+  run_result wide = run(check_binary, {"-F", good, "--agents=3",
+                                       "--format=json"});
+  EXPECT_EQ(wide.status, 0) << wide.err;
+  EXPECT_NE(wide.out.find("\"line\":1,\"formula\":\"CL problem: 3 clauses, "
+                          "agents {1,2,3}\",\"verdict\":\"satisfiable\""),
+            std::string::npos)
+      << wide.out;
+  for (const char* value : {"0", "x", "100001"}) {
+    run_result refused = run(check_binary,
+                             {"-F", good, std::string("--agents=") + value});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err.rfind(std::string("vorn-check: bad value '") +
+                                    value + "' for option --agents",
+                                0),
+              0u)
+        << refused.err;
+  }
+  run_result missing = run(check_binary, {"-F", (dir / "none.clf").string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
+}
+
+// A problem written by vorn-gen --clf is decided as the family's formula:
+// the same verdict and, for php_cl, whose formula is the problem's
+// translation, the same tableau.
+TEST_F(Tools_end_to_end, GeneratedClProblemsAreTheFamiliesFormulas) {
+  for (const std::vector<std::string>& instance :
+       {std::vector<std::string>{"php_cl", "2"},
+        std::vector<std::string>{"cnf3_cl", "3", "1"}}) {
+    SCOPED_TRACE(instance[0]);
+    std::vector<std::string> args{"--clf"};
+    args.insert(args.end(), instance.begin(), instance.end());
+    run_result problem = run(gen_binary, args);
+    ASSERT_EQ(problem.status, 0) << problem.err;
+    EXPECT_EQ(problem.out.substr(problem.out.size() - 2), ".\n");
+    run_result formula = run(gen_binary, instance);
+    ASSERT_EQ(formula.status, 0) << formula.err;
+    const std::string file = write(instance[0] + ".clf", problem.out);
+    run_result decided =
+        run(check_binary, {"-F", file, "-f", lines_of(formula.out).at(0)});
+    auto records = lines_of(decided.out);
+    ASSERT_EQ(records.size(), 2u) << decided.out << decided.err;
+    EXPECT_EQ(text_verdict(records[0]), text_verdict(records[1]));
+    if (instance[0] != "php_cl")
+      continue;
+    // Verdict and counts, up to the times.
+    auto up_to_times = [](const std::string& record) {
+      std::size_t from = record.find(": ");
+      return record.substr(from, record.find("  seconds") - from);
+    };
+    EXPECT_EQ(up_to_times(records[0]), up_to_times(records[1]));
+    EXPECT_EQ(text_verdict(records[0]), "unsatisfiable");
+  }
+
+  // Ranges go to a folder, one file per instance, named on standard output.
+  const std::string folder = (dir / "problems").string();
+  run_result many = run(gen_binary, {"--clf=" + folder, "cnf3_cl", "1..2", "5"});
+  EXPECT_EQ(many.status, 0) << many.err;
+  EXPECT_EQ(many.out,
+            folder + "/cnf3_cl-1-5.clf\n" + folder + "/cnf3_cl-2-5.clf\n");
+  run_result pigeons = run(gen_binary, {"--clf=" + folder, "php_cl", "1..2"});
+  EXPECT_EQ(pigeons.status, 0) << pigeons.err;
+  run_result checked =
+      run(check_binary, {"-F", folder + "/php_cl-1.clf", "-F",
+                         folder + "/php_cl-2.clf", "--format=csv"});
+  EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+  auto rows = lines_of(checked.out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_NE(rows[2].find(",\"CL problem: 10 clauses, agents {1,2}\",unsatisfiable,"),
+            std::string::npos)
+      << rows[2];
+}
+
+TEST_F(Tools_end_to_end, ClfOfFormulasBeyondCoalitionLogicIsRefused) {
+  run_result not_cl = run(gen_binary, {"--clf", "until_chain", "2"});
+  EXPECT_EQ(not_cl.status, 1);
+  EXPECT_EQ(not_cl.out, "");
+  EXPECT_EQ(not_cl.err, "vorn-gen: until_chain 2: not a coalition-logic "
+                        "formula: it uses G, F or U (other than <<>>G around "
+                        "a whole conjunct)\n");
+  // A CL formula of another family is converted.
+  run_result fan = run(gen_binary, {"--clf", "next_fan", "2", "1"});
+  EXPECT_EQ(fan.status, 0) << fan.err;
+  EXPECT_NE(fan.out.find("->[2]p2;"), std::string::npos) << fan.out;
+
+  const std::vector<std::pair<std::vector<std::string>, std::string>> bad{
+      {{"--clf", "php_cl", "1..3"},
+       "vorn-gen: --clf writes one problem on standard output: give single "
+       "values, or --clf=DIR for ranges\n"},
+      {{"--clf", "--with-parameters", "php_cl", "2"},
+       "vorn-gen: --with-parameters does not go with --clf"},
+      {{"--clf=", "php_cl", "2"}, "vorn-gen: option --clf= needs a folder"},
+      {{"php_cl", "101"}, "vorn-gen: value '101' for N outside 1 to 100"},
+  };
+  for (const auto& [args, message] : bad) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    run_result r = run(gen_binary, args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind(message, 0), 0u) << r.err;
+  }
+}
+
 } // namespace

@@ -69,42 +69,79 @@ cl_problem pigeonhole_cl(long n) {
   return p;
 }
 
-cl_problem random_3cnf_cl(std::uint64_t seed, long disjunctions) {
+std::vector<std::array<modal_literal, 3>>
+random_3cnf_disjunctions(std::uint64_t seed, long disjunctions) {
   splitmix64 rng(seed);
+  std::vector<std::array<modal_literal, 3>> all;
+  for (long d = 0; d < disjunctions; ++d) {
+    std::array<modal_literal, 3> disjunction;
+    for (modal_literal& m : disjunction) {
+      m.coalition = random_coalition(rng);
+      m.clause = random_clause(rng);
+      m.negated = (rng.next() & 1) == 0;
+    }
+    all.push_back(std::move(disjunction));
+  }
+  return all;
+}
+
+cl_problem random_3cnf_cl(std::uint64_t seed, long disjunctions) {
   cl_problem p;
   p.clauses.push_back({cl_clause_kind::initial, {}, {}, {positive("t")}});
   long named = 0;
-  for (long d = 0; d < disjunctions; ++d) {
-    cl_clause disjunction{cl_clause_kind::global, {}, {}, {negative("t")}};
+  for (const auto& disjunction :
+       random_3cnf_disjunctions(seed, disjunctions)) {
+    cl_clause any{cl_clause_kind::global, {}, {}, {negative("t")}};
     std::vector<cl_clause> definitions;
-    for (int k = 0; k < 3; ++k) {
+    for (const modal_literal& m : disjunction) {
       const std::string id = std::to_string(++named);
-      disjunction.literals.push_back(positive("m" + id));
-      std::vector<cl_agent> coalition = random_coalition(rng);
-      std::vector<cl_literal> clause = random_clause(rng);
-      if (rng.next() & 1) { // <<A>>X c
+      any.literals.push_back(positive("m" + id));
+      if (!m.negated) { // <<A>>X c is [A] c
         definitions.push_back({cl_clause_kind::can_force,
                                {positive("m" + id)},
-                               std::move(coalition),
-                               std::move(clause)});
+                               m.coalition,
+                               m.clause});
         continue;
       }
-      // ~<<A>>X c is <A> ~c, and ~c a conjunction: named c_i.
+      // ~<<A>>X c is <A> ~c, and ~c a conjunction: named ci.
       definitions.push_back({cl_clause_kind::cannot_prevent,
                              {positive("m" + id)},
-                             std::move(coalition),
+                             m.coalition,
                              {positive("c" + id)}});
-      for (cl_literal l : clause) {
+      for (cl_literal l : m.clause) {
         l.negated = !l.negated;
         definitions.push_back(
             {cl_clause_kind::global, {}, {}, {negative("c" + id), l}});
       }
     }
-    p.clauses.push_back(std::move(disjunction));
+    p.clauses.push_back(std::move(any));
     for (cl_clause& c : definitions)
       p.clauses.push_back(std::move(c));
   }
   return p;
+}
+
+std::string random_3cnf_formula(std::uint64_t seed, long disjunctions) {
+  std::string text = "t";
+  for (const auto& disjunction :
+       random_3cnf_disjunctions(seed, disjunctions)) {
+    text += " ; t -> (";
+    for (std::size_t k = 0; k < disjunction.size(); ++k) {
+      const modal_literal& m = disjunction[k];
+      text += k ? " \\/ " : "";
+      text += m.negated ? "~<<" : "<<";
+      for (std::size_t a = 0; a < m.coalition.size(); ++a)
+        text += (a ? "," : "") + std::to_string(m.coalition[a]);
+      text += ">>X (";
+      for (std::size_t i = 0; i < m.clause.size(); ++i)
+        text += (i ? " \\/ " : "") +
+                std::string(m.clause[i].negated ? "~" : "") +
+                m.clause[i].name;
+      text += ")";
+    }
+    text += ")";
+  }
+  return text;
 }
 
 } // namespace vorn::tools

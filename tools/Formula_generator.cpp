@@ -165,8 +165,9 @@ const std::vector<family>& families() {
        "into one\n      of N holes, pigeon N+1 is always in one "
        "(unsatisfiable)"},
       {"cnf3_cl", {"SEED", "L"}, {0, 1}, {LONG_MAX, max_size}, 2, {},
-       "t and t -> L disjunctions of three <<A>>X c or ~<<A>>X c, A within "
-       "{1,2},\n      c three literals over p1..p5"},
+       "t ; t -> (three <<A>>X c or ~<<A>>X c), L times, A within {1,2}, "
+       "c three\n      literals over p1..p5 (as a CL problem: the field's "
+       "clause form)"},
   };
   return all;
 }
@@ -200,10 +201,11 @@ std::optional<std::string> generate(const family& f,
     return eventualities(v(0));
   if (name == "coalition_nest")
     return coalition_nest(v(0));
-  if (name == "php_cl" || name == "cnf3_cl") {
-    auto problem = std::get<cl_problem>(generate_cl_problem(f, values));
-    return std::get<cl_translation>(translate_cl_problem(problem)).formula;
-  }
+  if (name == "php_cl")
+    return std::get<cl_translation>(translate_cl_problem(pigeonhole_cl(v(0))))
+        .formula;
+  if (name == "cnf3_cl")
+    return random_3cnf_formula(static_cast<std::uint64_t>(v(0)), v(1));
   random_spec spec{static_cast<std::uint64_t>(v(0)), v(1), v(2), v(3)};
   return random_formula(spec);
 }

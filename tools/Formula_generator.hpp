@@ -56,9 +56,10 @@ bool is_instance(const family& f, const std::vector<long>& values);
 std::optional<std::string> generate(const family& f,
                                     const std::vector<long>& values);
 
-// The same as a CL problem: the CL families as they are defined, the others
-// converted (cl_problem_of_formula); a message when there is none, such as
-// for a formula with G, F or U.
+// The formula of f as a CL problem: php_cl's own (its formula is the
+// problem's translation), cnf3_cl's clause form (satisfiable exactly when
+// its formula is), the others converted (cl_problem_of_formula); a message
+// when there is none, such as for a formula with G, F or U.
 std::variant<cl_problem, std::string>
 generate_cl_problem(const family& f, const std::vector<long>& values);
 
