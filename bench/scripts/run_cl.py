@@ -169,6 +169,21 @@ def decided(verdict):
     return verdict in ("satisfiable", "unsatisfiable")
 
 
+def cells_until_failure(columns, stopped, make_cell):
+    """A row's cells: make_cell(column) gives (text, success); a column
+    that failed once (in `stopped`) gets "-" from then on."""
+    cells = []
+    for c in columns:
+        if c.title in stopped:
+            cells.append("-")
+            continue
+        text, success = make_cell(c)
+        if not success:
+            stopped.add(c.title)
+        cells.append(text)
+    return cells
+
+
 def log(message):
     print(message, file=sys.stderr, flush=True)
 
@@ -250,39 +265,33 @@ def main():
     if "php" in a.only:
         print(header)
         print(rule)
-        stopped = {c.title: None for c in columns}
+        stopped = set()
         for n in range(1, a.php_max + 1):
-            path = os.path.join(work, "php_cl-%d.clf" % n)
             subprocess.run([gen, "--clf=" + work, "php_cl", str(n)],
                            check=True, capture_output=True)
-            cells = []
-            for c in columns:
-                if stopped[c.title]:
-                    cells.append("-")
-                    continue
+            path = os.path.join(work, "php_cl-%d.clf" % n)
+
+            def php_cell(c):
                 log("%s: php_cl %d" % (c.title, n))
                 verdict, seconds = c.decide(path, a.memory_mb)
-                cells.append(cell(verdict, seconds, "unsatisfiable"))
-                if not decided(verdict):
-                    stopped[c.title] = n
-            print("| php_cl %d | %s |" % (n, " | ".join(cells)))
+                return cell(verdict, seconds, "unsatisfiable"), decided(verdict)
+
+            print("| php_cl %d | %s |" % (n, " | ".join(
+                cells_until_failure(columns, stopped, php_cell))))
         print()
 
     if "cnf" in a.only:
         print(header)
         print(rule)
-        stopped = {c.title: None for c in columns}
+        stopped = set()
         seen = {}  # (seed, size) -> {column: verdict}
         for size in [int(s) for s in a.cnf_sizes.split(",")]:
             subprocess.run([gen, "--clf=" + work, "cnf3_cl",
                             "1..%d" % a.seeds, str(size)],
                            check=True, capture_output=True)
-            cells = []
-            for c in columns:
-                if stopped[c.title]:
-                    cells.append("-")
-                    continue
-                times, verdicts = [], {"satisfiable": 0, "unsatisfiable": 0}
+
+            def cnf_cell(c):
+                times, unsat = [], 0
                 for seed in range(1, a.seeds + 1):
                     log("%s: cnf3_cl %d %d" % (c.title, seed, size))
                     verdict, seconds = c.decide(
@@ -290,18 +299,16 @@ def main():
                         a.memory_mb)
                     if decided(verdict):
                         times.append(seconds or 0)
-                        verdicts[verdict] += 1
+                        unsat += verdict == "unsatisfiable"
                         seen.setdefault((seed, size), {})[c.title] = verdict
                 text = "%d of %d" % (len(times), a.seeds)
                 if times:
                     text += " (%d unsat), median %.3f s, max %.3f s" % (
-                        verdicts["unsatisfiable"], statistics.median(times),
-                        max(times))
-                else:
-                    stopped[c.title] = size
-                cells.append(text)
-            print("| cnf3_cl L=%d, %d seeds | %s |" % (size, a.seeds,
-                                                      " | ".join(cells)))
+                        unsat, statistics.median(times), max(times))
+                return text, bool(times)
+
+            print("| cnf3_cl L=%d, %d seeds | %s |" % (size, a.seeds, " | ".join(
+                cells_until_failure(columns, stopped, cnf_cell))))
         print()
         differ = sorted(key for key, by in seen.items()
                         if len(set(by.values())) > 1)
