@@ -275,7 +275,7 @@ TEST(Cl_translation, LongProblemsStayShallow) {
     deepest = std::max(deepest, depth);
   }
   EXPECT_LE(deepest, 30);
-  EXPECT_LE(vorn::Parser_formula::main(formula).elements().front().depth(),
+  EXPECT_LE(vorn::Parser_formula::parse(formula).elements().front().depth(),
             60u);
 }
 

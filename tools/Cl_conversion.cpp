@@ -18,8 +18,8 @@ bool has_g_f_or_u(formula f) {
   case kind::Neg:
   case kind::Next:
     return has_g_f_or_u(f.sub());
-  case kind::Et:
-  case kind::Ou:
+  case kind::And:
+  case kind::Or:
   case kind::Implies:
     return has_g_f_or_u(f.left()) || has_g_f_or_u(f.right());
   case kind::Top:
@@ -30,7 +30,7 @@ bool has_g_f_or_u(formula f) {
 }
 
 void split_conjunction(formula f, std::vector<formula>& conjuncts) {
-  if (f.is(kind::Et)) {
+  if (f.is(kind::And)) {
     split_conjunction(f.left(), conjuncts);
     split_conjunction(f.right(), conjuncts);
   } else {
@@ -66,13 +66,13 @@ private:
     case kind::Neg:
       collect_disjuncts(f.sub(), !positive, out);
       return;
-    case kind::Ou:
+    case kind::Or:
       if (!positive)
         break;
       collect_disjuncts(f.left(), true, out);
       collect_disjuncts(f.right(), true, out);
       return;
-    case kind::Et:
+    case kind::And:
       if (positive)
         break;
       collect_disjuncts(f.left(), false, out);
@@ -84,7 +84,7 @@ private:
     out.push_back({name_of(f, positive), false});
   }
 
-  // A conjunction (Et, or Ou read negatively) or a next-time formula: a
+  // A conjunction (And, or Or read negatively) or a next-time formula: a
   // name, defined once per subformula and polarity.
   std::string name_of(formula f, bool positive) {
     auto key = std::pair{f.node(), positive};
@@ -120,7 +120,7 @@ private:
   // The conjuncts of f (or ~f), each with its polarity.
   void collect_conjuncts(formula f, bool positive,
                          std::vector<std::pair<formula, bool>>& out) {
-    if ((f.is(kind::Et) && positive) || (f.is(kind::Ou) && !positive)) {
+    if ((f.is(kind::And) && positive) || (f.is(kind::Or) && !positive)) {
       collect_conjuncts(f.left(), positive, out);
       collect_conjuncts(f.right(), positive, out);
     } else if (f.is(kind::Neg)) {
@@ -139,7 +139,7 @@ std::variant<cl_problem, std::string>
 cl_problem_of_formula(std::string_view formula_text) {
   formula_set set;
   try {
-    set = Parser_formula::main(formula_text);
+    set = Parser_formula::parse(formula_text);
   } catch (const std::exception&) {
     return std::string("the formula cannot be read");
   }
