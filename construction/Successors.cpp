@@ -36,7 +36,7 @@ formula_set successor_formulas(const move_vector& moves_played,
                                const agent_set& run_agents,
                                std::int64_t positive_count,
                                std::int64_t negative_count) {
-  formula_set gamma;
+  formula_set carried;
   for (const next_time_entry& e : list) {
     if (e.positive()) {
       if (!e.f.is(kind::Next))
@@ -46,7 +46,7 @@ formula_set successor_formulas(const move_vector& moves_played,
                e.positive_index;
       });
       if (all)
-        gamma = gamma.insert(e.f.sub());
+        carried = carried.insert(e.f.sub());
     } else {
       if (!e.f.is(kind::Neg) || !e.f.sub().is(kind::Next))
         throw Except::Impossible_case();
@@ -59,10 +59,10 @@ formula_set successor_formulas(const move_vector& moves_played,
         return !nx.coalition().contains(a) && !voters.contains(a);
       });
       if (outside_vote)
-        gamma = gamma.insert(formula::neg(nx.sub()));
+        carried = carried.insert(formula::neg(nx.sub()));
     }
   }
-  return gamma.empty() ? formula_set::singleton(formula::top()) : gamma;
+  return carried.empty() ? formula_set::singleton(formula::top()) : carried;
 }
 
 namespace {
@@ -200,7 +200,7 @@ struct entry_bits_hash {
 
 formula_set carried_formulas(const entry_bits& bits,
                              const next_time_list& list) {
-  formula_set gamma;
+  formula_set carried;
   for (std::size_t e = 0; e < list.size(); ++e) {
     if (!(bits[e / 64] >> (e % 64) & 1))
       continue;
@@ -208,14 +208,14 @@ formula_set carried_formulas(const entry_bits& bits,
     if (entry.positive()) {
       if (!entry.f.is(kind::Next))
         throw Except::Impossible_case();
-      gamma = gamma.insert(entry.f.sub());
+      carried = carried.insert(entry.f.sub());
     } else {
       if (!entry.f.is(kind::Neg) || !entry.f.sub().is(kind::Next))
         throw Except::Impossible_case();
-      gamma = gamma.insert(formula::neg(entry.f.sub().sub()));
+      carried = carried.insert(formula::neg(entry.f.sub().sub()));
     }
   }
-  return gamma.empty() ? formula_set::singleton(formula::top()) : gamma;
+  return carried.empty() ? formula_set::singleton(formula::top()) : carried;
 }
 
 std::vector<std::uint32_t> content_key(const formula_set& set) {
@@ -270,11 +270,11 @@ successors_of_state(const next_time_list& list,
     if (found != by_bits.end()) {
       g = found->second;
     } else {
-      formula_set gamma = carried_formulas(bits, list);
-      auto [it, fresh] = by_content.try_emplace(content_key(gamma),
-                                                groups.size());
+      formula_set carried = carried_formulas(bits, list);
+      auto [it, fresh] =
+          by_content.try_emplace(content_key(carried), groups.size());
       if (fresh)
-        groups.push_back({gamma, {}});
+        groups.push_back({carried, {}});
       g = it->second;
       by_bits.emplace(bits, g);
     }

@@ -29,12 +29,19 @@ cartesian_product(const std::vector<T>& l1,
   return out;
 }
 
-// The successor formula set of one move vector (given as a list).
+// The agents that vote in a move vector: those whose move is positive_count
+// or more (a smaller move names a positive next-time entry to follow).
 agent_set voting_agents(const move_vector& moves_played,
                         std::int64_t positive_count);
+// The negative entry the votes choose: the voters' moves above
+// positive_count, summed, modulo negative_count.
 std::int64_t chosen_negative_index(const move_vector& moves_played,
                                    std::int64_t positive_count,
                                    std::int64_t negative_count);
+// The successor formula set of one move vector (given as a list): the
+// operands of the positive entries its agents follow, and the negated operand
+// of the negative entry its votes choose when every agent outside that
+// entry's coalition votes; {T} when nothing is carried.
 formula_set successor_formulas(const move_vector& moves_played,
                                const next_time_list& list,
                                const agent_set& run_agents,

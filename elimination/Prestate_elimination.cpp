@@ -14,9 +14,8 @@ void link_states_past_prestates(store& run) {
     linked.clear();
     run.tableau.for_each_out_edge(s, [&](const tableau_graph::out_edge& e) {
       std::size_t before = linked.size();
-      run.tableau.for_each_out_edge(e.dest, [&](const tableau_graph::out_edge& t) {
-        linked.push_back({t.dest, e.lab});
-      });
+      run.tableau.for_each_out_edge(
+          e.dest, [&](const auto& t) { linked.push_back({t.dest, e.lab}); });
       if (linked.size() == before)
         linked.push_back(e);
     });

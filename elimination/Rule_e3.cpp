@@ -157,7 +157,8 @@ bool negative_entry_realised(const vertex& s, const next_time_entry& e,
 
 // Does s realise its own variant(s) of ξ, given which states are on the real
 // list?
-bool realises(const store& run, vertex_id s, formula xi, const vertex_marks& real) {
+bool realises(const store& run, vertex_id s, formula xi,
+              const vertex_marks& real) {
   const vertex& record = run.vertex_of(s);
   std::vector<const label*> good;
   run.tableau.for_each_out_edge_unordered(s, [&](const auto& e) {

@@ -24,8 +24,9 @@ namespace {
 // The one place that reads the tableau graphs: vertex kinds, consistency,
 // formula sets and edge labels, as the listing of "vorn -v" shows them.
 // Counts vertices always; copies the graph only when `copy` is set.
-void snapshot(const store& run, const tableau_graph& g, bool copy, std::size_t& prestates,
-              std::size_t& states, graph_snapshot& out) {
+void snapshot(const store& run, const tableau_graph& g, bool copy,
+              std::size_t& prestates, std::size_t& states,
+              graph_snapshot& out) {
   g.for_each_vertex([&](vertex_id v) {
     (run.vertex_of(v).kind == "Prestate" ? prestates : states) += 1;
   });

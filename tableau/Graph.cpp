@@ -32,12 +32,6 @@ void tableau_graph::clear() {
   count_ = 0;
 }
 
-void tableau_graph::swap_contents(tableau_graph& other) {
-  slots_.swap(other.slots_);
-  name_keys_.swap(other.name_keys_);
-  std::swap(count_, other.count_);
-}
-
 void tableau_graph::add_vertex(vertex_id v) {
   if (v >= slots_.size()) {
     slots_.resize(v + 1);

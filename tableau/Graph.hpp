@@ -42,8 +42,6 @@ public:
       : names_(names), keep_sources_(keep_sources) {}
 
   void clear();
-  // Exchanges vertices and edges with other; each keeps its name table.
-  void swap_contents(tableau_graph& other);
   void add_vertex(vertex_id v);
   void add_edge(vertex_id source, vertex_id dest) {
     add_edge(source, empty_label(), dest);
