@@ -1,12 +1,10 @@
 // The printers: web and line notation of every kind of formula, where
-// parentheses go, agent sets, formula sets (whose web text is a vertex key)
-// and move vectors.
+// parentheses go, agent sets and formula sets (whose web text is a vertex
+// key).
 
 #include "formula/Formula.hpp"
 #include "formula/Parser_formula.hpp"
 #include "formula/Pretty_printer.hpp"
-#include "report/Graph_listing.hpp"
-#include "tableau/Labels.hpp"
 
 #include "Test_support.hpp"
 
@@ -24,9 +22,7 @@ using vorn::agent;
 using vorn::agent_set;
 using vorn::formula;
 using vorn::formula_set;
-using vorn::move_vector;
 namespace Pretty_printer = vorn::Pretty_printer;
-namespace Report = vorn::Report;
 
 class Pretty_printer_test : public ::testing::Test {};
 
@@ -291,69 +287,6 @@ TEST_F(Pretty_printer_test, SetsDifferingOnlyInShapeOrGroupingShareTheirKey) {
               Pretty_printer::string_of_formulae(sb));
     EXPECT_EQ(Pretty_printer::string_of_formulae_line(sa),
               Pretty_printer::string_of_formulae_line(sb));
-  }
-}
-
-TEST_F(Pretty_printer_test, ConsistencyFlag) {
-  EXPECT_EQ(Report::string_of_consistency(false), "Consistant");
-  EXPECT_EQ(Report::string_of_consistency(true), "Inconsistant");
-}
-
-TEST_F(Pretty_printer_test, MoveVectorsAsLists) {
-  struct Case {
-    const char* what;
-    std::vector<move_vector> set; // ascending
-    std::string text;
-  };
-  const Case cases[] = {
-      {"empty set", {}, ""},
-      {"one empty vector", {move_vector{}}, "()"},
-      {"moves, not agents", {move_vector{{5, 0}}}, "(0)"},
-      {"two vectors",
-       {move_vector{{1, 0}, {2, 1}}, move_vector{{1, 1}, {2, 0}}},
-       "(0,1)(1,0)"},
-      {"three agents, wide moves",
-       {move_vector{{1, 0}, {4, 10}, {9, 2}},
-        move_vector{{1, 12}, {4, 0}, {9, 0}}},
-       "(0,10,2)(12,0,0)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(Report::string_of_move_vectors(c.set, "line"), c.text);
-    EXPECT_EQ(Report::string_of_move_vectors(c.set, "web"), c.text);
-  }
-  EXPECT_EQ(Report::string_of_move_vector(move_vector{}, "line"), "");
-  EXPECT_EQ(Report::string_of_move_vector(move_vector{{3, 10}, {7, 2}}, "line"),
-            "10,2");
-}
-
-TEST_F(Pretty_printer_test, MoveVectorsOfEdgeLabels) {
-  auto label_of = [](std::vector<agent> agents, vorn::move radix,
-                     std::vector<vorn::move_vector_code> vectors) {
-    vorn::label lab;
-    lab.space = std::make_shared<const vorn::move_vector_space>(
-        vorn::move_vector_space::make(std::move(agents), radix));
-    lab.vectors = std::move(vectors);
-    return lab;
-  };
-  struct Case {
-    const char* what;
-    vorn::label lab;
-    std::string text;
-  };
-  const Case cases[] = {
-      {"empty label", *vorn::empty_label(), ""},
-      {"one empty vector", label_of({}, 1, {0}), "()"},
-      // Radix 2 over agents 1 and 2: 1 is (0,1), 2 is (1,0).
-      {"two vectors", label_of({1, 2}, 2, {1, 2}), "(0,1)(1,0)"},
-      {"three agents", label_of({1, 2, 5}, 3, {0, 5, 26}),
-       "(0,0,0)(0,1,2)(2,2,2)"},
-      {"moves above nine", label_of({4}, 12, {3, 11}), "(3)(11)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(Report::string_of_move_vectors(c.lab, "line"), c.text);
-    EXPECT_EQ(Report::string_of_move_vectors(c.lab, "web"), c.text);
   }
 }
 

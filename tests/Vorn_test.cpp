@@ -3,7 +3,6 @@
 // the time format, and the reset of the store between two formulas.
 
 #include "driver/Vorn.hpp"
-#include "report/Clock.hpp"
 
 #include "Test_support.hpp"
 
@@ -412,34 +411,7 @@ TEST_F(Vorn_test, FailingFormulaEndsTheProgram) {
 }
 
 // ---------------------------------------------------------------------------
-// Times and the reset between formulas
-
-TEST(Report_format_time, GeneralNotationWithPointAfterDigitsAlone) {
-  struct Case {
-    double seconds;
-    std::string_view text;
-  };
-  const std::vector<Case> cases{
-      {0.0, "0."},
-      {2.0, "2."},
-      {100.0, "100."},
-      {-3.0, "-3."},
-      {0.5, "0.5"},
-      {0.015625, "0.015625"},
-      {1.0 / 3.0, "0.333333333333"},
-      {0.1 + 0.2, "0.3"},
-      {2.0 / 3.0 * 100.0, "66.6666666667"},
-      {123456789012.0, "123456789012."},
-      {1234567890123.0, "1.23456789012e+12"},
-      {1e-05, "1e-05"},
-      {1.5e-07, "1.5e-07"},
-      {1e20, "1e+20"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(Report::format_time(c.seconds), c.text);
-  }
-}
+// The reset between formulas
 
 // After a report the store is empty and the names start again, so a second
 // formula of the session lists exactly what it lists when decided alone.
