@@ -2,6 +2,7 @@
 
 #include "formula/Lexer_formula.hpp"
 #include "formula/Parser_formula.hpp"
+#include "formula/Preselected_formulas.hpp"
 #include "report/Clock.hpp"
 #include "report/Failure_messages.hpp"
 #include "report/Result_report.hpp"
@@ -27,51 +28,6 @@ const std::array<option, 3> option_table{{
     {"-v", false, ": to obtain the initial and final tableau (verbatim mode)"},
     {"-f", true, ": input formula in one shot mode "},
 }};
-
-const std::array<const char*, 42> preselected_formulas{
-    "p",
-    "p /\\ q",
-    "p \\/ q",
-    "p -> q",
-    "<<1>>Xp",
-    "<<1>>Fp",
-    "<<1>>Gp",
-    "<<1>>p U q",
-    "~<<1>>pUq",
-    "~<<1>>Fp",
-    "<<1,2>>p U q /\\ <<1,2>>Xr",
-    "<<1,2>>p U q /\\ <<3,4>>Xr",
-    "<<1,2>>p U q /\\ <<2,3>>Xr",
-    "<<2,1>>p U q /\\ <<3,2>>Xr",
-    "<<>>p U q /\\ <<1,2>>Xr",
-    "~<<1,2>>Xp /\\ <<1>>Gp",
-    "~<<1,2>>Xp /\\ <<1,2,3>>Gp",
-    "~p \\/ <<1>>Fp",
-    "p /\\ ~p",
-    "(p/\\q) /\\ <<1>>G~(p /\\ q)",
-    "<<1>>Gp /\\ ~<<2>>F<<1>>Gp",
-    "<<1>>Xp /\\ ~<<1>>Xp",
-    "<<1>>p U q \\/ ~<<1>>Gq",
-    "<<1,2>>p U (~<<1>>G p)",
-    "<<1>>(~<<1,2>>Gp) U q",
-    "<<>>G<<>>p U q",
-    "~<<1>>Gp /\\ <<1,2>>Xp /\\ ~<<2>>X~p",
-    "<<1>>X p /\\ <<2>>Xq /\\ <<1,2>>Xr /\\ ~<<1>>Xr /\\ ~<<3>>Xq",
-    "~<<1>>Xr /\\ ~<<3>>Xq /\\ <<1>>Xp /\\ <<2>>Xq /\\ <<1,2>>Xr",
-    "~<<1>>Xr /\\ <<1>>Xp /\\ <<2>>Xq /\\ ~<<3>>Xq /\\ <<1,2>>Xr",
-    "<<1,2,3>>G<<2,3,4>>G(p/\\q)",
-    "<<1,2,3>>G<<2,3>>G(p/\\q) /\\ <<4>>X~p",
-    "~~<<1>>pUq",
-    "~(<<1>>Gp \\/ <<1>>G~p)",
-    "~(<<1>>Gp /\\ <<1>>G~p)",
-    "~<<1>>pU~<<2>>qUr",
-    "<<1>>G~q /\\<<2>>pUq",
-    "<<1>>Gp /\\ ~<<1,2>>Gp",
-    "~<<1>>Xp /\\<<2>>X~p",
-    "<<1>>Xp /\\ <<2>>X~p",
-    "<<1>>pUq /\\ <<2>>q U r /\\ <<2>>G~r",
-    "<<1>>pUq /\\ <<2>>q U r /\\ <<1>>G~r",
-};
 
 const std::array<const char*, 22> preselected_display{
     "1.  p            2.  p /\\ q            3.  p \\/ q",

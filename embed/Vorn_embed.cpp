@@ -3,6 +3,7 @@
 #include "decision/Decision.hpp"
 #include "formula/Lexer_formula.hpp"
 #include "formula/Parser_formula.hpp"
+#include "formula/Preselected_formulas.hpp"
 #include "formula/Pretty_printer.hpp"
 #include "model/Model_builder.hpp"
 #include "model/Model_checker.hpp"
@@ -80,9 +81,11 @@ private:
   double start_;
 };
 
-decision failure(const char* message) {
+decision failure(const char* message,
+                 std::optional<std::size_t> position = std::nullopt) {
   decision d;
   d.error_message = message;
+  d.error_position = position;
   return d;
 }
 
@@ -129,10 +132,10 @@ decision decide_here(std::string_view text, const decide_options& options) {
     if (options.with_model && decided.satisfiable)
       attach_model(d, decided, set);
     return d;
-  } catch (const Lexer_formula::Error&) {
-    return failure(Report::lexing_failure);
-  } catch (const Parser_formula::Syntax_error&) {
-    return failure(Report::parsing_failure);
+  } catch (const Lexer_formula::Error& e) {
+    return failure(Report::lexing_failure, e.position);
+  } catch (const Parser_formula::Syntax_error& e) {
+    return failure(Report::parsing_failure, e.position);
   } catch (const std::exception&) {
     // Out-of-range agents, too deep a text, exhausted memory.
     return failure(Report::unexpected_failure);
@@ -172,6 +175,10 @@ const char* verdict_name(verdict v) {
     break;
   }
   return "error";
+}
+
+const std::array<const char*, 42>& example_formulas() {
+  return preselected_formulas;
 }
 
 decision decide(std::string_view text, const decide_options& options) {

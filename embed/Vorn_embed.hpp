@@ -20,6 +20,7 @@
 
 #include "model/Game_model.hpp"
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -86,6 +87,11 @@ struct decision {
   // prefix, e.g. "a problem has occurred during parsing. Please check your
   // formula."
   std::string error_message;
+  // For a lexing or parsing error: the byte offset in the text where reading
+  // stopped, that is where the token starts that could not be read or was
+  // not expected (the text's size when the text ended too early). Empty for
+  // every other outcome.
+  std::optional<std::size_t> error_position;
   graph_counts counts;         // zero after an error
   phase_times times;           // zero after an error
   graph_snapshot pretableau;   // empty unless asked for, and after an error
@@ -100,6 +106,9 @@ struct decide_options {
   bool with_graphs = false;    // copying large graphs costs time and memory
   bool with_model = false;     // build and check a model when satisfiable
 };
+
+// The 42 example formulas of vorn's menu, in menu order (number 1 first).
+const std::array<const char*, 42>& example_formulas();
 
 // Decides the formula set written in text (the input syntax of vorn).
 // Never throws.

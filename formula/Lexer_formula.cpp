@@ -33,16 +33,13 @@ token read_name(std::string_view text, std::size_t& pos) {
 token pair(std::string_view text, std::size_t& pos, char second,
            token_kind k) {
   if (pos + 1 >= text.size() || text[pos + 1] != second)
-    throw Error();
+    throw Error(pos);
   pos += 2;
   return {k, 0, {}};
 }
 
-} // namespace
-
-token token_at(std::string_view text, std::size_t& pos) {
-  while (pos < text.size() && is_blank(text[pos]))
-    ++pos;
+// The token that starts at pos, which is not a blank.
+token read_token(std::string_view text, std::size_t& pos) {
   if (pos >= text.size())
     return {token_kind::END_OF_TEXT, 0, {}};
   char c = text[pos];
@@ -72,10 +69,21 @@ token token_at(std::string_view text, std::size_t& pos) {
   case '>': return pair(text, pos, '>', token_kind::RANGLE);
   case '/': return pair(text, pos, '\\', token_kind::AND);
   case '\\': return pair(text, pos, '/', token_kind::OR);
-  default: throw Error();
+  default: throw Error(pos);
   }
   ++pos;
   return {single, 0, {}};
+}
+
+} // namespace
+
+token token_at(std::string_view text, std::size_t& pos) {
+  while (pos < text.size() && is_blank(text[pos]))
+    ++pos;
+  const std::size_t start = pos;
+  token t = read_token(text, pos);
+  t.start = start;
+  return t;
 }
 
 } // namespace vorn::Lexer_formula

@@ -10,9 +10,11 @@
 
 namespace vorn::Lexer_formula {
 
-// Raised where no token starts.
+// Raised where no token starts; position is the byte offset of that spot.
 struct Error : std::runtime_error {
-  Error() : std::runtime_error("lexing error") {}
+  explicit Error(std::size_t at)
+      : std::runtime_error("lexing error"), position(at) {}
+  std::size_t position;
 };
 
 enum class token_kind {
@@ -39,6 +41,8 @@ struct token {
   token_kind kind;
   agent number = 0;       // AGENT
   std::string_view name;  // PROP, a view into the text
+  std::size_t start = 0;  // byte offset of its first character (EOF_: the
+                          // text's size)
 };
 
 // Largest agent number a text may hold (2^62 - 1); above it the tokenizer

@@ -47,7 +47,7 @@ private:
   }
   void expect(token_kind k) {
     if (!accept(k))
-      throw Syntax_error();
+      throw Syntax_error(peek().start);
   }
 
   static formula checked(formula f) {
@@ -107,7 +107,7 @@ private:
     case token_kind::LANGLE:
       return parse_coalition_operand();
     default:
-      throw Syntax_error();
+      throw Syntax_error(t.start);
     }
   }
 
@@ -133,7 +133,7 @@ private:
       return checked(formula::until(coalition, first, parse_operand()));
     }
     default:
-      throw Syntax_error();
+      throw Syntax_error(peek().start);
     }
   }
 
@@ -144,7 +144,7 @@ private:
       agents.push_back(take().number);
       while (accept(token_kind::COMMA)) {
         if (peek().kind != token_kind::AGENT)
-          throw Syntax_error();
+          throw Syntax_error(peek().start);
         agents.push_back(take().number);
       }
     }

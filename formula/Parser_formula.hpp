@@ -5,13 +5,18 @@
 
 #include "formula/Formula.hpp"
 
+#include <cstddef>
 #include <stdexcept>
 #include <string_view>
 
 namespace vorn::Parser_formula {
 
+// Raised at the first token the grammar cannot take; position is the byte
+// offset where that token starts (the text's size when the text ended early).
 struct Syntax_error : std::runtime_error {
-  Syntax_error() : std::runtime_error("syntax error") {}
+  explicit Syntax_error(std::size_t at)
+      : std::runtime_error("syntax error"), position(at) {}
+  std::size_t position;
 };
 
 // Deeper texts are refused so that no later phase can run out of stack; the

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -65,6 +66,12 @@ std::vector<std::string> preselected_formulas() {
 }
 
 class Embed_test : public ::testing::Test {};
+
+TEST_F(Embed_test, ExampleFormulasAreThoseOfTheMenu) {
+  const auto& examples = vorn::embed::example_formulas();
+  EXPECT_EQ(std::vector<std::string>(examples.begin(), examples.end()),
+            preselected_formulas());
+}
 
 // Every preselected formula: the verdict, the four counts and both graphs
 // (vertex kinds, consistency, formula sets, edges and their move vectors)
@@ -127,6 +134,7 @@ TEST_F(Embed_test, OnlyTheInitialPrestateIsMarkedInitial) {
 TEST_F(Embed_test, WithoutGraphsOnlyTheCountsAreKept) {
   decision d = decide("<<1>>Xp /\\ ~<<1>>Xq");
   EXPECT_EQ(d.outcome, verdict::satisfiable);
+  EXPECT_FALSE(d.error_position.has_value());
   EXPECT_EQ(d.counts.pretableau_prestates, 4u);
   EXPECT_EQ(d.counts.tableau_states, 4u);
   EXPECT_TRUE(d.pretableau.vertices.empty());
@@ -139,6 +147,7 @@ TEST_F(Embed_test, WithoutGraphsOnlyTheCountsAreKept) {
 struct failure_case {
   std::string text;
   std::string message;
+  std::optional<std::size_t> position;
 };
 
 TEST_F(Embed_test, FailuresGiveTheProgramsMessages) {
@@ -148,19 +157,21 @@ TEST_F(Embed_test, FailuresGiveTheProgramsMessages) {
       "a problem has occurred during parsing. Please check your formula.";
   const std::string unexpected = "an unexpected error has occurred.";
   const std::vector<failure_case> cases{
-      {"p $ q", lexing},
-      {"P", lexing},
-      {"<<1>>X", parsing},
-      {"", parsing},
-      {"p /\\", parsing},
-      {"<<4611686018427387904>>Xp", unexpected},
-      {std::string(10241, '~') + "p", unexpected},
+      {"p $ q", lexing, 2},
+      {"P", lexing, 0},
+      {"<<1>>X", parsing, 6},
+      {"", parsing, 0},
+      {"p /\\", parsing, 4},
+      {"p /\\ q )", parsing, 7},
+      {"<<4611686018427387904>>Xp", unexpected, std::nullopt},
+      {std::string(10241, '~') + "p", unexpected, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));
     decision d = decide(c.text, {.with_graphs = true});
     EXPECT_EQ(d.outcome, verdict::error);
     EXPECT_EQ(d.error_message, c.message);
+    EXPECT_EQ(d.error_position, c.position);
     EXPECT_EQ(d.counts.pretableau_states + d.counts.tableau_states, 0u);
     EXPECT_TRUE(d.pretableau.vertices.empty());
   }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -354,6 +355,58 @@ TEST_F(Parser_formula_test, FailuresAreToldApart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_STREQ(name_of(parse_outcome(c.text)), name_of(c.expected));
+  }
+}
+
+// A failure tells where reading stopped: where the token starts that could
+// not be read or that the grammar did not expect, the text's size when the
+// text ended too early. Blanks before that token are not part of it.
+TEST_F(Parser_formula_test, FailuresTellWhereReadingStopped) {
+  struct Case {
+    std::string text;
+    outcome expected;
+    std::size_t position;
+  };
+  const Case cases[] = {
+      {"", outcome::syntax, 0},
+      {"  \t", outcome::syntax, 3},
+      {"<<1>>X", outcome::syntax, 6},
+      {"p /\\  ", outcome::syntax, 6},
+      {"p q", outcome::syntax, 2},
+      {"p ; ; q", outcome::syntax, 4},
+      {"<<1,>>Xp", outcome::syntax, 4},
+      {"<<1 2>>Xp", outcome::syntax, 4},
+      {"<<a>>Xp", outcome::syntax, 2},
+      {"<<1>>p", outcome::syntax, 6},
+      {"<<1>>)p U q", outcome::syntax, 5},
+      {"(p /\\ q", outcome::syntax, 7},
+      {"p)", outcome::syntax, 1},
+      {"~X p", outcome::syntax, 1},
+      {"<<1>>Xp U q", outcome::syntax, 8},
+      {"$", outcome::lexing, 0},
+      {"p /\\ P", outcome::lexing, 5},
+      {"p - > q", outcome::lexing, 2},
+      {"p /\\\nq  $", outcome::lexing, 8},
+      {"caf\xc3\xa9", outcome::lexing, 3},
+      {"p\r", outcome::lexing, 1},
+      {"<<1>>>Xp", outcome::lexing, 5},
+      {"p -", outcome::lexing, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::optional<std::size_t> position;
+    outcome got = outcome::ok;
+    try {
+      Parser_formula::parse(c.text);
+    } catch (const Lexer_formula::Error& e) {
+      got = outcome::lexing;
+      position = e.position;
+    } catch (const Parser_formula::Syntax_error& e) {
+      got = outcome::syntax;
+      position = e.position;
+    }
+    EXPECT_STREQ(name_of(got), name_of(c.expected));
+    EXPECT_EQ(position, c.position);
   }
 }
 
