@@ -24,14 +24,14 @@ namespace {
 
 // The one place that reads the tableau graphs: vertex kinds, consistency,
 // formula sets and edge labels, as the listing of "vorn -v" shows them.
-// Counts vertices always; copies the graph only when `copy` is set.
-void snapshot(const store& run, const tableau_graph& g, bool copy,
-              std::size_t& prestates, std::size_t& states,
-              graph_snapshot& out) {
+// Counts vertices always; copies the graph only when options ask for it.
+void snapshot(const store& run, const tableau_graph& g,
+              const decide_options& options, std::size_t& prestates,
+              std::size_t& states, graph_snapshot& out) {
   g.for_each_vertex([&](vertex_id v) {
     (run.vertex_of(v).kind == "Prestate" ? prestates : states) += 1;
   });
-  if (!copy)
+  if (!options.with_graphs)
     return;
   const auto order = Report::vertices_in_listing_order(run, g);
   std::unordered_map<vertex_id, std::size_t> index;
@@ -55,8 +55,11 @@ void snapshot(const store& run, const tableau_graph& g, bool copy,
       ge.source = index.at(v);
       ge.target = index.at(e.dest);
       // Only the edges of a state carry move vectors.
-      if (record.kind == "State")
-        ge.moves = Report::string_of_move_vectors(*e.lab, "line");
+      if (record.kind == "State") {
+        ge.moves = Report::string_of_move_vectors(*e.lab, "line",
+                                                  options.moves_text_limit);
+        ge.move_count = e.lab->vectors.size();
+      }
       out.edges.push_back(std::move(ge));
     });
   }
@@ -124,10 +127,9 @@ decision decide_here(std::string_view text, const decide_options& options) {
         decided.satisfiable ? verdict::satisfiable : verdict::unsatisfiable;
     d.times = {construction, prestate - construction, end - prestate};
     const store& run = *decided.run;
-    snapshot(run, run.pretableau, options.with_graphs,
-             d.counts.pretableau_prestates, d.counts.pretableau_states,
-             d.pretableau);
-    snapshot(run, run.tableau, options.with_graphs, d.counts.tableau_prestates,
+    snapshot(run, run.pretableau, options, d.counts.pretableau_prestates,
+             d.counts.pretableau_states, d.pretableau);
+    snapshot(run, run.tableau, options, d.counts.tableau_prestates,
              d.counts.tableau_states, d.tableau);
     if (options.with_model && decided.satisfiable)
       attach_model(d, decided, set);

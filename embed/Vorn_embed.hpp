@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,7 @@ struct graph_edge {
   std::size_t source = 0;      // index into graph_snapshot::vertices
   std::size_t target = 0;
   std::string moves;           // move vectors, "(0,1)(1,1)"; empty from a prestate
+  std::size_t move_count = 0;  // the number of move vectors; 0 from a prestate
 };
 
 // Vertices in the order of the listing of "vorn -v" (prestates, then
@@ -105,6 +107,11 @@ struct decision {
 struct decide_options {
   bool with_graphs = false;    // copying large graphs costs time and memory
   bool with_model = false;     // build and check a model when satisfiable
+  // The moves text of an edge ends after the first vector that takes it past
+  // this many characters (move_count still counts them all): with many
+  // agents a state has millions of move vectors, whose text takes long to
+  // write and much memory to keep.
+  std::size_t moves_text_limit = std::numeric_limits<std::size_t>::max();
 };
 
 // The 42 example formulas of vorn's menu, in menu order (number 1 first).

@@ -32,9 +32,12 @@ std::string string_of_move_vectors(const std::vector<move_vector>& set,
 }
 
 std::string string_of_move_vectors(const label& lab,
-                                   std::string_view notation) {
+                                   std::string_view notation,
+                                   std::size_t stop_after) {
   std::string out;
   for (move_vector_code v : lab.vectors) {
+    if (out.size() > stop_after)
+      break;
     out += '(';
     out += string_of_move_vector(lab.space->decode(v), notation);
     out += ')';

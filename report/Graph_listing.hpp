@@ -7,6 +7,7 @@
 #include "tableau/Store.hpp"
 #include "tableau/Vertex.hpp"
 
+#include <limits>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -22,7 +23,11 @@ std::string string_of_move_vector(const move_vector& mv,
                                   std::string_view notation);
 std::string string_of_move_vectors(const std::vector<move_vector>& set,
                                    std::string_view notation);
-std::string string_of_move_vectors(const label& lab, std::string_view notation);
+// With stop_after, the text ends after the first vector that takes it past
+// that many characters (a state of many agents has millions of vectors).
+std::string string_of_move_vectors(
+    const label& lab, std::string_view notation,
+    std::size_t stop_after = std::numeric_limits<std::size_t>::max());
 
 // The listing of a graph: names by first character, then by number.
 std::vector<std::pair<std::string, vertex_id>>

@@ -3,7 +3,9 @@
 
 #include "Test_support.hpp"
 #include "embed/Vorn_embed.hpp"
+#include "tools/Dot_writer.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
@@ -118,6 +120,45 @@ TEST_F(Embed_test, EachEdgeKeepsItsOwnLabel) {
         d.tableau.vertices[e.target].name == "S13")
       labels.push_back(e.moves);
   EXPECT_EQ(labels, (std::vector<std::string>{"(2,0)", "(2,1)(2,2)"}));
+}
+
+// With a limit, an edge's moves text ends after the first vector that takes
+// it past the limit; the count keeps them all.
+TEST_F(Embed_test, MovesTextLimitKeepsTheLeadingVectors) {
+  const std::string text = "<<1>>X p /\\ <<2>>Xq /\\ <<1,2>>Xr /\\ ~<<1>>Xr "
+                           "/\\ ~<<3>>Xq";
+  const decision whole = decide(text, {.with_graphs = true});
+  const std::size_t limit = 10;
+  const decision cut =
+      decide(text, {.with_graphs = true, .moves_text_limit = limit});
+  ASSERT_EQ(cut.tableau.edges.size(), whole.tableau.edges.size());
+  std::size_t shortened = 0;
+  for (std::size_t i = 0; i < whole.tableau.edges.size(); ++i) {
+    const std::string& full = whole.tableau.edges[i].moves;
+    const std::string& kept = cut.tableau.edges[i].moves;
+    SCOPED_TRACE(full);
+    EXPECT_EQ(cut.tableau.edges[i].move_count,
+              static_cast<std::size_t>(std::count(full.begin(), full.end(), '(')));
+    EXPECT_EQ(whole.tableau.edges[i].move_count, cut.tableau.edges[i].move_count);
+    EXPECT_EQ(full.rfind(kept, 0), 0u);
+    if (kept == full)
+      continue;
+    ++shortened;
+    EXPECT_GT(kept.size(), limit);
+    EXPECT_LE(kept.rfind('('), limit);
+    EXPECT_EQ(kept.back(), ')');
+  }
+  EXPECT_GT(shortened, 0u);
+  // Cut at the length of a picture's label, the pictures are the same.
+  const decision pictured = decide(
+      text, {.with_graphs = true,
+             .moves_text_limit = vorn::tools::longest_edge_label});
+  for (auto [a, b] : {std::pair{&whole.pretableau, &pictured.pretableau},
+                      std::pair{&whole.tableau, &pictured.tableau}}) {
+    EXPECT_EQ(vorn::tools::dot_of_graph(*a, "g"),
+              vorn::tools::dot_of_graph(*b, "g"));
+  }
+  EXPECT_EQ(whole.pretableau.edges.front().move_count, 0u); // from P0
 }
 
 TEST_F(Embed_test, OnlyTheInitialPrestateIsMarkedInitial) {

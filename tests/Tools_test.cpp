@@ -162,11 +162,11 @@ TEST(Record_format, CsvHeaderNamesEveryField) {
 // Pictures
 
 TEST(Dot_writer, LongEdgeLabelsKeepWholeVectorsAndTheCount) {
-  EXPECT_EQ(edge_label("(0,1)(1,0)"), "(0,1)(1,0)");
+  EXPECT_EQ(edge_label("(0,1)(1,0)", 2), "(0,1)(1,0)");
   std::string moves;
   for (int i = 0; i < 20; ++i)
     moves += "(" + std::to_string(i) + ",0)";
-  const std::string label = edge_label(moves);
+  const std::string label = edge_label(moves, 20);
   EXPECT_EQ(label.substr(label.size() - 14), "... 20 vectors");
   std::string kept = label.substr(0, label.find("..."));
   EXPECT_LE(kept.size(), longest_edge_label);
@@ -175,7 +175,10 @@ TEST(Dot_writer, LongEdgeLabelsKeepWholeVectorsAndTheCount) {
   // Exactly at the limit: kept whole.
   std::string at_limit(longest_edge_label - 2, '0');
   at_limit = "(" + at_limit + ")";
-  EXPECT_EQ(edge_label(at_limit), at_limit);
+  EXPECT_EQ(edge_label(at_limit, 1), at_limit);
+  // Only the leading vectors, past the limit: the same label.
+  const std::size_t past = moves.find(')', longest_edge_label) + 1;
+  EXPECT_EQ(edge_label(moves.substr(0, past), 20), label);
 }
 
 TEST(Dot_writer, VerticesAndEdgesWithTheirAttributes) {
@@ -185,7 +188,7 @@ TEST(Dot_writer, VerticesAndEdgesWithTheirAttributes) {
       {"S1", embed::vertex_kind::state, false, "p ; <<1>>XT", false},
       {"S2", embed::vertex_kind::state, true, "p ; ~p", false},
   };
-  g.edges = {{0, 1, ""}, {1, 1, "(0)"}, {0, 2, ""}};
+  g.edges = {{0, 1, "", 0}, {1, 1, "(0)", 1}, {0, 2, "", 0}};
   const std::string dot = dot_of_graph(g, "pretableau");
   EXPECT_EQ(dot,
             "digraph \"pretableau\" {\n"

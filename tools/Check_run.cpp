@@ -57,6 +57,8 @@ child_report decide_one(const batch_item& item, std::size_t number,
   embed::decide_options options;
   options.with_graphs = !dot_folder.empty();
   options.with_model = with_model;
+  // The pictures show no more of an edge's move vectors than this.
+  options.moves_text_limit = longest_edge_label;
   child_report r;
   if (!item.error.empty()) {
     r.error_message = item.error;

@@ -2,8 +2,6 @@
 
 #include "tools/Text_escape.hpp"
 
-#include <algorithm>
-
 namespace vorn::tools {
 namespace {
 
@@ -26,10 +24,9 @@ std::string node_attributes(const embed::graph_vertex& v) {
 
 } // namespace
 
-std::string edge_label(std::string_view moves) {
+std::string edge_label(std::string_view moves, std::size_t count) {
   if (moves.size() <= longest_edge_label)
     return std::string(moves);
-  auto count = std::count(moves.begin(), moves.end(), '(');
   // Keep whole vectors: cut after the last ")" that fits.
   std::size_t cut = moves.rfind(')', longest_edge_label - 1);
   std::string kept =
@@ -47,7 +44,7 @@ std::string dot_of_graph(const embed::graph_snapshot& g,
   for (const embed::graph_edge& e : g.edges) {
     out += "  " + node_id(e.source) + " -> " + node_id(e.target);
     if (!e.moves.empty())
-      out += " [label=" + dot_string(edge_label(e.moves)) + "]";
+      out += " [label=" + dot_string(edge_label(e.moves, e.move_count)) + "]";
     out += ";\n";
   }
   return out + "}\n";

@@ -13,7 +13,9 @@ inline constexpr std::size_t longest_edge_label = 40;
 
 // The move vectors of an edge as its label: whole when short, else the
 // leading vectors that fit and the total count, "(0,1)(0,2)... 12 vectors".
-std::string edge_label(std::string_view moves);
+// moves may hold only the leading vectors (see decide_options), as long as
+// it is longer than longest_edge_label; count is the number of them all.
+std::string edge_label(std::string_view moves, std::size_t count);
 
 // A digraph named `name`: prestates as boxes, states as ellipses,
 // inconsistent states red and dashed, the initial prestate bold and filled;
