@@ -191,7 +191,8 @@ private:
 
 struct entry_bits_hash {
   std::size_t operator()(const entry_bits& b) const {
-    std::size_t h = 0x2545f4914f6cdd1dULL;
+    // Cut to the width of std::size_t where it is 32 bits (WebAssembly).
+    auto h = static_cast<std::size_t>(0x2545f4914f6cdd1dULL);
     for (std::uint64_t w : b)
       h = (h ^ w) * 0x100000001b3ULL + (h >> 29);
     return h;

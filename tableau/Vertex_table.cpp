@@ -72,7 +72,8 @@ void add_to_key(set_key& key, formula f) {
   key.hash = (key.hash ^ Pretty_printer::web_text_id(f)) * 1099511628211ULL;
   ++key.size;
 }
-constexpr std::size_t empty_key_hash = 1469598103934665603ULL;
+// Cut to the width of std::size_t where it is 32 bits (WebAssembly).
+constexpr auto empty_key_hash = static_cast<std::size_t>(1469598103934665603ULL);
 } // namespace
 
 set_key key_of(const formula_set& set) {
