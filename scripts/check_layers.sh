@@ -17,7 +17,8 @@ levels=(
   "report"                           # listings and the result report
   "solver model"                     # the fast engine; models
   "embed"                            # the embedding interface
-  "driver tools web bench"           # programs
+  "driver tools bench"               # programs
+  "web"                              # the page, drawn with the tools' pictures
   "tests fuzz"                       # checks, which drive the programs too
 )
 

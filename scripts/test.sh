@@ -2,8 +2,10 @@
 # Builds everything and runs every check: the layering of the rooms, the
 # unit and end-to-end tests in a
 # release build and in an address+undefined sanitizer build, the robustness
-# cases against hostile input, a memcheck run of the built-in formulas, and a
-# bounded run of both fuzz targets (when clang is installed).
+# cases against hostile input, a memcheck run of the built-in formulas, a
+# bounded run of both fuzz targets (when clang is installed), and the page
+# built to WebAssembly and tested in headless Chromium (when emscripten,
+# chromium and npm are installed; always under CI).
 #
 #   scripts/test.sh
 #
@@ -48,6 +50,18 @@ if [ "$fuzz_seconds" -gt 0 ] && command -v clang++ >/dev/null; then
   fuzz/run_fuzz.sh "$fuzz_seconds"
 else
   step "fuzzing skipped (FUZZ_SECONDS=0 or no clang++)"
+fi
+
+if command -v emcmake >/dev/null && command -v npm >/dev/null &&
+  [ -x "${CHROMIUM:-/usr/bin/chromium}" ]; then
+  step "the page: WebAssembly build and tests in headless Chromium"
+  JOBS=$jobs scripts/web.sh --build
+  (cd web && node --test tests/page.test.mjs)
+elif [ "${CI:-}" = true ]; then
+  echo "the page needs emscripten, npm and chromium" >&2
+  exit 1
+else
+  step "the page skipped (no emscripten, npm or chromium)"
 fi
 
 step "all checks passed"

@@ -1,0 +1,133 @@
+// What the page reads of a decision: the JSON of a verdict with its counts,
+// times and both graphs (the very DOT of vorn-check --dot), of a reading error
+// with its place, and the list of example formulas.
+
+#include "Test_support.hpp"
+#include "tools/Dot_writer.hpp"
+#include "tools/Text_escape.hpp"
+#include "web/Decision_json.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using vorn::embed::decide;
+using vorn::embed::decision;
+using vorn::tools::dot_of_graph;
+using vorn::tools::json_string;
+using vorn::web::decision_json;
+
+class Web_decision_json_test : public vorn::test_support::Store_test {};
+
+// The value of "name" in a flat part of the JSON: the text between the name
+// and the next comma or brace.
+std::string value_of(const std::string& json, const std::string& name) {
+  const std::string key = "\"" + name + "\":";
+  std::size_t at = json.find(key);
+  if (at == std::string::npos)
+    return "<missing>";
+  at += key.size();
+  return json.substr(at, json.find_first_of(",}", at) - at);
+}
+
+TEST_F(Web_decision_json_test, AVerdictCarriesCountsTimesAndBothGraphs) {
+  const decision d = decide("<<1>>Xp /\\ ~<<1>>Xq", {.with_graphs = true});
+  const std::string json = decision_json(d);
+  EXPECT_EQ(value_of(json, "verdict"), "\"satisfiable\"");
+  EXPECT_EQ(value_of(json, "message"), "\"The formula is satisfiable.\"");
+  EXPECT_EQ(value_of(json, "error_position"), "null");
+  EXPECT_NE(json.find("\"counts\":{\"pretableau_prestates\":4,"
+                      "\"pretableau_states\":4,\"tableau_prestates\":0,"
+                      "\"tableau_states\":4}"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"seconds\":{\"construction\":"), std::string::npos);
+  // The DOT is that of vorn-check --dot, and the i-th vertex is node v<i>.
+  EXPECT_NE(json.find("\"pretableau\":{\"dot\":" +
+                      json_string(dot_of_graph(d.pretableau, "pretableau")) +
+                      ",\"edges\":9,\"vertices\":[{\"name\":\"P0\","
+                      "\"kind\":\"prestate\",\"inconsistent\":false,"
+                      "\"formulae\":\"<<1>>Xp/\\\\~<<1>>Xq\"},"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"tableau\":{\"dot\":" +
+                      json_string(dot_of_graph(d.tableau, "tableau")) +
+                      ",\"edges\":"),
+            std::string::npos);
+  EXPECT_NE(json.find("{\"name\":\"S1\",\"kind\":\"state\","
+                      "\"inconsistent\":false,\"formulae\":"
+                      "\"~<<1>>Xq ; <<1>>Xp/\\\\~<<1>>Xq ; <<>>X~q ; "
+                      "<<1>>Xp\"}"),
+            std::string::npos);
+  EXPECT_EQ(json.back(), '}');
+}
+
+TEST_F(Web_decision_json_test, UnsatisfiableWithAnInconsistentState) {
+  const std::string json =
+      decision_json(decide("p /\\ ~p", {.with_graphs = true}));
+  EXPECT_EQ(value_of(json, "message"), "\"The formula is unsatisfiable.\"");
+  EXPECT_NE(json.find("\"kind\":\"state\",\"inconsistent\":true"),
+            std::string::npos);
+  // The tableau is empty, and still a graph to draw.
+  EXPECT_NE(json.find("\"tableau\":{\"dot\":" +
+                      json_string("digraph \"tableau\" {\n"
+                                  "  node [fontname=\"Helvetica\"];\n"
+                                  "  edge [fontname=\"Helvetica\", "
+                                  "fontsize=10];\n}\n") +
+                      ",\"edges\":0,\"vertices\":[]}"),
+            std::string::npos)
+      << json;
+}
+
+TEST_F(Web_decision_json_test, FailuresGiveTheConsoleMessageAndThePlace) {
+  struct Case {
+    std::string text;
+    std::string message;
+    std::string position;
+  };
+  const Case cases[] = {
+      {"<<1>>Xp /\\ /\\ q",
+       "Error : a problem has occurred during parsing. Please check your "
+       "formula.",
+       "11"},
+      {"p /\\ Q",
+       "Error : a problem has occurred during lexing. Please check your "
+       "formula.",
+       "5"},
+      {"<<4611686018427387904>>Xp", "Error : an unexpected error has occurred.",
+       "null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string json = decision_json(decide(c.text, {.with_graphs = true}));
+    EXPECT_EQ(value_of(json, "verdict"), "\"error\"");
+    EXPECT_EQ(value_of(json, "message"), "\"" + c.message + "\"");
+    EXPECT_EQ(value_of(json, "error_position"), c.position);
+    EXPECT_EQ(value_of(json, "pretableau"), "null");
+    EXPECT_EQ(value_of(json, "tableau"), "null");
+  }
+}
+
+TEST_F(Web_decision_json_test, WithoutGraphsTheGraphsAreNull) {
+  const std::string json = decision_json(decide("<<1>>Gp"));
+  EXPECT_EQ(value_of(json, "verdict"), "\"satisfiable\"");
+  EXPECT_EQ(value_of(json, "pretableau"), "null");
+  EXPECT_EQ(value_of(json, "tableau"), "null");
+}
+
+TEST_F(Web_decision_json_test, ExamplesAreTheMenusFormulasInOrder) {
+  const std::string json = vorn::web::examples_json();
+  EXPECT_EQ(json.rfind("[\"p\",\"p /\\\\ q\",\"p \\\\/ q\",\"p -> q\",", 0), 0u)
+      << json;
+  const std::string last = ",\"<<1>>pUq /\\\\ <<2>>q U r /\\\\ <<1>>G~r\"]";
+  EXPECT_EQ(json.substr(json.size() - last.size()), last);
+  std::size_t strings = 0;
+  for (std::size_t at = json.find("\","); at != std::string::npos;
+       at = json.find("\",", at + 1))
+    ++strings;
+  EXPECT_EQ(strings + 1, 42u);
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+#include "web/Decision_json.hpp"
+
+#include "tools/Dot_writer.hpp"
+#include "tools/Text_escape.hpp"
+
+#include <cstdio>
+
+namespace vorn::web {
+namespace {
+
+using tools::json_string;
+
+// The precision of the console's times; the page rounds for display.
+std::string number(double x) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.12g", x);
+  return buf;
+}
+
+std::string field(const char* name, const std::string& value) {
+  return json_string(name) + ":" + value;
+}
+
+std::string vertex_json(const embed::graph_vertex& v) {
+  return "{" + field("name", json_string(v.name)) + "," +
+         field("kind", json_string(v.kind == embed::vertex_kind::prestate
+                                       ? "prestate"
+                                       : "state")) +
+         "," + field("inconsistent", v.inconsistent ? "true" : "false") + "," +
+         field("formulae", json_string(v.formulae)) + "}";
+}
+
+std::string graph_json(const embed::graph_snapshot& g, const char* name) {
+  std::string vertices;
+  for (const embed::graph_vertex& v : g.vertices)
+    vertices += (vertices.empty() ? "" : ",") + vertex_json(v);
+  return "{" + field("dot", json_string(tools::dot_of_graph(g, name))) + "," +
+         field("edges", std::to_string(g.edges.size())) + "," +
+         field("vertices", "[" + vertices + "]") + "}";
+}
+
+std::string message_of(const embed::decision& d) {
+  if (d.outcome == embed::verdict::error)
+    return "Error : " + d.error_message;
+  return std::string("The formula is ") + embed::verdict_name(d.outcome) + ".";
+}
+
+} // namespace
+
+std::string decision_json(const embed::decision& d) {
+  const embed::graph_counts& c = d.counts;
+  const bool graphs = !d.pretableau.vertices.empty();
+  std::string out = "{";
+  out += field("verdict", json_string(embed::verdict_name(d.outcome))) + ",";
+  out += field("message", json_string(message_of(d))) + ",";
+  out += field("error_position", d.error_position
+                                     ? std::to_string(*d.error_position)
+                                     : "null") + ",";
+  out += field("counts",
+               "{" +
+                   field("pretableau_prestates",
+                         std::to_string(c.pretableau_prestates)) + "," +
+                   field("pretableau_states",
+                         std::to_string(c.pretableau_states)) + "," +
+                   field("tableau_prestates",
+                         std::to_string(c.tableau_prestates)) + "," +
+                   field("tableau_states", std::to_string(c.tableau_states)) +
+                   "}") + ",";
+  out += field("seconds",
+               "{" + field("construction", number(d.times.construction)) +
+                   "," +
+                   field("prestate_elimination",
+                         number(d.times.prestate_elimination)) + "," +
+                   field("state_elimination",
+                         number(d.times.state_elimination)) + "}") + ",";
+  out += field("pretableau",
+               graphs ? graph_json(d.pretableau, "pretableau") : "null") + ",";
+  out += field("tableau", graphs ? graph_json(d.tableau, "tableau") : "null");
+  return out + "}";
+}
+
+std::string examples_json() {
+  std::string out;
+  for (const char* text : embed::example_formulas())
+    out += (out.empty() ? "" : ",") + json_string(text);
+  return "[" + out + "]";
+}
+
+} // namespace vorn::web

@@ -1,0 +1,427 @@
+'use strict';
+// The page: reads a formula, has a worker decide it with VORN compiled to
+// WebAssembly, shows the verdict, the counts and the phase times in the words
+// of the console program, and has a second worker draw both graphs.
+
+// Graphs above these sizes are not drawn (the layout would take long and the
+// picture could not be read); their DOT text is offered instead.
+const DRAWING_LIMIT = { vertices: 150, dot_characters: 150000 };
+
+// The console's message when a decision fails in an unforeseen way; the page
+// also shows it when the worker runs out of memory or stack.
+const UNEXPECTED_ERROR = 'Error : an unexpected error has occurred.';
+
+const $ = (id) => document.getElementById(id);
+
+// A worker that answers one request at a time and can be ended at any moment;
+// `make` builds a fresh one.
+class Worker_slot {
+  constructor(make) {
+    this.make = make;
+    this.worker = null;
+  }
+  get current() {
+    if (!this.worker) this.worker = this.make();
+    return this.worker;
+  }
+  end() {
+    if (this.worker) this.worker.terminate();
+    this.worker = null;
+  }
+}
+
+// Decisions: one worker per formula. The next worker is started as soon as
+// the previous one is done, so that it is ready when the next formula comes.
+class Decider {
+  constructor(module, on_examples) {
+    this.module = module;
+    this.on_examples = on_examples;
+    this.slot = new Worker_slot(() => this.start_worker());
+    this.ready = null;
+    this.slot.current; // warm the first worker
+  }
+
+  start_worker() {
+    const worker = new Worker('decision_worker.js');
+    this.ready = new Promise((resolve, reject) => {
+      worker.onmessage = (event) => {
+        if (event.data.kind === 'ready') {
+          this.on_examples(event.data.examples);
+          resolve();
+        } else {
+          reject(new Error(event.data.reason));
+        }
+      };
+      worker.onerror = (event) => reject(new Error(event.message));
+    });
+    this.ready.catch(() => {});
+    worker.postMessage({ kind: 'start', module: this.module });
+    return worker;
+  }
+
+  // Resolves with the parsed JSON of the decision, or with null when the
+  // worker failed (trap, abort, memory); rejects when stopped.
+  decide(text, with_graphs) {
+    const worker = this.slot.current;
+    return new Promise((resolve, reject) => {
+      this.abandon = reject;
+      const done = (value) => {
+        this.abandon = null;
+        this.slot.end();
+        this.slot.current; // the next one starts loading now
+        resolve(value);
+      };
+      this.ready.then(() => {
+        worker.onmessage = (event) => {
+          if (event.data.kind === 'decided') {
+            done(JSON.parse(event.data.json));
+          } else {
+            console.warn('the decision failed:', event.data.reason);
+            done(null);
+          }
+        };
+        worker.onerror = (event) => {
+          event.preventDefault();
+          console.warn('the decision worker failed:', event.message);
+          done(null);
+        };
+        worker.postMessage({ kind: 'decide', text, with_graphs });
+      }, () => done(null));
+    });
+  }
+
+  stop() {
+    this.slot.end();
+    if (this.abandon) this.abandon(new Error('stopped'));
+    this.abandon = null;
+    this.slot.current;
+  }
+}
+
+// Graph layouts, in a worker that lives until a drawing is stopped.
+class Drawer {
+  constructor() {
+    this.slot = new Worker_slot(() => new Worker('drawing_worker.js'));
+    this.pending = new Map();
+    this.next_id = 1;
+  }
+  svg_of(dot) {
+    const worker = this.slot.current;
+    const id = this.next_id++;
+    worker.onmessage = (event) => {
+      const job = this.pending.get(event.data.id);
+      if (!job) return;
+      this.pending.delete(event.data.id);
+      if (event.data.error) job.reject(new Error(event.data.error));
+      else job.resolve(event.data.svg);
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      this.abandon_all(new Error(event.message || 'drawing failed'));
+      this.slot.end();
+    };
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject });
+      worker.postMessage({ id, dot });
+    });
+  }
+  abandon_all(error) {
+    for (const job of this.pending.values()) job.reject(error);
+    this.pending.clear();
+  }
+  stop() {
+    if (this.pending.size === 0) return;
+    this.slot.end();
+    this.abandon_all(new Error('stopped'));
+  }
+}
+
+// The formula is kept in the address as #f=<url-encoded formula>.
+function formula_in_address() {
+  const match = /^#f=(.*)$/s.exec(location.hash);
+  if (!match) return null;
+  try {
+    return decodeURIComponent(match[1]);
+  } catch {
+    return null;
+  }
+}
+
+function keep_in_address(text) {
+  const hash = '#f=' + encodeURIComponent(text);
+  if (location.hash !== hash) history.replaceState(null, '', hash);
+}
+
+// The index in a JavaScript string of a byte offset into its UTF-8 form.
+function index_of_byte_offset(text, offset) {
+  const bytes = new TextEncoder().encode(text);
+  return new TextDecoder().decode(bytes.subarray(0, offset)).length;
+}
+
+function count_text(n, one, many) {
+  return n + ' ' + (n === 1 ? one : many);
+}
+
+function seconds_text(seconds) {
+  return seconds.toFixed(6);
+}
+
+// A vertex as the first line of its listing in "vorn -v".
+function vertex_line(vertex) {
+  const consistency = vertex.kind === 'state'
+    ? ' (' + (vertex.inconsistent ? 'Inconsistant' : 'Consistant') + ') ' : '';
+  return vertex.name + consistency + ': ' + vertex.formulae;
+}
+
+class Page {
+  constructor(decider_module) {
+    this.formula = $('formula');
+    this.decide_button = $('decide');
+    this.stop_button = $('stop');
+    this.examples = $('examples');
+    this.status = $('status');
+    this.drawer = new Drawer();
+    this.decider = new Decider(decider_module, (list) => this.fill_examples(list));
+    this.running = false;
+    this.finished = 0;
+    this.run_number = 0;
+    this.download_urls = [];
+    this.chosen = null;
+
+    this.decide_button.addEventListener('click', () => this.decide());
+    this.stop_button.addEventListener('click', () => this.stop());
+    this.formula.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter' && !event.shiftKey && !event.isComposing) {
+        event.preventDefault();
+        this.decide();
+      }
+    });
+    this.formula.addEventListener('input', () => this.formula.classList.remove('has-error'));
+    this.examples.addEventListener('change', () => {
+      const text = this.examples.value;
+      if (text === '') return;
+      this.formula.value = text;
+      this.decide();
+    });
+    window.addEventListener('hashchange', () => this.decide_from_address());
+  }
+
+  fill_examples(list) {
+    if (this.examples.options.length > 1) return;
+    list.forEach((text, i) => {
+      const option = document.createElement('option');
+      option.value = text;
+      option.textContent = (i + 1) + '. ' + text;
+      this.examples.append(option);
+    });
+    this.examples.disabled = false;
+  }
+
+  start() {
+    this.set_state('ready');
+    this.status.textContent = 'Ready.';
+    if (!this.decide_from_address()) this.formula.focus();
+  }
+
+  decide_from_address() {
+    const text = formula_in_address();
+    if (text === null) return false;
+    this.formula.value = text;
+    this.decide();
+    return true;
+  }
+
+  // The page's state is also kept in <body data-state>, with the number of
+  // decisions shown so far in <body data-finished>: what the tests wait for.
+  set_state(state) {
+    this.running = state === 'deciding' || state === 'drawing';
+    this.decide_button.disabled = this.running;
+    this.stop_button.disabled = !this.running;
+    document.body.dataset.state = state;
+    if (state === 'done') document.body.dataset.finished = String(++this.finished);
+  }
+
+  async decide() {
+    if (this.running) return;
+    const text = this.formula.value;
+    keep_in_address(text);
+    const run = ++this.run_number;
+    this.set_state('deciding');
+    this.clear_results();
+    this.status.textContent = 'Deciding…';
+    const started = performance.now();
+    let result;
+    try {
+      result = await this.decider.decide(text, true);
+    } catch {
+      return; // stopped: stop() has told the user
+    }
+    if (run !== this.run_number) return;
+    const elapsed = performance.now() - started;
+    if (result === null) {
+      this.show_error(UNEXPECTED_ERROR, text, null);
+    } else if (result.verdict === 'error') {
+      this.show_error(result.message, text, result.error_position);
+    } else {
+      this.show_outcome(result);
+    }
+    performance.mark('vorn-verdict');
+    this.status.textContent = 'Decided in ' + Math.round(elapsed) + ' ms (in this page).';
+    if (result !== null && result.verdict !== 'error') {
+      this.status.textContent += ' Drawing…';
+      this.set_state('drawing');
+      await this.draw_graphs(result, run);
+      if (run !== this.run_number) return;
+      this.status.textContent = 'Decided in ' + Math.round(elapsed) + ' ms (in this page).';
+    }
+    this.set_state('done');
+  }
+
+  stop() {
+    if (!this.running) return;
+    this.run_number++;
+    this.decider.stop();
+    this.drawer.stop();
+    this.set_state('stopped');
+    this.status.textContent = 'Stopped.';
+  }
+
+  clear_results() {
+    $('error').hidden = true;
+    $('outcome').hidden = true;
+    $('graphs').hidden = true;
+    this.formula.classList.remove('has-error');
+    for (const url of this.download_urls) URL.revokeObjectURL(url);
+    this.download_urls = [];
+    this.chosen = null;
+    $('vertex-info').textContent = '';
+    for (const id of ['pretableau', 'tableau']) {
+      const figure = $(id);
+      figure.querySelector('.graph-note').textContent = '';
+      figure.querySelector('.drawing').textContent = '';
+    }
+  }
+
+  // The message of the console, and for a reading error the place where
+  // reading stopped: selected in the box and marked in a copy of the text.
+  show_error(message, text, byte_offset) {
+    const error_text = $('error-text');
+    error_text.textContent = message;
+    if (byte_offset !== null && byte_offset !== undefined) {
+      const at = index_of_byte_offset(text, byte_offset);
+      const end = Math.min(text.length, at + 1);
+      const copy = document.createElement('div');
+      copy.className = 'error-copy';
+      const mark = document.createElement('mark');
+      mark.id = 'error-mark';
+      mark.dataset.offset = String(at);
+      // At the end of the text the mark is a blank after it.
+      mark.textContent = at < text.length ? text.slice(at, end) : ' ';
+      copy.append(text.slice(0, at), mark, text.slice(end));
+      error_text.append('\n', copy);
+      this.formula.classList.add('has-error');
+      this.formula.focus();
+      this.formula.setSelectionRange(at, end);
+    }
+    $('error').hidden = false;
+  }
+
+  show_outcome(result) {
+    const verdict = $('verdict');
+    verdict.className = result.verdict;
+    verdict.textContent = '*\n* ' + result.message + '\n*';
+    for (const [key, value] of Object.entries(result.counts))
+      $(key.replace('_', '-')).textContent = String(value);
+    $('construction-seconds').textContent = seconds_text(result.seconds.construction);
+    $('prestate-elimination-seconds').textContent =
+      seconds_text(result.seconds.prestate_elimination);
+    $('state-elimination-seconds').textContent = seconds_text(result.seconds.state_elimination);
+    $('outcome').hidden = false;
+  }
+
+  async draw_graphs(result, run) {
+    $('graphs').hidden = false;
+    for (const id of ['pretableau', 'tableau']) {
+      if (run !== this.run_number) return;
+      await this.draw_graph($(id), id, result[id], run);
+    }
+  }
+
+  dot_link(graph, name) {
+    const url = URL.createObjectURL(new Blob([graph.dot], { type: 'text/vnd.graphviz' }));
+    this.download_urls.push(url);
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name + '.dot';
+    link.className = 'dot-download';
+    link.textContent = 'Download the DOT text (' + name + '.dot)';
+    return link;
+  }
+
+  async draw_graph(figure, name, graph, run) {
+    const note = figure.querySelector('.graph-note');
+    const drawing = figure.querySelector('.drawing');
+    const size = graph.vertices.length === 0 ? 'Empty: no state is left. '
+      : count_text(graph.vertices.length, 'vertex', 'vertices') + ', ' +
+        count_text(graph.edges, 'edge', 'edges') + '. ';
+    if (graph.vertices.length > DRAWING_LIMIT.vertices ||
+        graph.dot.length > DRAWING_LIMIT.dot_characters) {
+      note.append(size + 'Too large to draw here (the limit is ' +
+        DRAWING_LIMIT.vertices + ' vertices). ', this.dot_link(graph, name));
+      figure.classList.add('not-drawn');
+      return;
+    }
+    figure.classList.remove('not-drawn');
+    note.append(size, this.dot_link(graph, name));
+    let svg;
+    try {
+      svg = await this.drawer.svg_of(graph.dot);
+    } catch (error) {
+      if (run === this.run_number) note.append(' The drawing failed: ' + error.message);
+      return;
+    }
+    if (run !== this.run_number) return;
+    drawing.innerHTML = svg;
+    this.connect_vertices(drawing, graph);
+  }
+
+  // Pointing at a vertex shows its formula set; a click keeps it shown.
+  connect_vertices(drawing, graph) {
+    const info = $('vertex-info');
+    for (const node of drawing.querySelectorAll('g.node')) {
+      const title = node.querySelector('title');
+      const match = title && /^v(\d+)$/.exec(title.textContent);
+      if (!match) continue;
+      const vertex = graph.vertices[Number(match[1])];
+      if (!vertex) continue;
+      const line = vertex_line(vertex);
+      title.textContent = line;
+      node.dataset.vertex = vertex.name;
+      node.addEventListener('mouseenter', () => { info.textContent = line; });
+      node.addEventListener('mouseleave', () => {
+        info.textContent = this.chosen ? this.chosen.line : '';
+      });
+      node.addEventListener('click', () => {
+        if (this.chosen) this.chosen.node.classList.remove('chosen');
+        this.chosen = { node, line };
+        node.classList.add('chosen');
+        info.textContent = line;
+      });
+    }
+  }
+}
+
+async function main() {
+  const status = $('status');
+  try {
+    const module = await WebAssembly.compileStreaming(fetch('vorn.wasm'))
+      .catch(async () => WebAssembly.compile(await (await fetch('vorn.wasm')).arrayBuffer()));
+    const page = new Page(module);
+    await page.decider.ready;
+    page.start();
+  } catch (error) {
+    status.textContent = 'VORN could not be loaded: ' + error.message;
+  }
+}
+
+main();

@@ -1,0 +1,297 @@
+// The page in a real browser: headless Chromium driven by puppeteer-core.
+// The page is served from build/web/ by the same plain static server that
+// scripts/web.sh uses; verdicts and counts are compared with the vorn program
+// itself, and the DOT text with that of vorn-check --dot.
+//
+//   node --test web/tests/     (after scripts/web.sh --build and the release build)
+//
+// Environment: VORN_BUILD (the release build, default build/release),
+// VORN_WEB (the built page, default build/web), VORN_WEB_TEST (artifacts:
+// screenshots and figures, default build/web-test), CHROMIUM (default
+// /usr/bin/chromium).
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const release = resolve(repo, process.env.VORN_BUILD ?? 'build/release');
+const site = resolve(repo, process.env.VORN_WEB ?? 'build/web');
+const artifacts = resolve(repo, process.env.VORN_WEB_TEST ?? 'build/web-test');
+const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
+const vorn = join(release, 'driver/vorn');
+const vorn_gen = join(release, 'tools/vorn-gen');
+const vorn_check = join(release, 'tools/vorn-check');
+
+const PARSING = 'Error : a problem has occurred during parsing. Please check your formula.';
+const LEXING = 'Error : a problem has occurred during lexing. Please check your formula.';
+const UNEXPECTED = 'Error : an unexpected error has occurred.';
+
+let server;
+let base;
+let browser;
+let profile;
+
+// The static server on a free port; resolves with its address once it listens.
+function start_server() {
+  return new Promise((resolve_address, reject) => {
+    server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0'],
+      { cwd: site, stdio: ['ignore', 'pipe', 'ignore'] });
+    let seen = '';
+    server.stdout.on('data', (chunk) => {
+      seen += chunk;
+      const match = /port (\d+)/.exec(seen);
+      if (match) resolve_address(`http://127.0.0.1:${match[1]}/`);
+    });
+    server.on('exit', (code) => reject(new Error(`the server ended (${code})`)));
+  });
+}
+
+before(async () => {
+  mkdirSync(artifacts, { recursive: true });
+  base = await start_server();
+  profile = mkdtempSync(join(tmpdir(), 'vorn-chromium-'));
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    // Chromium reaches for the network at start unless told not to, and
+    // this machine's closed network refuses it.
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      `--user-data-dir=${profile}`],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+  if (profile) rmSync(profile, { recursive: true, force: true });
+});
+
+// A fresh tab on the page (at `hash`), with every page error collected.
+async function open_page(hash = '', viewport = { width: 1200, height: 900 }) {
+  const page = await browser.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  page.on('requestfailed', (request) => page.errors.push('failed: ' + request.url()));
+  await page.setViewport(viewport);
+  await page.goto(base + hash, { waitUntil: 'load' });
+  return page;
+}
+
+async function wait_ready(page) {
+  await page.waitForFunction(() => document.body.dataset.state === 'ready');
+}
+
+// Waits until the page has shown its n-th decision (drawings included).
+async function wait_finished(page, n, timeout = 30000) {
+  await page.waitForFunction((k) => Number(document.body.dataset.finished ?? 0) >= k,
+    { timeout }, n);
+}
+
+async function type_and_enter(page, text) {
+  await page.$eval('#formula', (box, value) => { box.value = value; }, text);
+  await page.focus('#formula');
+  await page.keyboard.press('Enter');
+}
+
+async function decide(page, text) {
+  const before_count = Number(await page.$eval('body', (b) => b.dataset.finished ?? 0));
+  await type_and_enter(page, text);
+  await wait_finished(page, before_count + 1);
+}
+
+const text_of = (page, selector) => page.$eval(selector, (e) => e.textContent);
+
+async function shown_counts(page) {
+  return page.evaluate(() => ['pretableau-prestates', 'pretableau-states', 'tableau-prestates',
+    'tableau-states'].map((id) => Number(document.getElementById(id).textContent)));
+}
+
+// The verdict and the four counts that "vorn -o -f" prints.
+function console_outcome(text) {
+  const out = execFileSync(vorn, ['-o', '-f', text]).toString();
+  const number = (pattern) => Number(pattern.exec(out)[1]);
+  return {
+    verdict: /\* The formula is (\w+)\./.exec(out)[1],
+    counts: [number(/nb_prestate pre-tableau: (\d+)/), number(/nb_state pre-tableau:(\d+)/),
+      number(/nb_prestate tableau: (\d+)/), number(/nb_state tableau:(\d+)/)],
+  };
+}
+
+// The DOT files that vorn-check --dot writes for text.
+function check_dot(text) {
+  const folder = mkdtempSync(join(tmpdir(), 'vorn-dot-'));
+  try {
+    execFileSync(vorn_check, ['--dot=' + folder, '-f', text]);
+    return {
+      pretableau: readFileSync(join(folder, '1-pretableau.dot'), 'utf8'),
+      tableau: readFileSync(join(folder, '1-tableau.dot'), 'utf8'),
+    };
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// The text behind a graph's download link.
+function downloaded_dot(page, graph) {
+  return page.$eval(`#${graph} a.dot-download`, async (link) => (await fetch(link.href)).text());
+}
+
+test('p /\\ ~p is unsatisfiable and both graphs are drawn', async () => {
+  const page = await open_page();
+  await wait_ready(page);
+  await decide(page, 'p /\\ ~p');
+  assert.equal(await text_of(page, '#verdict'), '*\n* The formula is unsatisfiable.\n*');
+  assert.deepEqual(await shown_counts(page), [1, 1, 0, 0]);
+  assert.equal(await page.$$eval('#pretableau .drawing svg', (s) => s.length), 1);
+  assert.equal(await page.$$eval('#tableau .drawing svg', (s) => s.length), 1);
+  // The pre-tableau's one state is drawn dashed: it is inconsistent.
+  assert.ok(await page.$('#pretableau g.node[data-vertex="S1"] ellipse[stroke-dasharray]'));
+  assert.match(await text_of(page, '#tableau .graph-note'), /no state is left/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('example 24 picked from the list: the verdict and counts of vorn -o -f', async () => {
+  const page = await open_page();
+  await wait_ready(page);
+  const options = await page.$$eval('#examples option', (list) => list.map((o) => o.value));
+  const menu = readFileSync(join(repo, 'tests/fixtures/preselected.txt'), 'utf8').trimEnd().split('\n');
+  assert.deepEqual(options.slice(1), menu, 'the 42 examples of the program, in order');
+  const text = options[24];
+  await page.select('#examples', text);
+  await wait_finished(page, 1);
+  assert.equal(await page.$eval('#formula', (box) => box.value), text);
+  const expected = console_outcome(text);
+  assert.equal(await text_of(page, '#verdict'), `*\n* The formula is ${expected.verdict}.\n*`);
+  assert.deepEqual(await shown_counts(page), expected.counts);
+  // The graphs are drawn from the DOT of vorn-check --dot.
+  const dot = check_dot(text);
+  assert.equal(await downloaded_dot(page, 'pretableau'), dot.pretableau);
+  assert.equal(await downloaded_dot(page, 'tableau'), dot.tableau);
+  await page.close();
+});
+
+test('reading errors give the console message and mark where reading stopped', async () => {
+  const page = await open_page();
+  await wait_ready(page);
+  const cases = [
+    { text: '<<1>>Xp /\\ /\\ q', message: PARSING, at: 11, marked: '/' },
+    { text: '<<1>>Xp /\\ ~<<1>>X', message: PARSING, at: 18, marked: ' ' },
+    { text: 'p /\\ Q', message: LEXING, at: 5, marked: 'Q' },
+  ];
+  for (const c of cases) {
+    await decide(page, c.text);
+    assert.equal((await text_of(page, '#error-text')).split('\n')[0], c.message, c.text);
+    assert.equal(await page.$eval('#error-mark', (m) => Number(m.dataset.offset)), c.at, c.text);
+    assert.equal(await text_of(page, '#error-mark'), c.marked, c.text);
+    assert.deepEqual(await page.$eval('#formula', (box) => [box.selectionStart, document.activeElement === box]),
+      [c.at, true], c.text);
+    assert.ok(await page.$('#formula.has-error'));
+    assert.equal(await page.$eval('#outcome', (e) => e.hidden), true);
+  }
+  await page.close();
+});
+
+test('memory or stack that runs out gives the unexpected error, and the page goes on', async () => {
+  const page = await open_page();
+  await wait_ready(page);
+  const cases = [
+    // Too many move vectors to hold: the decision's own failure.
+    execFileSync(vorn_gen, ['next_fan', '8', '8']).toString().trim(),
+    // Deeper than the program accepts.
+    '~'.repeat(10241) + 'p',
+    // Accepted, but deeper than the browser's stack for WebAssembly (about
+    // 1 MB): the worker fails, and the page says so in the program's words.
+    '~'.repeat(10240) + 'p',
+  ];
+  for (const text of cases) {
+    await decide(page, text);
+    assert.equal(await text_of(page, '#error-text'), UNEXPECTED, text.slice(0, 40));
+    assert.equal(await page.$('#error-mark'), null);
+    await decide(page, '<<1>>Gp');
+    assert.equal(await text_of(page, '#verdict'), '*\n* The formula is satisfiable.\n*');
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('Stop ends next_fan(7,7) within 2 s, and the next formula is decided', async () => {
+  const long = execFileSync(vorn_gen, ['next_fan', '7', '7']).toString().trim();
+  const page = await open_page();
+  await wait_ready(page);
+  await type_and_enter(page, long);
+  await page.waitForFunction(() => document.body.dataset.state === 'deciding');
+  await new Promise((r) => setTimeout(r, 1500));
+  // Still deciding, and the page answers meanwhile.
+  const answered = Date.now();
+  assert.equal(await page.$eval('body', (b) => b.dataset.state), 'deciding');
+  assert.ok(Date.now() - answered < 1000, 'the page answers while it decides');
+  const stopped = Date.now();
+  await page.click('#stop');
+  await page.waitForFunction(() => document.body.dataset.state === 'stopped' &&
+    !document.getElementById('decide').disabled, { timeout: 2000 });
+  assert.ok(Date.now() - stopped < 2000);
+  assert.equal(await text_of(page, '#status'), 'Stopped.');
+  await decide(page, '<<1>>Xp /\\ ~<<1>>Xq');
+  assert.equal(await text_of(page, '#verdict'), '*\n* The formula is satisfiable.\n*');
+  assert.deepEqual(await shown_counts(page), [4, 4, 0, 4]);
+  await page.close();
+});
+
+test('an address with #f= decides on load; pointing at a vertex shows its formula set', async () => {
+  const text = '<<1>>Xp /\\ ~<<1>>Xq';
+  const page = await open_page('#f=' + encodeURIComponent(text));
+  await wait_finished(page, 1);
+  assert.equal(await page.$eval('#formula', (box) => box.value), text);
+  assert.equal(await text_of(page, '#verdict'), '*\n* The formula is satisfiable.\n*');
+  assert.deepEqual(await shown_counts(page), [4, 4, 0, 4]);
+  const first_verdict_ms = await page.evaluate(
+    () => performance.getEntriesByName('vorn-verdict')[0].startTime);
+  writeFileSync(join(artifacts, 'load-to-first-verdict-ms.txt'), `${Math.round(first_verdict_ms)}\n`);
+  console.log(`load to first verdict: ${Math.round(first_verdict_ms)} ms`);
+
+  const state_line = 'S1 (Consistant) : ~<<1>>Xq ; <<1>>Xp/\\~<<1>>Xq ; <<>>X~q ; <<1>>Xp';
+  await page.hover('#pretableau g.node[data-vertex="S1"]');
+  assert.equal(await text_of(page, '#vertex-info'), state_line);
+  await page.click('#tableau g.node[data-vertex="S3"]');
+  await page.mouse.move(1, 1);
+  assert.equal(await text_of(page, '#vertex-info'), 'S3 (Consistant) : ~q ; <<1>>XT');
+  await page.hover('#pretableau g.node[data-vertex="P0"]');
+  assert.equal(await text_of(page, '#vertex-info'), 'P0: <<1>>Xp/\\~<<1>>Xq');
+
+  await page.screenshot({ path: join(artifacts, 'decided.png'), fullPage: true });
+  // A narrow window: one column, nothing wider than the window.
+  await page.setViewport({ width: 380, height: 800 });
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
+  await page.screenshot({ path: join(artifacts, 'decided-narrow.png'), fullPage: true });
+
+  // Deciding keeps the formula in the address.
+  await decide(page, 'p ; q');
+  assert.equal(await page.evaluate(() => location.hash), '#f=' + encodeURIComponent('p ; q'));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a graph above the size limit is not drawn, and its DOT is offered', async () => {
+  const text = execFileSync(vorn_gen, ['disj_width', '7']).toString().trim();
+  const page = await open_page();
+  await wait_ready(page);
+  await decide(page, text);
+  const expected = console_outcome(text);
+  assert.deepEqual(await shown_counts(page), expected.counts);
+  for (const graph of ['pretableau', 'tableau']) {
+    assert.match(await text_of(page, `#${graph} .graph-note`), /Too large to draw/);
+    assert.equal(await page.$$eval(`#${graph} svg`, (s) => s.length), 0);
+  }
+  const dot = check_dot(text);
+  assert.equal(await downloaded_dot(page, 'pretableau'), dot.pretableau);
+  assert.equal(await downloaded_dot(page, 'tableau'), dot.tableau);
+  await page.close();
+});

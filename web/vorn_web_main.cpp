@@ -1,0 +1,39 @@
+// The functions that the page's worker calls in the WebAssembly module. Each
+// returns a NUL-terminated text made with malloc, which the caller frees.
+
+#include "tools/Dot_writer.hpp"
+#include "web/Decision_json.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+char* copy_for_caller(const std::string& text) {
+  char* out = static_cast<char*>(std::malloc(text.size() + 1));
+  if (out)
+    std::memcpy(out, text.c_str(), text.size() + 1);
+  return out;
+}
+
+} // namespace
+
+extern "C" {
+
+// Decides the `length` bytes at `text` and returns the JSON of
+// vorn::web::decision_json; the graphs are copied when with_graphs is not 0.
+char* vorn_decide(const char* text, std::size_t length, int with_graphs) {
+  vorn::embed::decide_options options;
+  options.with_graphs = with_graphs != 0;
+  // The page draws the DOT, which shows no more of an edge's vectors.
+  options.moves_text_limit = vorn::tools::longest_edge_label;
+  return copy_for_caller(vorn::web::decision_json(
+      vorn::embed::decide(std::string_view(text, length), options)));
+}
+
+// The JSON array of the 42 example formulas.
+char* vorn_examples() { return copy_for_caller(vorn::web::examples_json()); }
+
+} // extern "C"
