@@ -38,6 +38,7 @@ class Decider {
     this.on_examples = on_examples;
     this.slot = new Worker_slot(() => this.start_worker());
     this.ready = null;
+    this.abandon = null; // rejects the decision under way, when stopped
     this.slot.current; // warm the first worker
   }
 
@@ -201,6 +202,7 @@ class Page {
       const text = this.examples.value;
       if (text === '') return;
       this.formula.value = text;
+      this.examples.value = ''; // the same example can be picked again
       this.decide();
     });
     window.addEventListener('hashchange', () => this.decide_from_address());
