@@ -3,6 +3,7 @@
 #include "tools/Dot_writer.hpp"
 #include "tools/Text_escape.hpp"
 
+#include <algorithm>
 #include <map>
 
 namespace vorn::tools {
@@ -53,7 +54,11 @@ std::string dot_of_model(const model::game_model& m, std::string_view name) {
     for (const auto& [t, moves] : moves_to) {
       out += "  " + node_id(s) + " -> " + node_id(t);
       if (moves_to.size() > 1)
-        out += " [label=" + dot_string(edge_label(moves)) + "]";
+        out += " [label=" +
+               dot_string(edge_label(
+                   moves, static_cast<std::size_t>(
+                              std::count(moves.begin(), moves.end(), '(')))) +
+               "]";
       out += ";\n";
     }
   }
