@@ -1,9 +1,12 @@
 // What the page reads of a decision: the JSON of a verdict with its counts,
 // times and both graphs (the very DOT of vorn-check --dot), of a reading error
-// with its place, and the list of example formulas.
+// with its place, the game model of a satisfiable formula (the very DOT and
+// JSON of vorn-check --model), and the list of example formulas.
 
 #include "Test_support.hpp"
+#include "model/Model_json.hpp"
 #include "tools/Dot_writer.hpp"
+#include "tools/Model_dot.hpp"
 #include "tools/Text_escape.hpp"
 #include "web/Decision_json.hpp"
 
@@ -115,6 +118,41 @@ TEST_F(Web_decision_json_test, WithoutGraphsTheGraphsAreNull) {
   EXPECT_EQ(value_of(json, "verdict"), "\"satisfiable\"");
   EXPECT_EQ(value_of(json, "pretableau"), "null");
   EXPECT_EQ(value_of(json, "tableau"), "null");
+}
+
+TEST_F(Web_decision_json_test, ASatisfiableFormulaCarriesItsCheckedModel) {
+  const decision d = decide("<<1>>Xp /\\ ~<<1>>Xq",
+                            {.with_graphs = true, .with_model = true});
+  ASSERT_TRUE(d.model);
+  const std::string json = decision_json(d);
+  EXPECT_NE(json.find("\"model\":{\"dot\":" +
+                      json_string(vorn::tools::dot_of_model(d.model->model,
+                                                            "model")) +
+                      ",\"json\":" +
+                      json_string(vorn::model::write_model_json(
+                          d.model->model)) +
+                      ",\"states\":3,\"states_before_shrinking\":" +
+                      std::to_string(d.model->states_before_shrinking) +
+                      ",\"certified\":true,\"seconds\":"),
+            std::string::npos)
+      << json;
+  EXPECT_EQ(value_of(json, "model_problem"), "null");
+}
+
+TEST_F(Web_decision_json_test, NoModelWithoutASatisfiableVerdictOrTheAsking) {
+  struct Case {
+    const char* text;
+    bool with_model;
+  };
+  const Case cases[] = {
+      {"p /\\ ~p", true}, {"p /\\", true}, {"<<1>>Gp", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string json =
+        decision_json(decide(c.text, {.with_model = c.with_model}));
+    EXPECT_EQ(value_of(json, "model"), "null");
+    EXPECT_EQ(value_of(json, "model_problem"), "null");
+  }
 }
 
 TEST_F(Web_decision_json_test, ExamplesAreTheMenusFormulasInOrder) {

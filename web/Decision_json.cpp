@@ -1,6 +1,8 @@
 #include "web/Decision_json.hpp"
 
+#include "model/Model_json.hpp"
 #include "tools/Dot_writer.hpp"
+#include "tools/Model_dot.hpp"
 #include "tools/Text_escape.hpp"
 
 #include <cstdio>
@@ -39,6 +41,16 @@ std::string graph_json(const embed::graph_snapshot& g, const char* name) {
          field("vertices", "[" + vertices + "]") + "}";
 }
 
+std::string model_json(const embed::model_outcome& m) {
+  return "{" + field("dot", json_string(tools::dot_of_model(m.model, "model"))) +
+         "," + field("json", json_string(model::write_model_json(m.model))) +
+         "," + field("states", std::to_string(m.model.states.size())) + "," +
+         field("states_before_shrinking",
+               std::to_string(m.states_before_shrinking)) +
+         "," + field("certified", m.certified ? "true" : "false") + "," +
+         field("seconds", number(m.seconds)) + "}";
+}
+
 std::string message_of(const embed::decision& d) {
   if (d.outcome == embed::verdict::error)
     return "Error : " + d.error_message;
@@ -75,7 +87,12 @@ std::string decision_json(const embed::decision& d) {
                          number(d.times.state_elimination)) + "}") + ",";
   out += field("pretableau",
                graphs ? graph_json(d.pretableau, "pretableau") : "null") + ",";
-  out += field("tableau", graphs ? graph_json(d.tableau, "tableau") : "null");
+  out += field("tableau", graphs ? graph_json(d.tableau, "tableau") : "null") +
+         ",";
+  out += field("model", d.model ? model_json(*d.model) : "null") + ",";
+  out += field("model_problem", d.model_problem.empty()
+                                    ? "null"
+                                    : json_string(d.model_problem));
   return out + "}";
 }
 

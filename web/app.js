@@ -1,7 +1,8 @@
 'use strict';
 // The page: reads a formula, has a worker decide it with VORN compiled to
 // WebAssembly, shows the verdict, the counts and the phase times in the words
-// of the console program, and has a second worker draw both graphs.
+// of the console program, and has a second worker draw both graphs and, for a
+// satisfiable formula, the game model.
 
 // Graphs above these sizes are not drawn (the layout would take long and the
 // picture could not be read); their DOT text is offered instead.
@@ -61,8 +62,9 @@ class Decider {
   }
 
   // Resolves with the parsed JSON of the decision, or with null when the
-  // worker failed (trap, abort, memory); rejects when stopped.
-  decide(text, with_graphs) {
+  // worker failed (trap, abort, memory); rejects when stopped. options:
+  // {with_graphs, with_model}.
+  decide(text, options) {
     const worker = this.slot.current;
     return new Promise((resolve, reject) => {
       this.abandon = reject;
@@ -86,7 +88,7 @@ class Decider {
           console.warn('the decision worker failed:', event.message);
           done(null);
         };
-        worker.postMessage({ kind: 'decide', text, with_graphs });
+        worker.postMessage({ kind: 'decide', text, ...options });
       }, () => done(null));
     });
   }
@@ -254,7 +256,7 @@ class Page {
     const started = performance.now();
     let result;
     try {
-      result = await this.decider.decide(text, true);
+      result = await this.decider.decide(text, { with_graphs: true, with_model: true });
     } catch {
       return; // stopped: stop() has told the user
     }
@@ -297,7 +299,8 @@ class Page {
     this.download_urls = [];
     this.chosen = null;
     $('vertex-info').textContent = '';
-    for (const id of ['pretableau', 'tableau']) {
+    $('model').hidden = true;
+    for (const id of ['pretableau', 'tableau', 'model']) {
       const figure = $(id);
       figure.querySelector('.graph-note').textContent = '';
       figure.querySelector('.drawing').textContent = '';
@@ -347,44 +350,81 @@ class Page {
       if (run !== this.run_number) return;
       await this.draw_graph($(id), id, result[id], run);
     }
+    if (run !== this.run_number) return;
+    if (result.model || result.model_problem) await this.draw_model(result, run);
   }
 
-  dot_link(graph, name) {
-    const url = URL.createObjectURL(new Blob([graph.dot], { type: 'text/vnd.graphviz' }));
+  download_link(text, file_name, type, class_name, description) {
+    const url = URL.createObjectURL(new Blob([text], { type }));
     this.download_urls.push(url);
     const link = document.createElement('a');
     link.href = url;
-    link.download = name + '.dot';
-    link.className = 'dot-download';
-    link.textContent = 'Download the DOT text (' + name + '.dot)';
+    link.download = file_name;
+    link.className = class_name;
+    link.textContent = 'Download ' + description + ' (' + file_name + ')';
     return link;
   }
 
-  async draw_graph(figure, name, graph, run) {
+  dot_link(dot, name) {
+    return this.download_link(dot, name + '.dot', 'text/vnd.graphviz', 'dot-download',
+      'the DOT text');
+  }
+
+  // Draws dot in the figure after the note's text and links, unless it is
+  // too large (more than the limit's vertices): then the note says so and
+  // offers the DOT only. Resolves with the drawing, or null.
+  async draw_dot(figure, name, dot, vertex_count, note_items, run) {
     const note = figure.querySelector('.graph-note');
     const drawing = figure.querySelector('.drawing');
+    if (vertex_count > DRAWING_LIMIT.vertices || dot.length > DRAWING_LIMIT.dot_characters) {
+      note.append(...note_items, 'Too large to draw here (the limit is ' +
+        DRAWING_LIMIT.vertices + ' vertices). ', this.dot_link(dot, name));
+      figure.classList.add('not-drawn');
+      return null;
+    }
+    figure.classList.remove('not-drawn');
+    note.append(...note_items, this.dot_link(dot, name));
+    let svg;
+    try {
+      svg = await this.drawer.svg_of(dot);
+    } catch (error) {
+      if (run === this.run_number) note.append(' The drawing failed: ' + error.message);
+      return null;
+    }
+    if (run !== this.run_number) return null;
+    drawing.innerHTML = svg;
+    return drawing;
+  }
+
+  async draw_graph(figure, name, graph, run) {
     const size = graph.vertices.length === 0 ? 'Empty: no state is left. '
       : count_text(graph.vertices.length, 'vertex', 'vertices') + ', ' +
         count_text(graph.edges, 'edge', 'edges') + '. ';
-    if (graph.vertices.length > DRAWING_LIMIT.vertices ||
-        graph.dot.length > DRAWING_LIMIT.dot_characters) {
-      note.append(size + 'Too large to draw here (the limit is ' +
-        DRAWING_LIMIT.vertices + ' vertices). ', this.dot_link(graph, name));
-      figure.classList.add('not-drawn');
+    const drawing = await this.draw_dot(figure, name, graph.dot, graph.vertices.length, [size], run);
+    if (drawing) this.connect_vertices(drawing, graph);
+  }
+
+  // The model of a satisfiable formula: its size, what the model checker
+  // says of it, its JSON file to download, and its drawing.
+  async draw_model(result, run) {
+    const figure = $('model');
+    figure.hidden = false;
+    const model = result.model;
+    if (!model) {
+      figure.querySelector('.graph-note').textContent =
+        'No model could be built: ' + result.model_problem + '.';
       return;
     }
-    figure.classList.remove('not-drawn');
-    note.append(size, this.dot_link(graph, name));
-    let svg;
-    try {
-      svg = await this.drawer.svg_of(graph.dot);
-    } catch (error) {
-      if (run === this.run_number) note.append(' The drawing failed: ' + error.message);
-      return;
-    }
-    if (run !== this.run_number) return;
-    drawing.innerHTML = svg;
-    this.connect_vertices(drawing, graph);
+    const checked = model.certified
+      ? 'The model checker finds the formula true at the initial state. '
+      : 'The model checker finds the formula false at the initial state: this model is wrong. ';
+    const size = count_text(model.states, 'state', 'states') + ' (' +
+      model.states_before_shrinking + ' before shrinking), built and checked in ' +
+      seconds_text(model.seconds) + ' s. ';
+    const json_link = this.download_link(model.json, 'model.json', 'application/json',
+      'json-download', 'the model');
+    await this.draw_dot(figure, 'model', model.dot, model.states,
+      [size, checked, json_link, ' '], run);
   }
 
   // Pointing at a vertex shows its formula set; a click keeps it shown.

@@ -3,7 +3,7 @@
 // starts one such worker per formula and ends it to stop a decision, which
 // also gives its memory back. Messages:
 //   in:  {kind: 'start', module}  the compiled WebAssembly module
-//        {kind: 'decide', text, with_graphs}
+//        {kind: 'decide', text, with_graphs, with_model}
 //   out: {kind: 'ready', examples}
 //        {kind: 'decided', json}       the JSON of the decision
 //        {kind: 'failed', reason}      the module trapped or aborted (out of
@@ -30,13 +30,14 @@ function take_text(vorn, pointer) {
   }
 }
 
-function decide(vorn, text, with_graphs) {
+function decide(vorn, text, with_graphs, with_model) {
   const length = vorn.lengthBytesUTF8(text);
   const input = vorn._malloc(length + 1);
   if (input === 0) throw new Error('the module could not allocate the formula');
   try {
     vorn.stringToUTF8(text, input, length + 1);
-    return take_text(vorn, vorn._vorn_decide(input, length, with_graphs ? 1 : 0));
+    return take_text(vorn, vorn._vorn_decide(input, length, with_graphs ? 1 : 0,
+      with_model ? 1 : 0));
   } finally {
     vorn._free(input);
   }
@@ -48,7 +49,8 @@ function serve(vorn_ready) {
     if (request.kind !== 'decide') return;
     try {
       const vorn = await vorn_ready;
-      postMessage({ kind: 'decided', json: decide(vorn, request.text, request.with_graphs) });
+      postMessage({ kind: 'decided', json: decide(vorn, request.text, request.with_graphs,
+        request.with_model) });
     } catch (error) {
       postMessage({ kind: 'failed', reason: String(error) });
     }

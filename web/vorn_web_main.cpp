@@ -23,10 +23,13 @@ char* copy_for_caller(const std::string& text) {
 extern "C" {
 
 // Decides the `length` bytes at `text` and returns the JSON of
-// vorn::web::decision_json; the graphs are copied when with_graphs is not 0.
-char* vorn_decide(const char* text, std::size_t length, int with_graphs) {
+// vorn::web::decision_json; the graphs are copied when with_graphs is not 0,
+// and a satisfiable formula gets its model when with_model is not 0.
+char* vorn_decide(const char* text, std::size_t length, int with_graphs,
+                  int with_model) {
   vorn::embed::decide_options options;
   options.with_graphs = with_graphs != 0;
+  options.with_model = with_model != 0;
   // The page draws the DOT, which shows no more of an edge's vectors.
   options.moves_text_limit = vorn::tools::longest_edge_label;
   return copy_for_caller(vorn::web::decision_json(

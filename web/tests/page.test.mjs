@@ -1,7 +1,8 @@
 // The page in a real browser: headless Chromium driven by puppeteer-core.
 // The page is served from build/web/ by the same plain static server that
 // scripts/web.sh uses; verdicts and counts are compared with the vorn program
-// itself, and the DOT text with that of vorn-check --dot.
+// itself, the DOT text with that of vorn-check --dot, and the model's DOT and
+// JSON with those of vorn-check --model.
 //
 //   node --test web/tests/     (after scripts/web.sh --build and the release build)
 //
@@ -138,9 +139,40 @@ function check_dot(text) {
   }
 }
 
-// The text behind a graph's download link.
-function downloaded_dot(page, graph) {
-  return page.$eval(`#${graph} a.dot-download`, async (link) => (await fetch(link.href)).text());
+// The files of the model that vorn-check --model writes for text.
+function check_model(text) {
+  const folder = mkdtempSync(join(tmpdir(), 'vorn-model-'));
+  try {
+    execFileSync(vorn_check, ['--model=' + folder, '-f', text]);
+    return {
+      json: readFileSync(join(folder, '1-model.json'), 'utf8'),
+      dot: readFileSync(join(folder, '1-model.dot'), 'utf8'),
+    };
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// The text behind a download link in a figure: the DOT of a graph (`link`
+// a.dot-download) or the model's JSON (a.json-download).
+function downloaded(page, figure, link = 'a.dot-download') {
+  return page.$eval(`#${figure} ${link}`, async (a) => (await fetch(a.href)).text());
+}
+const downloaded_dot = (page, graph) => downloaded(page, graph);
+
+// The model file's rules that a reader relies on: the fields, and one
+// successor in range for each move vector of each state.
+function assert_model_file(model, agents) {
+  assert.deepEqual(Object.keys(model).sort(), ['agents', 'initial', 'propositions', 'states']);
+  assert.deepEqual(model.agents, agents);
+  assert.ok(model.initial >= 0 && model.initial < model.states.length);
+  for (const state of model.states) {
+    assert.equal(state.moves.length, agents.length, state.name);
+    const vectors = state.moves.reduce((product, m) => product * m, 1);
+    assert.equal(state.next.length, vectors, state.name);
+    assert.ok(state.next.every((t) => Number.isInteger(t) && t >= 0 && t < model.states.length),
+      state.name);
+  }
 }
 
 test('p /\\ ~p is unsatisfiable and both graphs are drawn', async () => {
@@ -154,6 +186,9 @@ test('p /\\ ~p is unsatisfiable and both graphs are drawn', async () => {
   // The pre-tableau's one state is drawn dashed: it is inconsistent.
   assert.ok(await page.$('#pretableau g.node[data-vertex="S1"] ellipse[stroke-dasharray]'));
   assert.match(await text_of(page, '#tableau .graph-note'), /no state is left/);
+  // No model for an unsatisfiable formula.
+  assert.equal(await page.$eval('#model', (e) => e.hidden), true);
+  assert.equal(await page.$$eval('#model svg, #model a', (s) => s.length), 0);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -293,5 +328,53 @@ test('a graph above the size limit is not drawn, and its DOT is offered', async 
   const dot = check_dot(text);
   assert.equal(await downloaded_dot(page, 'pretableau'), dot.pretableau);
   assert.equal(await downloaded_dot(page, 'tableau'), dot.tableau);
+  await page.close();
+});
+
+test('a satisfiable formula: its model is drawn, and its files are those of vorn-check --model', async () => {
+  const text = '<<1>>F p /\\ <<2>>G ~q /\\ <<1,2>>X q';
+  const page = await open_page();
+  await wait_ready(page);
+  await decide(page, text);
+  assert.equal(await text_of(page, '#verdict'), '*\n* The formula is satisfiable.\n*');
+  assert.equal(await page.$eval('#model', (e) => e.hidden), false);
+  assert.equal(await page.$$eval('#model .drawing svg', (s) => s.length), 1);
+  const expected = check_model(text);
+  const json = await downloaded(page, 'model', 'a.json-download');
+  assert.equal(json, expected.json);
+  assert.equal(await downloaded(page, 'model'), expected.dot);
+  const model = JSON.parse(json);
+  assert_model_file(model, [1, 2]);
+  // One drawn node per state, and the checker's word on the model.
+  assert.equal(await page.$$eval('#model g.node', (n) => n.length), model.states.length);
+  assert.match(await text_of(page, '#model .graph-note'),
+    /^3 states \(\d+ before shrinking\).*formula true at the initial state/);
+  await page.screenshot({ path: join(artifacts, 'model.png'), fullPage: true });
+
+  // The next formula, unsatisfiable, takes the model away.
+  await decide(page, '<<1>>X p /\\ <<2>>X ~p');
+  assert.equal(await text_of(page, '#verdict'), '*\n* The formula is unsatisfiable.\n*');
+  assert.equal(await page.$eval('#model', (e) => e.hidden), true);
+  assert.equal(await page.$$eval('#model svg, #model a', (s) => s.length), 0);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a model above the size limit is not drawn, and its DOT and JSON are offered', async () => {
+  // Some successor has each of 160 valuations of b0..b7: 161 states.
+  const valuation = (n) => [...Array(8).keys()].map((b) => ((n >> b) & 1 ? '' : '~') + 'b' + b)
+    .join(' /\\ ');
+  const text = [...Array(160).keys()].map((n) => `~<<>>X~(${valuation(n)})`).join(' /\\ ') +
+    ' /\\ <<1>>X b0';
+  const page = await open_page();
+  await wait_ready(page);
+  await decide(page, text);
+  assert.match(await text_of(page, '#model .graph-note'), /^161 states .*Too large to draw/);
+  assert.equal(await page.$$eval('#model svg', (s) => s.length), 0);
+  const expected = check_model(text);
+  assert.equal(await downloaded(page, 'model'), expected.dot);
+  const json = await downloaded(page, 'model', 'a.json-download');
+  assert.equal(json, expected.json);
+  assert_model_file(JSON.parse(json), [1]);
   await page.close();
 });
