@@ -102,7 +102,7 @@ void attach_model(decision& d, const Decision::result& decided,
         model::build_model(model::read_final_tableau(decided, input));
     model_outcome m;
     m.states_before_shrinking = built.states.size();
-    m.model = model::shrink(built);
+    m.model = model::shrink(std::move(built));
     model::model_checker checker(m.model);
     m.certified = checker.states_where(input)[m.model.initial];
     m.seconds = Report::processor_time() - start;

@@ -2,12 +2,15 @@
 // What model construction reads of a decided formula: the states that
 // survived elimination, and for each of them the successor prestates of its
 // move vectors with the surviving states of each. The engine's store fills
-// it (see Tableau_reading.hpp); tests may write one by hand.
+// it (see Tableau_reading.hpp); tests may write one by hand. The long lists
+// are views of the engine's own (a state may have millions of move
+// vectors), which must outlive the tableau.
 
 #include "formula/Formula.hpp"
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,10 +18,16 @@ namespace vorn::model {
 
 // One successor prestate of a state.
 struct tableau_successor {
+  // The prestate's number, from 0: successors with the same number have the
+  // same formulae, eventualities and states.
+  std::size_t prestate = 0;
   formula_set formulae; // the prestate's formulas
+  // Its members that are eventualities (untils and negated always
+  // formulas), as the engine listed them.
+  std::span<const formula> eventualities;
   // The move vectors that lead to it, as numbers in radix moves (the first
-  // agent's move most significant), ascending.
-  std::vector<std::uint64_t> vectors;
+  // agent's move most significant), ascending: a view, as eventualities.
+  std::span<const std::uint64_t> vectors;
   // Its states that survived, as indices into final_tableau::states; never
   // empty in a final tableau.
   std::vector<std::size_t> states;
@@ -27,6 +36,7 @@ struct tableau_successor {
 struct tableau_state {
   std::string name;
   formula_set formulae;
+  std::span<const formula> eventualities; // as for tableau_successor
   std::uint64_t moves = 1; // the number of moves of every agent
   // Together their vectors are all moves^agents move vectors, each once.
   std::vector<tableau_successor> successors;
@@ -36,7 +46,7 @@ struct final_tableau {
   std::vector<agent> agents; // every agent of the input, ascending
   formula_set input;         // the formulas decided
   std::vector<tableau_state> states;
-  // The surviving states of the initial prestate.
+  // Surviving states of the initial prestate: the model starts at the first.
   std::vector<std::size_t> initial;
 };
 

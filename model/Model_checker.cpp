@@ -41,35 +41,51 @@ model_checker::positions_of(const agent_set& coalition) const {
   return c;
 }
 
-// Walks the move vectors of s in index order, the last agent's move
-// changing fastest, and files each outcome under the coalition's share of
-// the vector. The coalition can enforce target when one of its joint moves
-// has no outcome outside it.
-bool model_checker::can_enforce(const coalition_moves& c, state_index s,
-                                const state_set& target) const {
-  const model_state& st = model_.states[s];
-  const std::size_t k = st.moves.size();
-  std::size_t joint_moves = 1;
-  for (std::size_t i = 0; i < k; ++i)
-    if (c.controls[i])
-      joint_moves *= st.moves[i];
-  std::vector<bool> enforces(joint_moves, true);
-  std::vector<std::uint64_t> digits(k, 0);
-  for (std::size_t index = 0; index < st.next.size(); ++index) {
-    if (!target[st.next[index]]) {
-      std::size_t joint = 0;
-      for (std::size_t i = 0; i < k; ++i)
-        if (c.controls[i])
-          joint = joint * st.moves[i] + digits[i];
-      enforces[joint] = false;
+namespace {
+
+// The offsets in the move vector index of every joint move of the agents
+// whose controls flag equals chosen: the index of a vector is the sum of
+// each agent's move times the product of the move counts after it.
+void offsets_of(const std::vector<std::uint64_t>& moves,
+                const std::vector<bool>& controls, bool chosen,
+                std::vector<std::size_t>& out) {
+  out.assign(1, 0);
+  std::size_t weight = 1;
+  for (std::size_t i = moves.size(); i-- > 0;) {
+    if (controls[i] == chosen && moves[i] > 1) {
+      const std::size_t before = out.size();
+      for (std::uint64_t d = 1; d < moves[i]; ++d)
+        for (std::size_t k = 0; k < before; ++k)
+          out.push_back(out[k] + d * weight);
     }
-    for (std::size_t i = k; i-- > 0;) {
-      if (++digits[i] < st.moves[i])
-        break;
-      digits[i] = 0;
-    }
+    weight *= moves[i];
   }
-  return std::find(enforces.begin(), enforces.end(), true) != enforces.end();
+}
+
+} // namespace
+
+// The coalition can enforce target when one of its joint moves has no
+// outcome outside it, whatever the others answer. Each joint move is given
+// up at its first outcome outside, and the search stops at the first joint
+// move that holds.
+bool model_checker::can_enforce(const coalition_moves& c, state_index s,
+                                const state_set& target) {
+  const model_state& st = model_.states[s];
+  if (st.next.size() == 1)
+    return target[st.next[0]];
+  offsets_of(st.moves, c.controls, true, joint_offsets_);
+  offsets_of(st.moves, c.controls, false, response_offsets_);
+  for (std::size_t joint : joint_offsets_) {
+    bool holds = true;
+    for (std::size_t response : response_offsets_)
+      if (!target[st.next[joint + response]]) {
+        holds = false;
+        break;
+      }
+    if (holds)
+      return true;
+  }
+  return false;
 }
 
 state_set model_checker::pre_image(const agent_set& coalition,

@@ -46,10 +46,14 @@ private:
   state_set until(const agent_set& coalition, const state_set& path,
                   const state_set& goal);
   bool can_enforce(const coalition_moves& c, state_index s,
-                   const state_set& target) const;
+                   const state_set& target);
   coalition_moves positions_of(const agent_set& coalition) const;
 
   const game_model& model_;
+  // Scratch for can_enforce: where the coalition's joint moves and the
+  // others' responses sit in a state's move vector index.
+  std::vector<std::size_t> joint_offsets_;
+  std::vector<std::size_t> response_offsets_;
   // predecessors_[t]: the states with some move vector leading to t.
   std::vector<std::vector<state_index>> predecessors_;
   std::unordered_map<const formula_node*, state_set> memo_;

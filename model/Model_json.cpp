@@ -154,8 +154,11 @@ std::string quoted(const std::string& text) {
 template <class T, class Show>
 std::string list_text(const std::vector<T>& items, Show&& show) {
   std::string out = "[";
-  for (std::size_t i = 0; i < items.size(); ++i)
-    out += (i ? ", " : "") + show(items[i]);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i)
+      out += ", ";
+    out += show(items[i]);
+  }
   return out + "]";
 }
 

@@ -1,6 +1,8 @@
 #include "model/Model_shrink.hpp"
 
+#include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 namespace vorn::model {
@@ -41,27 +43,54 @@ std::vector<std::size_t> blocks_of(const game_model& m,
       block[s] = it->second;
     }
   }
+  // A state's signature is its block and the blocks of its successors in
+  // move vector order. Signatures are compared in place, found by their
+  // hash: a state may have millions of move vectors.
+  auto signature_hash = [&](state_index s) {
+    std::size_t h = block[s];
+    for (state_index t : m.states[s].next)
+      h = h * 1000003u ^ block[t];
+    return h;
+  };
+  auto same_signature = [&](state_index a, state_index b) {
+    const std::vector<state_index>& x = m.states[a].next;
+    const std::vector<state_index>& y = m.states[b].next;
+    if (block[a] != block[b] || x.size() != y.size())
+      return false;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      if (block[x[i]] != block[y[i]])
+        return false;
+    return true;
+  };
   while (true) {
-    std::map<std::vector<std::size_t>, std::size_t> split;
+    // By hash: the first member of each new block with that hash.
+    std::unordered_multimap<std::size_t, state_index> firsts;
     std::vector<std::size_t> refined(m.states.size(), none);
+    std::size_t refined_count = 0;
     for (state_index s : order) {
-      std::vector<std::size_t> signature{block[s]};
-      for (state_index t : m.states[s].next)
-        signature.push_back(block[t]);
-      refined[s] =
-          split.try_emplace(std::move(signature), split.size()).first->second;
+      const std::size_t h = signature_hash(s);
+      auto [from, to] = firsts.equal_range(h);
+      auto it = std::find_if(from, to, [&](const auto& entry) {
+        return same_signature(entry.second, s);
+      });
+      if (it != to) {
+        refined[s] = refined[it->second];
+      } else {
+        refined[s] = refined_count++;
+        firsts.emplace(h, s);
+      }
     }
     block = std::move(refined);
     // Refinement never merges blocks: the same count means nothing split.
-    if (split.size() == count)
+    if (refined_count == count)
       return block;
-    count = split.size();
+    count = refined_count;
   }
 }
 
 } // namespace
 
-game_model shrink(const game_model& m) {
+game_model shrink(game_model m) {
   const std::vector<state_index> order = reachable_order(m);
   const std::vector<std::size_t> block = blocks_of(m, order);
   game_model out;
@@ -71,7 +100,7 @@ game_model shrink(const game_model& m) {
   for (state_index s : order) {
     if (block[s] < out.states.size())
       continue; // a later member of a block already made
-    model_state st = m.states[s];
+    model_state st = std::move(m.states[s]);
     for (state_index& t : st.next)
       t = block[t];
     out.states.push_back(std::move(st));

@@ -11,7 +11,8 @@ namespace vorn::model {
 // whose move vectors lead, vector by vector, to merged states (partition
 // refinement). Each merged state keeps the name of its first member. The
 // states of the result are numbered in breadth-first order from the initial
-// state, which is state 0.
-game_model shrink(const game_model& m);
+// state, which is state 0. The states are moved out of m, not copied (a
+// state may have millions of move vectors).
+game_model shrink(game_model m);
 
 } // namespace vorn::model

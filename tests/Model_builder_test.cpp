@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <span>
 
 namespace {
 
@@ -24,32 +25,58 @@ formula_set set_of(std::initializer_list<const char*> texts) {
   return s;
 }
 
-// One agent wants p eventually. S1 and S2 hold the eventuality without p;
-// S3 holds p. Agent 1's move 0 carries the eventuality into a prestate whose
-// states are S1, S2 and S3 (in that order); move 1 leads to S4, which holds
-// nothing of it. S2 reaches p only through S1.
-final_tableau eventually_p(bool s3_survives) {
-  const formula_set pending = set_of({"<<1>>F p", "~p", "<<1>>X <<1>>F p"});
-  const formula_set carried = set_of({"<<1>>F p"});
-  final_tableau t;
-  t.agents = {1};
-  t.input = carried;
-  std::vector<std::size_t> candidates{0, 1};
-  if (s3_survives)
-    candidates.push_back(2);
-  tableau_state s1{"S1", pending, 2, {{carried, {0}, candidates},
-                                      {set_of({"q"}), {1}, {3}}}};
-  tableau_state s2{"S2", pending, 2, {{carried, {0}, {0}},
-                                      {set_of({"q"}), {1}, {3}}}};
-  tableau_state s3{"S3", set_of({"<<1>>F p", "p"}), 1,
-                   {{set_of({"q"}), {0}, {3}}}};
-  tableau_state s4{"S4", set_of({"q"}), 1, {{set_of({"q"}), {0}, {3}}}};
-  t.states = {s1, s2, s3, s4};
-  t.initial = {1}; // S2
-  return t;
+// Prestates are numbered by hand: the same number for the same set and
+// states.
+tableau_successor successor(std::size_t number, const formula_set& prestate,
+                            std::span<const formula> eventualities,
+                            std::span<const std::uint64_t> vectors,
+                            std::vector<std::size_t> states) {
+  return {number, prestate, eventualities, vectors, std::move(states)};
 }
 
-TEST(Model_builder, SuccessorsFollowTheRanksOfThePursuedEventuality) {
+tableau_state state(const char* name, const formula_set& formulae,
+                    std::span<const formula> eventualities, std::uint64_t moves,
+                    std::vector<tableau_successor> successors) {
+  return {name, formulae, eventualities, moves, std::move(successors)};
+}
+
+class Model_builder : public ::testing::Test {
+protected:
+  // The lists the tableaux view: eventualities and move vectors.
+  const std::vector<formula> eventually{parsed("<<1>>F p")};
+  const std::vector<formula> nothing;
+  const std::vector<std::uint64_t> move0{0}, move1{1};
+
+  // One agent wants p eventually. S1 and S2 hold the eventuality without
+  // p; S3 holds p. Agent 1's move 0 carries the eventuality into a prestate
+  // whose states are S1, S2 and S3 (in that order); move 1 leads to S4,
+  // which holds nothing of it. S2 reaches p only through S1.
+  final_tableau eventually_p(bool s3_survives) const {
+    const formula_set pending =
+        set_of({"<<1>>F p", "~p", "<<1>>X <<1>>F p"});
+    const formula_set carried = set_of({"<<1>>F p"});
+    final_tableau t;
+    t.agents = {1};
+    t.input = carried;
+    std::vector<std::size_t> candidates{0, 1};
+    if (s3_survives)
+      candidates.push_back(2);
+    const formula_set q = set_of({"q"});
+    const tableau_successor to_s4 = successor(1, q, nothing, move1, {3});
+    const tableau_successor stay = successor(1, q, nothing, move0, {3});
+    t.states = {
+        state("S1", pending, eventually, 2,
+              {successor(0, carried, eventually, move0, candidates), to_s4}),
+        state("S2", pending, eventually, 2,
+              {successor(2, carried, eventually, move0, {0}), to_s4}),
+        state("S3", set_of({"<<1>>F p", "p"}), eventually, 1, {stay}),
+        state("S4", q, nothing, 1, {stay})};
+    t.initial = {1}; // S2
+    return t;
+  }
+};
+
+TEST_F(Model_builder, SuccessorsFollowTheRanksOfThePursuedEventuality) {
   game_model m = build_model(eventually_p(true));
   validate(m);
   // S2 pursues the eventuality through S1 (rank 1) to S3 (rank 0), never
@@ -66,7 +93,7 @@ TEST(Model_builder, SuccessorsFollowTheRanksOfThePursuedEventuality) {
   EXPECT_FALSE(checker.holds_initially(parsed("<<>>F p")));
 }
 
-TEST(Model_builder, UnrealisableEventualityIsNamed) {
+TEST_F(Model_builder, UnrealisableEventualityIsNamed) {
   try {
     build_model(eventually_p(false));
     FAIL() << "no error";

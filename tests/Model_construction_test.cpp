@@ -60,8 +60,8 @@ model_outcome model_of(const std::string& text) {
   o.satisfiable = decided.satisfiable;
   if (!o.satisfiable)
     return o;
+  decided.run->tableau.for_each_vertex([&](vertex_id) { ++o.tableau_states; });
   model::final_tableau t = model::read_final_tableau(decided, input);
-  o.tableau_states = t.states.size();
   try {
     model::game_model built = model::build_model(t);
     model::validate(built);

@@ -580,8 +580,8 @@ TEST_F(Tools_end_to_end, ModelsOfSatisfiableFormulasAreWrittenAndCheckAgain) {
   const std::vector<std::string> records = lines_of(r.out);
   ASSERT_EQ(records.size(), formulas.size());
   const std::vector<std::string> fields{
-      "\"model_states\":4,\"certified\":true}",
-      "\"model_states\":null,\"certified\":null}"};
+      "\"model_states\":4,\"certified\":true,\"model_seconds\":",
+      "\"model_states\":null,\"certified\":null,\"model_seconds\":null}"};
   EXPECT_NE(records[0].find(fields[0]), std::string::npos) << records[0];
   EXPECT_NE(records[1].find(fields[1]), std::string::npos) << records[1];
   EXPECT_NE(records[3].find(fields[1]), std::string::npos) << records[3];

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <sys/wait.h>
@@ -132,6 +133,39 @@ TEST(Record_format, EachFormatOfADecidedRecord) {
             "\"tableau_states\":2,\"construction_seconds\":0.500000,"
             "\"prestate_elimination_seconds\":0.250000,"
             "\"state_elimination_seconds\":0.125000}\n");
+}
+
+// With --model every record has the model columns, empty (null) when the
+// formula has no model.
+TEST(Record_format, ModelColumnsWhenModelsAreAskedFor) {
+  check_record r = decided_record();
+  r.with_model = true;
+  r.model_states = 4;
+  r.certified = true;
+  r.model_seconds = 0.0625;
+  EXPECT_EQ(format_record(r, output_format::text),
+            "f.txt:7: satisfiable  pre-tableau 4+3  tableau 0+2  seconds "
+            "0.500000 0.250000 0.125000  model 4 states certified in 0.062500 "
+            "s  p, \"q\"\n");
+  EXPECT_EQ(format_record(r, output_format::csv),
+            "f.txt,7,\"p, \"\"q\"\"\",satisfiable,4,3,0,2,0.500000,0.250000,"
+            "0.125000,4,true,0.062500\r\n");
+  EXPECT_NE(format_record(r, output_format::json)
+                .find(",\"model_states\":4,\"certified\":true,"
+                      "\"model_seconds\":0.062500}\n"),
+            std::string::npos);
+  EXPECT_EQ(csv_header(true).substr(csv_header(false).size() - 2),
+            ",model_states,certified,model_seconds\r\n");
+  r.model_states.reset();
+  r.certified.reset();
+  EXPECT_EQ(format_record(r, output_format::text).find("model"),
+            std::string::npos);
+  EXPECT_NE(format_record(r, output_format::csv).find("0.125000,,,\r\n"),
+            std::string::npos);
+  EXPECT_NE(format_record(r, output_format::json)
+                .find(",\"model_states\":null,\"certified\":null,"
+                      "\"model_seconds\":null}\n"),
+            std::string::npos);
 }
 
 TEST(Record_format, UndecidedRecordsHaveEmptyFigures) {
@@ -427,6 +461,10 @@ TEST(Decision_pool, ReportsSurviveTheTripThroughText) {
   r.counts = {1, 2, 3, 4};
   r.times = {0.1, 1e-9, 12345.678};
   r.problems = {"cannot write 'x'"};
+  r.model_states = 7;
+  r.certified = false;
+  r.model_seconds = 0.25;
+  r.model_problem = "none\nbuilt";
   auto back = decode_report(encode_report(r));
   ASSERT_TRUE(back);
   EXPECT_EQ(back->outcome, embed::verdict::error);
@@ -434,6 +472,10 @@ TEST(Decision_pool, ReportsSurviveTheTripThroughText) {
   EXPECT_EQ(back->counts.tableau_states, 4u);
   EXPECT_DOUBLE_EQ(back->times.prestate_elimination, 1e-9);
   EXPECT_EQ(back->problems, std::vector<std::string>{"cannot write 'x'"});
+  EXPECT_EQ(back->model_states, std::optional<std::size_t>{7});
+  EXPECT_EQ(back->certified, std::optional<bool>{false});
+  EXPECT_DOUBLE_EQ(back->model_seconds, 0.25);
+  EXPECT_EQ(back->model_problem, "none built");
   // A report cut short, or anything else, is no report.
   std::string text = encode_report(r);
   EXPECT_FALSE(decode_report(text.substr(0, text.size() - 4)));

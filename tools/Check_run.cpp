@@ -38,6 +38,7 @@ void report_model(const embed::decision& d, std::size_t number,
     return;
   r.model_states = d.model->model.states.size();
   r.certified = d.model->certified;
+  r.model_seconds = d.model->seconds;
   if (folder.empty())
     return; // the folder could not be made: checked, not written
   for (auto [extension, text] :
@@ -109,6 +110,7 @@ check_record record_of(const batch_item& item, const job_outcome& o,
       r.times = o.report.times;
       r.model_states = o.report.model_states;
       r.certified = o.report.certified;
+      r.model_seconds = o.report.model_seconds;
       // A satisfiable verdict stands only with a model that passed the check.
       if (with_model && o.report.outcome == embed::verdict::satisfiable &&
           !o.report.certified.value_or(false)) {

@@ -273,7 +273,7 @@ std::string encode_report(const child_report& r) {
     out << "problem " << one_line(p) << '\n';
   if (r.model_states)
     out << "model " << *r.model_states << ' ' << (r.certified.value_or(false))
-        << '\n';
+        << ' ' << number_text(r.model_seconds) << '\n';
   if (!r.model_problem.empty())
     out << "model_problem " << one_line(r.model_problem) << '\n';
   out << "end\n";
@@ -315,7 +315,7 @@ std::optional<child_report> decode_report(std::string_view text) {
     } else if (key == "model") {
       std::size_t states = 0;
       int certified = 0;
-      if (!(fields >> states >> certified))
+      if (!(fields >> states >> certified >> r.model_seconds))
         return std::nullopt;
       r.model_states = states;
       r.certified = certified != 0;

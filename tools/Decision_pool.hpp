@@ -27,6 +27,7 @@ struct child_report {
   // at its initial state, or why no model was built.
   std::optional<std::size_t> model_states;
   std::optional<bool> certified;
+  double model_seconds = 0; // processor time to build, shrink and check it
   std::string model_problem;
 };
 

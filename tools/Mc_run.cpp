@@ -2,10 +2,12 @@
 
 #include "formula/Lexer_formula.hpp"
 #include "formula/Parser_formula.hpp"
+#include "formula/Propositions.hpp"
 #include "model/Model_checker.hpp"
 #include "model/Model_json.hpp"
 #include "tools/Text_escape.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -52,31 +54,10 @@ formula_set parse_formula(const std::string& text, std::size_t number) {
 // The propositions of f that the model does not list.
 void unlisted_propositions(formula f, const model::game_model& m,
                            std::set<std::string>& out) {
-  std::vector<formula> stack{f};
-  while (!stack.empty()) {
-    formula g = stack.back();
-    stack.pop_back();
-    switch (g.get_kind()) {
-    case kind::Prop:
-      if (std::find(m.propositions.begin(), m.propositions.end(), g.name()) ==
-          m.propositions.end())
-        out.insert(g.name());
-      break;
-    case kind::Neg:
-    case kind::Next:
-    case kind::Always:
-      stack.push_back(g.sub());
-      break;
-    case kind::And:
-    case kind::Or:
-    case kind::Until:
-      stack.push_back(g.left());
-      stack.push_back(g.right());
-      break;
-    default:
-      break;
-    }
-  }
+  for (const std::string& p : propositions_of(f))
+    if (std::find(m.propositions.begin(), m.propositions.end(), p) ==
+        m.propositions.end())
+      out.insert(p);
 }
 
 std::string state_text(const model::game_model& m, model::state_index s) {

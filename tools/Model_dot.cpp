@@ -3,7 +3,6 @@
 #include "tools/Dot_writer.hpp"
 #include "tools/Text_escape.hpp"
 
-#include <algorithm>
 #include <map>
 
 namespace vorn::tools {
@@ -48,16 +47,19 @@ std::string dot_of_model(const model::game_model& m, std::string_view name) {
     out += "  " + node_id(s) + " [" + node_attributes(m, s) + "];\n";
   for (std::size_t s = 0; s < m.states.size(); ++s) {
     const model::model_state& st = m.states[s];
-    std::map<std::size_t, std::string> moves_to; // successor -> vectors
-    for (std::size_t v = 0; v < st.next.size(); ++v)
-      moves_to[st.next[v]] += vector_text(st.moves, v);
+    // Per successor: its vectors, written only as far as the label shows
+    // them (a state may have millions), and their count.
+    std::map<std::size_t, std::pair<std::string, std::size_t>> moves_to;
+    for (std::size_t v = 0; v < st.next.size(); ++v) {
+      auto& [moves, count] = moves_to[st.next[v]];
+      if (moves.size() <= longest_edge_label)
+        moves += vector_text(st.moves, v);
+      ++count;
+    }
     for (const auto& [t, moves] : moves_to) {
       out += "  " + node_id(s) + " -> " + node_id(t);
       if (moves_to.size() > 1)
-        out += " [label=" +
-               dot_string(edge_label(
-                   moves, static_cast<std::size_t>(
-                              std::count(moves.begin(), moves.end(), '(')))) +
+        out += " [label=" + dot_string(edge_label(moves.first, moves.second)) +
                "]";
       out += ";\n";
     }

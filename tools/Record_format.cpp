@@ -36,10 +36,14 @@ std::array<std::string, figure_count> figures(const check_record& r) {
           seconds_text(r.times.state_elimination)};
 }
 
-// The two model columns, in JSON notation (null when empty).
-std::pair<std::string, std::string> model_fields(const check_record& r) {
+// The model columns, in JSON notation (null when empty).
+struct model_columns {
+  std::string states, certified, seconds;
+};
+model_columns model_fields(const check_record& r) {
   return {r.model_states ? std::to_string(*r.model_states) : "null",
-          r.certified ? (*r.certified ? "true" : "false") : "null"};
+          r.certified ? (*r.certified ? "true" : "false") : "null",
+          r.model_states ? seconds_text(r.model_seconds) : "null"};
 }
 
 std::string text_record(const check_record& r) {
@@ -52,7 +56,8 @@ std::string text_record(const check_record& r) {
   }
   if (r.model_states)
     out += "  model " + std::to_string(*r.model_states) + " states " +
-           (r.certified.value_or(false) ? "certified" : "not certified");
+           (r.certified.value_or(false) ? "certified" : "not certified") +
+           " in " + seconds_text(r.model_seconds) + " s";
   return out + "  " + visible_text(r.formula) + "\n";
 }
 
@@ -66,9 +71,10 @@ std::string csv_record(const check_record& r) {
     out += ",,,,,,,";
   }
   if (r.with_model) {
-    auto [states, certified] = model_fields(r);
-    out += "," + (r.model_states ? states : "") + "," +
-           (r.certified ? certified : "");
+    const model_columns m = model_fields(r);
+    out += "," + (r.model_states ? m.states : "") + "," +
+           (r.certified ? m.certified : "") + "," +
+           (r.model_states ? m.seconds : "");
   }
   return out + "\r\n";
 }
@@ -84,8 +90,9 @@ std::string json_record(const check_record& r) {
     out += ",\"" + std::string(columns[first_figure + i]) +
            "\":" + (r.decided ? f[i] : "null");
   if (r.with_model) {
-    auto [states, certified] = model_fields(r);
-    out += ",\"model_states\":" + states + ",\"certified\":" + certified;
+    const model_columns m = model_fields(r);
+    out += ",\"model_states\":" + m.states + ",\"certified\":" + m.certified +
+           ",\"model_seconds\":" + m.seconds;
   }
   return out + "}\n";
 }
@@ -97,7 +104,7 @@ std::string csv_header(bool with_model) {
   for (const char* c : columns)
     out += (out.empty() ? "" : ",") + std::string(c);
   if (with_model)
-    out += ",model_states,certified";
+    out += ",model_states,certified,model_seconds";
   return out + "\r\n";
 }
 

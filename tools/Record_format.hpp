@@ -21,11 +21,13 @@ struct check_record {
   bool decided = false; // counts and times are meaningful
   embed::graph_counts counts;
   embed::phase_times times;
-  // With models asked for, the records carry model_states and certified:
-  // null (empty) when there is no model.
+  // With models asked for, the records carry model_states, certified and
+  // model_seconds (the processor time to build, shrink and check the
+  // model): null (empty) when there is no model.
   bool with_model = false;
   std::optional<std::size_t> model_states;
   std::optional<bool> certified;
+  double model_seconds = 0;
 };
 
 // The first line of a CSV report, with its line end.
