@@ -36,15 +36,16 @@ public:
     std::vector<vertex_id> states;
   };
   const prestate_reading& read_prestate(vertex_id prestate) {
-    auto [it, added] =
+    const auto emplaced =
         prestates_.try_emplace(prestate, prestate_reading{prestates_.size(), {}});
-    if (added)
+    prestate_reading& reading = emplaced.first->second;
+    if (emplaced.second)
       run_.pretableau.for_each_out_edge(
           prestate, [&](const tableau_graph::out_edge& e) {
             if (run_.tableau.contains(e.dest))
-              it->second.states.push_back(e.dest);
+              reading.states.push_back(e.dest);
           });
-    return it->second;
+    return reading;
   }
 
 private:
