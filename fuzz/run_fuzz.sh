@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
-# Builds the two libFuzzer targets and runs each for SECONDS (default 60)
-# from the seed corpus. Exits non-zero when a target finds a crash (or a
+# Builds the libFuzzer targets and runs each for SECONDS (default 60) from
+# the seed corpus. Exits non-zero when a target finds a crash (or a
 # time-out or memory blow-up, which libFuzzer also reports as a failure).
 #
 #   fuzz/run_fuzz.sh [SECONDS]
 #
 # Environment: BUILD_DIR (default build/fuzz of the repository), FUZZ_WORK
 # (default BUILD_DIR/fuzz-work: grown corpora, artifacts and logs),
-# FUZZ_TARGETS (default "fuzz_parse_print fuzz_decide").
+# FUZZ_TARGETS (default "fuzz_parse_print fuzz_decide fuzz_model").
 set -u
 
 seconds=${1:-60}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$repo/build/fuzz}
 work=${FUZZ_WORK:-$build/fuzz-work}
-targets=${FUZZ_TARGETS:-"fuzz_parse_print fuzz_decide"}
+targets=${FUZZ_TARGETS:-"fuzz_parse_print fuzz_decide fuzz_model"}
 
 CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S "$repo" -B "$build" \
   -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null ||
@@ -32,7 +32,7 @@ status=0
 for target in $targets; do
   case $target in
   fuzz_parse_print) opts=(-max_len=12288 -timeout=30) ;;
-  fuzz_decide) opts=(-max_len=64 -timeout=60 -rss_limit_mb=4096) ;;
+  fuzz_decide | fuzz_model) opts=(-max_len=64 -timeout=60 -rss_limit_mb=4096) ;;
   *) opts=() ;;
   esac
   seeds=("$repo/fuzz/corpus")

@@ -1,0 +1,197 @@
+// Fuzz target for models: the bytes spell a formula set (a formula for each
+// byte sequence, of the input language, over agents 1 to 3 and propositions
+// p, q, r), the exact
+// engine decides it, and for a satisfiable set the model is built from the
+// final tableau and checked.
+//
+// Properties, for every satisfiable set:
+// - a model is built (no construction error), and it is a valid game model
+//   whose agents are those of the set;
+// - the model checker finds every formula of the set true at the initial
+//   state, both before and after shrinking;
+// - shrinking keeps the initial state's truth and never adds states;
+// - the shrunk model has no more states than the final tableau.
+//
+// With VORN_FUZZ_STATS set, each decided set gives a line on standard error:
+// "decided sat|unsat TABLEAU_STATES MODEL_STATES", for the figures of a long
+// run.
+
+#include "big_stack.hpp"
+#include "decision/Decision.hpp"
+#include "formula/Formula.hpp"
+#include "formula/Pretty_printer.hpp"
+#include "model/Model_builder.hpp"
+#include "model/Model_checker.hpp"
+#include "model/Model_shrink.hpp"
+#include "model/Tableau_reading.hpp"
+#include "tableau/Predicates.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+namespace {
+
+using namespace vorn;
+
+// Larger sets are not built: each run must stay short.
+constexpr std::size_t max_operators = 10;
+constexpr std::size_t max_members = 3;
+
+// Reads the bytes one at a time; past the end, every byte is 0.
+class byte_reader {
+public:
+  byte_reader(const std::uint8_t* data, std::size_t size)
+      : data_(data), size_(size) {}
+  std::uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
+  bool done() const { return at_ >= size_; }
+
+private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+// A coalition of agents 1 to 3: the low three bits of a byte.
+agent_set coalition_of(std::uint8_t b) {
+  agent_set a;
+  for (agent i = 1; i <= 3; ++i)
+    if (b & (1u << (i - 1)))
+      a = a.insert(i);
+  return a;
+}
+
+class formula_maker {
+public:
+  explicit formula_maker(byte_reader& in) : in_(in) {}
+
+  formula make() {
+    if (in_.done() || operators_ >= max_operators)
+      return leaf(in_.next());
+    const std::uint8_t b = in_.next();
+    if (b % 11 < 2)
+      return leaf(b / 11);
+    ++operators_;
+    switch (b % 11) {
+    case 2:
+    case 3:
+      return formula::neg(make());
+    case 4: {
+      formula a = make();
+      return formula::conjunction(a, make());
+    }
+    case 5: {
+      formula a = make();
+      return formula::disjunction(a, make());
+    }
+    case 6:
+      return formula::next(coalition_of(in_.next()), make());
+    case 7:
+      return formula::always(coalition_of(in_.next()), make());
+    case 8: {
+      agent_set a = coalition_of(in_.next());
+      formula left = make();
+      return formula::until(a, left, make());
+    }
+    default:
+      return formula::eventually(coalition_of(in_.next()), make());
+    }
+  }
+
+private:
+  // Top is no leaf: formulas only hold it inside <<A>>F.
+  static formula leaf(std::uint8_t b) {
+    switch (b % 3) {
+    case 0:
+      return formula::prop("p");
+    case 1:
+      return formula::prop("q");
+    default:
+      return formula::prop("r");
+    }
+  }
+
+  byte_reader& in_;
+  std::size_t operators_ = 0;
+};
+
+[[noreturn]] void fail(const char* what, const formula_set& set,
+                       const std::string& detail = "") {
+  std::fprintf(stderr, "property broken: %s\n  set: %s\n%s\n", what,
+               Pretty_printer::string_of_formulae_line(set).c_str(),
+               detail.c_str());
+  std::abort();
+}
+
+void check(bool ok, const char* what, const formula_set& set) {
+  if (!ok)
+    fail(what, set);
+}
+
+bool holds_initially(const model::game_model& m, const formula_set& set) {
+  model::model_checker checker(m);
+  return checker.states_where(set)[m.initial];
+}
+
+void check_model_of(const formula_set& set, bool stats) {
+  Decision::result decided = Decision::decide(set);
+  std::size_t tableau_states = 0;
+  decided.run->tableau.for_each_vertex([&](vertex_id) { ++tableau_states; });
+  if (!decided.satisfiable) {
+    if (stats)
+      std::fprintf(stderr, "decided unsat %zu 0\n", tableau_states);
+    return;
+  }
+  model::game_model built;
+  try {
+    built = model::build_model(model::read_final_tableau(decided, set));
+  } catch (const model::construction_error& e) {
+    fail("no model built", set, e.what());
+  }
+  try {
+    model::validate(built);
+  } catch (const model::model_error& e) {
+    fail("the built model is not a valid game model", set, e.what());
+  }
+  check(built.agents == agents_of_set(set).elements(),
+        "the model's agents are not the set's", set);
+  check(holds_initially(built, set),
+        "the set does not hold at the initial state of the built model", set);
+  const std::size_t built_states = built.states.size();
+  model::game_model small = model::shrink(std::move(built));
+  try {
+    model::validate(small);
+  } catch (const model::model_error& e) {
+    fail("the shrunk model is not a valid game model", set, e.what());
+  }
+  check(small.states.size() <= built_states, "shrinking added states", set);
+  check(holds_initially(small, set),
+        "the set does not hold at the initial state of the shrunk model", set);
+  check(small.states.size() <= tableau_states,
+        "the model has more states than the final tableau", set);
+  if (stats)
+    std::fprintf(stderr, "decided sat %zu %zu\n", tableau_states,
+                 small.states.size());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  const bool stats = std::getenv("VORN_FUZZ_STATS") != nullptr;
+  byte_reader in(data, size);
+  vorn_fuzz::on_program_stack([&] {
+    formula_set set;
+    formula_maker maker(in);
+    const std::size_t members = 1 + in.next() % max_members;
+    for (std::size_t i = 0; i < members; ++i)
+      set = set.insert(maker.make());
+    check_model_of(set, stats);
+  });
+  // No formula value is alive any more.
+  Formula::clear_pool();
+  return 0;
+}
