@@ -95,11 +95,13 @@ decision failure(const char* message,
 // The model of a satisfiable decision, checked against the input; a
 // failure to build it is told, not thrown.
 void attach_model(decision& d, const Decision::result& decided,
-                  const formula_set& input) {
+                  const formula_set& input, const decide_options& options) {
   const double start = Report::processor_time();
   try {
-    model::game_model built =
-        model::build_model(model::read_final_tableau(decided, input));
+    const model::final_tableau t = model::read_final_tableau(decided, input);
+    model::game_model built = options.model_builder
+                                  ? options.model_builder(t)
+                                  : model::build_model(t);
     model_outcome m;
     m.states_before_shrinking = built.states.size();
     m.model = model::shrink(std::move(built));
@@ -132,7 +134,7 @@ decision decide_here(std::string_view text, const decide_options& options) {
     snapshot(run, run.tableau, options, d.counts.tableau_prestates,
              d.counts.tableau_states, d.tableau);
     if (options.with_model && decided.satisfiable)
-      attach_model(d, decided, set);
+      attach_model(d, decided, set, options);
     return d;
   } catch (const Lexer_formula::Error& e) {
     return failure(Report::lexing_failure, e.position);

@@ -18,10 +18,12 @@
 // - Memory exhaustion during the decision is reported as the unexpected-error
 //   message, like the vorn program does; it is not a crash.
 
+#include "model/Final_tableau.hpp"
 #include "model/Game_model.hpp"
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -107,6 +109,10 @@ struct decision {
 struct decide_options {
   bool with_graphs = false;    // copying large graphs costs time and memory
   bool with_model = false;     // build and check a model when satisfiable
+  // Builds the model from the final tableau; empty: model::build_model. A
+  // test may give a faulty one: the model is checked all the same.
+  std::function<model::game_model(const model::final_tableau&)> model_builder =
+      nullptr;
   // The moves text of an edge ends after the first vector that takes it past
   // this many characters (move_count still counts them all): with many
   // agents a state has millions of move vectors, whose text takes long to

@@ -3,8 +3,10 @@
 
 #include "Test_support.hpp"
 #include "formula/Parser_formula.hpp"
+#include "model/Model_builder.hpp"
 #include "tools/Batch_input.hpp"
 #include "tools/Check_options.hpp"
+#include "tools/Check_run.hpp"
 #include "tools/Decision_pool.hpp"
 #include "tools/Dot_writer.hpp"
 #include "tools/Formula_generator.hpp"
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -448,6 +451,68 @@ TEST(Gen_run, ValuesRangesAndErrors) {
       EXPECT_NE(err.str().find(c.named), std::string::npos) << err.str();
       EXPECT_NE(err.str().find("usage: vorn-gen"), std::string::npos);
     }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Certification
+
+// A satisfiable verdict stands only with a model that the checker accepts:
+// a wrong model, or none, gives an error record and exit status 1, and the
+// other formulas of the batch keep their records.
+TEST(Check_run, FailedCertificationIsAnErrorRecord) {
+  using vorn::model::final_tableau;
+  using vorn::model::game_model;
+  // The real model with every proposition made false.
+  auto falsified = [](const final_tableau& t) {
+    game_model m = vorn::model::build_model(t);
+    for (auto& s : m.states)
+      s.true_propositions.clear();
+    return m;
+  };
+  auto refusing = [](const final_tableau&) -> game_model {
+    throw vorn::model::construction_error("no choice of successors");
+  };
+  const struct {
+    const char* what;
+    std::function<game_model(const final_tableau&)> builder;
+    int status;
+    std::string verdict; // of "<<1>>F p"
+    std::string model_fields;
+  } cases[] = {
+      {"the real builder", {}, 0, "\"verdict\":\"satisfiable\"",
+       "\"certified\":true"},
+      {"a wrong model", falsified, 1,
+       "\"verdict\":\"error: the model built for this satisfiable formula "
+       "fails the model check\",\"pretableau_prestates\":null",
+       "\"certified\":false"},
+      {"no model", refusing, 1,
+       "\"verdict\":\"error: no model could be built for this satisfiable "
+       "formula: no choice of successors\"",
+       "\"model_states\":null,\"certified\":false"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    embed::decide_options base;
+    base.model_builder = c.builder;
+    std::istringstream in;
+    std::ostringstream out, err;
+    const fs::path folder = fs::path(::testing::TempDir()) / "certification";
+    int status = run_check("vorn-check",
+                           {"--format=json", "--model=" + folder.string(),
+                            "-f", "<<1>>F p", "-f", "p /\\ ~p"},
+                           in, out, err, nullptr, base);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(err.str(), "");
+    std::istringstream records(out.str());
+    std::string first, second;
+    std::getline(records, first);
+    std::getline(records, second);
+    EXPECT_NE(first.find(c.verdict), std::string::npos) << first;
+    EXPECT_NE(first.find(c.model_fields), std::string::npos) << first;
+    // The unsatisfiable formula has no model to check.
+    EXPECT_NE(second.find("\"verdict\":\"unsatisfiable\""), std::string::npos)
+        << second;
   }
 }
 

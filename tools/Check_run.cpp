@@ -54,8 +54,9 @@ void report_model(const embed::decision& d, std::size_t number,
 // In the child: the decision of one formula and, when asked, its pictures.
 child_report decide_one(const batch_item& item, std::size_t number,
                         const std::string& dot_folder, bool with_model,
-                        const std::string& model_folder) {
-  embed::decide_options options;
+                        const std::string& model_folder,
+                        const embed::decide_options& base) {
+  embed::decide_options options = base;
   options.with_graphs = !dot_folder.empty();
   options.with_model = with_model;
   // The pictures show no more of an edge's move vectors than this.
@@ -170,7 +171,7 @@ std::string write_text_file(const std::string& path, const std::string& text) {
 
 int run_check(const std::string& program, const std::vector<std::string>& words,
               std::istream& in, std::ostream& out, std::ostream& err,
-              std::ostream* progress) {
+              std::ostream* progress, const embed::decide_options& base) {
   auto parsed = parse_check_options(words);
   if (auto* e = std::get_if<option_error>(&parsed)) {
     err << program << ": " << e->message << "\n" << check_usage(program);
@@ -222,7 +223,7 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
   pool_callbacks callbacks;
   callbacks.work = [&](std::size_t i) {
     return decide_one(b.items[i], i + 1, options.dot_directory, with_model,
-                      options.model_directory);
+                      options.model_directory, base);
   };
   callbacks.done = [&](std::size_t i, const job_outcome& o) {
     check_record r = record_of(b.items[i], o, with_model);

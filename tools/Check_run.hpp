@@ -2,6 +2,7 @@
 // vorn-check as a whole: reads the batch, decides every formula in a child
 // process, writes the records in input order and the pictures.
 
+#include "embed/Vorn_embed.hpp"
 #include "tools/Check_options.hpp"
 
 #include <istream>
@@ -13,9 +14,11 @@ namespace vorn::tools {
 
 // Runs the program on the words after its name; returns its exit status.
 // `progress` receives the progress line when not null (a terminal).
+// Every decision starts from `base` (a test may set its model builder);
+// the command line sets the rest.
 int run_check(const std::string& program, const std::vector<std::string>& words,
               std::istream& in, std::ostream& out, std::ostream& err,
-              std::ostream* progress);
+              std::ostream* progress, const embed::decide_options& base = {});
 
 // Writes text to the file at path, replacing it; "" or a message naming the
 // file.
