@@ -12,6 +12,7 @@
 #include "report/Clock.hpp"
 #include "report/Failure_messages.hpp"
 #include "report/Graph_listing.hpp"
+#include "solver/Fast_decision.hpp"
 
 #include <exception>
 #include <mutex>
@@ -116,7 +117,39 @@ void attach_model(decision& d, const Decision::result& decided,
   }
 }
 
+fast_figures figures_of(const solver::figures& f) {
+  return {f.prestates, f.states,  f.sat_calls, f.cache_hits,
+          f.eliminated, f.learnt, f.rounds};
+}
+
+// The fast engine keeps no store; only the formula pool is shared.
+decision decide_fast(std::string_view text) {
+  try {
+    const double start = Report::processor_time();
+    solver::fast_result r;
+    {
+      formula_set set = Parser_formula::parse(text);
+      const solver::closure c = solver::translate(set);
+      r = solver::decide(c);
+    }
+    decision d;
+    d.used = engine::fast;
+    d.outcome = r.satisfiable ? verdict::satisfiable : verdict::unsatisfiable;
+    d.figures = figures_of(r.counts);
+    d.seconds = Report::processor_time() - start;
+    return d;
+  } catch (const Lexer_formula::Error&) {
+    return failure(Report::lexing_failure);
+  } catch (const Parser_formula::Syntax_error&) {
+    return failure(Report::parsing_failure);
+  } catch (const std::exception&) {
+    return failure(Report::unexpected_failure);
+  }
+}
+
 decision decide_here(std::string_view text, const decide_options& options) {
+  if (options.which == engine::fast)
+    return decide_fast(text);
   try {
     phase_clock clock(Report::processor_time());
     formula_set set = Parser_formula::parse(text);
@@ -128,6 +161,7 @@ decision decide_here(std::string_view text, const decide_options& options) {
     d.outcome =
         decided.satisfiable ? verdict::satisfiable : verdict::unsatisfiable;
     d.times = {construction, prestate - construction, end - prestate};
+    d.seconds = end;
     const store& run = *decided.run;
     snapshot(run, run.pretableau, options, d.counts.pretableau_prestates,
              d.counts.pretableau_states, d.pretableau);
@@ -168,6 +202,10 @@ std::mutex& decision_lock() {
 constexpr std::size_t decision_stack_bytes = std::size_t{1} << 29; // 512 MiB
 
 } // namespace
+
+const char* engine_name(engine e) {
+  return e == engine::fast ? "fast" : "exact";
+}
 
 const char* verdict_name(verdict v) {
   switch (v) {

@@ -3,6 +3,13 @@
 // both graphs, the processor time of each phase and a plain copy of both
 // graphs, without any console output.
 //
+// Two engines decide (decide_options::which):
+// - exact: the tableau of the vorn program, with its counts, phase times and
+//   graphs. Its cost grows with every disjunction and every move vector.
+// - fast: a SAT-based search for the same verdict over the same logic; it
+//   has no tableau to count or show, and reports its own figures instead.
+//   Use it for large formulas and for coalition-logic problems.
+//
 // Limits:
 // - One decision at a time in a process. Each decision has a store of its
 //   own, given back when decide() returns, but formulas are interned in one
@@ -85,7 +92,24 @@ struct model_outcome {
   double seconds = 0;     // processor time to build, shrink and check
 };
 
+enum class engine { exact, fast };
+
+// "exact" or "fast".
+const char* engine_name(engine e);
+
+// What the fast engine did.
+struct fast_figures {
+  std::size_t prestates = 0;  // distinct formula sets met
+  std::size_t states = 0;     // distinct states found
+  std::size_t sat_calls = 0;  // calls of the SAT solver
+  std::size_t cache_hits = 0; // prestates and states met again
+  std::size_t eliminated = 0; // states found dead
+  std::size_t learnt = 0;     // clauses learnt from dead successor sets
+  std::size_t rounds = 0;     // survivor computations
+};
+
 struct decision {
+  engine used = engine::exact;
   verdict outcome = verdict::error;
   // For verdict::error: the message vorn prints, without its "Error : "
   // prefix, e.g. "a problem has occurred during parsing. Please check your
@@ -96,8 +120,10 @@ struct decision {
   // not expected (the text's size when the text ended too early). Empty for
   // every other outcome.
   std::optional<std::size_t> error_position;
-  graph_counts counts;         // zero after an error
-  phase_times times;           // zero after an error
+  graph_counts counts;         // exact engine; zero after an error
+  phase_times times;           // exact engine; zero after an error
+  fast_figures figures;        // fast engine; zero after an error
+  double seconds = 0;          // processor seconds of the whole decision
   graph_snapshot pretableau;   // empty unless asked for, and after an error
   graph_snapshot tableau;
   // With decide_options::with_model and a satisfiable verdict: the model,
@@ -118,13 +144,15 @@ struct decide_options {
   // agents a state has millions of move vectors, whose text takes long to
   // write and much memory to keep.
   std::size_t moves_text_limit = std::numeric_limits<std::size_t>::max();
+  engine which = engine::exact;
 };
 
 // The 42 example formulas of vorn's menu, in menu order (number 1 first).
 const std::array<const char*, 42>& example_formulas();
 
 // Decides the formula set written in text (the input syntax of vorn).
-// Never throws.
+// Never throws. The fast engine reads the text with the same grammar and
+// fails with the same messages.
 decision decide(std::string_view text, const decide_options& options = {});
 
 } // namespace vorn::embed

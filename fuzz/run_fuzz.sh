@@ -7,14 +7,15 @@
 #
 # Environment: BUILD_DIR (default build/fuzz of the repository), FUZZ_WORK
 # (default BUILD_DIR/fuzz-work: grown corpora, artifacts and logs),
-# FUZZ_TARGETS (default "fuzz_parse_print fuzz_decide fuzz_model").
+# FUZZ_TARGETS (default "fuzz_parse_print fuzz_decide fuzz_model
+# fuzz_compare_engines").
 set -u
 
 seconds=${1:-60}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$repo/build/fuzz}
 work=${FUZZ_WORK:-$build/fuzz-work}
-targets=${FUZZ_TARGETS:-"fuzz_parse_print fuzz_decide fuzz_model"}
+targets=${FUZZ_TARGETS:-"fuzz_parse_print fuzz_decide fuzz_model fuzz_compare_engines"}
 
 CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S "$repo" -B "$build" \
   -DVORN_FUZZ=ON -DVORN_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null ||
@@ -33,16 +34,23 @@ for target in $targets; do
   case $target in
   fuzz_parse_print) opts=(-max_len=12288 -timeout=30) ;;
   fuzz_decide | fuzz_model) opts=(-max_len=64 -timeout=60 -rss_limit_mb=4096) ;;
+  fuzz_compare_engines) opts=(-max_len=48 -timeout=60 -rss_limit_mb=4096) ;;
   *) opts=() ;;
   esac
   seeds=("$repo/fuzz/corpus")
+  # Its inputs are recipes of formulas, not texts: no seeds, no dictionary.
+  dict=(-dict="$repo/fuzz/formula.dict")
+  if [ "$target" = fuzz_compare_engines ]; then
+    seeds=()
+    dict=()
+  fi
   [ "$target" = fuzz_parse_print ] && seeds+=("$work/extra_seeds")
   mkdir -p "$work/corpus_$target"
   log="$work/$target.log"
   echo "== $target for ${seconds}s (log: $log)"
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
     "$build/fuzz/$target" "${opts[@]}" -max_total_time="$seconds" \
-    -dict="$repo/fuzz/formula.dict" -print_final_stats=1 -artifact_prefix="$work/artifacts/$target-" \
+    "${dict[@]}" -print_final_stats=1 -artifact_prefix="$work/artifacts/$target-" \
     "$work/corpus_$target" "${seeds[@]}" >"$log" 2>&1
   rc=$?
   # Figures: executions, coverage (edges, features), corpus, memory.

@@ -1,0 +1,83 @@
+#pragma once
+// Finds the states of a prestate with an incremental SAT solver.
+//
+// A state is an expansion of a formula set: every formula of the set holds,
+// a conjunction holds with both parts, a disjunction with one, a fixpoint
+// with its one-step unfolding, and next-time formulas are atoms. What a
+// state brings to the tableau is only its atoms: the next-time formulas it
+// holds (its successor obligations) and the eventualities it postpones
+// ("pending": it holds an until without its goal, or a negated always
+// without the negated body). A state with fewer atoms is never worse, so
+// only subset-minimal atom sets are returned, and each prestate blocks the
+// supersets of the states it has already returned.
+//
+// One solver serves every prestate of a decision: the expansion clauses are
+// added once, each prestate assumes its formulas and an activation literal
+// that switches its blocking clauses on, and facts learnt anywhere (a
+// combination of next-time formulas that cannot hold together, a state that
+// cannot survive) are added for all prestates at once.
+
+#include "solver/Closure.hpp"
+
+#include <cadical.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vorn::solver {
+
+class expansion_solver {
+public:
+  explicit expansion_solver(const closure& c);
+
+  // A new activation literal for one prestate's blocking clauses.
+  int new_activation();
+
+  struct found_state {
+    std::vector<int> atoms;                // sorted atom variables
+    std::vector<std::int32_t> nexts;       // their next-time nodes
+    std::vector<std::int32_t> pending;     // their eventualities
+  };
+
+  // Why a prestate has no (further) state.
+  struct no_state {
+    bool blocked = false;           // the blocking clauses played a part
+    std::vector<std::int32_t> core; // else: formulas without any state
+  };
+
+  // A subset-minimal state of `formulas` that is not a superset of a state
+  // blocked under `activation` (0: nothing blocked yet); `why` is filled
+  // when there is none.
+  std::optional<found_state> find(const std::vector<std::int32_t>& formulas,
+                                  int activation, no_state& why);
+
+  // No further state of the prestate with `activation` holds all `atoms`.
+  void block(int activation, const std::vector<int>& atoms);
+  // No state of any prestate holds all these atoms / next-time nodes.
+  void forbid_atoms(const std::vector<int>& atoms);
+  void forbid_nexts(const std::vector<std::int32_t>& nexts);
+
+  std::size_t calls() const { return calls_; }
+
+private:
+  int literal(std::int32_t node) const;
+  bool solve_assuming(const std::vector<std::int32_t>& formulas,
+                      int activation);
+  std::vector<int> true_atoms();
+  void add_clause(std::initializer_list<int> lits);
+
+  const closure& closure_;
+  std::unique_ptr<CaDiCaL::Solver> sat_;
+  std::vector<int> node_variable_;        // 0 for literal nodes
+  int truth_variable_ = 0;
+  std::vector<int> atoms_;                // every atom variable
+  std::vector<std::int32_t> atom_next_;   // per variable: next node or -1
+  std::vector<std::int32_t> atom_pending_;// per variable: eventuality or -1
+  int next_variable_ = 0;
+  std::size_t calls_ = 0;
+};
+
+} // namespace vorn::solver

@@ -1,0 +1,34 @@
+#pragma once
+// The fast decision procedure: satisfiability of a formula set over exactly
+// its own agents, with the verdicts of the exact tableau, without building
+// every state and every move vector.
+//
+// Reentrant: `translate` (Closure.hpp) reads formula values and must run on
+// the thread that owns them; `decide` reads only the closure and keeps all
+// its data in the call, so decisions may run on several threads at once.
+
+#include "solver/Closure.hpp"
+
+#include <cstddef>
+
+namespace vorn::solver {
+
+// What a decision did; the figures that vorn-check reports.
+struct figures {
+  std::size_t prestates = 0;    // distinct formula sets met
+  std::size_t states = 0;       // distinct states found
+  std::size_t sat_calls = 0;    // calls of the SAT solver
+  std::size_t cache_hits = 0;   // prestates and states met again
+  std::size_t eliminated = 0;   // states found dead
+  std::size_t learnt = 0;       // clauses learnt from dead prestates
+  std::size_t rounds = 0;       // survivor computations
+};
+
+struct fast_result {
+  bool satisfiable = false;
+  figures counts;
+};
+
+fast_result decide(const closure& c);
+
+} // namespace vorn::solver

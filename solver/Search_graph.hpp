@@ -1,0 +1,87 @@
+#pragma once
+// The part of the tableau that a fast decision has explored: prestates
+// (formula sets that some successor must satisfy) with the states found for
+// them so far, and states (atom sets, see Expansion_solver) with their
+// successor obligations. Both are shared by content: a formula set or an
+// atom set met again is the same vertex.
+
+#include "solver/Expansion_solver.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace vorn::solver {
+
+using vertex_index = std::uint32_t;
+
+struct prestate_record {
+  std::vector<std::int32_t> formulas;  // sorted node ids
+  std::vector<vertex_index> states;    // found so far
+  std::vector<vertex_index> parents;   // states that must reach it
+  std::size_t live_states = 0;         // states not known to be dead
+  bool exhausted = false;              // every minimal state is found
+  bool dead = false;                   // exhausted, every state dead
+  int activation = 0;                  // switches its blocking clauses on
+  // When it has no state at all: formulas that have none together.
+  std::vector<std::int32_t> core;
+};
+
+struct state_record {
+  std::vector<int> atoms;                  // the key
+  std::vector<std::int32_t> pending;       // postponed eventualities
+  std::vector<vertex_index> obligations;   // prestates
+  // Per obligation: the next-time node that demands each of its formulas.
+  std::vector<std::vector<std::int32_t>> demanded_by;
+  std::vector<vertex_index> prestates;     // prestates it is a state of
+  bool dead = false;                       // cannot be in any model
+};
+
+class search_graph {
+public:
+  explicit search_graph(std::size_t eventualities)
+      : pending_states_(eventualities) {}
+
+  // The prestate of a formula set, made when new (`fresh`).
+  vertex_index prestate(const std::vector<std::int32_t>& formulas,
+                        bool& fresh);
+  // The state of an atom set, made when new (`fresh`).
+  vertex_index state(const expansion_solver::found_state& found, bool& fresh);
+  void attach(vertex_index prestate, vertex_index state);
+
+  prestate_record& prestate_at(vertex_index i) { return prestates_[i]; }
+  state_record& state_at(vertex_index i) { return states_[i]; }
+  const prestate_record& prestate_at(vertex_index i) const {
+    return prestates_[i];
+  }
+  const state_record& state_at(vertex_index i) const { return states_[i]; }
+  std::size_t prestate_count() const { return prestates_.size(); }
+  std::size_t state_count() const { return states_.size(); }
+  std::size_t eventuality_count() const { return pending_states_.size(); }
+  // Every state found that postpones the eventuality.
+  const std::vector<vertex_index>& pending_states(std::size_t e) const {
+    return pending_states_[e];
+  }
+
+private:
+  template <class T> struct vector_hash {
+    std::size_t operator()(const std::vector<T>& v) const {
+      std::size_t h = v.size();
+      for (T x : v)
+        h = h * 0x9E3779B97F4A7C15ull + static_cast<std::size_t>(x) + 1;
+      return h;
+    }
+  };
+
+  std::vector<prestate_record> prestates_;
+  std::vector<state_record> states_;
+  std::unordered_map<std::vector<std::int32_t>, vertex_index,
+                     vector_hash<std::int32_t>>
+      prestate_index_;
+  std::unordered_map<std::vector<int>, vertex_index, vector_hash<int>>
+      state_index_;
+  std::vector<std::vector<vertex_index>> pending_states_;
+};
+
+} // namespace vorn::solver

@@ -1,0 +1,171 @@
+#include "solver/Successor_obligations.hpp"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace vorn::solver {
+namespace {
+
+using index_list = std::vector<std::size_t>;
+
+// Maximal sets of pairwise compatible candidates (Bron-Kerbosch with a
+// pivot): `compatible[i][j]` for candidate positions i, j.
+class maximal_families {
+public:
+  explicit maximal_families(const std::vector<std::vector<char>>& compatible)
+      : compatible_(compatible) {}
+
+  std::vector<index_list> of(const index_list& candidates) {
+    found_.clear();
+    index_list chosen;
+    extend(chosen, candidates, {});
+    return found_;
+  }
+
+private:
+  void extend(index_list& chosen, index_list open, index_list closed) {
+    if (open.empty()) {
+      if (closed.empty())
+        found_.push_back(chosen);
+      return;
+    }
+    // The pivot with the most compatible open candidates: only the others
+    // need a branch of their own.
+    std::size_t pivot = open.front();
+    std::size_t best = 0;
+    for (std::size_t u : open) {
+      std::size_t n = 0;
+      for (std::size_t v : open)
+        n += compatible_[u][v] ? 1 : 0;
+      if (n >= best) {
+        best = n;
+        pivot = u;
+      }
+    }
+    index_list branches;
+    for (std::size_t v : open)
+      if (!compatible_[pivot][v])
+        branches.push_back(v);
+    for (std::size_t v : branches) {
+      index_list next_open, next_closed;
+      for (std::size_t u : open)
+        if (compatible_[v][u])
+          next_open.push_back(u);
+      for (std::size_t u : closed)
+        if (compatible_[v][u])
+          next_closed.push_back(u);
+      chosen.push_back(v);
+      extend(chosen, std::move(next_open), std::move(next_closed));
+      chosen.pop_back();
+      open.erase(std::find(open.begin(), open.end(), v));
+      closed.push_back(v);
+    }
+  }
+
+  const std::vector<std::vector<char>>& compatible_;
+  std::vector<index_list> found_;
+};
+
+struct obligation_builder {
+  std::vector<std::pair<std::int32_t, std::int32_t>> entries; // body, next
+
+  void add(const closure& c, std::int32_t next) {
+    entries.emplace_back(c.nodes[next].first, next);
+  }
+
+  obligation finish() {
+    std::sort(entries.begin(), entries.end());
+    obligation o;
+    for (const auto& [body, next] : entries) {
+      if (!o.formulas.empty() && o.formulas.back() == body)
+        continue;
+      o.formulas.push_back(body);
+      o.demanded_by.push_back(next);
+    }
+    return o;
+  }
+};
+
+void drop_subsumed(std::vector<obligation>& obligations) {
+  std::stable_sort(obligations.begin(), obligations.end(),
+                   [](const obligation& a, const obligation& b) {
+                     return a.formulas.size() > b.formulas.size();
+                   });
+  std::vector<obligation> kept;
+  for (auto& o : obligations) {
+    bool subsumed = std::any_of(kept.begin(), kept.end(), [&](const auto& k) {
+      return std::includes(k.formulas.begin(), k.formulas.end(),
+                           o.formulas.begin(), o.formulas.end());
+    });
+    if (!subsumed)
+      kept.push_back(std::move(o));
+  }
+  obligations = std::move(kept);
+}
+
+} // namespace
+
+std::vector<obligation> successor_obligations(
+    const closure& c, const std::vector<std::int32_t>& nexts) {
+  std::vector<std::int32_t> unconditional, positives, negatives;
+  for (std::int32_t n : nexts) {
+    const node& x = c.nodes[n];
+    if (x.kind == node_kind::next_dual)
+      negatives.push_back(n);
+    else if (c.coalitions[x.coalition].empty())
+      unconditional.push_back(n);
+    else
+      positives.push_back(n);
+  }
+  auto coalition_of = [&](std::int32_t n) -> const coalition_bits& {
+    return c.coalitions[c.nodes[n].coalition];
+  };
+  std::vector<std::vector<char>> compatible(
+      positives.size(), std::vector<char>(positives.size(), 0));
+  for (std::size_t i = 0; i < positives.size(); ++i)
+    for (std::size_t j = 0; j < positives.size(); ++j)
+      compatible[i][j] =
+          i != j && coalition_of(positives[i]).disjoint_from(
+                        coalition_of(positives[j]));
+  maximal_families families(compatible);
+
+  auto family_obligation = [&](const index_list& family,
+                               std::int32_t negative) {
+    obligation_builder b;
+    for (std::int32_t n : unconditional)
+      b.add(c, n);
+    for (std::size_t i : family)
+      b.add(c, positives[i]);
+    if (negative >= 0)
+      b.add(c, negative);
+    return b.finish();
+  };
+
+  std::vector<obligation> result;
+  index_list all(positives.size());
+  for (std::size_t i = 0; i < all.size(); ++i)
+    all[i] = i;
+  for (const index_list& family : families.of(all)) {
+    coalition_bits joint(c.agents);
+    for (std::size_t i : family)
+      joint.unite(coalition_of(positives[i]));
+    bool joinable = std::any_of(negatives.begin(), negatives.end(),
+                                [&](std::int32_t n) {
+                                  return joint.subset_of(coalition_of(n));
+                                });
+    if (!joinable)
+      result.push_back(family_obligation(family, -1));
+  }
+  for (std::int32_t negative : negatives) {
+    index_list inside;
+    for (std::size_t i = 0; i < positives.size(); ++i)
+      if (coalition_of(positives[i]).subset_of(coalition_of(negative)))
+        inside.push_back(i);
+    for (const index_list& family : families.of(inside))
+      result.push_back(family_obligation(family, negative));
+  }
+  drop_subsumed(result);
+  return result;
+}
+
+} // namespace vorn::solver

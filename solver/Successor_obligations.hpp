@@ -1,0 +1,37 @@
+#pragma once
+// The one-step rule of coalition logic. A state's next-time formulas are
+// satisfiable together exactly when, for every family of its positive
+// next-time formulas whose coalitions are pairwise disjoint, the bodies of
+// the family hold in some successor, alone and together with the body of
+// each negative next-time formula whose coalition contains every coalition
+// of the family. Positive formulas of the empty coalition are disjoint from
+// everything and join every family.
+//
+// A successor that satisfies a larger set satisfies every subset, so only
+// maximal families are kept, and a family alone only when no negative
+// formula can join it. These sets are exactly the successor sets that the
+// move vectors of the state produce, up to subsets.
+
+#include "solver/Closure.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace vorn::solver {
+
+// One successor obligation: the formulas (sorted, distinct) that a
+// successor must satisfy, and for each one the next-time node of the state
+// that demands it. Any state holding those next-time nodes has an
+// obligation that contains these formulas.
+struct obligation {
+  std::vector<std::int32_t> formulas;
+  std::vector<std::int32_t> demanded_by;
+};
+
+// `nexts`: the next and next_dual nodes that hold in a state. Returns its
+// obligations, none a subset of another; a state without next-time formulas
+// has the single empty obligation (some successor must exist).
+std::vector<obligation> successor_obligations(
+    const closure& c, const std::vector<std::int32_t>& nexts);
+
+} // namespace vorn::solver

@@ -1,0 +1,222 @@
+// The fast engine: the exact engine's verdict on every formula of the guard
+// corpus, the preselected formulas and the semantic cases; the one-step rule
+// of coalition logic on its own; decisions on two threads at once.
+
+#include "Test_support.hpp"
+#include "embed/Vorn_embed.hpp"
+#include "formula/Parser_formula.hpp"
+#include "solver/Fast_decision.hpp"
+#include "solver/Successor_obligations.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace vorn;
+using namespace vorn::test_support;
+namespace fs = std::filesystem;
+
+const fs::path fixtures = VORN_FIXTURES;
+
+embed::verdict fast_verdict(const std::string& text) {
+  embed::decide_options fast;
+  fast.which = embed::engine::fast;
+  return embed::decide(text, fast).outcome;
+}
+
+// Both engines on every formula; the failure names the formula.
+void expect_same_verdicts(const std::vector<std::string>& formulas) {
+  for (const std::string& f : formulas) {
+    SCOPED_TRACE(f);
+    const embed::decision exact = embed::decide(f);
+    ASSERT_NE(exact.outcome, embed::verdict::error);
+    EXPECT_EQ(fast_verdict(f), exact.outcome);
+  }
+}
+
+std::vector<std::string> lines_of_file(const fs::path& file, bool tabbed) {
+  std::ifstream in(file);
+  std::vector<std::string> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (tabbed) {
+      std::size_t tab = line.find('\t');
+      if (tab == std::string::npos)
+        continue;
+      line = line.substr(tab + 1);
+    }
+    if (!line.empty())
+      out.push_back(line);
+  }
+  return out;
+}
+
+TEST(FastEngine, AgreesWithTheExactEngineOnTheGuardCorpus) {
+  auto formulas = lines_of_file(fixtures / "guard" / "corpus.tsv", true);
+  ASSERT_EQ(formulas.size(), 501u);
+  expect_same_verdicts(formulas);
+}
+
+TEST(FastEngine, AgreesWithTheExactEngineOnThePreselectedFormulas) {
+  auto formulas = lines_of_file(fixtures / "preselected.txt", false);
+  ASSERT_EQ(formulas.size(), 42u);
+  expect_same_verdicts(formulas);
+}
+
+// Known verdicts, each a point where the logic is easy to get wrong: the
+// agents are exactly those of the input, the grand coalition's negated
+// next-time formula, eventualities of both kinds, empty coalitions.
+TEST(FastEngine, DecidesTheSemanticCases) {
+  struct Case {
+    const char* text;
+    bool satisfiable;
+  };
+  const Case cases[] = {
+      {"p", true},
+      {"p /\\ ~p", false},
+      {"(p/\\q) /\\ <<1>>G~(p /\\ q)", false},
+      {"<<1>>Gp /\\ ~<<2>>F<<1>>Gp", false},
+      {"<<1>>Xp /\\ ~<<1>>Xp", false},
+      {"~<<1,2>>Xp /\\ <<1>>Gp", false},
+      {"~<<1,2>>Xp /\\ <<1,2,3>>Gp", true},
+      {"<<1,2,3>>G<<2,3>>G(p/\\q) /\\ <<4>>X~p", false},
+      {"<<1>>G~q /\\<<2>>pUq", false},
+      {"<<1>>Gp /\\ ~<<1,2>>Gp", false},
+      {"~(<<1>>Gp \\/ <<1>>G~p)", true},
+      {"~<<1>>pU~<<2>>qUr", true},
+      {"<<>>G<<>>p U q", true},
+      {"<<1>>p U q \\/ ~<<1>>Gq", true},
+      // Over agents {1, 2} the grand coalition decides every outcome.
+      {"~<<1,2>>Xp /\\ ~<<1,2>>X~p", false},
+      {"~<<1,2>>Xp /\\ ~<<1,2>>X~p /\\ <<3>>Xq", true},
+      // Disjoint coalitions combine; overlapping ones need not.
+      {"<<1>>Xp /\\ <<2>>X~p", false},
+      {"<<1>>Xp /\\ <<1,2>>X~p", true},
+      {"<<1>>Xp /\\ <<1>>Xq /\\ ~<<1>>X(p /\\ q)", true},
+      {"<<1>>Xp /\\ ~<<2>>Xp", true},
+      {"<<1>>Xp /\\ ~<<1,2>>Xp", false},
+      {"<<>>Xp /\\ ~<<1>>Xp", false},
+      // Eventualities that can never be met.
+      {"<<1>>Fp /\\ <<>>G~p", false},
+      {"~<<1>>Gp /\\ <<>>Gp", false},
+      {"<<1>>F p /\\ <<2>>G ~p", false},
+      {"<<1>>F p /\\ <<1,2>>G ~p", true},
+      {"<<1,2>>F p /\\ <<1,2>>G ~p /\\ <<3>>X q", true},
+      {"<<>>G (<<1>>Fp) /\\ <<>>G(~p \\/ <<2>>X~p)", true},
+  };
+  std::vector<std::string> formulas;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    formulas.push_back(c.text);
+    EXPECT_EQ(fast_verdict(c.text), c.satisfiable
+                                        ? embed::verdict::satisfiable
+                                        : embed::verdict::unsatisfiable);
+  }
+  expect_same_verdicts(formulas);
+}
+
+TEST(FastEngine, ReportsTheParsersFailures) {
+  embed::decide_options fast;
+  fast.which = embed::engine::fast;
+  for (const char* text : {"p /\\", "p $ q", ""}) {
+    SCOPED_TRACE(text);
+    const embed::decision exact = embed::decide(text);
+    const embed::decision d = embed::decide(text, fast);
+    EXPECT_EQ(d.outcome, embed::verdict::error);
+    EXPECT_EQ(d.error_message, exact.error_message);
+  }
+}
+
+TEST(FastEngine, ReportsItsFigures) {
+  embed::decide_options fast;
+  fast.which = embed::engine::fast;
+  const embed::decision d = embed::decide("<<1>>Xp /\\ <<2>>X~p", fast);
+  EXPECT_EQ(d.used, embed::engine::fast);
+  EXPECT_EQ(d.outcome, embed::verdict::unsatisfiable);
+  EXPECT_GE(d.figures.sat_calls, 2u); // the initial set, then its successor
+  EXPECT_GE(d.figures.prestates, 2u);
+  EXPECT_GE(d.figures.eliminated, 1u);
+  EXPECT_EQ(d.counts.pretableau_states, 0u);
+}
+
+// Formulas are read on this thread; the two decisions then run at once.
+TEST(FastEngine, DecidesOnTwoThreadsAtOnce) {
+  const std::vector<std::string> texts = {
+      "<<1>>F p1 /\\ <<2>>F p2 /\\ <<3>>F p3 /\\ <<1>>G ~(p1 /\\ p2)",
+      "<<1,2>>G <<2,3>>G <<1,2>>G (p /\\ q) /\\ <<3>>X ~p",
+      "<<1>>X(a \\/ b) /\\ <<2>>X(a \\/ c) /\\ <<3>>X(b \\/ c) /\\ "
+      "<<>>G(~(a /\\ b) /\\ ~(a /\\ c) /\\ ~(b /\\ c))",
+      "~<<1>>G p /\\ <<>>G(p \\/ q) /\\ <<2>>q U r",
+  };
+  std::vector<solver::closure> closures;
+  for (const auto& t : texts)
+    closures.push_back(solver::translate(Parser_formula::main(t)));
+  std::vector<bool> sequential;
+  for (const auto& c : closures)
+    sequential.push_back(solver::decide(c).satisfiable);
+  for (std::size_t i = 0; i < closures.size(); ++i)
+    for (std::size_t j = i; j < closures.size(); ++j) {
+      bool first = false, second = false;
+      std::thread a([&] { first = solver::decide(closures[i]).satisfiable; });
+      std::thread b([&] { second = solver::decide(closures[j]).satisfiable; });
+      a.join();
+      b.join();
+      EXPECT_EQ(first, sequential[i]) << texts[i];
+      EXPECT_EQ(second, sequential[j]) << texts[j];
+    }
+}
+
+// The successor sets of one state, as sorted lists of body texts.
+std::vector<std::vector<std::string>> obligations_of(const std::string& text) {
+  const solver::closure c = solver::translate(Parser_formula::main(text));
+  std::vector<std::int32_t> nexts;
+  for (std::int32_t id : c.input) {
+    solver::node_kind k = c.nodes[static_cast<std::size_t>(id)].kind;
+    if (k == solver::node_kind::next || k == solver::node_kind::next_dual)
+      nexts.push_back(id);
+  }
+  std::vector<std::vector<std::string>> out;
+  auto name = [&](std::int32_t id) {
+    const solver::node& n = c.nodes[static_cast<std::size_t>(id)];
+    return std::string(n.positive ? "" : "~") +
+           c.proposition_names[n.proposition];
+  };
+  for (const auto& o : solver::successor_obligations(c, nexts)) {
+    std::vector<std::string> bodies;
+    for (std::int32_t f : o.formulas)
+      bodies.push_back(name(f));
+    std::sort(bodies.begin(), bodies.end());
+    out.push_back(bodies);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(SuccessorObligations, FollowTheOneStepRule) {
+  using sets = std::vector<std::vector<std::string>>;
+  // Disjoint coalitions join one family; the empty coalition joins all.
+  EXPECT_EQ(obligations_of("<<1>>Xa ; <<2>>Xb ; <<>>Xc"),
+            (sets{{"a", "b", "c"}}));
+  // Overlapping coalitions give one family each.
+  EXPECT_EQ(obligations_of("<<1>>Xa ; <<1,2>>Xb"), (sets{{"a"}, {"b"}}));
+  // A negative formula takes the families inside its coalition; a family
+  // that no negative formula can join stands alone.
+  EXPECT_EQ(obligations_of("<<1>>Xa ; <<2>>Xb ; ~<<1,3>>Xc"),
+            (sets{{"a", "b"}, {"a", "~c"}}));
+  // A family that a negative formula can join is not needed alone.
+  EXPECT_EQ(obligations_of("<<1>>Xa ; ~<<1>>Xb"), (sets{{"a", "~b"}}));
+  // Without positive formulas, each negative one stands alone.
+  EXPECT_EQ(obligations_of("~<<1>>Xa ; ~<<2>>Xb"), (sets{{"~a"}, {"~b"}}));
+  // No next-time formula: some successor must still exist.
+  EXPECT_EQ(obligations_of("p"), (sets{{}}));
+}
+
+} // namespace
