@@ -6,10 +6,21 @@ namespace vorn::solver {
 
 namespace {
 constexpr int satisfiable = 10;
-}
+constexpr int unsatisfiable = 20;
+// A smaller core is only worth a quick search: a hard core (a pigeonhole
+// problem) is kept as found.
+constexpr int core_search_conflicts = 1000;
+} // namespace
 
 expansion_solver::expansion_solver(const closure& c)
     : closure_(c), sat_(std::make_unique<CaDiCaL::Solver>()) {
+  // Every variable starts false: expansions hold no more than they must,
+  // postpone no eventuality they can fulfil, and propositions, which in
+  // coalition-logic problems often name the choices that bring next-time
+  // formulas with them, stay false unless needed. Only the first value:
+  // forcing it for good would cost the solver its saved phases, which hard
+  // propositional problems need.
+  sat_->set("phase", 0);
   next_variable_ = static_cast<int>(c.propositions) + 1;
   truth_variable_ = next_variable_++;
   node_variable_.assign(c.nodes.size(), 0);
@@ -19,23 +30,16 @@ expansion_solver::expansion_solver(const closure& c)
         k != node_kind::falsity)
       node_variable_[i] = next_variable_++;
   }
-  std::vector<int> pending_variable(c.eventualities.size());
-  for (int& v : pending_variable)
+  pending_variable_.resize(c.eventualities.size());
+  for (int& v : pending_variable_) {
     v = next_variable_++;
-  atom_next_.assign(static_cast<std::size_t>(next_variable_), -1);
-  atom_pending_.assign(static_cast<std::size_t>(next_variable_), -1);
-  for (std::size_t e = 0; e < pending_variable.size(); ++e) {
-    atoms_.push_back(pending_variable[e]);
-    atom_pending_[static_cast<std::size_t>(pending_variable[e])] =
-        static_cast<std::int32_t>(e);
   }
+  visited_.assign(c.nodes.size(), 0);
 
   add_clause({truth_variable_});
   for (std::size_t i = 0; i < c.nodes.size(); ++i) {
     const node& n = c.nodes[i];
     const int v = node_variable_[i];
-    if (v != 0)
-      sat_->phase(-v); // expansions hold no more than they must
     switch (n.kind) {
     case node_kind::truth:
     case node_kind::falsity:
@@ -50,22 +54,20 @@ expansion_solver::expansion_solver(const closure& c)
       break;
     case node_kind::next:
     case node_kind::next_dual:
-      atoms_.push_back(v);
-      atom_next_[static_cast<std::size_t>(v)] = static_cast<std::int32_t>(i);
       break;
     case node_kind::always:
       add_clause({-v, literal(n.first)});
       add_clause({-v, literal(n.unfolding)});
       break;
     case node_kind::until: {
-      const int pending = pending_variable[static_cast<std::size_t>(n.eventuality)];
+      const int pending = pending_variable_[static_cast<std::size_t>(n.eventuality)];
       add_clause({-v, literal(n.second), pending});
       add_clause({-pending, literal(n.first)});
       add_clause({-pending, literal(n.unfolding)});
       break;
     }
     case node_kind::always_dual: {
-      const int pending = pending_variable[static_cast<std::size_t>(n.eventuality)];
+      const int pending = pending_variable_[static_cast<std::size_t>(n.eventuality)];
       add_clause({-v, literal(n.first), pending});
       add_clause({-pending, literal(n.unfolding)});
       break;
@@ -76,9 +78,6 @@ expansion_solver::expansion_solver(const closure& c)
       break;
     }
   }
-  for (int a : atoms_)
-    sat_->phase(-a);
-  std::sort(atoms_.begin(), atoms_.end());
 }
 
 int expansion_solver::literal(std::int32_t id) const {
@@ -115,12 +114,127 @@ bool expansion_solver::solve_assuming(
   return sat_->solve() == satisfiable;
 }
 
-std::vector<int> expansion_solver::true_atoms() {
-  std::vector<int> result;
-  for (int a : atoms_)
-    if (sat_->val(a) > 0)
-      result.push_back(a);
-  return result;
+bool expansion_solver::holds(std::int32_t node) {
+  return sat_->val(literal(node)) > 0;
+}
+
+// The atoms that the formulas need in the current model: a walk down from
+// them that follows, at each choice, a branch the model makes true, and
+// fulfils an eventuality whose goal holds.
+expansion_solver::found_state
+expansion_solver::needed_atoms(const std::vector<std::int32_t>& formulas) {
+  found_state s;
+  std::vector<std::int32_t> todo(formulas.rbegin(), formulas.rend());
+  std::vector<std::int32_t> seen;
+  auto visit = [&](std::int32_t n) {
+    if (!visited_[static_cast<std::size_t>(n)]) {
+      visited_[static_cast<std::size_t>(n)] = 1;
+      seen.push_back(n);
+      todo.push_back(n);
+    }
+  };
+  auto take_next = [&](std::int32_t n) {
+    if (!visited_[static_cast<std::size_t>(n)]) {
+      visited_[static_cast<std::size_t>(n)] = 1;
+      seen.push_back(n);
+      s.nexts.push_back(n);
+    }
+  };
+  for (std::int32_t f : formulas)
+    visited_[static_cast<std::size_t>(f)] = 1;
+  seen.assign(formulas.begin(), formulas.end());
+  while (!todo.empty()) {
+    const std::int32_t id = todo.back();
+    todo.pop_back();
+    const node& n = closure_.nodes[static_cast<std::size_t>(id)];
+    switch (n.kind) {
+    case node_kind::truth:
+    case node_kind::falsity:
+    case node_kind::literal:
+      break;
+    case node_kind::conjunction:
+      visit(n.first);
+      visit(n.second);
+      break;
+    case node_kind::disjunction:
+      // A disjunct needed elsewhere serves here too (what is visited holds).
+      if (visited_[static_cast<std::size_t>(n.first)] ||
+          visited_[static_cast<std::size_t>(n.second)])
+        break;
+      visit(holds(n.first) ? n.first : n.second);
+      break;
+    case node_kind::next:
+    case node_kind::next_dual:
+      visited_[static_cast<std::size_t>(id)] = 1;
+      s.nexts.push_back(id);
+      break;
+    case node_kind::always:
+      visit(n.first);
+      take_next(n.unfolding);
+      break;
+    case node_kind::until:
+      if (holds(n.second)) {
+        visit(n.second);
+      } else {
+        visit(n.first);
+        take_next(n.unfolding);
+        s.pending.push_back(n.eventuality);
+      }
+      break;
+    case node_kind::always_dual:
+      if (holds(n.first)) {
+        visit(n.first);
+      } else {
+        take_next(n.unfolding);
+        s.pending.push_back(n.eventuality);
+      }
+      break;
+    case node_kind::until_dual:
+      visit(n.second);
+      if (holds(n.first))
+        visit(n.first);
+      else
+        take_next(n.unfolding);
+      break;
+    }
+  }
+  for (std::int32_t n : seen)
+    visited_[static_cast<std::size_t>(n)] = 0;
+  std::sort(s.nexts.begin(), s.nexts.end());
+  s.nexts.erase(std::unique(s.nexts.begin(), s.nexts.end()), s.nexts.end());
+  std::sort(s.pending.begin(), s.pending.end());
+  s.pending.erase(std::unique(s.pending.begin(), s.pending.end()),
+                  s.pending.end());
+  for (std::int32_t n : s.nexts)
+    s.atoms.push_back(node_variable_[static_cast<std::size_t>(n)]);
+  for (std::int32_t e : s.pending)
+    s.atoms.push_back(pending_variable_[static_cast<std::size_t>(e)]);
+  std::sort(s.atoms.begin(), s.atoms.end());
+  return s;
+}
+
+// Drops formulas from an unsatisfiable core while it stays one: smaller
+// cores make stronger learnt clauses.
+std::vector<std::int32_t>
+expansion_solver::smaller_core(std::vector<std::int32_t> core) {
+  for (std::size_t i = 0; i < core.size() && core.size() > 1;) {
+    std::vector<std::int32_t> without = core;
+    without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
+    for (std::int32_t f : without)
+      sat_->assume(literal(f));
+    sat_->limit("conflicts", core_search_conflicts);
+    ++calls_;
+    if (sat_->solve() != unsatisfiable) {
+      ++i;
+      continue;
+    }
+    std::vector<std::int32_t> kept;
+    for (std::int32_t f : without)
+      if (sat_->failed(literal(f)))
+        kept.push_back(f);
+    core = std::move(kept);
+  }
+  return core;
 }
 
 std::optional<expansion_solver::found_state>
@@ -129,38 +243,16 @@ expansion_solver::find(const std::vector<std::int32_t>& formulas,
   if (!solve_assuming(formulas, activation)) {
     why = {};
     why.blocked = activation != 0 && sat_->failed(activation);
-    if (!why.blocked)
+    if (!why.blocked) {
       for (std::int32_t f : formulas)
         if (sat_->failed(literal(f)))
           why.core.push_back(f);
+      why.core = smaller_core(std::move(why.core));
+      std::sort(why.core.begin(), why.core.end());
+    }
     return std::nullopt;
   }
-  std::vector<int> atoms = true_atoms();
-  // Shrink to a subset-minimal atom set: ask for a model whose atoms are a
-  // proper subset of the current ones until there is none.
-  while (!atoms.empty()) {
-    for (int a : atoms_)
-      if (!std::binary_search(atoms.begin(), atoms.end(), a))
-        sat_->assume(-a);
-    for (int a : atoms)
-      sat_->constrain(-a);
-    sat_->constrain(0);
-    if (!solve_assuming(formulas, activation))
-      break;
-    atoms = true_atoms();
-  }
-  found_state s;
-  s.atoms = atoms;
-  for (int a : atoms) {
-    const auto v = static_cast<std::size_t>(a);
-    if (atom_next_[v] >= 0)
-      s.nexts.push_back(atom_next_[v]);
-    else
-      s.pending.push_back(atom_pending_[v]);
-  }
-  std::sort(s.nexts.begin(), s.nexts.end());
-  std::sort(s.pending.begin(), s.pending.end());
-  return s;
+  return needed_atoms(formulas);
 }
 
 void expansion_solver::block(int activation, const std::vector<int>& atoms) {

@@ -8,8 +8,11 @@
 // holds (its successor obligations) and the eventualities it postpones
 // ("pending": it holds an until without its goal, or a negated always
 // without the negated body). A state with fewer atoms is never worse, so
-// only subset-minimal atom sets are returned, and each prestate blocks the
-// supersets of the states it has already returned.
+// a state is read off the SAT model by walking down from the prestate's
+// formulas and keeping only what they need (a goal that holds fulfils its
+// eventuality at once), and each prestate blocks the supersets of the states
+// it has already returned. Any state may be returned: a superset of it is
+// never better, so blocking supersets loses nothing.
 //
 // One solver serves every prestate of a decision: the expansion clauses are
 // added once, each prestate assumes its formulas and an activation literal
@@ -64,18 +67,19 @@ public:
 
 private:
   int literal(std::int32_t node) const;
+  bool holds(std::int32_t node);
+  found_state needed_atoms(const std::vector<std::int32_t>& formulas);
+  std::vector<std::int32_t> smaller_core(std::vector<std::int32_t> core);
   bool solve_assuming(const std::vector<std::int32_t>& formulas,
                       int activation);
-  std::vector<int> true_atoms();
   void add_clause(std::initializer_list<int> lits);
 
   const closure& closure_;
   std::unique_ptr<CaDiCaL::Solver> sat_;
   std::vector<int> node_variable_;        // 0 for literal nodes
   int truth_variable_ = 0;
-  std::vector<int> atoms_;                // every atom variable
-  std::vector<std::int32_t> atom_next_;   // per variable: next node or -1
-  std::vector<std::int32_t> atom_pending_;// per variable: eventuality or -1
+  std::vector<int> pending_variable_;     // per eventuality
+  std::vector<char> visited_;             // per node, during a walk
   int next_variable_ = 0;
   std::size_t calls_ = 0;
 };

@@ -67,22 +67,21 @@ private:
       std::vector<char> seen(graph_.prestate_count(), 0);
       std::deque<vertex_index> queue{initial_};
       seen[initial_] = 1;
-      bool interrupted = false;
-      while (!queue.empty() && !interrupted) {
+      const std::size_t deaths = counts_.eliminated;
+      auto interrupted = [&] { return counts_.eliminated != deaths; };
+      while (!queue.empty() && !interrupted()) {
         vertex_index p = queue.front();
         queue.pop_front();
-        if (!graph_.prestate_at(p).exhausted &&
-            graph_.prestate_at(p).live_states == 0) {
-          const std::size_t deaths = counts_.eliminated;
+        if (needs_state(p))
           expand(p);
-          if (counts_.eliminated != deaths) {
-            interrupted = true;
-            break;
-          }
-        }
-        for (vertex_index s : graph_.prestate_at(p).states) {
+        for (std::size_t i = 0;
+             i < graph_.prestate_at(p).states.size() && !interrupted(); ++i) {
+          const vertex_index s = graph_.prestate_at(p).states[i];
           if (graph_.state_at(s).dead)
             continue;
+          resolve_obligations(s);
+          if (graph_.state_at(s).dead)
+            break;
           for (vertex_index o : graph_.state_at(s).obligations) {
             if (o >= seen.size())
               seen.resize(graph_.prestate_count(), 0);
@@ -93,8 +92,36 @@ private:
           }
         }
       }
-      if (!interrupted)
+      if (!interrupted())
         return !graph_.prestate_at(initial_).dead;
+    }
+  }
+
+  bool needs_state(vertex_index p) const {
+    return !graph_.prestate_at(p).exhausted &&
+           graph_.prestate_at(p).live_states == 0;
+  }
+
+  // Turns the state's remaining obligations into prestates and gives each a
+  // first state, stopping when one turns out dead (and so the state).
+  void resolve_obligations(vertex_index s) {
+    for (;;) {
+      state_record& st = graph_.state_at(s);
+      if (st.dead || st.obligations.size() == st.unresolved.size())
+        return;
+      obligation& o = st.unresolved[st.obligations.size()];
+      bool fresh = false;
+      vertex_index q = graph_.prestate(o.formulas, fresh);
+      if (!fresh)
+        ++counts_.cache_hits;
+      st.obligations.push_back(q);
+      st.demanded_by.push_back(o.demanded_by);
+      graph_.prestate_at(q).parents.push_back(s);
+      if (graph_.prestate_at(q).dead)
+        dying_.push_back(q);
+      else if (needs_state(q))
+        expand(q);
+      settle_deaths();
     }
   }
 
@@ -154,18 +181,8 @@ private:
       ++counts_.cache_hits;
       return;
     }
-    for (obligation& o : successor_obligations(closure_, found->nexts)) {
-      bool new_prestate = false;
-      vertex_index q = graph_.prestate(o.formulas, new_prestate);
-      if (!new_prestate)
-        ++counts_.cache_hits;
-      graph_.state_at(s).obligations.push_back(q);
-      graph_.state_at(s).demanded_by.push_back(std::move(o.demanded_by));
-      graph_.prestate_at(q).parents.push_back(s);
-      if (graph_.prestate_at(q).dead)
-        dying_.push_back(q);
-    }
-    settle_deaths();
+    graph_.state_at(s).unresolved =
+        successor_obligations(closure_, found->nexts);
   }
 
   // The next-time nodes of state s that demand the core of obligation p.

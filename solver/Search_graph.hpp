@@ -6,6 +6,7 @@
 // atom set met again is the same vertex.
 
 #include "solver/Expansion_solver.hpp"
+#include "solver/Successor_obligations.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,10 @@ struct prestate_record {
 struct state_record {
   std::vector<int> atoms;                  // the key
   std::vector<std::int32_t> pending;       // postponed eventualities
+  // Its obligations, turned into prestates one by one as the search needs
+  // them (most states die at one of their first): `obligations` holds the
+  // prestates of the first ones, `unresolved` all, in order.
+  std::vector<obligation> unresolved;
   std::vector<vertex_index> obligations;   // prestates
   // Per obligation: the next-time node that demands each of its formulas.
   std::vector<std::vector<std::int32_t>> demanded_by;

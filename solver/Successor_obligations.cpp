@@ -86,17 +86,27 @@ struct obligation_builder {
   }
 };
 
+// Equal formula sets are one obligation. A set inside another needs no
+// check of its own either; looking for those costs a comparison per pair,
+// which only small lists are worth.
 void drop_subsumed(std::vector<obligation>& obligations) {
+  constexpr std::size_t compared_up_to = 64;
   std::stable_sort(obligations.begin(), obligations.end(),
                    [](const obligation& a, const obligation& b) {
-                     return a.formulas.size() > b.formulas.size();
+                     if (a.formulas.size() != b.formulas.size())
+                       return a.formulas.size() > b.formulas.size();
+                     return a.formulas < b.formulas;
                    });
   std::vector<obligation> kept;
   for (auto& o : obligations) {
-    bool subsumed = std::any_of(kept.begin(), kept.end(), [&](const auto& k) {
-      return std::includes(k.formulas.begin(), k.formulas.end(),
-                           o.formulas.begin(), o.formulas.end());
-    });
+    if (!kept.empty() && kept.back().formulas == o.formulas)
+      continue;
+    const bool subsumed =
+        obligations.size() <= compared_up_to &&
+        std::any_of(kept.begin(), kept.end(), [&](const auto& k) {
+          return std::includes(k.formulas.begin(), k.formulas.end(),
+                               o.formulas.begin(), o.formulas.end());
+        });
     if (!subsumed)
       kept.push_back(std::move(o));
   }

@@ -8,13 +8,14 @@ namespace {
 class survival {
 public:
   survival(const search_graph& g, unexplored mode, std::vector<char>& alive)
-      : g_(g), alive_(alive), open_(g.prestate_count(), 0),
+      : g_(g), optimistic_(mode == unexplored::optimistic), alive_(alive),
+        open_(g.prestate_count(), 0),
         live_(g.prestate_count(), 0), pending_(g.state_count(), 0),
         realised_(g.state_count(), 0), missing_(g.state_count(), 0),
         good_(g.prestate_count(), 0) {
     for (vertex_index p = 0; p < g.prestate_count(); ++p) {
       const prestate_record& pre = g.prestate_at(p);
-      open_[p] = mode == unexplored::optimistic && !pre.exhausted;
+      open_[p] = optimistic_ && !pre.exhausted;
       for (vertex_index s : pre.states)
         live_[p] += alive_[s] ? 1 : 0;
     }
@@ -40,6 +41,10 @@ private:
   bool has_successor(vertex_index p) const { return open_[p] || live_[p] > 0; }
 
   bool lacks_successor(vertex_index s) const {
+    // Obligations not yet turned into prestates are unexplored ones.
+    const state_record& st = g_.state_at(s);
+    if (!optimistic_ && st.obligations.size() < st.unresolved.size())
+      return true;
     for (vertex_index p : g_.state_at(s).obligations)
       if (!has_successor(p))
         return true;
@@ -125,6 +130,7 @@ private:
   }
 
   const search_graph& g_;
+  const bool optimistic_;
   std::vector<char>& alive_;
   std::vector<char> open_;
   std::vector<std::size_t> live_;
