@@ -148,8 +148,11 @@ decision decide_fast(std::string_view text) {
 }
 
 decision decide_here(std::string_view text, const decide_options& options) {
-  if (options.which == engine::fast)
-    return decide_fast(text);
+  if (options.which == engine::fast) {
+    decision d = decide_fast(text);
+    d.used = engine::fast; // failures too
+    return d;
+  }
   try {
     phase_clock clock(Report::processor_time());
     formula_set set = Parser_formula::parse(text);
