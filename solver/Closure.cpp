@@ -70,8 +70,8 @@ void collect_agents(formula f, std::map<agent, std::size_t>& agents,
   case kind::Neg:
     collect_agents(f.sub(), agents, seen);
     return;
-  case kind::Et:
-  case kind::Ou:
+  case kind::And:
+  case kind::Or:
     collect_agents(f.left(), agents, seen);
     collect_agents(f.right(), agents, seen);
     return;
@@ -126,9 +126,9 @@ private:
     }
     case kind::Neg:
       return convert(f.sub(), !neg);
-    case kind::Et:
-    case kind::Ou: {
-      const bool conjunctive = f.is(kind::Et) != neg;
+    case kind::And:
+    case kind::Or: {
+      const bool conjunctive = f.is(kind::And) != neg;
       node n{conjunctive ? node_kind::conjunction : node_kind::disjunction};
       n.first = convert(f.left(), neg);
       n.second = convert(f.right(), neg);

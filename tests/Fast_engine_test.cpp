@@ -158,7 +158,7 @@ TEST(FastEngine, DecidesOnTwoThreadsAtOnce) {
   };
   std::vector<solver::closure> closures;
   for (const auto& t : texts)
-    closures.push_back(solver::translate(Parser_formula::main(t)));
+    closures.push_back(solver::translate(Parser_formula::parse(t)));
   std::vector<bool> sequential;
   for (const auto& c : closures)
     sequential.push_back(solver::decide(c).satisfiable);
@@ -176,7 +176,7 @@ TEST(FastEngine, DecidesOnTwoThreadsAtOnce) {
 
 // The successor sets of one state, as sorted lists of body texts.
 std::vector<std::vector<std::string>> obligations_of(const std::string& text) {
-  const solver::closure c = solver::translate(Parser_formula::main(text));
+  const solver::closure c = solver::translate(Parser_formula::parse(text));
   std::vector<std::int32_t> nexts;
   for (std::int32_t id : c.input) {
     solver::node_kind k = c.nodes[static_cast<std::size_t>(id)].kind;
