@@ -118,6 +118,48 @@ TEST_F(Tools_end_to_end, ParseErrorInTheMiddleOfAFileDoesNotStopTheBatch) {
   EXPECT_EQ(lines_of(fine.out).size(), 2u);
 }
 
+// The fast engine on a batch: the same verdicts as the exact engine, its
+// own figures, and JSON that Python reads with the four counts null.
+TEST_F(Tools_end_to_end, FastEngineGivesTheExactVerdictsWithItsFigures) {
+  const std::string file = write("batch.txt", "<<1>>Xp /\\ ~<<1>>Xq\n"
+                                              "<<1>>Xp /\\ <<2>>X~p\n"
+                                              "<<1>>F p /\\ <<>>G ~p\n"
+                                              "<<1>>X\n");
+  run_result exact = run(check_binary, {"-F", file});
+  run_result fast = run(check_binary, {"--engine=fast", "-F", file});
+  EXPECT_EQ(fast.status, 1); // the last line does not parse
+  EXPECT_EQ(fast.err, "");
+  auto exact_lines = lines_of(exact.out), fast_lines = lines_of(fast.out);
+  ASSERT_EQ(fast_lines.size(), 4u) << fast.out;
+  ASSERT_EQ(exact_lines.size(), 4u) << exact.out;
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(text_verdict(fast_lines[i]), text_verdict(exact_lines[i]));
+  EXPECT_EQ(text_verdict(fast_lines[0]), "satisfiable");
+  EXPECT_NE(fast_lines[0].find("  seconds "), std::string::npos);
+  EXPECT_NE(fast_lines[0].find(" sat_calls "), std::string::npos);
+  EXPECT_EQ(fast_lines[0].find("tableau"), std::string::npos);
+
+  run_result json = shell("'" + check_binary +
+                          "' --engine=fast --format=json -F '" + file +
+                          "' > '" + (dir / "out.json").string() + "'");
+  EXPECT_EQ(json.status, 1);
+  const char* script = R"(
+import json, sys
+for text in open(sys.argv[1], encoding="utf-8"):
+    r = json.loads(text)
+    assert r["tableau_states"] is None and r["pretableau_states"] is None, r
+    decided = r["verdict"] in ("satisfiable", "unsatisfiable")
+    assert (r["sat_calls"] is not None) == decided, r
+    assert r["seconds"] is None or r["seconds"] >= 0, r
+    print(r["verdict"])
+)";
+  run_result parsed = python(script, (dir / "out.json").string());
+  ASSERT_EQ(parsed.status, 0) << parsed.err;
+  EXPECT_EQ(lines_of(parsed.out),
+            (std::vector<std::string>{"satisfiable", "unsatisfiable",
+                                      "unsatisfiable", parse_message}));
+}
+
 // vorn-gen piped into vorn-check, two at a time; every JSON line is read
 // back by Python's json module and the records come in input order.
 TEST_F(Tools_end_to_end, JsonFromAPipeReadBackByPython) {

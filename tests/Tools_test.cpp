@@ -157,7 +157,8 @@ TEST(Record_format, ModelColumnsWhenModelsAreAskedFor) {
                 .find(",\"model_states\":4,\"certified\":true,"
                       "\"model_seconds\":0.062500}\n"),
             std::string::npos);
-  EXPECT_EQ(csv_header(true).substr(csv_header(false).size() - 2),
+  EXPECT_EQ(csv_header(embed::engine::exact, true)
+                .substr(csv_header(embed::engine::exact, false).size() - 2),
             ",model_states,certified,model_seconds\r\n");
   r.model_states.reset();
   r.certified.reset();
@@ -182,6 +183,43 @@ TEST(Record_format, UndecidedRecordsHaveEmptyFigures) {
   const std::string json = format_record(r, output_format::json);
   EXPECT_NE(json.find("\"tableau_states\":null,"), std::string::npos);
   EXPECT_EQ(json.find("0.5"), std::string::npos);
+}
+
+// A fast record: the tableau counts empty (null), then the time of the
+// whole decision and the engine's own figures.
+TEST(Record_format, FastRecordsCarryTheEnginesFigures) {
+  check_record r = decided_record();
+  r.engine = embed::engine::fast;
+  r.counts = {};
+  r.seconds = 0.75;
+  r.figures = {5, 4, 9, 2, 1, 1, 3};
+  EXPECT_EQ(format_record(r, output_format::text),
+            "f.txt:7: satisfiable  seconds 0.750000 prestates 5 states 4 "
+            "sat_calls 9 cache_hits 2 eliminated 1 learnt 1 rounds 3  "
+            "p, \"q\"\n");
+  EXPECT_EQ(format_record(r, output_format::csv),
+            "f.txt,7,\"p, \"\"q\"\"\",satisfiable,,,,,0.750000,5,4,9,2,1,1,3\r\n");
+  EXPECT_EQ(format_record(r, output_format::json),
+            "{\"source\":\"f.txt\",\"line\":7,\"formula\":\"p, \\\"q\\\"\","
+            "\"verdict\":\"satisfiable\",\"pretableau_prestates\":null,"
+            "\"pretableau_states\":null,\"tableau_prestates\":null,"
+            "\"tableau_states\":null,\"seconds\":0.750000,\"prestates\":5,"
+            "\"states\":4,\"sat_calls\":9,\"cache_hits\":2,"
+            "\"eliminated\":1,\"learnt\":1,\"rounds\":3}\n");
+  r.decided = false;
+  r.verdict = "timeout";
+  EXPECT_EQ(format_record(r, output_format::text),
+            "f.txt:7: timeout  p, \"q\"\n");
+  EXPECT_EQ(format_record(r, output_format::csv),
+            "f.txt,7,\"p, \"\"q\"\"\",timeout,,,,,,,,,,,,\r\n");
+  EXPECT_EQ(format_record(r, output_format::json).find("0.75"),
+            std::string::npos);
+  // The header names the same fields, in the same order.
+  const std::string header = csv_header(embed::engine::fast);
+  EXPECT_EQ(header, "source,line,formula,verdict,pretableau_prestates,"
+                    "pretableau_states,tableau_prestates,tableau_states,"
+                    "seconds,prestates,states,sat_calls,cache_hits,eliminated,"
+                    "learnt,rounds\r\n");
 }
 
 TEST(Record_format, CsvHeaderNamesEveryField) {
@@ -262,6 +300,14 @@ TEST(Check_options, AcceptedCommandLines) {
   EXPECT_EQ(o.jobs, 3u);
   EXPECT_EQ(o.memory_mb, 512u);
   EXPECT_EQ(o.dot_directory, "out");
+  EXPECT_EQ(o.engine, embed::engine::exact);
+  for (const auto& [word, engine] :
+       {std::pair{"--engine=fast", embed::engine::fast},
+        std::pair{"--engine=exact", embed::engine::exact}}) {
+    auto chosen = parse_check_options({word, "-f", "p"});
+    ASSERT_TRUE(std::holds_alternative<check_options>(chosen)) << word;
+    EXPECT_EQ(std::get<check_options>(chosen).engine, engine) << word;
+  }
 
   auto defaults = parse_check_options({"-f", "p"});
   const auto& d = std::get<check_options>(defaults);
@@ -285,6 +331,8 @@ TEST(Check_options, RejectedCommandLinesNameTheOption) {
       {{"--jobs=99999999999999999999", "-f", "p"}, "--jobs"},
       {{"--memory=", "-f", "p"}, "--memory"},
       {{"--dot=", "-f", "p"}, "--dot"},
+      {{"--engine=quick", "-f", "p"}, "--engine"},
+      {{"--engine=", "-f", "p"}, "--engine"},
       {{"-f", "p", "--jobs"}, "--jobs needs a value"},
       {{"-f"}, "-f needs an argument"},
       {{"-F"}, "-F needs an argument"},
@@ -530,6 +578,9 @@ TEST(Decision_pool, ReportsSurviveTheTripThroughText) {
   r.certified = false;
   r.model_seconds = 0.25;
   r.model_problem = "none\nbuilt";
+  r.engine = embed::engine::fast;
+  r.seconds = 2.5;
+  r.figures = {1, 2, 3, 4, 5, 6, 7};
   auto back = decode_report(encode_report(r));
   ASSERT_TRUE(back);
   EXPECT_EQ(back->outcome, embed::verdict::error);
@@ -541,6 +592,10 @@ TEST(Decision_pool, ReportsSurviveTheTripThroughText) {
   EXPECT_EQ(back->certified, std::optional<bool>{false});
   EXPECT_DOUBLE_EQ(back->model_seconds, 0.25);
   EXPECT_EQ(back->model_problem, "none built");
+  EXPECT_EQ(back->engine, embed::engine::fast);
+  EXPECT_DOUBLE_EQ(back->seconds, 2.5);
+  EXPECT_EQ(back->figures.prestates, 1u);
+  EXPECT_EQ(back->figures.rounds, 7u);
   // A report cut short, or anything else, is no report.
   std::string text = encode_report(r);
   EXPECT_FALSE(decode_report(text.substr(0, text.size() - 4)));

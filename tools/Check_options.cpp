@@ -11,9 +11,9 @@ namespace {
 
 constexpr unsigned max_jobs = 256;
 // The options that take a value, as --name=value or --name value.
-const std::array<std::string_view, 7> valued_options{
+const std::array<std::string_view, 8> valued_options{
     "--format", "--timeout", "--jobs", "--memory", "--dot", "--model",
-    "--agents"};
+    "--agents", "--engine"};
 constexpr double max_timeout_seconds = 1e6;
 constexpr std::size_t max_memory_mb = std::size_t{1} << 30; // a petabyte
 constexpr std::size_t max_cl_agents = 100000;
@@ -76,6 +76,13 @@ std::string apply_long_option(const std::string& name, const std::string& value,
     if (!parse_count(value, 1, max_cl_agents, n))
       return bad("a whole number of agents from 1 to 100000");
     o.cl_agents = static_cast<std::size_t>(n);
+  } else if (name == "--engine") {
+    if (value == "exact")
+      o.engine = embed::engine::exact;
+    else if (value == "fast")
+      o.engine = embed::engine::fast;
+    else
+      return bad("exact or fast");
   } else { // --dot, --model
     if (value.empty())
       return bad("a folder name");
@@ -129,6 +136,12 @@ parse_check_options(const std::vector<std::string>& words) {
   }
   if (!o.help && o.sources.empty())
     return option_error{"no formula given: use -f FORMULA or -F FILE"};
+  if (o.engine == embed::engine::fast && !o.dot_directory.empty())
+    return option_error{"--dot draws the tableaux of the exact engine: it "
+                        "cannot be used with --engine=fast"};
+  if (o.engine == embed::engine::fast && !o.model_directory.empty())
+    return option_error{"--model builds models from the exact engine: it "
+                        "cannot be used with --engine=fast"};
   return o;
 }
 
@@ -155,11 +168,16 @@ std::string check_usage(const std::string& program) {
          "(default: none)\n"
          "  --dot=DIR          write DIR/N-pretableau.dot and "
          "DIR/N-tableau.dot for\n"
-         "                     the N-th formula\n"
+         "                     the N-th formula (exact engine only)\n"
          "  --model=DIR        for each satisfiable formula, build a game "
          "model, check the\n"
          "                     formula on it, write DIR/N-model.json and "
          "DIR/N-model.dot\n"
+         "  --engine=ENGINE    exact (default): the tableau, with its counts "
+         "and phase\n"
+         "                     times; fast: a SAT-based search for the same "
+         "verdict,\n"
+         "                     with its own figures, for large formulas\n"
          "  -h, --help         this text\n"
          "Exit status: 0 when every formula was decided, 1 when one ended in "
          "an error\nor a timeout (or a file could not be read or written), 2 "

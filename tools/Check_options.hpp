@@ -27,6 +27,7 @@ struct check_options {
   std::size_t memory_mb = 0; // 0: no limit
   // CL problems range over at least this many agents; 0: their own.
   std::size_t cl_agents = 0;
+  embed::engine engine = embed::engine::exact;
   bool help = false;
 };
 

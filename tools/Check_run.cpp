@@ -69,8 +69,11 @@ child_report decide_one(const batch_item& item, std::size_t number,
   embed::decision d = embed::decide(item.decided_text(), options);
   r.outcome = d.outcome;
   r.error_message = d.error_message;
+  r.engine = d.used;
   r.counts = d.counts;
   r.times = d.times;
+  r.seconds = d.seconds;
+  r.figures = d.figures;
   if (options.with_graphs && d.outcome != embed::verdict::error) {
     for (auto [graph, snapshot] :
          {std::pair{"pretableau", &d.pretableau},
@@ -88,12 +91,13 @@ child_report decide_one(const batch_item& item, std::size_t number,
 }
 
 check_record record_of(const batch_item& item, const job_outcome& o,
-                       bool with_model) {
+                       bool with_model, embed::engine engine) {
   check_record r;
   r.source = item.source;
   r.line = item.line;
   r.formula = item.formula;
   r.with_model = with_model;
+  r.engine = engine;
   switch (o.how) {
   case ending::timed_out:
     r.verdict = "timeout";
@@ -124,6 +128,8 @@ check_record record_of(const batch_item& item, const job_outcome& o,
                               o.report.model_problem;
         r.certified = false;
       }
+      r.seconds = o.report.seconds;
+      r.figures = o.report.figures;
     }
     break;
   }
@@ -216,17 +222,19 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
   }
 
   if (options.format == output_format::csv)
-    out << csv_header(with_model);
+    out << csv_header(options.engine, with_model);
   out.flush();
 
+  embed::decide_options engine_options = base;
+  engine_options.which = options.engine;
   pool_limits limits{options.timeout_seconds, options.jobs, options.memory_mb};
   pool_callbacks callbacks;
   callbacks.work = [&](std::size_t i) {
     return decide_one(b.items[i], i + 1, options.dot_directory, with_model,
-                      options.model_directory, base);
+                      options.model_directory, engine_options);
   };
   callbacks.done = [&](std::size_t i, const job_outcome& o) {
-    check_record r = record_of(b.items[i], o, with_model);
+    check_record r = record_of(b.items[i], o, with_model, options.engine);
     if (!r.decided)
       all_fine = false;
     for (const std::string& problem : o.report.problems)

@@ -269,6 +269,11 @@ std::string encode_report(const child_report& r) {
   out << "times " << number_text(r.times.construction) << ' '
       << number_text(r.times.prestate_elimination) << ' '
       << number_text(r.times.state_elimination) << '\n';
+  out << "engine " << embed::engine_name(r.engine) << ' '
+      << number_text(r.seconds) << ' ' << r.figures.prestates << ' '
+      << r.figures.states << ' ' << r.figures.sat_calls << ' '
+      << r.figures.cache_hits << ' ' << r.figures.eliminated << ' '
+      << r.figures.learnt << ' ' << r.figures.rounds << '\n';
   for (const std::string& p : r.problems)
     out << "problem " << one_line(p) << '\n';
   if (r.model_states)
@@ -284,7 +289,8 @@ std::optional<child_report> decode_report(std::string_view text) {
   child_report r;
   std::istringstream in{std::string(text)};
   std::string line;
-  bool has_verdict = false, has_counts = false, has_times = false;
+  bool has_verdict = false, has_counts = false, has_times = false,
+       has_engine = false;
   while (std::getline(in, line)) {
     std::size_t space = line.find(' ');
     std::string key = line.substr(0, space);
@@ -310,6 +316,16 @@ std::optional<child_report> decode_report(std::string_view text) {
       has_times = static_cast<bool>(fields >> r.times.construction >>
                                     r.times.prestate_elimination >>
                                     r.times.state_elimination);
+    } else if (key == "engine") {
+      std::string name;
+      fields >> name;
+      r.engine = name == "fast" ? embed::engine::fast : embed::engine::exact;
+      has_engine =
+          (name == "fast" || name == "exact") &&
+          static_cast<bool>(fields >> r.seconds >> r.figures.prestates >>
+                            r.figures.states >> r.figures.sat_calls >>
+                            r.figures.cache_hits >> r.figures.eliminated >>
+                            r.figures.learnt >> r.figures.rounds);
     } else if (key == "problem") {
       r.problems.push_back(rest);
     } else if (key == "model") {
@@ -323,7 +339,8 @@ std::optional<child_report> decode_report(std::string_view text) {
       r.model_problem = rest;
     } else if (key == "end") {
       // Only a report that reached its end counts.
-      if (has_verdict && has_counts && has_times && !std::getline(in, line))
+      if (has_verdict && has_counts && has_times && has_engine &&
+          !std::getline(in, line))
         return r;
       return std::nullopt;
     } else {

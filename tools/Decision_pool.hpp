@@ -19,8 +19,11 @@ namespace vorn::tools {
 struct child_report {
   embed::verdict outcome = embed::verdict::error;
   std::string error_message;
+  embed::engine engine = embed::engine::exact;
   embed::graph_counts counts;
   embed::phase_times times;
+  double seconds = 0;
+  embed::fast_figures figures;
   // Things that went wrong beside the decision (a picture not written).
   std::vector<std::string> problems;
   // With models asked for: the model's size and whether the formula holds

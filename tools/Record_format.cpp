@@ -4,16 +4,18 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 namespace vorn::tools {
 namespace {
 
-// The columns of a record; the figures start at the fifth.
-const std::array<const char*, 11> columns{
-    "source",
-    "line",
-    "formula",
-    "verdict",
+// Every record starts with these columns; its figures follow.
+const std::array<const char*, 4> leading_columns{"source", "line", "formula",
+                                                 "verdict"};
+
+// The exact engine's figures: the tableau counts and the phase times.
+const std::array<const char*, 7> exact_figure_columns{
     "pretableau_prestates",
     "pretableau_states",
     "tableau_prestates",
@@ -22,18 +24,58 @@ const std::array<const char*, 11> columns{
     "prestate_elimination_seconds",
     "state_elimination_seconds",
 };
-constexpr std::size_t first_figure = 4;
-constexpr std::size_t figure_count = 7;
-static_assert(columns.size() == first_figure + figure_count);
 
-std::array<std::string, figure_count> figures(const check_record& r) {
-  return {std::to_string(r.counts.pretableau_prestates),
+// The fast engine's figures: the four tableau counts, always empty since it
+// builds no tableau, then the time of the whole decision and its own counts.
+const std::array<const char*, 12> fast_figure_columns{
+    "pretableau_prestates",
+    "pretableau_states",
+    "tableau_prestates",
+    "tableau_states",
+    "seconds",
+    "prestates",
+    "states",
+    "sat_calls",
+    "cache_hits",
+    "eliminated",
+    "learnt",
+    "rounds",
+};
+constexpr std::size_t fast_empty_counts = 4;
+
+std::vector<const char*> figure_columns(embed::engine engine) {
+  if (engine == embed::engine::fast)
+    return {fast_figure_columns.begin(), fast_figure_columns.end()};
+  return {exact_figure_columns.begin(), exact_figure_columns.end()};
+}
+
+// The record's figures, one per figure column; empty where there is none
+// (a record not decided has none at all).
+std::vector<std::optional<std::string>> figures(const check_record& r) {
+  std::vector<std::optional<std::string>> out;
+  if (r.engine == embed::engine::fast) {
+    const embed::fast_figures& f = r.figures;
+    out.assign(fast_empty_counts, std::nullopt);
+    for (const std::string& value :
+         {seconds_text(r.seconds), std::to_string(f.prestates),
+          std::to_string(f.states), std::to_string(f.sat_calls),
+          std::to_string(f.cache_hits), std::to_string(f.eliminated),
+          std::to_string(f.learnt), std::to_string(f.rounds)})
+      out.push_back(value);
+  } else {
+    for (const std::string& value :
+         {std::to_string(r.counts.pretableau_prestates),
           std::to_string(r.counts.pretableau_states),
           std::to_string(r.counts.tableau_prestates),
           std::to_string(r.counts.tableau_states),
           seconds_text(r.times.construction),
           seconds_text(r.times.prestate_elimination),
-          seconds_text(r.times.state_elimination)};
+          seconds_text(r.times.state_elimination)})
+      out.push_back(value);
+  }
+  if (!r.decided)
+    out.assign(out.size(), std::nullopt);
+  return out;
 }
 
 // The model columns, in JSON notation (null when empty).
@@ -46,14 +88,27 @@ model_columns model_fields(const check_record& r) {
           r.model_states ? seconds_text(r.model_seconds) : "null"};
 }
 
+std::string exact_text_figures(const check_record& r) {
+  const auto f = figures(r);
+  return "  pre-tableau " + *f[0] + "+" + *f[1] + "  tableau " + *f[2] + "+" +
+         *f[3] + "  seconds " + *f[4] + " " + *f[5] + " " + *f[6];
+}
+
+std::string fast_text_figures(const check_record& r) {
+  const auto f = figures(r);
+  const auto names = figure_columns(embed::engine::fast);
+  std::string out;
+  for (std::size_t i = fast_empty_counts; i < f.size(); ++i)
+    out += (out.empty() ? "  " : " ") + std::string(names[i]) + " " + *f[i];
+  return out;
+}
+
 std::string text_record(const check_record& r) {
   std::string out = visible_text(r.source) + ":" + std::to_string(r.line) +
                     ": " + visible_text(r.verdict);
-  if (r.decided) {
-    auto f = figures(r);
-    out += "  pre-tableau " + f[0] + "+" + f[1] + "  tableau " + f[2] + "+" +
-           f[3] + "  seconds " + f[4] + " " + f[5] + " " + f[6];
-  }
+  if (r.decided)
+    out += r.engine == embed::engine::fast ? fast_text_figures(r)
+                                           : exact_text_figures(r);
   if (r.model_states)
     out += "  model " + std::to_string(*r.model_states) + " states " +
            (r.certified.value_or(false) ? "certified" : "not certified") +
@@ -64,12 +119,8 @@ std::string text_record(const check_record& r) {
 std::string csv_record(const check_record& r) {
   std::string out = csv_field(r.source) + "," + std::to_string(r.line) + "," +
                     csv_field(r.formula) + "," + csv_field(r.verdict);
-  if (r.decided) {
-    for (const std::string& f : figures(r))
-      out += "," + f;
-  } else {
-    out += ",,,,,,,";
-  }
+  for (const auto& f : figures(r))
+    out += "," + f.value_or("");
   if (r.with_model) {
     const model_columns m = model_fields(r);
     out += "," + (r.model_states ? m.states : "") + "," +
@@ -84,11 +135,10 @@ std::string json_record(const check_record& r) {
                     ",\"line\":" + std::to_string(r.line) +
                     ",\"formula\":" + json_string(r.formula) +
                     ",\"verdict\":" + json_string(r.verdict);
-  // The figures are null when the formula was not decided.
+  const auto names = figure_columns(r.engine);
   const auto f = figures(r);
   for (std::size_t i = 0; i < f.size(); ++i)
-    out += ",\"" + std::string(columns[first_figure + i]) +
-           "\":" + (r.decided ? f[i] : "null");
+    out += ",\"" + std::string(names[i]) + "\":" + f[i].value_or("null");
   if (r.with_model) {
     const model_columns m = model_fields(r);
     out += ",\"model_states\":" + m.states + ",\"certified\":" + m.certified +
@@ -99,10 +149,12 @@ std::string json_record(const check_record& r) {
 
 } // namespace
 
-std::string csv_header(bool with_model) {
+std::string csv_header(embed::engine engine, bool with_model) {
   std::string out;
-  for (const char* c : columns)
+  for (const char* c : leading_columns)
     out += (out.empty() ? "" : ",") + std::string(c);
+  for (const char* c : figure_columns(engine))
+    out += "," + std::string(c);
   if (with_model)
     out += ",model_states,certified,model_seconds";
   return out + "\r\n";

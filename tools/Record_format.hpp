@@ -19,8 +19,14 @@ struct check_record {
   // "satisfiable", "unsatisfiable", "error: <message>" or "timeout".
   std::string verdict;
   bool decided = false; // counts and times are meaningful
+  // The exact engine's records carry its tableau counts and phase times; the
+  // fast engine's carry none of them (empty fields, null in JSON) but the
+  // whole time and its own figures.
+  embed::engine engine = embed::engine::exact;
   embed::graph_counts counts;
   embed::phase_times times;
+  double seconds = 0;
+  embed::fast_figures figures;
   // With models asked for, the records carry model_states, certified and
   // model_seconds (the processor time to build, shrink and check the
   // model): null (empty) when there is no model.
@@ -30,8 +36,10 @@ struct check_record {
   double model_seconds = 0;
 };
 
-// The first line of a CSV report, with its line end.
-std::string csv_header(bool with_model = false);
+// The first line of a CSV report, with its line end. The figure columns
+// depend on the engine; the model columns come last when asked for.
+std::string csv_header(embed::engine engine = embed::engine::exact,
+                       bool with_model = false);
 
 // One record in the given format, with its line end (CRLF for CSV, LF
 // otherwise).
