@@ -10,6 +10,9 @@ constexpr int unsatisfiable = 20;
 // A smaller core is only worth a quick search: a hard core (a pigeonhole
 // problem) is kept as found.
 constexpr int core_search_conflicts = 1000;
+// The same holds of a smaller state: a few quick searches.
+constexpr int shrinking_rounds = 16;
+constexpr int shrink_search_conflicts = 1000;
 } // namespace
 
 expansion_solver::expansion_solver(const closure& c)
@@ -35,6 +38,8 @@ expansion_solver::expansion_solver(const closure& c)
     v = next_variable_++;
   }
   visited_.assign(c.nodes.size(), 0);
+  for (int v : pending_variable_)
+    atom_variables_.push_back(v);
 
   add_clause({truth_variable_});
   for (std::size_t i = 0; i < c.nodes.size(); ++i) {
@@ -54,6 +59,7 @@ expansion_solver::expansion_solver(const closure& c)
       break;
     case node_kind::next:
     case node_kind::next_dual:
+      atom_variables_.push_back(v);
       break;
     case node_kind::always:
       add_clause({-v, literal(n.first)});
@@ -252,7 +258,29 @@ expansion_solver::find(const std::vector<std::int32_t>& formulas,
     }
     return std::nullopt;
   }
-  return needed_atoms(formulas);
+  return smaller_state(formulas, activation, needed_atoms(formulas));
+}
+
+// Fewer atoms make fewer successors to explore and fewer eventualities to
+// realise: asks for a state whose atoms are a proper subset, a bounded
+// number of times (any state is correct; a smaller one is only cheaper).
+expansion_solver::found_state
+expansion_solver::smaller_state(const std::vector<std::int32_t>& formulas,
+                                int activation, found_state best) {
+  for (int round = 0; round < shrinking_rounds && !best.atoms.empty();
+       ++round) {
+    for (int v : atom_variables_)
+      if (!std::binary_search(best.atoms.begin(), best.atoms.end(), v))
+        sat_->assume(-v);
+    for (int a : best.atoms)
+      sat_->constrain(-a);
+    sat_->constrain(0);
+    sat_->limit("conflicts", shrink_search_conflicts);
+    if (!solve_assuming(formulas, activation))
+      break;
+    best = needed_atoms(formulas);
+  }
+  return best;
 }
 
 void expansion_solver::block(int activation, const std::vector<int>& atoms) {

@@ -51,7 +51,7 @@ public:
     std::vector<std::int32_t> core; // else: formulas without any state
   };
 
-  // A subset-minimal state of `formulas` that is not a superset of a state
+  // A small state of `formulas` that is not a superset of a state
   // blocked under `activation` (0: nothing blocked yet); `why` is filled
   // when there is none.
   std::optional<found_state> find(const std::vector<std::int32_t>& formulas,
@@ -69,6 +69,8 @@ private:
   int literal(std::int32_t node) const;
   bool holds(std::int32_t node);
   found_state needed_atoms(const std::vector<std::int32_t>& formulas);
+  found_state smaller_state(const std::vector<std::int32_t>& formulas,
+                            int activation, found_state best);
   std::vector<std::int32_t> smaller_core(std::vector<std::int32_t> core);
   bool solve_assuming(const std::vector<std::int32_t>& formulas,
                       int activation);
@@ -80,6 +82,7 @@ private:
   int truth_variable_ = 0;
   std::vector<int> pending_variable_;     // per eventuality
   std::vector<char> visited_;             // per node, during a walk
+  std::vector<int> atom_variables_;       // next-time and pending variables
   int next_variable_ = 0;
   std::size_t calls_ = 0;
 };
