@@ -12,7 +12,9 @@
 #include "report/Clock.hpp"
 #include "report/Failure_messages.hpp"
 #include "report/Graph_listing.hpp"
+#ifdef VORN_FAST_ENGINE
 #include "solver/Fast_decision.hpp"
+#endif
 
 #include <exception>
 #include <mutex>
@@ -117,6 +119,7 @@ void attach_model(decision& d, const Decision::result& decided,
   }
 }
 
+#ifdef VORN_FAST_ENGINE
 fast_figures figures_of(const solver::figures& f) {
   return {f.prestates, f.states,  f.sat_calls, f.cache_hits,
           f.eliminated, f.learnt, f.rounds};
@@ -138,14 +141,20 @@ decision decide_fast(std::string_view text) {
     d.figures = figures_of(r.counts);
     d.seconds = Report::processor_time() - start;
     return d;
-  } catch (const Lexer_formula::Error&) {
-    return failure(Report::lexing_failure);
-  } catch (const Parser_formula::Syntax_error&) {
-    return failure(Report::parsing_failure);
+  } catch (const Lexer_formula::Error& e) {
+    return failure(Report::lexing_failure, e.position);
+  } catch (const Parser_formula::Syntax_error& e) {
+    return failure(Report::parsing_failure, e.position);
   } catch (const std::exception&) {
     return failure(Report::unexpected_failure);
   }
 }
+#else
+// A build without CaDiCaL (WebAssembly) has the exact engine alone.
+decision decide_fast(std::string_view) {
+  return failure("the fast engine is not part of this build");
+}
+#endif
 
 decision decide_here(std::string_view text, const decide_options& options) {
   if (options.which == engine::fast) {
@@ -208,6 +217,14 @@ constexpr std::size_t decision_stack_bytes = std::size_t{1} << 29; // 512 MiB
 
 const char* engine_name(engine e) {
   return e == engine::fast ? "fast" : "exact";
+}
+
+bool fast_engine_available() {
+#ifdef VORN_FAST_ENGINE
+  return true;
+#else
+  return false;
+#endif
 }
 
 const char* verdict_name(verdict v) {

@@ -97,6 +97,9 @@ enum class engine { exact, fast };
 // "exact" or "fast".
 const char* engine_name(engine e);
 
+// Whether this build has the fast engine (a WebAssembly build may not).
+bool fast_engine_available();
+
 // What the fast engine did.
 struct fast_figures {
   std::size_t prestates = 0;  // distinct formula sets met
