@@ -132,6 +132,7 @@ TEST(FastEngine, ReportsTheParsersFailures) {
     const embed::decision d = embed::decide(text, fast);
     EXPECT_EQ(d.outcome, embed::verdict::error);
     EXPECT_EQ(d.error_message, exact.error_message);
+    EXPECT_EQ(d.error_position, exact.error_position);
   }
 }
 

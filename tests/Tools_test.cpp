@@ -333,6 +333,8 @@ TEST(Check_options, RejectedCommandLinesNameTheOption) {
       {{"--dot=", "-f", "p"}, "--dot"},
       {{"--engine=quick", "-f", "p"}, "--engine"},
       {{"--engine=", "-f", "p"}, "--engine"},
+      {{"--engine=fast", "--dot=d", "-f", "p"}, "--dot"},
+      {{"--model=d", "--engine", "fast", "-f", "p"}, "--model"},
       {{"-f", "p", "--jobs"}, "--jobs needs a value"},
       {{"-f"}, "-f needs an argument"},
       {{"-F"}, "-F needs an argument"},
