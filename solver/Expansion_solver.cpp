@@ -10,19 +10,17 @@ constexpr int unsatisfiable = 20;
 // A smaller core is only worth a quick search: a hard core (a pigeonhole
 // problem) is kept as found.
 constexpr int core_search_conflicts = 1000;
-// The same holds of a smaller state: a few quick searches.
-constexpr int shrinking_rounds = 16;
-constexpr int shrink_search_conflicts = 1000;
 } // namespace
 
 expansion_solver::expansion_solver(const closure& c)
     : closure_(c), sat_(std::make_unique<CaDiCaL::Solver>()) {
-  // Every variable starts false: expansions hold no more than they must,
-  // postpone no eventuality they can fulfil, and propositions, which in
+  // Every variable starts false: expansions hold no more than they must and
+  // postpone no eventuality they can fulfil. Propositions, which in
   // coalition-logic problems often name the choices that bring next-time
-  // formulas with them, stay false unless needed. Only the first value:
-  // forcing it for good would cost the solver its saved phases, which hard
-  // propositional problems need.
+  // formulas with them, and positive next-time formulas, which each bring a
+  // successor to explore, are kept false whenever the solver is free to
+  // choose: a value saved from an earlier prestate would bring successors
+  // this one does not need (layered problems explode without it).
   sat_->set("phase", 0);
   next_variable_ = static_cast<int>(c.propositions) + 1;
   truth_variable_ = next_variable_++;
@@ -38,8 +36,6 @@ expansion_solver::expansion_solver(const closure& c)
     v = next_variable_++;
   }
   visited_.assign(c.nodes.size(), 0);
-  for (int v : pending_variable_)
-    atom_variables_.push_back(v);
 
   add_clause({truth_variable_});
   for (std::size_t i = 0; i < c.nodes.size(); ++i) {
@@ -59,7 +55,6 @@ expansion_solver::expansion_solver(const closure& c)
       break;
     case node_kind::next:
     case node_kind::next_dual:
-      atom_variables_.push_back(v);
       break;
     case node_kind::always:
       add_clause({-v, literal(n.first)});
@@ -84,6 +79,15 @@ expansion_solver::expansion_solver(const closure& c)
       break;
     }
   }
+  prefer_false_choices();
+}
+
+void expansion_solver::prefer_false_choices() {
+  for (int v = 1; v <= static_cast<int>(closure_.propositions); ++v)
+    sat_->phase(-v);
+  for (std::size_t i = 0; i < closure_.nodes.size(); ++i)
+    if (closure_.nodes[i].kind == node_kind::next)
+      sat_->phase(-node_variable_[i]);
 }
 
 int expansion_solver::literal(std::int32_t id) const {
@@ -258,29 +262,7 @@ expansion_solver::find(const std::vector<std::int32_t>& formulas,
     }
     return std::nullopt;
   }
-  return smaller_state(formulas, activation, needed_atoms(formulas));
-}
-
-// Fewer atoms make fewer successors to explore and fewer eventualities to
-// realise: asks for a state whose atoms are a proper subset, a bounded
-// number of times (any state is correct; a smaller one is only cheaper).
-expansion_solver::found_state
-expansion_solver::smaller_state(const std::vector<std::int32_t>& formulas,
-                                int activation, found_state best) {
-  for (int round = 0; round < shrinking_rounds && !best.atoms.empty();
-       ++round) {
-    for (int v : atom_variables_)
-      if (!std::binary_search(best.atoms.begin(), best.atoms.end(), v))
-        sat_->assume(-v);
-    for (int a : best.atoms)
-      sat_->constrain(-a);
-    sat_->constrain(0);
-    sat_->limit("conflicts", shrink_search_conflicts);
-    if (!solve_assuming(formulas, activation))
-      break;
-    best = needed_atoms(formulas);
-  }
-  return best;
+  return needed_atoms(formulas);
 }
 
 void expansion_solver::block(int activation, const std::vector<int>& atoms) {

@@ -51,9 +51,9 @@ public:
     std::vector<std::int32_t> core; // else: formulas without any state
   };
 
-  // A small state of `formulas` that is not a superset of a state
-  // blocked under `activation` (0: nothing blocked yet); `why` is filled
-  // when there is none.
+  // A state of `formulas`, with only the atoms they need, that is not a
+  // superset of a state blocked under `activation` (0: nothing blocked
+  // yet); `why` is filled when there is none.
   std::optional<found_state> find(const std::vector<std::int32_t>& formulas,
                                   int activation, no_state& why);
 
@@ -67,10 +67,9 @@ public:
 
 private:
   int literal(std::int32_t node) const;
+  void prefer_false_choices();
   bool holds(std::int32_t node);
   found_state needed_atoms(const std::vector<std::int32_t>& formulas);
-  found_state smaller_state(const std::vector<std::int32_t>& formulas,
-                            int activation, found_state best);
   std::vector<std::int32_t> smaller_core(std::vector<std::int32_t> core);
   bool solve_assuming(const std::vector<std::int32_t>& formulas,
                       int activation);
@@ -82,7 +81,6 @@ private:
   int truth_variable_ = 0;
   std::vector<int> pending_variable_;     // per eventuality
   std::vector<char> visited_;             // per node, during a walk
-  std::vector<int> atom_variables_;       // next-time and pending variables
   int next_variable_ = 0;
   std::size_t calls_ = 0;
 };
