@@ -1,7 +1,8 @@
 // What the page reads of a decision: the JSON of a verdict with its counts,
 // times and both graphs (the very DOT of vorn-check --dot), of a reading error
 // with its place, the game model of a satisfiable formula (the very DOT and
-// JSON of vorn-check --model), and the list of example formulas.
+// JSON of vorn-check --model), the fast engine's figures in place of the
+// exact engine's, and the list of example formulas.
 
 #include "Test_support.hpp"
 #include "model/Model_json.hpp"
@@ -38,9 +39,11 @@ std::string value_of(const std::string& json, const std::string& name) {
 TEST_F(Web_decision_json_test, AVerdictCarriesCountsTimesAndBothGraphs) {
   const decision d = decide("<<1>>Xp /\\ ~<<1>>Xq", {.with_graphs = true});
   const std::string json = decision_json(d);
+  EXPECT_EQ(value_of(json, "engine"), "\"exact\"");
   EXPECT_EQ(value_of(json, "verdict"), "\"satisfiable\"");
   EXPECT_EQ(value_of(json, "message"), "\"The formula is satisfiable.\"");
   EXPECT_EQ(value_of(json, "error_position"), "null");
+  EXPECT_EQ(value_of(json, "fast"), "null");
   EXPECT_NE(json.find("\"counts\":{\"pretableau_prestates\":4,"
                       "\"pretableau_states\":4,\"tableau_prestates\":0,"
                       "\"tableau_states\":4}"),
@@ -153,6 +156,40 @@ TEST_F(Web_decision_json_test, NoModelWithoutASatisfiableVerdictOrTheAsking) {
     EXPECT_EQ(value_of(json, "model"), "null");
     EXPECT_EQ(value_of(json, "model_problem"), "null");
   }
+}
+
+TEST_F(Web_decision_json_test, TheFastEngineGivesItsFiguresAndNoGraphs) {
+  if (!vorn::embed::fast_engine_available())
+    GTEST_SKIP() << "a build without the fast engine";
+  const decision d =
+      decide("<<1>>Xp /\\ ~<<1>>Xq", {.with_graphs = true,
+                                      .with_model = true,
+                                      .which = vorn::embed::engine::fast});
+  const std::string json = decision_json(d);
+  EXPECT_EQ(value_of(json, "engine"), "\"fast\"");
+  EXPECT_EQ(value_of(json, "message"), "\"The formula is satisfiable.\"");
+  EXPECT_EQ(value_of(json, "counts"), "null");
+  EXPECT_EQ(value_of(json, "seconds"), "null");
+  const vorn::embed::fast_figures& f = d.figures;
+  EXPECT_GT(f.sat_calls, 0u);
+  EXPECT_NE(json.find(",\"prestates\":" + std::to_string(f.prestates) +
+                      ",\"states\":" + std::to_string(f.states) +
+                      ",\"sat_calls\":" + std::to_string(f.sat_calls) +
+                      ",\"cache_hits\":" + std::to_string(f.cache_hits) +
+                      ",\"eliminated\":" + std::to_string(f.eliminated) +
+                      ",\"learnt\":" + std::to_string(f.learnt) +
+                      ",\"rounds\":" + std::to_string(f.rounds) + "}"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"fast\":{\"seconds\":"), std::string::npos);
+  for (const char* absent : {"pretableau", "tableau", "model"})
+    EXPECT_EQ(value_of(json, absent), "null") << absent;
+
+  // A reading error keeps its place with the fast engine too.
+  const std::string error = decision_json(
+      decide("p /\\ Q", {.which = vorn::embed::engine::fast}));
+  EXPECT_EQ(value_of(error, "verdict"), "\"error\"");
+  EXPECT_EQ(value_of(error, "error_position"), "5");
 }
 
 TEST_F(Web_decision_json_test, ExamplesAreTheMenusFormulasInOrder) {

@@ -51,6 +51,32 @@ std::string model_json(const embed::model_outcome& m) {
          field("seconds", number(m.seconds)) + "}";
 }
 
+std::string counts_json(const embed::graph_counts& c) {
+  return "{" +
+         field("pretableau_prestates", std::to_string(c.pretableau_prestates)) +
+         "," + field("pretableau_states", std::to_string(c.pretableau_states)) +
+         "," + field("tableau_prestates", std::to_string(c.tableau_prestates)) +
+         "," + field("tableau_states", std::to_string(c.tableau_states)) + "}";
+}
+
+std::string phase_seconds_json(const embed::phase_times& t) {
+  return "{" + field("construction", number(t.construction)) + "," +
+         field("prestate_elimination", number(t.prestate_elimination)) + "," +
+         field("state_elimination", number(t.state_elimination)) + "}";
+}
+
+std::string fast_json(const embed::decision& d) {
+  const embed::fast_figures& f = d.figures;
+  return "{" + field("seconds", number(d.seconds)) + "," +
+         field("prestates", std::to_string(f.prestates)) + "," +
+         field("states", std::to_string(f.states)) + "," +
+         field("sat_calls", std::to_string(f.sat_calls)) + "," +
+         field("cache_hits", std::to_string(f.cache_hits)) + "," +
+         field("eliminated", std::to_string(f.eliminated)) + "," +
+         field("learnt", std::to_string(f.learnt)) + "," +
+         field("rounds", std::to_string(f.rounds)) + "}";
+}
+
 std::string message_of(const embed::decision& d) {
   if (d.outcome == embed::verdict::error)
     return "Error : " + d.error_message;
@@ -60,31 +86,18 @@ std::string message_of(const embed::decision& d) {
 } // namespace
 
 std::string decision_json(const embed::decision& d) {
-  const embed::graph_counts& c = d.counts;
   const bool graphs = !d.pretableau.vertices.empty();
+  const bool fast = d.used == embed::engine::fast;
   std::string out = "{";
+  out += field("engine", json_string(embed::engine_name(d.used))) + ",";
   out += field("verdict", json_string(embed::verdict_name(d.outcome))) + ",";
   out += field("message", json_string(message_of(d))) + ",";
   out += field("error_position", d.error_position
                                      ? std::to_string(*d.error_position)
                                      : "null") + ",";
-  out += field("counts",
-               "{" +
-                   field("pretableau_prestates",
-                         std::to_string(c.pretableau_prestates)) + "," +
-                   field("pretableau_states",
-                         std::to_string(c.pretableau_states)) + "," +
-                   field("tableau_prestates",
-                         std::to_string(c.tableau_prestates)) + "," +
-                   field("tableau_states", std::to_string(c.tableau_states)) +
-                   "}") + ",";
-  out += field("seconds",
-               "{" + field("construction", number(d.times.construction)) +
-                   "," +
-                   field("prestate_elimination",
-                         number(d.times.prestate_elimination)) + "," +
-                   field("state_elimination",
-                         number(d.times.state_elimination)) + "}") + ",";
+  out += field("counts", fast ? "null" : counts_json(d.counts)) + ",";
+  out += field("seconds", fast ? "null" : phase_seconds_json(d.times)) + ",";
+  out += field("fast", fast ? fast_json(d) : "null") + ",";
   out += field("pretableau",
                graphs ? graph_json(d.pretableau, "pretableau") : "null") + ",";
   out += field("tableau", graphs ? graph_json(d.tableau, "tableau") : "null") +

@@ -1,7 +1,8 @@
 #pragma once
-// What the page shows of a decision, as one JSON object: the verdict and the
-// console's wording of it, the place of a reading error, the four counts, the
-// seconds of each phase, both graphs as the DOT that vorn-check --dot writes
+// What the page shows of a decision, as one JSON object: the engine, the
+// verdict and the console's wording of it, the place of a reading error, the
+// exact engine's four counts and seconds of each phase or the fast engine's
+// figures, both graphs as the DOT that vorn-check --dot writes
 // with the vertices' names and formula sets beside it, and the game model as
 // the DOT and JSON that vorn-check --model writes.
 
@@ -11,12 +12,17 @@
 
 namespace vorn::web {
 
-// {"verdict": "satisfiable" | "unsatisfiable" | "error",
+// {"engine": "exact" | "fast",
+//  "verdict": "satisfiable" | "unsatisfiable" | "error",
 //  "message": "The formula is satisfiable." | "Error : <vorn's message>",
 //  "error_position": byte offset of a lexing or parsing error, else null,
-//  "counts": {"pretableau_prestates", "pretableau_states",
-//             "tableau_prestates", "tableau_states"},
-//  "seconds": {"construction", "prestate_elimination", "state_elimination"},
+//  "counts": null with the fast engine, else {"pretableau_prestates",
+//    "pretableau_states", "tableau_prestates", "tableau_states"},
+//  "seconds": null with the fast engine, else {"construction",
+//    "prestate_elimination", "state_elimination"},
+//  "fast": null with the exact engine, else {"seconds": the processor time
+//    of the whole decision, "prestates", "states", "sat_calls",
+//    "cache_hits", "eliminated", "learnt", "rounds"},
 //  "pretableau", "tableau": null unless the graphs were copied, else
 //    {"dot": the digraph, "edges": the number of edges,
 //     "vertices": [{"name", "kind": "prestate" | "state", "inconsistent",

@@ -2,7 +2,8 @@
 // The page: reads a formula, has a worker decide it with VORN compiled to
 // WebAssembly, shows the verdict, the counts and the phase times in the words
 // of the console program, and has a second worker draw both graphs and, for a
-// satisfiable formula, the game model.
+// satisfiable formula, the game model. A checkbox has the fast engine give the
+// verdict alone instead, for formulas too large for the exact engine.
 
 // Graphs above these sizes are not drawn (the layout would take long and the
 // picture could not be read); their DOT text is offered instead.
@@ -34,9 +35,10 @@ class Worker_slot {
 // Decisions: one worker per formula. The next worker is started as soon as
 // the previous one is done, so that it is ready when the next formula comes.
 class Decider {
-  constructor(module, on_examples) {
+  // on_ready receives the worker's {examples, fast_available}.
+  constructor(module, on_ready) {
     this.module = module;
-    this.on_examples = on_examples;
+    this.on_ready = on_ready;
     this.slot = new Worker_slot(() => this.start_worker());
     this.ready = null;
     this.abandon = null; // rejects the decision under way, when stopped
@@ -48,7 +50,7 @@ class Decider {
     this.ready = new Promise((resolve, reject) => {
       worker.onmessage = (event) => {
         if (event.data.kind === 'ready') {
-          this.on_examples(event.data.examples);
+          this.on_ready(event.data);
           resolve();
         } else {
           reject(new Error(event.data.reason));
@@ -63,7 +65,7 @@ class Decider {
 
   // Resolves with the parsed JSON of the decision, or with null when the
   // worker failed (trap, abort, memory); rejects when stopped. options:
-  // {with_graphs, with_model}.
+  // {with_graphs, with_model} for the exact engine, or {fast: true}.
   decide(text, options) {
     const worker = this.slot.current;
     return new Promise((resolve, reject) => {
@@ -139,19 +141,21 @@ class Drawer {
   }
 }
 
-// The formula is kept in the address as #f=<url-encoded formula>.
+// The formula is kept in the address as #f=<url-encoded formula>, followed
+// by &engine=fast when the fast engine decides it. Gives
+// {text, fast}, or null.
 function formula_in_address() {
-  const match = /^#f=(.*)$/s.exec(location.hash);
+  const match = /^#f=([^&]*)(&engine=fast)?$/s.exec(location.hash);
   if (!match) return null;
   try {
-    return decodeURIComponent(match[1]);
+    return { text: decodeURIComponent(match[1]), fast: match[2] !== undefined };
   } catch {
     return null;
   }
 }
 
-function keep_in_address(text) {
-  const hash = '#f=' + encodeURIComponent(text);
+function keep_in_address(text, fast) {
+  const hash = '#f=' + encodeURIComponent(text) + (fast ? '&engine=fast' : '');
   if (location.hash !== hash) history.replaceState(null, '', hash);
 }
 
@@ -182,9 +186,13 @@ class Page {
     this.decide_button = $('decide');
     this.stop_button = $('stop');
     this.examples = $('examples');
+    this.fast = $('fast');
     this.status = $('status');
     this.drawer = new Drawer();
-    this.decider = new Decider(decider_module, (list) => this.fill_examples(list));
+    this.decider = new Decider(decider_module, (info) => {
+      this.fill_examples(info.examples);
+      this.offer_fast_engine(info.fast_available);
+    });
     this.running = false;
     this.finished = 0;
     this.run_number = 0;
@@ -221,6 +229,14 @@ class Page {
     this.examples.disabled = false;
   }
 
+  offer_fast_engine(available) {
+    this.fast.disabled = !available;
+    if (!available) {
+      this.fast.checked = false;
+      $('fast-choice').title = 'This build of the page has no fast engine.';
+    }
+  }
+
   start() {
     this.set_state('ready');
     this.status.textContent = 'Ready.';
@@ -228,9 +244,10 @@ class Page {
   }
 
   decide_from_address() {
-    const text = formula_in_address();
-    if (text === null) return false;
-    this.formula.value = text;
+    const address = formula_in_address();
+    if (address === null) return false;
+    this.formula.value = address.text;
+    this.fast.checked = address.fast && !this.fast.disabled;
     this.decide();
     return true;
   }
@@ -248,7 +265,8 @@ class Page {
   async decide() {
     if (this.running) return;
     const text = this.formula.value;
-    keep_in_address(text);
+    const fast = this.fast.checked;
+    keep_in_address(text, fast);
     const run = ++this.run_number;
     this.set_state('deciding');
     this.clear_results();
@@ -256,7 +274,8 @@ class Page {
     const started = performance.now();
     let result;
     try {
-      result = await this.decider.decide(text, { with_graphs: true, with_model: true });
+      result = await this.decider.decide(text,
+        fast ? { fast: true } : { with_graphs: true, with_model: true });
     } catch {
       return; // stopped: stop() has told the user
     }
@@ -270,13 +289,15 @@ class Page {
       this.show_outcome(result);
     }
     performance.mark('vorn-verdict');
-    this.status.textContent = 'Decided in ' + Math.round(elapsed) + ' ms (in this page).';
-    if (result !== null && result.verdict !== 'error') {
+    const decided = 'Decided in ' + Math.round(elapsed) + ' ms (in this page)' +
+      (fast ? ' by the fast engine.' : '.');
+    this.status.textContent = decided;
+    if (result !== null && result.verdict !== 'error' && result.engine === 'exact') {
       this.status.textContent += ' Drawing…';
       this.set_state('drawing');
       await this.draw_graphs(result, run);
       if (run !== this.run_number) return;
-      this.status.textContent = 'Decided in ' + Math.round(elapsed) + ' ms (in this page).';
+      this.status.textContent = decided;
     }
     this.set_state('done');
   }
@@ -335,12 +356,22 @@ class Page {
     const verdict = $('verdict');
     verdict.className = result.verdict;
     verdict.textContent = '*\n* ' + result.message + '\n*';
-    for (const [key, value] of Object.entries(result.counts))
-      $(key.replace('_', '-')).textContent = String(value);
-    $('construction-seconds').textContent = seconds_text(result.seconds.construction);
-    $('prestate-elimination-seconds').textContent =
-      seconds_text(result.seconds.prestate_elimination);
-    $('state-elimination-seconds').textContent = seconds_text(result.seconds.state_elimination);
+    const fast = result.engine === 'fast';
+    $('figures').hidden = fast;
+    $('times').hidden = fast;
+    $('fast-figures').hidden = !fast;
+    if (fast) {
+      for (const [key, value] of Object.entries(result.fast))
+        $('fast-' + key.replaceAll('_', '-')).textContent =
+          key === 'seconds' ? seconds_text(value) : String(value);
+    } else {
+      for (const [key, value] of Object.entries(result.counts))
+        $(key.replaceAll('_', '-')).textContent = String(value);
+      $('construction-seconds').textContent = seconds_text(result.seconds.construction);
+      $('prestate-elimination-seconds').textContent =
+        seconds_text(result.seconds.prestate_elimination);
+      $('state-elimination-seconds').textContent = seconds_text(result.seconds.state_elimination);
+    }
     $('outcome').hidden = false;
   }
 

@@ -3,8 +3,8 @@
 // starts one such worker per formula and ends it to stop a decision, which
 // also gives its memory back. Messages:
 //   in:  {kind: 'start', module}  the compiled WebAssembly module
-//        {kind: 'decide', text, with_graphs, with_model}
-//   out: {kind: 'ready', examples}
+//        {kind: 'decide', text, with_graphs, with_model, fast}
+//   out: {kind: 'ready', examples, fast_available}
 //        {kind: 'decided', json}       the JSON of the decision
 //        {kind: 'failed', reason}      the module trapped or aborted (out of
 //                                      memory or stack); the page shows the
@@ -30,14 +30,14 @@ function take_text(vorn, pointer) {
   }
 }
 
-function decide(vorn, text, with_graphs, with_model) {
+function decide(vorn, text, { with_graphs, with_model, fast }) {
   const length = vorn.lengthBytesUTF8(text);
   const input = vorn._malloc(length + 1);
   if (input === 0) throw new Error('the module could not allocate the formula');
   try {
     vorn.stringToUTF8(text, input, length + 1);
     return take_text(vorn, vorn._vorn_decide(input, length, with_graphs ? 1 : 0,
-      with_model ? 1 : 0));
+      with_model ? 1 : 0, fast ? 1 : 0));
   } finally {
     vorn._free(input);
   }
@@ -49,8 +49,7 @@ function serve(vorn_ready) {
     if (request.kind !== 'decide') return;
     try {
       const vorn = await vorn_ready;
-      postMessage({ kind: 'decided', json: decide(vorn, request.text, request.with_graphs,
-        request.with_model) });
+      postMessage({ kind: 'decided', json: decide(vorn, request.text, request) });
     } catch (error) {
       postMessage({ kind: 'failed', reason: String(error) });
     }
@@ -62,6 +61,10 @@ self.onmessage = (event) => {
   const vorn_ready = instantiate(event.data.module);
   serve(vorn_ready);
   vorn_ready.then(
-    (vorn) => postMessage({ kind: 'ready', examples: JSON.parse(take_text(vorn, vorn._vorn_examples())) }),
+    (vorn) => postMessage({
+      kind: 'ready',
+      examples: JSON.parse(take_text(vorn, vorn._vorn_examples())),
+      fast_available: vorn._vorn_fast_engine_available() !== 0,
+    }),
     (error) => postMessage({ kind: 'failed', reason: String(error) }));
 };

@@ -23,11 +23,15 @@ char* copy_for_caller(const std::string& text) {
 extern "C" {
 
 // Decides the `length` bytes at `text` and returns the JSON of
-// vorn::web::decision_json; the graphs are copied when with_graphs is not 0,
-// and a satisfiable formula gets its model when with_model is not 0.
+// vorn::web::decision_json. With fast not 0 the fast engine decides, which
+// gives the verdict alone; else the exact engine copies the graphs when
+// with_graphs is not 0 and builds the model of a satisfiable formula when
+// with_model is not 0.
 char* vorn_decide(const char* text, std::size_t length, int with_graphs,
-                  int with_model) {
+                  int with_model, int fast) {
   vorn::embed::decide_options options;
+  options.which = fast != 0 ? vorn::embed::engine::fast
+                            : vorn::embed::engine::exact;
   options.with_graphs = with_graphs != 0;
   options.with_model = with_model != 0;
   // The page draws the DOT, which shows no more of an edge's vectors.
@@ -38,5 +42,10 @@ char* vorn_decide(const char* text, std::size_t length, int with_graphs,
 
 // The JSON array of the 42 example formulas.
 char* vorn_examples() { return copy_for_caller(vorn::web::examples_json()); }
+
+// 1 when this module has the fast engine (it was built with CaDiCaL), else 0.
+int vorn_fast_engine_available() {
+  return vorn::embed::fast_engine_available() ? 1 : 0;
+}
 
 } // extern "C"

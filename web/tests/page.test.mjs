@@ -2,7 +2,8 @@
 // The page is served from build/web/ by the same plain static server that
 // scripts/web.sh uses; verdicts and counts are compared with the vorn program
 // itself, the DOT text with that of vorn-check --dot, and the model's DOT and
-// JSON with those of vorn-check --model.
+// JSON with those of vorn-check --model, and the fast engine's verdict and
+// figures with those of vorn-check --engine=fast.
 //
 //   node --test web/tests/     (after scripts/web.sh --build and the release build)
 //
@@ -151,6 +152,12 @@ function check_model(text) {
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
+}
+
+// The verdict and figures of the fast engine, as vorn-check --engine=fast
+// writes them.
+function check_fast(text) {
+  return JSON.parse(execFileSync(vorn_check, ['--engine=fast', '--format=json', '-f', text]));
 }
 
 // The text behind a download link in a figure: the DOT of a graph (`link`
@@ -377,4 +384,49 @@ test('a model above the size limit is not drawn, and its DOT and JSON are offere
   assert.equal(json, expected.json);
   assert_model_file(JSON.parse(json), [1]);
   await page.close();
+});
+
+test('the fast engine gives the verdict of next_fan(8,8), too large for the exact engine', async () => {
+  const text = execFileSync(vorn_gen, ['next_fan', '8', '8']).toString().trim();
+  const expected = check_fast(text);
+  const page = await open_page();
+  await wait_ready(page);
+  assert.equal(await page.$eval('#fast', (box) => box.disabled), false, 'the build has the fast engine');
+  await page.click('#fast');
+  const started = Date.now();
+  await type_and_enter(page, text);
+  await wait_finished(page, 1, 10000);
+  const elapsed = Date.now() - started;
+  writeFileSync(join(artifacts, 'fast-next-fan-8-8-ms.txt'), `${elapsed}\n`);
+  console.log(`next_fan(8,8) by the fast engine, Enter to verdict: ${elapsed} ms`);
+  assert.equal(await text_of(page, '#verdict'), `*\n* The formula is ${expected.verdict}.\n*`);
+  assert.match(await text_of(page, '#status'), /by the fast engine\.$/);
+  const shown = await page.evaluate(() => Object.fromEntries(
+    ['prestates', 'states', 'sat_calls', 'cache_hits', 'eliminated', 'learnt', 'rounds']
+      .map((key) => [key, Number(document.getElementById('fast-' + key.replaceAll('_', '-')).textContent)])));
+  for (const [key, value] of Object.entries(shown)) assert.equal(value, expected[key], key);
+  // The verdict alone: neither the exact engine's figures nor any graph.
+  assert.deepEqual(await page.$$eval('#figures, #times, #graphs, #model', (list) => list.map((e) => e.hidden)),
+    [true, true, true, true]);
+  assert.equal(await page.$$eval('svg', (s) => s.length), 0);
+  assert.equal(await page.evaluate(() => location.hash),
+    '#f=' + encodeURIComponent(text) + '&engine=fast');
+
+  // Unticked, the exact engine decides again, with its graphs.
+  await page.click('#fast');
+  await decide(page, '<<1>>Xp /\\ ~<<1>>Xq');
+  assert.deepEqual(await shown_counts(page), [4, 4, 0, 4]);
+  assert.equal(await page.$eval('#fast-figures', (e) => e.hidden), true);
+  assert.equal(await page.$$eval('#tableau .drawing svg', (s) => s.length), 1);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+
+  // The address keeps the engine: opened, it decides with the fast one.
+  const shared = await open_page('#f=' + encodeURIComponent(text) + '&engine=fast');
+  await wait_finished(shared, 1, 10000);
+  assert.equal(await shared.$eval('#fast', (box) => box.checked), true);
+  assert.equal(await text_of(shared, '#verdict'), `*\n* The formula is ${expected.verdict}.\n*`);
+  await shared.screenshot({ path: join(artifacts, 'fast.png'), fullPage: true });
+  assert.deepEqual(shared.errors, []);
+  await shared.close();
 });
