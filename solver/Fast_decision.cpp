@@ -32,7 +32,7 @@ public:
       for (vertex_index s = 0; s < alive.size(); ++s)
         alive[s] = !graph_.state_at(s).dead;
       ++counts_.rounds;
-      narrow_to_survivors(graph_, unexplored::optimistic, alive);
+      narrow_to_survivors(closure_, graph_, unexplored::optimistic, alive);
       for (vertex_index s = 0; s < alive.size(); ++s)
         if (!alive[s])
           kill_state(s, nullptr);
@@ -42,7 +42,7 @@ public:
       if (graph_.prestate_at(initial_).live_states == 0)
         continue; // the frontier asks for another initial state
       std::vector<char> sure = alive;
-      narrow_to_survivors(graph_, unexplored::pessimistic, sure);
+      narrow_to_survivors(closure_, graph_, unexplored::pessimistic, sure);
       for (vertex_index s : graph_.prestate_at(initial_).states)
         if (sure[s])
           return finish(true);

@@ -1,5 +1,6 @@
 #include "solver/Survivors.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace vorn::solver {
@@ -7,12 +8,12 @@ namespace {
 
 class survival {
 public:
-  survival(const search_graph& g, unexplored mode, std::vector<char>& alive)
-      : g_(g), optimistic_(mode == unexplored::optimistic), alive_(alive),
-        open_(g.prestate_count(), 0),
+  survival(const closure& c, const search_graph& g, unexplored mode,
+           std::vector<char>& alive)
+      : c_(c), g_(g), optimistic_(mode == unexplored::optimistic),
+        alive_(alive), open_(g.prestate_count(), 0),
         live_(g.prestate_count(), 0), pending_(g.state_count(), 0),
-        realised_(g.state_count(), 0), missing_(g.state_count(), 0),
-        good_(g.prestate_count(), 0) {
+        realised_(g.state_count(), 0), good_(g.prestate_count(), 0) {
     for (vertex_index p = 0; p < g.prestate_count(); ++p) {
       const prestate_record& pre = g.prestate_at(p);
       open_[p] = optimistic_ && !pre.exhausted;
@@ -68,9 +69,34 @@ private:
     }
   }
 
+  // Whether the i-th obligation of state s holds the successors of the
+  // moves by which the eventuality's coalition pursues it, that is whether
+  // the eventuality's next-time node demands part of it. Only those
+  // successors must realise it: along the coalition's other moves the
+  // eventuality is not pursued.
+  bool pursues(const state_record& st, std::size_t i,
+               std::int32_t next) const {
+    const std::vector<std::int32_t>& by = st.demanded_by[i];
+    return std::find(by.begin(), by.end(), next) != by.end();
+  }
+
+  // The obligations of s that pursue the eventuality and have no state
+  // known to realise it.
+  std::size_t unmet(vertex_index s, std::int32_t next) const {
+    const state_record& st = g_.state_at(s);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < st.obligations.size(); ++i)
+      if (pursues(st, i, next) && good_[st.obligations[i]] != 2)
+        ++count;
+    return count;
+  }
+
   // The least fixpoint of realisation for one eventuality; removes the
   // states that postpone it without realising it. True when any went.
   bool realise(std::size_t e) {
+    const std::int32_t next =
+        c_.nodes[static_cast<std::size_t>(c_.eventualities[e].node)]
+            .unfolding;
     std::vector<vertex_index> waiting;
     for (vertex_index s : g_.pending_states(e))
       if (alive_[s]) {
@@ -80,9 +106,11 @@ private:
     if (waiting.empty())
       return false;
     std::vector<vertex_index> touched, ready;
-    for (vertex_index s : waiting)
-      for (vertex_index p : g_.state_at(s).obligations) {
-        if (good_[p] != 0)
+    for (vertex_index s : waiting) {
+      const state_record& st = g_.state_at(s);
+      for (std::size_t i = 0; i < st.obligations.size(); ++i) {
+        const vertex_index p = st.obligations[i];
+        if (!pursues(st, i, next) || good_[p] != 0)
           continue;
         touched.push_back(p);
         bool good = open_[p];
@@ -90,17 +118,15 @@ private:
           good = good || (alive_[u] && !pending_[u]);
         good_[p] = good ? 2 : 1;
       }
-    for (vertex_index s : waiting) {
-      std::size_t missing = 0;
-      for (vertex_index p : g_.state_at(s).obligations)
-        missing += good_[p] == 1 ? 1 : 0;
-      missing_[s] = missing;
-      if (missing == 0)
-        ready.push_back(s);
     }
+    for (vertex_index s : waiting)
+      if (unmet(s, next) == 0)
+        ready.push_back(s);
     while (!ready.empty()) {
       vertex_index s = ready.back();
       ready.pop_back();
+      if (realised_[s])
+        continue;
       realised_[s] = 1;
       for (vertex_index p : g_.state_at(s).prestates) {
         if (good_[p] == 2)
@@ -110,7 +136,7 @@ private:
         good_[p] = 2;
         for (vertex_index parent : g_.prestate_at(p).parents)
           if (pending_[parent] && !realised_[parent] && alive_[parent] &&
-              --missing_[parent] == 0)
+              unmet(parent, next) == 0)
             ready.push_back(parent);
       }
     }
@@ -129,22 +155,22 @@ private:
     return removed;
   }
 
+  const closure& c_;
   const search_graph& g_;
   const bool optimistic_;
   std::vector<char>& alive_;
   std::vector<char> open_;
   std::vector<std::size_t> live_;
   std::vector<char> pending_, realised_;
-  std::vector<std::size_t> missing_;
   std::vector<char> good_; // per prestate: 0 unknown, 1 no, 2 yes
   std::vector<vertex_index> doomed_;
 };
 
 } // namespace
 
-std::size_t narrow_to_survivors(const search_graph& g, unexplored mode,
-                                std::vector<char>& alive) {
-  return survival(g, mode, alive).run();
+std::size_t narrow_to_survivors(const closure& c, const search_graph& g,
+                                unexplored mode, std::vector<char>& alive) {
+  return survival(c, g, mode, alive).run();
 }
 
 } // namespace vorn::solver

@@ -5,7 +5,9 @@
 // of the agents is left without a successor), and realises every
 // eventuality it postpones inside the set. Realising is a least fixpoint:
 // a state realises an eventuality when it does not postpone it, or when
-// every one of its obligations has a state in the set that realises it.
+// every one of its obligations that pursues it (that the eventuality's
+// next-time formula demands part of) has a state in the set that realises
+// it.
 //
 // A prestate that is not exhausted may still have states that nobody has
 // found. Counted optimistically, each such prestate holds a perfect unseen
@@ -24,7 +26,7 @@ enum class unexplored { optimistic, pessimistic };
 
 // Narrows `alive` (one flag per state) to the greatest such set inside it.
 // Returns the number of passes over the eventualities.
-std::size_t narrow_to_survivors(const search_graph& g, unexplored mode,
-                                std::vector<char>& alive);
+std::size_t narrow_to_survivors(const closure& c, const search_graph& g,
+                                unexplored mode, std::vector<char>& alive);
 
 } // namespace vorn::solver

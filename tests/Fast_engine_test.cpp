@@ -111,6 +111,11 @@ TEST(FastEngine, DecidesTheSemanticCases) {
       {"<<1>>F p /\\ <<1,2>>G ~p", true},
       {"<<1,2>>F p /\\ <<1,2>>G ~p /\\ <<3>>X q", true},
       {"<<>>G (<<1>>Fp) /\\ <<>>G(~p \\/ <<2>>X~p)", true},
+      // Only the moves that pursue an eventuality must realise it: agent 1
+      // keeps p by one move, agents 1 and 2 reach ~p by another.
+      {"<<1>>G ((<<1,2>>F ~p) /\\ p)", true},
+      {"<<1>>G (~<<2>>G p /\\ p)", true},
+      {"<<1>>G (~<<1>>G p /\\ p)", false},
   };
   std::vector<std::string> formulas;
   for (const Case& c : cases) {
