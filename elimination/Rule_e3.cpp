@@ -197,10 +197,18 @@ bool realises(const store& run, vertex_id s, formula xi,
       });
 }
 
-} // namespace
+// The marks of one search for the states that do not realise an
+// eventuality; kept across the eventualities of one application of the rule,
+// where resetting them costs nothing.
+struct realisation_marks {
+  vertex_marks recorded, real, pending;
+};
 
-std::vector<vertex_id> states_not_realising(const store& run, formula xi) {
-  static vertex_marks recorded_mark, real, pending;
+std::vector<vertex_id> states_not_realising(const store& run, formula xi,
+                                            realisation_marks& marks) {
+  vertex_marks& recorded_mark = marks.recorded;
+  vertex_marks& real = marks.real;
+  vertex_marks& pending = marks.pending;
   formula goal = awaited(xi);
   recorded_mark.reset(run.vertices.size());
   real.reset(run.vertices.size());
@@ -255,10 +263,18 @@ std::vector<vertex_id> states_not_realising(const store& run, formula xi) {
   return not_realising;
 }
 
+} // namespace
+
+std::vector<vertex_id> states_not_realising(const store& run, formula xi) {
+  realisation_marks marks;
+  return states_not_realising(run, xi, marks);
+}
+
 void apply_rule_e3(store& run) {
   formula_set eventualities = record_eventualities(run);
+  realisation_marks marks;
   eventualities.for_each([&](formula xi) {
-    for (vertex_id s : states_not_realising(run, xi))
+    for (vertex_id s : states_not_realising(run, xi, marks))
       run.tableau.remove_vertex(s);
   });
 }
