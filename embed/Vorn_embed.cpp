@@ -95,6 +95,20 @@ decision failure(const char* message,
   return d;
 }
 
+// Runs a decision of either engine; what it throws becomes vorn's message.
+template <class Decide> decision with_failures_told(Decide decide) {
+  try {
+    return decide();
+  } catch (const Lexer_formula::Error& e) {
+    return failure(Report::lexing_failure, e.position);
+  } catch (const Parser_formula::Syntax_error& e) {
+    return failure(Report::parsing_failure, e.position);
+  } catch (const std::exception&) {
+    // Out-of-range agents, too deep a text, exhausted memory.
+    return failure(Report::unexpected_failure);
+  }
+}
+
 // The model of a satisfiable decision, checked against the input; a
 // failure to build it is told, not thrown.
 void attach_model(decision& d, const Decision::result& decided,
@@ -127,7 +141,7 @@ fast_figures figures_of(const solver::figures& f) {
 
 // The fast engine keeps no store; only the formula pool is shared.
 decision decide_fast(std::string_view text) {
-  try {
+  return with_failures_told([&] {
     const double start = Report::processor_time();
     solver::fast_result r;
     {
@@ -136,18 +150,11 @@ decision decide_fast(std::string_view text) {
       r = solver::decide(c);
     }
     decision d;
-    d.used = engine::fast;
     d.outcome = r.satisfiable ? verdict::satisfiable : verdict::unsatisfiable;
     d.figures = figures_of(r.counts);
     d.seconds = Report::processor_time() - start;
     return d;
-  } catch (const Lexer_formula::Error& e) {
-    return failure(Report::lexing_failure, e.position);
-  } catch (const Parser_formula::Syntax_error& e) {
-    return failure(Report::parsing_failure, e.position);
-  } catch (const std::exception&) {
-    return failure(Report::unexpected_failure);
-  }
+  });
 }
 #else
 // A build without CaDiCaL (WebAssembly) has the exact engine alone.
@@ -162,7 +169,7 @@ decision decide_here(std::string_view text, const decide_options& options) {
     d.used = engine::fast; // failures too
     return d;
   }
-  try {
+  return with_failures_told([&] {
     phase_clock clock(Report::processor_time());
     formula_set set = Parser_formula::parse(text);
     Decision::result decided = Decision::decide(set, clock);
@@ -182,14 +189,7 @@ decision decide_here(std::string_view text, const decide_options& options) {
     if (options.with_model && decided.satisfiable)
       attach_model(d, decided, set, options);
     return d;
-  } catch (const Lexer_formula::Error& e) {
-    return failure(Report::lexing_failure, e.position);
-  } catch (const Parser_formula::Syntax_error& e) {
-    return failure(Report::parsing_failure, e.position);
-  } catch (const std::exception&) {
-    // Out-of-range agents, too deep a text, exhausted memory.
-    return failure(Report::unexpected_failure);
-  }
+  });
 }
 
 struct call {
