@@ -83,6 +83,7 @@ token token_at(std::string_view text, std::size_t& pos) {
   const std::size_t start = pos;
   token t = read_token(text, pos);
   t.start = start;
+  t.end = pos;
   return t;
 }
 

@@ -43,6 +43,7 @@ struct token {
   std::string_view name;  // PROP, a view into the text
   std::size_t start = 0;  // byte offset of its first character (EOF_: the
                           // text's size)
+  std::size_t end = 0;    // byte offset just past its last character
 };
 
 // Largest agent number a text may hold (2^62 - 1); above it the tokenizer

@@ -27,6 +27,16 @@ public:
     return set;
   }
 
+  // The same list, each formula cut into its top-level conjuncts.
+  std::vector<conjunct> parse_conjunct_list() {
+    std::vector<conjunct> list;
+    parse_formula_split(list);
+    while (accept(token_kind::SEMICOLON))
+      parse_formula_split(list);
+    expect(token_kind::END_OF_TEXT);
+    return list;
+  }
+
 private:
   // The next token, read from the text only now if it was not read before.
   const token& peek() {
@@ -36,13 +46,14 @@ private:
   }
   token take() {
     token t = peek();
+    consumed_end_ = t.end;
     ahead_.reset();
     return t;
   }
   bool accept(token_kind k) {
     if (peek().kind != k)
       return false;
-    ahead_.reset();
+    take();
     return true;
   }
   void expect(token_kind k) {
@@ -58,8 +69,11 @@ private:
 
   // formula := disjunction [ "->" formula ], grouping to the right. The right
   // operands are collected first so that long chains need no recursion.
-  formula parse_formula() {
-    std::vector<formula> parts{parse_disjunction()};
+  formula parse_formula() { return finish_formula(parse_conjunction()); }
+
+  // The rest of a formula whose first conjunction is read.
+  formula finish_formula(formula first_conjunction) {
+    std::vector<formula> parts{finish_disjunction(first_conjunction)};
     while (accept(token_kind::IMPLIES))
       parts.push_back(parse_disjunction());
     formula f = parts.back();
@@ -68,8 +82,9 @@ private:
     return f;
   }
 
-  formula parse_disjunction() {
-    formula f = parse_conjunction();
+  formula parse_disjunction() { return finish_disjunction(parse_conjunction()); }
+
+  formula finish_disjunction(formula f) {
     while (accept(token_kind::OR))
       f = checked(formula::disjunction(f, parse_conjunction()));
     return f;
@@ -93,7 +108,11 @@ private:
 
   formula parse_operand() {
     depth_guard guard(depth_);
-    token t = take();
+    return parse_operand_from(take());
+  }
+
+  // The operand that starts with t, just read.
+  formula parse_operand_from(const token& t) {
     switch (t.kind) {
     case token_kind::PROP:
       return formula::prop(t.name);
@@ -155,15 +174,62 @@ private:
     return set;
   }
 
+  // parse_formula, appending its top-level conjuncts to parts: when it is
+  // a conjunction at its top, its conjuncts (flattened through parentheses),
+  // otherwise itself. The tokens are read in the same order as by
+  // parse_formula, so a text fails in the same way.
+  formula parse_formula_split(std::vector<conjunct>& parts) {
+    const std::size_t mark = parts.size();
+    formula f = parse_conjunction_split(parts);
+    const token_kind after = peek().kind;
+    if (after != token_kind::OR && after != token_kind::IMPLIES)
+      return f;
+    const std::size_t begin = parts[mark].begin;
+    f = finish_formula(f);
+    parts.resize(mark);
+    parts.push_back({begin, consumed_end_, f});
+    return f;
+  }
+
+  formula parse_conjunction_split(std::vector<conjunct>& parts) {
+    formula f = parse_operand_split(parts);
+    while (accept(token_kind::AND))
+      f = checked(formula::conjunction(f, parse_operand_split(parts)));
+    return f;
+  }
+
+  // An operand; one in parentheses around a conjunction gives its
+  // conjuncts, any other is one part, with its parentheses.
+  formula parse_operand_split(std::vector<conjunct>& parts) {
+    depth_guard guard(depth_);
+    const token t = take();
+    if (t.kind != token_kind::LPAR) {
+      formula f = parse_operand_from(t);
+      parts.push_back({t.start, consumed_end_, f});
+      return f;
+    }
+    const std::size_t mark = parts.size();
+    formula f = parse_formula_split(parts);
+    expect(token_kind::RPAR);
+    if (parts.size() == mark + 1)
+      parts.back() = {t.start, consumed_end_, f};
+    return f;
+  }
+
   Lexer_formula::lexer lexer_;
   std::optional<token> ahead_;
   std::uint32_t depth_ = 0;
+  std::size_t consumed_end_ = 0; // just past the last token taken
 };
 
 } // namespace
 
 formula_set parse(std::string_view text) {
   return parser(text).parse_formula_list();
+}
+
+std::vector<conjunct> parse_conjuncts(std::string_view text) {
+  return parser(text).parse_conjunct_list();
 }
 
 } // namespace vorn::Parser_formula

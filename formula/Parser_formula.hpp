@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace vorn::Parser_formula {
 
@@ -29,5 +30,20 @@ struct Nesting_limit : std::length_error {
 
 // The formula set of a text: ";"-separated formulas, duplicates merged.
 formula_set parse(std::string_view text);
+
+// A top-level conjunct of a text and where it is written: the bytes
+// [begin, end), with no blank at either end.
+struct conjunct {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  formula value;
+};
+
+// The top-level conjuncts of a text, in the order written: each of its
+// ";"-separated formulas, cut at every "/\" of its top (through parentheses
+// around a conjunction: "(a /\ b) /\ c" gives a, b and c). A conjunct
+// written twice is listed twice. Together they hold exactly when the
+// formula set of parse does. Same grammar and failures as parse.
+std::vector<conjunct> parse_conjuncts(std::string_view text);
 
 } // namespace vorn::Parser_formula

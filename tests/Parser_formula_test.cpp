@@ -592,4 +592,124 @@ TEST_F(Parser_formula_test, NestingLimitOnCoalitions) {
                Parser_formula::Nesting_limit);
 }
 
+// ---------------------------------------------------------------------------
+// Top-level conjuncts and where they are written
+
+// The written text of each conjunct, as [begin, end) byte ranges.
+struct span {
+  std::size_t begin, end;
+  bool operator==(const span&) const = default;
+};
+
+std::vector<span> spans_of(const std::vector<Parser_formula::conjunct>& cs) {
+  std::vector<span> out;
+  for (const auto& c : cs)
+    out.push_back({c.begin, c.end});
+  return out;
+}
+
+TEST_F(Parser_formula_test, ConjunctsAndTheirSpans) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<span> spans;
+  };
+  const Case cases[] = {
+      {"one formula", "p", {{0, 1}}},
+      {"a list", "p ; q ; ~p", {{0, 1}, {4, 5}, {8, 10}}},
+      {"a list without blanks", "p;<<1>>Xq", {{0, 1}, {2, 9}}},
+      {"blanks around", " \t p /\\ q \n", {{3, 4}, {8, 9}}},
+      {"blanks inside a conjunct", "<<1>>G  p /\\ q", {{0, 9}, {13, 14}}},
+      {"blanks and line feeds between tokens", "p\t/\\\nq", {{0, 1}, {5, 6}}},
+      {"grouped to the left", "p /\\ q /\\ r", {{0, 1}, {5, 6}, {10, 11}}},
+      {"grouped to the right", "p /\\ (q /\\ r)", {{0, 1}, {6, 7}, {11, 12}}},
+      {"doubled parentheses", "((p /\\ q)) /\\ r", {{2, 3}, {7, 8}, {14, 15}}},
+      {"conjuncts in parentheses", "((p) /\\ (q))", {{1, 4}, {8, 11}}},
+      {"a parenthesised conjunct keeps its parentheses", "(p \\/ q) /\\ r",
+       {{0, 8}, {12, 13}}},
+      {"one formula in parentheses", "(p)", {{0, 3}}},
+      {"a list of conjunctions", "p /\\ q ; (r) ; s /\\ ~s",
+       {{0, 1}, {5, 6}, {9, 12}, {15, 16}, {20, 22}}},
+      {"written twice, listed twice", "p /\\ p ; p", {{0, 1}, {5, 6}, {9, 10}}},
+      // Not a conjunction at its top: one conjunct.
+      {"under a negation", "~(p /\\ q)", {{0, 9}}},
+      {"inside a G", "<<1>>G (p /\\ q)", {{0, 15}}},
+      {"inside a next", "<<1,2>>X(p /\\ q) ; r", {{0, 16}, {19, 20}}},
+      {"left side of an until", "<<1>>p /\\ q U r", {{0, 15}}},
+      {"under a disjunction", "p /\\ q \\/ r", {{0, 11}}},
+      {"before an implication", "p /\\ q -> r", {{0, 11}}},
+      {"after an implication", "p -> q /\\ r", {{0, 11}}},
+      {"a disjunction of conjunctions in parentheses",
+       "((p /\\ q) \\/ r) /\\ s", {{0, 15}, {19, 20}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto conjuncts = Parser_formula::parse_conjuncts(c.text);
+    EXPECT_EQ(spans_of(conjuncts), c.spans);
+    // Each written conjunct reads back as the formula it stands for.
+    for (const auto& cj : conjuncts) {
+      const std::string written = c.text.substr(cj.begin, cj.end - cj.begin);
+      EXPECT_TRUE(parse_one(written) == cj.value) << written;
+    }
+  }
+}
+
+// Together the conjuncts hold exactly when the formulas of the text do:
+// conjoined back in the order read, they give each formula of the list.
+TEST_F(Parser_formula_test, ConjunctsConjoinToTheFormulas) {
+  const std::string text = "p /\\ (q /\\ r) ; (p \\/ q) /\\ ~r /\\ s ; <<1>>Xp";
+  const auto conjuncts = Parser_formula::parse_conjuncts(text);
+  ASSERT_EQ(conjuncts.size(), 7u);
+  const formula p = P("p"), q = P("q"), r = P("r"), s = P("s");
+  EXPECT_TRUE(conjuncts[1].value == q && conjuncts[2].value == r);
+  EXPECT_TRUE(conjuncts[3].value == Ou(p, q));
+  EXPECT_TRUE(Et(Et(conjuncts[3].value, conjuncts[4].value),
+                 conjuncts[5].value) == Et(Et(Ou(p, q), N(r)), s));
+  formula_set whole = Parser_formula::parse(text);
+  EXPECT_TRUE(whole.contains(Et(p, Et(q, r))));
+  EXPECT_TRUE(whole.contains(Et(Et(Ou(p, q), N(r)), s)));
+  EXPECT_TRUE(whole.contains(conjuncts[6].value));
+}
+
+// parse_conjuncts reads the same grammar as parse: every text fails in the
+// same way, at the same place, or is accepted by both.
+TEST_F(Parser_formula_test, ConjunctsFailExactlyAsParse) {
+  auto failure_of = [](auto&& read, const std::string& text) {
+    try {
+      read(text);
+      return std::string("ok");
+    } catch (const Lexer_formula::Error& e) {
+      return "lexing error at " + std::to_string(e.position);
+    } catch (const Parser_formula::Syntax_error& e) {
+      return "syntax error at " + std::to_string(e.position);
+    } catch (const Parser_formula::Nesting_limit&) {
+      return std::string("nesting limit");
+    } catch (const std::out_of_range&) {
+      return std::string("out of range");
+    }
+  };
+  const std::size_t limit = Parser_formula::max_nesting;
+  std::vector<std::string> texts = {
+      "", "  ", "p;", ";p", "p;;q", "p /\\", "p /\\ ;q", "(p /\\ q", "(p /\\ q))",
+      "p) /\\ q", "()", "p q", "p /\\ $", "$ /\\ p", "(p /\\ $", "p /\\ q $",
+      "<<1>>p /\\ q", "<<1>>X", "p /\\ P", "p\r", "p - > q", "(p /\\ q) \\/",
+      "p /\\ q ->", "<<4611686018427387904>>Xp /\\ q", "p /\\ 4611686018427387904",
+      "<<1,>>Xp /\\ q", "p ; q ; ~p", "(p /\\ q) /\\ (r \\/ s) ; ~q",
+  };
+  // Around the nesting limit, in parentheses, negations and conjunctions,
+  // with what follows the deepest operand read or not.
+  for (std::size_t n : {limit - 1, limit, limit + 1}) {
+    texts.push_back(std::string(n, '(') + "p" + std::string(n, ')'));
+    texts.push_back(std::string(n, '(') + "$");
+    texts.push_back(repeat("(p /\\ ", n) + "q" + std::string(n, ')'));
+    texts.push_back(repeat("(p /\\ ", n) + "$");
+    texts.push_back(std::string(n, '~') + "p /\\ q");
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.size() > 40 ? text.substr(0, 40) + "..." : text);
+    EXPECT_EQ(failure_of(Parser_formula::parse_conjuncts, text),
+              failure_of(Parser_formula::parse, text));
+  }
+}
+
 } // namespace

@@ -172,6 +172,58 @@ TEST(Record_format, ModelColumnsWhenModelsAreAskedFor) {
             std::string::npos);
 }
 
+// With --core every record has the core columns: the columns of the core's
+// conjuncts in the formula (with their texts in text and JSON) and the time
+// of the search; empty (null) when there is no core.
+TEST(Record_format, CoreColumnsWhenCoresAreAskedFor) {
+  check_record r = decided_record();
+  r.formula = "p ; q ;\t~p";
+  r.verdict = "unsatisfiable";
+  r.with_core = true;
+  r.core = std::vector<column_span>{{1, 1}, {9, 10}};
+  r.core_seconds = 0.03125;
+  EXPECT_EQ(format_record(r, output_format::text),
+            "f.txt:7: unsatisfiable  pre-tableau 4+3  tableau 0+2  seconds "
+            "0.500000 0.250000 0.125000  core 1-1 \"p\", 9-10 \"~p\" in "
+            "0.031250 s  p ; q ;\\x09~p\n");
+  EXPECT_EQ(format_record(r, output_format::csv),
+            "f.txt,7,p ; q ;\t~p,unsatisfiable,4,3,0,2,0.500000,0.250000,"
+            "0.125000,1-1 9-10,0.031250\r\n");
+  EXPECT_EQ(format_record(r, output_format::json),
+            "{\"source\":\"f.txt\",\"line\":7,\"formula\":\"p ; q ;\\u0009~p\","
+            "\"verdict\":\"unsatisfiable\",\"pretableau_prestates\":4,"
+            "\"pretableau_states\":3,\"tableau_prestates\":0,"
+            "\"tableau_states\":2,\"construction_seconds\":0.500000,"
+            "\"prestate_elimination_seconds\":0.250000,"
+            "\"state_elimination_seconds\":0.125000,\"core\":[{\"first\":1,"
+            "\"last\":1,\"text\":\"p\"},{\"first\":9,\"last\":10,\"text\":"
+            "\"~p\"}],\"core_seconds\":0.031250}\n");
+  EXPECT_EQ(csv_header(embed::engine::fast, false, true)
+                .substr(csv_header(embed::engine::fast).size() - 2),
+            ",core,core_seconds\r\n");
+  // Models and cores together: the model columns first.
+  EXPECT_EQ(csv_header(embed::engine::exact, true, true)
+                .substr(csv_header(embed::engine::exact).size() - 2),
+            ",model_states,certified,model_seconds,core,core_seconds\r\n");
+  r.with_model = true;
+  EXPECT_NE(format_record(r, output_format::csv)
+                .find("0.125000,,,,1-1 9-10,0.031250\r\n"),
+            std::string::npos);
+  EXPECT_NE(format_record(r, output_format::json)
+                .find("\"model_seconds\":null,\"core\":[{"),
+            std::string::npos);
+  // No core: nothing in text, empty CSV fields, null in JSON.
+  r.with_model = false;
+  r.core.reset();
+  EXPECT_EQ(format_record(r, output_format::text).find("core"),
+            std::string::npos);
+  EXPECT_NE(format_record(r, output_format::csv).find("0.125000,,\r\n"),
+            std::string::npos);
+  EXPECT_NE(format_record(r, output_format::json)
+                .find(",\"core\":null,\"core_seconds\":null}\n"),
+            std::string::npos);
+}
+
 TEST(Record_format, UndecidedRecordsHaveEmptyFigures) {
   check_record r = decided_record();
   r.decided = false;
@@ -315,7 +367,19 @@ TEST(Check_options, AcceptedCommandLines) {
   EXPECT_EQ(d.timeout_seconds, 0);
   EXPECT_EQ(d.jobs, 1u);
   EXPECT_EQ(d.memory_mb, 0u);
+  EXPECT_FALSE(d.core);
   EXPECT_TRUE(std::get<check_options>(parse_check_options({"--help"})).help);
+  // --core takes no value, goes with either engine and with models.
+  for (const std::vector<std::string>& words :
+       std::vector<std::vector<std::string>>{
+           {"--core", "-f", "p"},
+           {"-f", "p", "--engine=fast", "--core"},
+           {"--model", "m", "--core", "-f", "p"}}) {
+    auto with_core = parse_check_options(words);
+    ASSERT_TRUE(std::holds_alternative<check_options>(with_core))
+        << ::testing::PrintToString(words);
+    EXPECT_TRUE(std::get<check_options>(with_core).core);
+  }
 }
 
 TEST(Check_options, RejectedCommandLinesNameTheOption) {
@@ -333,6 +397,9 @@ TEST(Check_options, RejectedCommandLinesNameTheOption) {
       {{"--dot=", "-f", "p"}, "--dot"},
       {{"--engine=quick", "-f", "p"}, "--engine"},
       {{"--engine=", "-f", "p"}, "--engine"},
+      {{"--core=yes", "-f", "p"}, "--core takes no value"},
+      {{"--core="}, "--core takes no value"},
+      {{"--core"}, "no formula given"},
       {{"--engine=fast", "--dot=d", "-f", "p"}, "--dot"},
       {{"--model=d", "--engine", "fast", "-f", "p"}, "--model"},
       {{"-f", "p", "--jobs"}, "--jobs needs a value"},
@@ -567,6 +634,61 @@ TEST(Check_run, FailedCertificationIsAnErrorRecord) {
 }
 
 // ---------------------------------------------------------------------------
+// Cores
+
+// With --core, each unsatisfiable formula of several conjuncts gets its core,
+// whatever the engine of the verdict; satisfiable ones, those of one
+// conjunct, errors and CL problems get none; models still come with
+// satisfiable verdicts.
+TEST(Check_run, CoresOfUnsatisfiableFormulas) {
+  const fs::path folder = fs::path(::testing::TempDir()) / "core-run";
+  fs::create_directories(folder);
+  const fs::path clf = folder / "clash.clf";
+  std::ofstream(clf) << "(i) p;\n~p.\n";
+  for (const char* engine : {"--engine=exact", "--engine=fast"}) {
+    SCOPED_TRACE(engine);
+    std::vector<std::string> words{
+        "--core",  "--format=json", engine,     "-f", "p ; q ; ~p",
+        "-f",      "p ; q",         "-f",       "~(p -> p)",
+        "-f",      "p ; (q",        "-F",       clf.string()};
+    if (std::string(engine) == "--engine=exact")
+      words.push_back("--model=" + (folder / "models").string());
+    std::istringstream in;
+    std::ostringstream out, err;
+    int status = run_check("vorn-check", words, in, out, err, nullptr);
+    EXPECT_EQ(status, 1); // for the typo
+    EXPECT_EQ(err.str(), "");
+    std::istringstream records(out.str());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(records, line);)
+      lines.push_back(line);
+    ASSERT_EQ(lines.size(), 5u) << out.str();
+    const std::string none = ",\"core\":null,\"core_seconds\":null}";
+    EXPECT_NE(lines[0].find("\"verdict\":\"unsatisfiable\""),
+              std::string::npos);
+    EXPECT_NE(lines[0].find(",\"core\":[{\"first\":1,\"last\":1,\"text\":"
+                            "\"p\"},{\"first\":9,\"last\":10,\"text\":\"~p\"}],"
+                            "\"core_seconds\":"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find("\"verdict\":\"satisfiable\""), std::string::npos);
+    EXPECT_NE(lines[1].find(none), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("\"verdict\":\"unsatisfiable\""),
+              std::string::npos);
+    EXPECT_NE(lines[2].find(none), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("\"verdict\":\"error: "), std::string::npos);
+    EXPECT_NE(lines[3].find(none), std::string::npos) << lines[3];
+    EXPECT_NE(lines[4].find("\"verdict\":\"unsatisfiable\""),
+              std::string::npos);
+    EXPECT_NE(lines[4].find(none), std::string::npos) << lines[4];
+    if (std::string(engine) == "--engine=exact") {
+      EXPECT_NE(lines[1].find("\"certified\":true"), std::string::npos)
+          << lines[1];
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
 // The pool of child processes
 
 TEST(Decision_pool, ReportsSurviveTheTripThroughText) {
@@ -583,6 +705,8 @@ TEST(Decision_pool, ReportsSurviveTheTripThroughText) {
   r.engine = embed::engine::fast;
   r.seconds = 2.5;
   r.figures = {1, 2, 3, 4, 5, 6, 7};
+  r.core = std::vector<column_span>{{1, 8}, {16, 24}};
+  r.core_seconds = 0.125;
   auto back = decode_report(encode_report(r));
   ASSERT_TRUE(back);
   EXPECT_EQ(back->outcome, embed::verdict::error);
@@ -598,6 +722,15 @@ TEST(Decision_pool, ReportsSurviveTheTripThroughText) {
   EXPECT_DOUBLE_EQ(back->seconds, 2.5);
   EXPECT_EQ(back->figures.prestates, 1u);
   EXPECT_EQ(back->figures.rounds, 7u);
+  EXPECT_EQ(back->core,
+            (std::optional<std::vector<column_span>>{{{1, 8}, {16, 24}}}));
+  EXPECT_DOUBLE_EQ(back->core_seconds, 0.125);
+  // No core, and a core line that holds fewer spans than it says.
+  r.core.reset();
+  EXPECT_FALSE(decode_report(encode_report(r))->core);
+  EXPECT_FALSE(decode_report("verdict unsatisfiable\ncounts 0 0 0 0\n"
+                             "times 0 0 0\nengine exact 0 0 0 0 0 0 0 0\n"
+                             "core 0.5 2 1 1\nend\n"));
   // A report cut short, or anything else, is no report.
   std::string text = encode_report(r);
   EXPECT_FALSE(decode_report(text.substr(0, text.size() - 4)));

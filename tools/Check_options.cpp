@@ -106,6 +106,10 @@ parse_check_options(const std::vector<std::string>& words) {
     };
     if (word == "-h" || word == "--help") {
       o.help = true;
+    } else if (word == "--core") {
+      o.core = true;
+    } else if (word.rfind("--core=", 0) == 0) {
+      return option_error{"option --core takes no value"};
     } else if (word == "-f" || word == "-F") {
       formula_source s{word == "-F", ""};
       if (!next_word(s.value))
@@ -178,6 +182,17 @@ std::string check_usage(const std::string& program) {
          "                     times; fast: a SAT-based search for the same "
          "verdict,\n"
          "                     with its own figures, for large formulas\n"
+         "  --core             for each unsatisfiable formula made of several "
+         "conjuncts\n"
+         "                     (its ;-separated formulas and the /\\ at their "
+         "tops), find\n"
+         "                     a minimal unsatisfiable set of them, shown by "
+         "columns\n"
+         "                     (1-based, ends included); the search decides "
+         "with the fast\n"
+         "                     engine whatever --engine says, and within "
+         "--timeout and\n"
+         "                     --memory\n"
          "  -h, --help         this text\n"
          "Exit status: 0 when every formula was decided, 1 when one ended in "
          "an error\nor a timeout (or a file could not be read or written), 2 "

@@ -28,6 +28,9 @@ struct check_options {
   // CL problems range over at least this many agents; 0: their own.
   std::size_t cl_agents = 0;
   embed::engine engine = embed::engine::exact;
+  // For each unsatisfiable formula of several conjuncts, find a minimal
+  // unsatisfiable set of them.
+  bool core = false;
   bool help = false;
 };
 

@@ -5,6 +5,7 @@
 #include "model/Model_json.hpp"
 #include "tools/Dot_writer.hpp"
 #include "tools/Model_dot.hpp"
+#include "tools/Unsat_core.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -51,14 +52,39 @@ void report_model(const embed::decision& d, std::size_t number,
   }
 }
 
-// In the child: the decision of one formula and, when asked, its pictures.
+// In the child: the core of an unsatisfiable formula as written (a CL
+// problem, decided as its translation, has none).
+void report_core(const batch_item& item, const embed::decide_options& options,
+                 child_report& r) {
+  if (!item.translation.empty())
+    return;
+  embed::decide_options trials = options;
+  trials.which = core_engine();
+  core_search found = find_core(item.formula, trials);
+  r.core = std::move(found.core);
+  r.core_seconds = found.seconds;
+  if (!found.problem.empty())
+    r.problems.push_back("no core for " + item.source + ":" +
+                         std::to_string(item.line) + ": " + found.problem);
+}
+
+// What a child does with its formula besides deciding it.
+struct child_tasks {
+  std::string dot_folder;   // empty: no pictures
+  bool with_model = false;
+  std::string model_folder; // empty: models checked, not written
+  bool with_core = false;
+};
+
+// In the child: the decision of one formula and, when asked, its pictures,
+// its model or its core.
 child_report decide_one(const batch_item& item, std::size_t number,
-                        const std::string& dot_folder, bool with_model,
-                        const std::string& model_folder,
+                        const child_tasks& tasks,
                         const embed::decide_options& base) {
+  const std::string& dot_folder = tasks.dot_folder;
   embed::decide_options options = base;
   options.with_graphs = !dot_folder.empty();
-  options.with_model = with_model;
+  options.with_model = tasks.with_model;
   // The pictures show no more of an edge's move vectors than this.
   options.moves_text_limit = longest_edge_label;
   child_report r;
@@ -86,17 +112,23 @@ child_report decide_one(const batch_item& item, std::size_t number,
     }
   }
   if (options.with_model)
-    report_model(d, number, model_folder, r);
+    report_model(d, number, tasks.model_folder, r);
+  if (tasks.with_core && d.outcome == embed::verdict::unsatisfiable) {
+    d = embed::decision{}; // the search may need the memory of the graphs
+    report_core(item, base, r);
+  }
   return r;
 }
 
 check_record record_of(const batch_item& item, const job_outcome& o,
-                       bool with_model, embed::engine engine) {
+                       const child_tasks& tasks, embed::engine engine) {
+  const bool with_model = tasks.with_model;
   check_record r;
   r.source = item.source;
   r.line = item.line;
   r.formula = item.formula;
   r.with_model = with_model;
+  r.with_core = tasks.with_core;
   r.engine = engine;
   switch (o.how) {
   case ending::timed_out:
@@ -116,6 +148,8 @@ check_record record_of(const batch_item& item, const job_outcome& o,
       r.model_states = o.report.model_states;
       r.certified = o.report.certified;
       r.model_seconds = o.report.model_seconds;
+      r.core = o.report.core;
+      r.core_seconds = o.report.core_seconds;
       // A satisfiable verdict stands only with a model that passed the check.
       if (with_model && o.report.outcome == embed::verdict::satisfiable &&
           !o.report.certified.value_or(false)) {
@@ -221,8 +255,10 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
     }
   }
 
+  const child_tasks tasks{options.dot_directory, with_model,
+                          options.model_directory, options.core};
   if (options.format == output_format::csv)
-    out << csv_header(options.engine, with_model);
+    out << csv_header(options.engine, with_model, options.core);
   out.flush();
 
   embed::decide_options engine_options = base;
@@ -230,11 +266,10 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
   pool_limits limits{options.timeout_seconds, options.jobs, options.memory_mb};
   pool_callbacks callbacks;
   callbacks.work = [&](std::size_t i) {
-    return decide_one(b.items[i], i + 1, options.dot_directory, with_model,
-                      options.model_directory, engine_options);
+    return decide_one(b.items[i], i + 1, tasks, engine_options);
   };
   callbacks.done = [&](std::size_t i, const job_outcome& o) {
-    check_record r = record_of(b.items[i], o, with_model, options.engine);
+    check_record r = record_of(b.items[i], o, tasks, options.engine);
     if (!r.decided)
       all_fine = false;
     for (const std::string& problem : o.report.problems)

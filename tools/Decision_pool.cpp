@@ -281,6 +281,12 @@ std::string encode_report(const child_report& r) {
         << ' ' << number_text(r.model_seconds) << '\n';
   if (!r.model_problem.empty())
     out << "model_problem " << one_line(r.model_problem) << '\n';
+  if (r.core) {
+    out << "core " << number_text(r.core_seconds) << ' ' << r.core->size();
+    for (const column_span& s : *r.core)
+      out << ' ' << s.first << ' ' << s.last;
+    out << '\n';
+  }
   out << "end\n";
   return out.str();
 }
@@ -337,6 +343,16 @@ std::optional<child_report> decode_report(std::string_view text) {
       r.certified = certified != 0;
     } else if (key == "model_problem") {
       r.model_problem = rest;
+    } else if (key == "core") {
+      std::size_t size = 0;
+      if (!(fields >> r.core_seconds >> size))
+        return std::nullopt;
+      r.core.emplace();
+      column_span s;
+      while (r.core->size() < size && fields >> s.first >> s.last)
+        r.core->push_back(s);
+      if (r.core->size() != size)
+        return std::nullopt;
     } else if (key == "end") {
       // Only a report that reached its end counts.
       if (has_verdict && has_counts && has_times && has_engine &&

@@ -5,6 +5,7 @@
 // over a pipe; the parent hands the outcomes over in input order.
 
 #include "embed/Vorn_embed.hpp"
+#include "tools/Unsat_core.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -32,6 +33,10 @@ struct child_report {
   std::optional<bool> certified;
   double model_seconds = 0; // processor time to build, shrink and check it
   std::string model_problem;
+  // With cores asked for: the core of an unsatisfiable formula and the
+  // processor time of its search (core_search::core).
+  std::optional<std::vector<column_span>> core;
+  double core_seconds = 0;
 };
 
 // The report as lines of text, and back; nullopt for a cut or foreign text.

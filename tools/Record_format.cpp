@@ -88,6 +88,43 @@ model_columns model_fields(const check_record& r) {
           r.model_states ? seconds_text(r.model_seconds) : "null"};
 }
 
+// A span as "FIRST-LAST".
+std::string span_text(column_span s) {
+  return std::to_string(s.first) + "-" + std::to_string(s.last);
+}
+
+// "  core 1-1 \"p\", 9-10 \"~p\" in 0.000100 s", or "" without a core.
+std::string text_core(const check_record& r) {
+  if (!r.core)
+    return "";
+  std::string out = "  core";
+  for (std::size_t i = 0; i < r.core->size(); ++i)
+    out += (i == 0 ? " " : ", ") + span_text((*r.core)[i]) + " \"" +
+           visible_text(text_of(r.formula, (*r.core)[i])) + "\"";
+  return out + " in " + seconds_text(r.core_seconds) + " s";
+}
+
+// The core column of CSV: "1-1 9-10", "" without a core.
+std::string csv_core(const check_record& r) {
+  std::string out;
+  for (const column_span& s : r.core.value_or(std::vector<column_span>{}))
+    out += (out.empty() ? "" : " ") + span_text(s);
+  return out;
+}
+
+std::string json_core(const check_record& r) {
+  if (!r.core)
+    return ",\"core\":null,\"core_seconds\":null";
+  std::string out;
+  for (const column_span& s : *r.core)
+    out += std::string(out.empty() ? "" : ",") +
+           "{\"first\":" + std::to_string(s.first) +
+           ",\"last\":" + std::to_string(s.last) +
+           ",\"text\":" + json_string(text_of(r.formula, s)) + "}";
+  return ",\"core\":[" + out + "],\"core_seconds\":" +
+         seconds_text(r.core_seconds);
+}
+
 std::string exact_text_figures(const check_record& r) {
   const auto f = figures(r);
   return "  pre-tableau " + *f[0] + "+" + *f[1] + "  tableau " + *f[2] + "+" +
@@ -113,7 +150,7 @@ std::string text_record(const check_record& r) {
     out += "  model " + std::to_string(*r.model_states) + " states " +
            (r.certified.value_or(false) ? "certified" : "not certified") +
            " in " + seconds_text(r.model_seconds) + " s";
-  return out + "  " + visible_text(r.formula) + "\n";
+  return out + text_core(r) + "  " + visible_text(r.formula) + "\n";
 }
 
 std::string csv_record(const check_record& r) {
@@ -127,6 +164,9 @@ std::string csv_record(const check_record& r) {
            (r.certified ? m.certified : "") + "," +
            (r.model_states ? m.seconds : "");
   }
+  if (r.with_core)
+    out += "," + csv_core(r) + "," +
+           (r.core ? seconds_text(r.core_seconds) : "");
   return out + "\r\n";
 }
 
@@ -144,12 +184,15 @@ std::string json_record(const check_record& r) {
     out += ",\"model_states\":" + m.states + ",\"certified\":" + m.certified +
            ",\"model_seconds\":" + m.seconds;
   }
+  if (r.with_core)
+    out += json_core(r);
   return out + "}\n";
 }
 
 } // namespace
 
-std::string csv_header(embed::engine engine, bool with_model) {
+std::string csv_header(embed::engine engine, bool with_model,
+                       bool with_core) {
   std::string out;
   for (const char* c : leading_columns)
     out += (out.empty() ? "" : ",") + std::string(c);
@@ -157,6 +200,8 @@ std::string csv_header(embed::engine engine, bool with_model) {
     out += "," + std::string(c);
   if (with_model)
     out += ",model_states,certified,model_seconds";
+  if (with_core)
+    out += ",core,core_seconds";
   return out + "\r\n";
 }
 

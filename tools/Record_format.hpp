@@ -2,10 +2,12 @@
 // The record of one formula of a batch and its text, CSV and JSON forms.
 
 #include "embed/Vorn_embed.hpp"
+#include "tools/Unsat_core.hpp"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorn::tools {
 
@@ -34,12 +36,20 @@ struct check_record {
   std::optional<std::size_t> model_states;
   std::optional<bool> certified;
   double model_seconds = 0;
+  // With cores asked for, the records carry core, the columns of the core's
+  // conjuncts in the formula (and in text and JSON their texts), and
+  // core_seconds (the processor time of the search): null (empty) when
+  // there is no core.
+  bool with_core = false;
+  std::optional<std::vector<column_span>> core;
+  double core_seconds = 0;
 };
 
 // The first line of a CSV report, with its line end. The figure columns
-// depend on the engine; the model columns come last when asked for.
+// depend on the engine; the model columns, then the core columns, come last
+// when asked for.
 std::string csv_header(embed::engine engine = embed::engine::exact,
-                       bool with_model = false);
+                       bool with_model = false, bool with_core = false);
 
 // One record in the given format, with its line end (CRLF for CSV, LF
 // otherwise).

@@ -1,0 +1,97 @@
+#include "tools/Unsat_core.hpp"
+
+#include "formula/Parser_formula.hpp"
+#include "report/Clock.hpp"
+#include "report/Failure_messages.hpp"
+
+#include <exception>
+
+namespace vorn::tools {
+namespace {
+
+// The options of every trial: a verdict, nothing else.
+embed::decide_options trial_options(const embed::decide_options& base) {
+  embed::decide_options o = base;
+  o.with_graphs = false;
+  o.with_model = false;
+  return o;
+}
+
+std::vector<column_span> spans_of_text(std::string_view text) {
+  std::vector<column_span> spans;
+  for (const Parser_formula::conjunct& c : Parser_formula::parse_conjuncts(text))
+    spans.push_back({c.begin + 1, c.end});
+  return spans;
+}
+
+} // namespace
+
+embed::engine core_engine() {
+  return embed::fast_engine_available() ? embed::engine::fast
+                                        : embed::engine::exact;
+}
+
+std::string_view text_of(std::string_view text, column_span span) {
+  if (span.first == 0 || span.first > span.last || span.last > text.size())
+    return {};
+  return text.substr(span.first - 1, span.last - span.first + 1);
+}
+
+std::optional<std::vector<std::size_t>>
+deletion_core(std::size_t count, const unsat_trial& trial,
+              std::string& problem) {
+  std::vector<std::size_t> kept;
+  for (std::size_t i = 0; i < count; ++i)
+    kept.push_back(i);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::vector<std::size_t> rest;
+    for (std::size_t k : kept)
+      if (k != i)
+        rest.push_back(k);
+    if (rest.empty())
+      continue; // no conjunct at all holds everywhere
+    std::optional<bool> unsatisfiable = trial(rest, problem);
+    if (!unsatisfiable)
+      return std::nullopt;
+    if (*unsatisfiable)
+      kept = std::move(rest);
+  }
+  return kept;
+}
+
+core_search find_core(std::string_view text,
+                      const embed::decide_options& base) {
+  const double start = Report::processor_time();
+  core_search out;
+  try {
+    const std::vector<column_span> spans = spans_of_text(text);
+    if (spans.size() < 2)
+      return out;
+    const embed::decide_options options = trial_options(base);
+    auto trial = [&](const std::vector<std::size_t>& kept,
+                     std::string& problem) -> std::optional<bool> {
+      std::string list;
+      for (std::size_t k : kept)
+        list += (list.empty() ? "" : " ; ") + std::string(text_of(text, spans[k]));
+      embed::decision d = embed::decide(list, options);
+      if (d.outcome == embed::verdict::error) {
+        problem = d.error_message;
+        return std::nullopt;
+      }
+      return d.outcome == embed::verdict::unsatisfiable;
+    };
+    if (auto kept = deletion_core(spans.size(), trial, out.problem)) {
+      out.core.emplace();
+      for (std::size_t k : *kept)
+        out.core->push_back(spans[k]);
+    }
+  } catch (const std::exception&) {
+    // Too deep a text or exhausted memory, as for a decision.
+    out.core.reset();
+    out.problem = Report::unexpected_failure;
+  }
+  out.seconds = Report::processor_time() - start;
+  return out;
+}
+
+} // namespace vorn::tools
