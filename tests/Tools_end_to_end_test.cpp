@@ -290,6 +290,40 @@ TEST_F(Tools_end_to_end, MemoryExhaustionEndsOnlyItsFormula) {
   EXPECT_EQ(text_verdict(lines[1]), "satisfiable");
 }
 
+// A requirement list in which two requirements clash: --core names them by
+// their columns, which cut -c reads back, in every format and with either
+// engine for the verdict.
+TEST_F(Tools_end_to_end, CoreNamesTheClashingRequirementsByColumn) {
+  const std::string requirements =
+      "<<1>>G ~dooropen ; <<1,2>>F served ; <<>>G (served -> logged) ; "
+      "<<2>>X dooropen ; <<1>>G (alarm -> <<1>>X ~alarm)";
+  const std::string file = write("requirements.txt",
+                                 requirements + "\n" +
+                                     "<<1>>G ~dooropen ; <<1,2>>F served\n");
+  for (const char* engine : {"--engine=exact", "--engine=fast"}) {
+    SCOPED_TRACE(engine);
+    run_result r = run(check_binary, {"--core", engine, "-F", file});
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_EQ(text_verdict(lines[0]), "unsatisfiable");
+    EXPECT_NE(lines[0].find("  core 1-16 \"<<1>>G ~dooropen\", 65-79 \"<<2>>X "
+                            "dooropen\" in "),
+              std::string::npos)
+        << lines[0];
+    EXPECT_EQ(text_verdict(lines[1]), "satisfiable");
+    EXPECT_EQ(lines[1].find("core"), std::string::npos) << lines[1];
+  }
+  run_result csv = run(check_binary, {"--core", "--format=csv", "-F", file});
+  auto rows = lines_of(csv.out);
+  ASSERT_EQ(rows.size(), 3u) << csv.out;
+  EXPECT_EQ(rows[0].substr(rows[0].size() - 19), ",core,core_seconds\r");
+  EXPECT_NE(rows[1].find(",1-16 65-79,"), std::string::npos) << rows[1];
+  EXPECT_EQ(rows[2].substr(rows[2].size() - 3), ",,\r") << rows[2];
+  run_result cut = run("cut", {"-c", "1-16,65-79"}, requirements + "\n");
+  EXPECT_EQ(cut.out, "<<1>>G ~dooropen<<2>>X dooropen\n");
+}
+
 TEST_F(Tools_end_to_end, UnreadableFileIsNamedAndTheOthersDecided) {
   const std::string missing = (dir / "missing.txt").string();
   run_result r = run(check_binary,
