@@ -121,6 +121,14 @@ check_record decided_record() {
   return r;
 }
 
+// The figures of decided_record() in JSON.
+const std::string decided_json_figures =
+    "\"pretableau_prestates\":4,\"pretableau_states\":3,"
+    "\"tableau_prestates\":0,\"tableau_states\":2,"
+    "\"construction_seconds\":0.500000,"
+    "\"prestate_elimination_seconds\":0.250000,"
+    "\"state_elimination_seconds\":0.125000";
+
 TEST(Record_format, EachFormatOfADecidedRecord) {
   check_record r = decided_record();
   EXPECT_EQ(format_record(r, output_format::text),
@@ -131,11 +139,8 @@ TEST(Record_format, EachFormatOfADecidedRecord) {
             "0.125000\r\n");
   EXPECT_EQ(format_record(r, output_format::json),
             "{\"source\":\"f.txt\",\"line\":7,\"formula\":\"p, \\\"q\\\"\","
-            "\"verdict\":\"satisfiable\",\"pretableau_prestates\":4,"
-            "\"pretableau_states\":3,\"tableau_prestates\":0,"
-            "\"tableau_states\":2,\"construction_seconds\":0.500000,"
-            "\"prestate_elimination_seconds\":0.250000,"
-            "\"state_elimination_seconds\":0.125000}\n");
+            "\"verdict\":\"satisfiable\"," +
+                decided_json_figures + "}\n");
 }
 
 // With --model every record has the model columns, empty (null) when the
@@ -191,13 +196,11 @@ TEST(Record_format, CoreColumnsWhenCoresAreAskedFor) {
             "0.125000,1-1 9-10,0.031250\r\n");
   EXPECT_EQ(format_record(r, output_format::json),
             "{\"source\":\"f.txt\",\"line\":7,\"formula\":\"p ; q ;\\u0009~p\","
-            "\"verdict\":\"unsatisfiable\",\"pretableau_prestates\":4,"
-            "\"pretableau_states\":3,\"tableau_prestates\":0,"
-            "\"tableau_states\":2,\"construction_seconds\":0.500000,"
-            "\"prestate_elimination_seconds\":0.250000,"
-            "\"state_elimination_seconds\":0.125000,\"core\":[{\"first\":1,"
-            "\"last\":1,\"text\":\"p\"},{\"first\":9,\"last\":10,\"text\":"
-            "\"~p\"}],\"core_seconds\":0.031250}\n");
+            "\"verdict\":\"unsatisfiable\"," +
+                decided_json_figures +
+                ",\"core\":[{\"first\":1,\"last\":1,\"text\":\"p\"},"
+                "{\"first\":9,\"last\":10,\"text\":\"~p\"}],"
+                "\"core_seconds\":0.031250}\n");
   EXPECT_EQ(csv_header(embed::engine::fast, false, true)
                 .substr(csv_header(embed::engine::fast).size() - 2),
             ",core,core_seconds\r\n");
