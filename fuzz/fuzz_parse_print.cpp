@@ -8,6 +8,10 @@
 // shape of coalitions, which the printers do not show: the line and web texts
 // of the read-back formula are the texts of the original.
 //
+// The top-level conjuncts of a text fail exactly as its parse does; each
+// lies within the text, after the one before, with no blank at its ends, and
+// its written text reads back as its formula.
+//
 // Any other exception, or a broken property, aborts the run.
 
 #include "big_stack.hpp"
@@ -187,6 +191,50 @@ void check_set(const formula_set& set, std::string_view text) {
         "second parse gives another set", text);
 }
 
+// How reading a text ended: "ok", or the failure and where it happened.
+template <typename Read>
+std::string ending_of(Read read, std::string_view text) {
+  try {
+    read(text);
+    return "ok";
+  } catch (const Lexer_formula::Error& e) {
+    return "lexing error at " + std::to_string(e.position);
+  } catch (const Parser_formula::Syntax_error& e) {
+    return "syntax error at " + std::to_string(e.position);
+  } catch (const Parser_formula::Nesting_limit&) {
+    return "nesting limit";
+  } catch (const std::out_of_range&) {
+    return "agent out of range";
+  }
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+void check_conjuncts(std::string_view text) {
+  std::vector<Parser_formula::conjunct> conjuncts;
+  const std::string ending = ending_of(
+      [&](std::string_view t) { conjuncts = Parser_formula::parse_conjuncts(t); },
+      text);
+  check(ending == ending_of(Parser_formula::parse, text),
+        "conjuncts and parse end differently", text);
+  if (ending != "ok")
+    return;
+  check(!conjuncts.empty(), "a parsed text has no conjunct", text);
+  std::size_t after_previous = 0;
+  for (const Parser_formula::conjunct& c : conjuncts) {
+    check(after_previous <= c.begin && c.begin < c.end && c.end <= text.size(),
+          "conjunct span out of order or outside the text", text);
+    check(!is_blank(text[c.begin]) && !is_blank(text[c.end - 1]),
+          "conjunct span with a blank at an end", text);
+    after_previous = c.end;
+    formula_set alone;
+    const std::string_view written = text.substr(c.begin, c.end - c.begin);
+    check(parse(written, alone) == outcome::parsed && alone.size() == 1 &&
+              alone.smallest() == c.value,
+          "a conjunct's text does not read back as its formula", written);
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -197,6 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     formula_set set;
     if (parse(text, set) == outcome::parsed)
       check_set(set, text);
+    check_conjuncts(text);
   });
   // No formula value is alive any more.
   Formula::clear_pool();
