@@ -324,6 +324,30 @@ TEST_F(Tools_end_to_end, CoreNamesTheClashingRequirementsByColumn) {
   EXPECT_EQ(cut.out, "<<1>>G ~dooropen<<2>>X dooropen\n");
 }
 
+// The timeout covers the core search too, but a verdict found before it
+// stands: "p ; ~p ; PHP" is refuted at once, while the first trial of the
+// search, without p, is the pigeonhole problem for 10 pigeons (minutes).
+TEST_F(Tools_end_to_end, CoreSearchPastTheTimeoutKeepsTheVerdict) {
+  run_result php = run(gen_binary, {"php_cl", "10"});
+  ASSERT_EQ(php.status, 0);
+  const std::string file = write("hard.txt", "p ; ~p ; " + php.out);
+  run_result r = run(check_binary, {"--core", "--engine=fast", "--timeout=2",
+                                    "--format=json", "-F", file, "-f",
+                                    "p ; q ; ~q"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vorn-check: no core for " + file +
+                       ":1: the search was stopped at the --timeout limit\n");
+  auto lines = lines_of(r.out);
+  ASSERT_EQ(lines.size(), 2u) << r.out;
+  EXPECT_NE(lines[0].find("\"verdict\":\"unsatisfiable\""), std::string::npos);
+  EXPECT_EQ(lines[0].substr(lines[0].size() - 33),
+            ",\"core\":null,\"core_seconds\":null}");
+  EXPECT_NE(lines[1].find("\"core\":[{\"first\":5,\"last\":5,\"text\":\"q\"},"
+                          "{\"first\":9,\"last\":10,\"text\":\"~q\"}]"),
+            std::string::npos)
+      << lines[1];
+}
+
 TEST_F(Tools_end_to_end, UnreadableFileIsNamedAndTheOthersDecided) {
   const std::string missing = (dir / "missing.txt").string();
   run_result r = run(check_binary,

@@ -767,7 +767,7 @@ TEST(Decision_pool, EveryKindOfEndingInInputOrder) {
   const std::size_t before = open_descriptors();
   pool_limits limits{2.0, 3, 0};
   pool_callbacks callbacks;
-  callbacks.work = [&](std::size_t i) -> child_report {
+  callbacks.work = [&](std::size_t i, const interim_sender&) -> child_report {
     child_report r;
     r.outcome = embed::verdict::satisfiable;
     r.counts.tableau_states = i;
@@ -826,6 +826,55 @@ TEST(Decision_pool, EveryKindOfEndingInInputOrder) {
   EXPECT_EQ(errno, ECHILD);
   EXPECT_EQ(open_descriptors(), before);
   fs::remove(marker);
+}
+
+// A job may send interim reports before its final one: the parent keeps the
+// last of them when the job then runs out of time or dies, and drops them
+// when the final report comes.
+TEST(Decision_pool, InterimReportsOutliveATimeoutOrACrash) {
+  pool_limits limits{1.0, 5, 0};
+  pool_callbacks callbacks;
+  callbacks.work = [](std::size_t i,
+                      const interim_sender& send) -> child_report {
+    child_report r;
+    r.outcome = embed::verdict::unsatisfiable;
+    r.counts.tableau_states = 10 + i;
+    if (i != 4)
+      send(r);
+    if (i == 3) {
+      r.counts.tableau_states = 30 + i;
+      send(r);
+    }
+    r.counts.tableau_states = 20 + i;
+    if (i == 1)
+      std::raise(SIGABRT);
+    if (i == 0 || i == 3 || i == 4)
+      ::pause(); // until killed at the deadline
+    return r;
+  };
+  std::vector<job_outcome> outcomes;
+  callbacks.done = [&](std::size_t, const job_outcome& o) {
+    outcomes.push_back(o);
+  };
+  run_in_children(5, limits, callbacks);
+  ASSERT_EQ(outcomes.size(), 5u);
+  auto interim_states = [](const job_outcome& o) -> std::optional<std::size_t> {
+    if (!o.interim)
+      return std::nullopt;
+    return o.interim->counts.tableau_states;
+  };
+  EXPECT_EQ(outcomes[0].how, ending::timed_out);
+  EXPECT_EQ(interim_states(outcomes[0]), std::optional<std::size_t>{10});
+  EXPECT_EQ(outcomes[1].how, ending::failed);
+  EXPECT_NE(outcomes[1].failure.find("signal 6"), std::string::npos);
+  EXPECT_EQ(interim_states(outcomes[1]), std::optional<std::size_t>{11});
+  EXPECT_EQ(outcomes[2].how, ending::reported);
+  EXPECT_EQ(outcomes[2].report.counts.tableau_states, 22u);
+  EXPECT_FALSE(outcomes[2].interim);
+  EXPECT_EQ(outcomes[3].how, ending::timed_out);
+  EXPECT_EQ(interim_states(outcomes[3]), std::optional<std::size_t>{33});
+  EXPECT_EQ(outcomes[4].how, ending::timed_out);
+  EXPECT_FALSE(outcomes[4].interim);
 }
 
 } // namespace

@@ -80,7 +80,8 @@ struct child_tasks {
 // its model or its core.
 child_report decide_one(const batch_item& item, std::size_t number,
                         const child_tasks& tasks,
-                        const embed::decide_options& base) {
+                        const embed::decide_options& base,
+                        const interim_sender& send) {
   const std::string& dot_folder = tasks.dot_folder;
   embed::decide_options options = base;
   options.with_graphs = !dot_folder.empty();
@@ -115,58 +116,62 @@ child_report decide_one(const batch_item& item, std::size_t number,
     report_model(d, number, tasks.model_folder, r);
   if (tasks.with_core && d.outcome == embed::verdict::unsatisfiable) {
     d = embed::decision{}; // the search may need the memory of the graphs
+    send(r); // the verdict stands should the search run out of time
     report_core(item, base, r);
   }
   return r;
 }
 
+// The report a record is made from: the child's final one or, when the
+// child ran out of time or died in the core search, the interim one it sent
+// with its verdict; null when there is neither.
+const child_report* report_of(const job_outcome& o) {
+  if (o.how == ending::reported)
+    return &o.report;
+  return o.interim ? &*o.interim : nullptr;
+}
+
 check_record record_of(const batch_item& item, const job_outcome& o,
                        const child_tasks& tasks, embed::engine engine) {
-  const bool with_model = tasks.with_model;
   check_record r;
   r.source = item.source;
   r.line = item.line;
   r.formula = item.formula;
-  r.with_model = with_model;
+  r.with_model = tasks.with_model;
   r.with_core = tasks.with_core;
   r.engine = engine;
-  switch (o.how) {
-  case ending::timed_out:
-    r.verdict = "timeout";
-    break;
-  case ending::failed:
-    r.verdict = "error: " + o.failure;
-    break;
-  case ending::reported:
-    if (o.report.outcome == embed::verdict::error) {
-      r.verdict = "error: " + o.report.error_message;
-    } else {
-      r.verdict = embed::verdict_name(o.report.outcome);
-      r.decided = true;
-      r.counts = o.report.counts;
-      r.times = o.report.times;
-      r.model_states = o.report.model_states;
-      r.certified = o.report.certified;
-      r.model_seconds = o.report.model_seconds;
-      r.core = o.report.core;
-      r.core_seconds = o.report.core_seconds;
-      // A satisfiable verdict stands only with a model that passed the check.
-      if (with_model && o.report.outcome == embed::verdict::satisfiable &&
-          !o.report.certified.value_or(false)) {
-        r.decided = false;
-        r.verdict = o.report.model_states
-                        ? "error: the model built for this satisfiable "
-                          "formula fails the model check"
-                        : "error: no model could be built for this "
-                          "satisfiable formula: " +
-                              o.report.model_problem;
-        r.certified = false;
-      }
-      r.seconds = o.report.seconds;
-      r.figures = o.report.figures;
-    }
-    break;
+  const child_report* report = report_of(o);
+  if (!report) {
+    r.verdict = o.how == ending::timed_out ? "timeout" : "error: " + o.failure;
+    return r;
   }
+  if (report->outcome == embed::verdict::error) {
+    r.verdict = "error: " + report->error_message;
+    return r;
+  }
+  r.verdict = embed::verdict_name(report->outcome);
+  r.decided = true;
+  r.counts = report->counts;
+  r.times = report->times;
+  r.model_states = report->model_states;
+  r.certified = report->certified;
+  r.model_seconds = report->model_seconds;
+  r.core = report->core;
+  r.core_seconds = report->core_seconds;
+  // A satisfiable verdict stands only with a model that passed the check.
+  if (tasks.with_model && report->outcome == embed::verdict::satisfiable &&
+      !report->certified.value_or(false)) {
+    r.decided = false;
+    r.verdict = report->model_states
+                    ? "error: the model built for this satisfiable "
+                      "formula fails the model check"
+                    : "error: no model could be built for this "
+                      "satisfiable formula: " +
+                          report->model_problem;
+    r.certified = false;
+  }
+  r.seconds = report->seconds;
+  r.figures = report->figures;
   return r;
 }
 
@@ -265,15 +270,22 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
   engine_options.which = options.engine;
   pool_limits limits{options.timeout_seconds, options.jobs, options.memory_mb};
   pool_callbacks callbacks;
-  callbacks.work = [&](std::size_t i) {
-    return decide_one(b.items[i], i + 1, tasks, engine_options);
+  callbacks.work = [&](std::size_t i, const interim_sender& send) {
+    return decide_one(b.items[i], i + 1, tasks, engine_options, send);
   };
   callbacks.done = [&](std::size_t i, const job_outcome& o) {
     check_record r = record_of(b.items[i], o, tasks, options.engine);
     if (!r.decided)
       all_fine = false;
-    for (const std::string& problem : o.report.problems)
-      complain(problem);
+    if (const child_report* report = report_of(o))
+      for (const std::string& problem : report->problems)
+        complain(problem);
+    if (o.how != ending::reported && o.interim)
+      complain("no core for " + b.items[i].source + ":" +
+               std::to_string(b.items[i].line) + ": " +
+               (o.how == ending::timed_out
+                    ? "the search was stopped at the --timeout limit"
+                    : o.failure));
     out << format_record(r, options.format);
     out.flush();
   };

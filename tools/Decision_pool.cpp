@@ -23,6 +23,11 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
+// Starts each interim report in a child's output; the final one has none.
+constexpr std::string_view interim_mark = "interim\n";
+// Ends every report: a line of its own (no other line is just "end").
+constexpr std::string_view report_end = "\nend\n";
+
 // One line of the report: newlines would split it.
 std::string one_line(std::string text) {
   for (char& c : text)
@@ -58,6 +63,28 @@ pid_t wait_for(pid_t pid, int& status) {
   return r;
 }
 
+// A child's output: its last whole interim report, then the final report.
+struct sent_reports {
+  std::optional<child_report> interim;
+  std::string_view final_text;
+};
+
+sent_reports split_reports(std::string_view data) {
+  sent_reports out;
+  while (data.substr(0, interim_mark.size()) == interim_mark) {
+    data.remove_prefix(interim_mark.size());
+    const std::size_t end = data.find(report_end);
+    if (end == std::string_view::npos)
+      return out; // cut short: no final report either
+    const std::size_t length = end + report_end.size();
+    if (auto r = decode_report(data.substr(0, length)))
+      out.interim = std::move(*r);
+    data.remove_prefix(length);
+  }
+  out.final_text = data;
+  return out;
+}
+
 struct running_job {
   std::size_t index;
   pid_t pid;
@@ -88,7 +115,10 @@ struct running_job {
         throw std::runtime_error(std::string("cannot limit memory: ") +
                                  std::strerror(errno));
     }
-    report = callbacks.work(index);
+    const interim_sender send = [fd](const child_report& r) {
+      write_all(fd, std::string(interim_mark) + encode_report(r));
+    };
+    report = callbacks.work(index, send);
   } catch (const std::exception& e) {
     report = child_report{};
     report.error_message = e.what();
@@ -218,14 +248,17 @@ private:
     int status = 0;
     bool reaped = wait_for(j.pid, status) == j.pid;
     job_outcome o;
+    sent_reports sent = split_reports(j.data);
     if (late) {
       o.how = ending::timed_out;
-    } else if (auto report = decode_report(j.data)) {
+      o.interim = std::move(sent.interim);
+    } else if (auto report = decode_report(sent.final_text)) {
       o.how = ending::reported;
       o.report = std::move(*report);
     } else {
       o.failure = reaped ? describe_death(status)
                          : "the decision's process was lost";
+      o.interim = std::move(sent.interim);
     }
     finish(j.index, std::move(o));
   }

@@ -53,7 +53,14 @@ struct job_outcome {
   ending how = ending::failed;
   child_report report;  // when reported
   std::string failure;  // when failed: what happened, e.g. "killed by signal 9"
+  // When timed out or failed: the last interim report the child sent first,
+  // if any.
+  std::optional<child_report> interim;
 };
+
+// Sends an interim report from the child: what the job found so far, kept by
+// the parent should the job then run out of time or die.
+using interim_sender = std::function<void(const child_report&)>;
 
 struct pool_limits {
   double timeout_seconds = 0; // 0: none
@@ -63,7 +70,7 @@ struct pool_limits {
 
 struct pool_callbacks {
   // Runs in the child for job i.
-  std::function<child_report(std::size_t i)> work;
+  std::function<child_report(std::size_t i, const interim_sender& send)> work;
   // Runs in the parent, for i = 0, 1, ... in order.
   std::function<void(std::size_t i, const job_outcome&)> done;
   // Runs in the parent after each job ends (any order).
