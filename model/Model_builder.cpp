@@ -16,12 +16,6 @@ constexpr std::uint32_t no_rank = std::numeric_limits<std::uint32_t>::max();
 // state with many agents and next-time formulas has very many move vectors.
 constexpr std::size_t max_model_vectors = std::size_t{1} << 25;
 
-// The formula whose presence fulfils the eventuality at once.
-formula goal_of(formula eventuality) {
-  return eventuality.is(kind::Until) ? eventuality.right()
-                                     : formula::neg(eventuality.sub().sub());
-}
-
 // Eventuality numbers, ascending.
 using eventuality_list = std::vector<std::uint32_t>;
 
@@ -45,10 +39,9 @@ private:
 };
 
 // The eventualities of the tableau, numbered in formula order; which of
-// them each state holds and has fulfilled; the prestates that carry each,
-// and the prestates each state belongs to. Built from the eventuality
-// lists, so the work grows with the tableau, not with states times
-// eventualities.
+// them each state holds and has fulfilled, and the prestates each state
+// belongs to. Built from the eventuality lists, so the work grows with the
+// tableau, not with states times eventualities.
 class eventuality_index {
 public:
   explicit eventuality_index(const final_tableau& t)
@@ -57,43 +50,29 @@ public:
     number_eventualities(t);
     for (std::size_t s = 0; s < t.states.size(); ++s)
       find_fulfilled(t.states[s], s);
-    carriers_.resize(list_.size());
     std::vector<bool> met;
     for (const tableau_state& st : t.states)
       for (const tableau_successor& next : st.successors) {
-        if (next.prestate >= met.size()) {
+        if (next.prestate >= met.size())
           met.resize(next.prestate + 1, false);
-          carried_.resize(next.prestate + 1);
-        }
         if (met[next.prestate])
           continue;
         met[next.prestate] = true;
-        carried_[next.prestate] = numbers_of(next.eventualities);
-        for (std::uint32_t i : carried_[next.prestate])
-          carriers_[i].push_back(next.prestate);
         for (std::size_t u : next.states)
           parents_[u].push_back(next.prestate);
       }
+    prestate_count_ = met.size();
   }
 
   std::size_t size() const { return list_.size(); }
   formula at(std::size_t i) const { return list_[i]; }
-  std::size_t prestate_count() const { return carried_.size(); }
+  std::size_t prestate_count() const { return prestate_count_; }
   // The eventualities state s holds.
   const eventuality_list& held_by(std::size_t s) const { return held_[s]; }
   // Whether state s holds the formula that fulfils its k-th held
   // eventuality.
   bool fulfilled(std::size_t s, std::size_t k) const {
     return fulfilled_[s][k];
-  }
-  // Whether the prestate numbered p carries eventuality i.
-  bool carries(std::size_t p, std::size_t i) const {
-    const eventuality_list& l = carried_[p];
-    return std::binary_search(l.begin(), l.end(), i);
-  }
-  // The prestates that carry eventuality i.
-  const std::vector<std::size_t>& carriers_of(std::size_t i) const {
-    return carriers_[i];
   }
   // The prestates whose states include state u.
   const std::vector<std::size_t>& parents_of(std::size_t u) const {
@@ -148,9 +127,45 @@ private:
   by_formula<std::uint32_t> number_;
   std::vector<eventuality_list> held_;         // by state
   std::vector<std::vector<bool>> fulfilled_;   // by state, as held_
-  std::vector<eventuality_list> carried_;          // by prestate
-  std::vector<std::vector<std::size_t>> carriers_; // by eventuality
   std::vector<std::vector<std::size_t>> parents_;  // by state
+  std::size_t prestate_count_ = 0;
+};
+
+// Who the eventuality's coalition is among the agents, and what it must do
+// with its moves: an until asks for one joint move of the coalition whose
+// every outcome goes on towards the goal; a negated always asks that every
+// joint move of the coalition have one such outcome.
+struct coalition_game {
+  bool some_move_for_all_outcomes = true; // until; false: negated always
+  std::vector<std::size_t> positions;     // of its agents, ascending
+
+  coalition_game(formula eventuality, const std::vector<agent>& agents) {
+    some_move_for_all_outcomes = eventuality.is(kind::Until);
+    const agent_set& coalition = some_move_for_all_outcomes
+                                     ? eventuality.coalition()
+                                     : eventuality.sub().coalition();
+    for (std::size_t p = 0; p < agents.size(); ++p)
+      if (coalition.contains(agents[p]))
+        positions.push_back(p);
+  }
+
+  // The coalition's joint move in vector v (radix `moves`, the first agent
+  // most significant), as a number in the same radix.
+  std::uint64_t joint_move(std::uint64_t v, std::uint64_t moves,
+                           std::size_t agent_count) const {
+    std::uint64_t joint = 0, scale = 1;
+    std::size_t next = positions.size();
+    for (std::size_t p = agent_count; p-- > 0;) {
+      const std::uint64_t digit = v % moves;
+      v /= moves;
+      if (next > 0 && positions[next - 1] == p) {
+        joint += digit * scale;
+        scale *= moves;
+        --next;
+      }
+    }
+    return joint;
+  }
 };
 
 // The rank of each state for each eventuality it holds, aligned with
@@ -159,7 +174,7 @@ class eventuality_ranks {
 public:
   eventuality_ranks(const final_tableau& t, const eventuality_index& e)
       : t_(t), e_(e), rank_(t.states.size()), waiters_(e.prestate_count()),
-        carrying_(e.prestate_count(), 0), reached_(e.prestate_count(), 0) {
+        reached_(e.prestate_count(), 0) {
     // holders[i]: the states that hold eventuality i, with its place in
     // their held lists.
     std::vector<std::vector<std::pair<std::size_t, std::size_t>>> holders(
@@ -188,27 +203,59 @@ public:
   }
 
 private:
+  // What one holder still needs, by joint move of the coalition: for an
+  // until, the outcomes of the move not yet known to reach a ranked state;
+  // for a negated always, 1 until some outcome of the move does.
+  struct holder_progress {
+    std::vector<std::uint32_t> missing; // by joint move
+    std::uint64_t open_moves = 0;       // joint moves with missing > 0
+  };
+
+  holder_progress progress_of(std::size_t s, const coalition_game& game) const {
+    const std::uint64_t moves = t_.states[s].moves;
+    std::uint64_t joint_moves = 1, outcomes = 1;
+    for (std::size_t p = 0; p < game.positions.size(); ++p)
+      joint_moves *= moves;
+    for (std::size_t p = game.positions.size(); p < t_.agents.size(); ++p)
+      outcomes *= moves;
+    holder_progress h;
+    h.missing.assign(joint_moves, static_cast<std::uint32_t>(
+                         game.some_move_for_all_outcomes ? outcomes : 1));
+    h.open_moves = joint_moves;
+    return h;
+  }
+
+  // Whether a successor prestate reached through vector v completes what
+  // the holder needs.
+  bool completes(holder_progress& h, const coalition_game& game,
+                 std::uint64_t v, std::uint64_t moves) const {
+    std::uint32_t& missing =
+        h.missing[game.joint_move(v, moves, t_.agents.size())];
+    if (missing == 0)
+      return false;
+    if (--missing > 0)
+      return false;
+    --h.open_moves;
+    return game.some_move_for_all_outcomes || h.open_moves == 0;
+  }
+
   // The rank of each holder of eventuality i, by rounds of the least
-  // fixpoint: a holder is ranked once every successor prestate that carries
-  // i has a ranked state, one above the rank of the last such state met.
-  // Holders are met in rank order (a queue of ranks in order, each new one
-  // one above the rank taken out), so the first ranked state of a prestate
-  // has its lowest rank, and the holder's rank is one above the largest of
-  // these lowest ranks: every carrying prestate has a state ranked below.
+  // fixpoint over the coalition's moves. A successor prestate is reached
+  // once one of its states is ranked; holders are met in rank order (a
+  // queue of ranks in order, each new one one above the rank taken out),
+  // so a prestate is reached at the lowest rank among its states, and a
+  // holder is ranked one above the prestate whose arrival completed what
+  // its coalition needs.
   void rank_holders(
       std::size_t i,
       const std::vector<std::pair<std::size_t, std::size_t>>& holders) {
     const std::size_t n = holders.size();
     const std::uint32_t stamp = static_cast<std::uint32_t>(i + 1);
-    for (std::size_t p : e_.carriers_of(i))
-      carrying_[p] = stamp;
+    const coalition_game game(e_.at(i), t_.agents);
     std::vector<std::uint32_t> rank(n, no_rank);
-    // waiting[h]: carrying prestates of holder h without a ranked state yet.
-    std::vector<std::size_t> waiting(n, 0);
+    std::vector<holder_progress> progress(n);
     std::vector<std::size_t> touched; // prestates with waiters
-    // Ranks 0 first, then 1: the queue keeps its ranks in order.
-    std::deque<std::size_t> ranked;
-    std::vector<std::size_t> vacuous;
+    std::deque<std::size_t> ranked;   // ranks 0 first: in rank order
     for (std::size_t h = 0; h < n; ++h) {
       const auto [s, k] = holders[h];
       if (e_.fulfilled(s, k)) {
@@ -216,20 +263,14 @@ private:
         ranked.push_back(h);
         continue;
       }
-      for (const tableau_successor& next : t_.states[s].successors) {
-        if (carrying_[next.prestate] != stamp)
-          continue;
-        ++waiting[h];
-        if (waiters_[next.prestate].empty())
-          touched.push_back(next.prestate);
-        waiters_[next.prestate].push_back(h);
-      }
-      if (waiting[h] == 0) { // nothing carries it on: realised vacuously
-        rank[h] = 1;
-        vacuous.push_back(h);
+      const auto& successors = t_.states[s].successors;
+      for (std::size_t g = 0; g < successors.size(); ++g) {
+        const std::size_t p = successors[g].prestate;
+        if (waiters_[p].empty())
+          touched.push_back(p);
+        waiters_[p].push_back({h, g});
       }
     }
-    ranked.insert(ranked.end(), vacuous.begin(), vacuous.end());
     while (!ranked.empty()) {
       const std::size_t u = ranked.front();
       ranked.pop_front();
@@ -237,11 +278,20 @@ private:
         if (reached_[p] == stamp)
           continue;
         reached_[p] = stamp;
-        for (std::size_t h : waiters_[p])
-          if (rank[h] == no_rank && --waiting[h] == 0) {
-            rank[h] = rank[u] + 1;
-            ranked.push_back(h);
-          }
+        for (const auto& [h, g] : waiters_[p]) {
+          if (rank[h] != no_rank)
+            continue;
+          const tableau_state& st = t_.states[holders[h].first];
+          if (progress[h].missing.empty()) // made when first needed
+            progress[h] = progress_of(holders[h].first, game);
+          for (std::uint64_t v : st.successors[g].vectors)
+            if (completes(progress[h], game, v, st.moves)) {
+              rank[h] = rank[u] + 1;
+              ranked.push_back(h);
+              progress[h] = {};
+              break;
+            }
+        }
       }
     }
     for (std::size_t p : touched)
@@ -254,10 +304,9 @@ private:
   const eventuality_index& e_;
   std::vector<std::vector<std::uint32_t>> rank_; // by state, held order
   // Scratch of rank_holders, by prestate: the holders waiting for one of
-  // its states; whether it carries the eventuality, and whether it has a
-  // ranked state (both as the eventuality's stamp).
-  std::vector<std::vector<std::size_t>> waiters_;
-  std::vector<std::uint32_t> carrying_;
+  // its states, with the successor through which they reach it, and
+  // whether it has a ranked state (as the eventuality's stamp).
+  std::vector<std::vector<std::pair<std::size_t, std::size_t>>> waiters_;
   std::vector<std::uint32_t> reached_;
 };
 
@@ -299,32 +348,37 @@ private:
     return it == p.end() ? p.front() : *it;
   }
 
+  // A pursuit needs a rank to descend: a state that pursues an
+  // eventuality it cannot realise has no model this way.
   std::size_t model_state_of(std::size_t s, std::size_t i) {
     const std::uint64_t key = s * (events_.size() + 1) + i;
     auto [it, added] = index_.try_emplace(key, pairs_.size());
-    if (added)
-      pairs_.push_back({s, i});
+    if (!added)
+      return it->second;
+    if (i != none() && ranks_.of(s, i) == no_rank)
+      throw construction_error(
+          "the state " + t_.states[s].name + " holds the eventuality " +
+          Pretty_printer::string_of_formula_line(events_.at(i)) +
+          " but no choice of successors realises it");
+    pairs_.push_back({s, i});
     return it->second;
   }
 
-  // The successor of successor prestate g of s while pursuing i.
+  // The successor of successor prestate g of s while pursuing i: its state
+  // of lowest rank for i when that rank is below the rank of s (the
+  // pursuit goes on), else its first state (the next eventuality's turn).
   std::size_t successor(std::size_t s, std::size_t i, std::size_t g) {
     const tableau_successor& next = t_.states[s].successors[g];
-    if (i != none() && events_.carries(next.prestate, i)) {
+    if (i != none()) {
       std::size_t best = next.states.front();
-      std::uint32_t best_rank = ranks_.of(best, i);
+      std::uint32_t best_rank = no_rank;
       for (std::size_t u : next.states)
         if (std::uint32_t r = ranks_.of(u, i); r < best_rank) {
           best = u;
           best_rank = r;
         }
-      const std::uint32_t own = ranks_.of(s, i);
-      if (own == no_rank || best_rank >= own)
-        throw construction_error(
-            "the state " + t_.states[s].name + " holds the eventuality " +
-            Pretty_printer::string_of_formula_line(events_.at(i)) +
-            " but no choice of successors realises it");
-      return model_state_of(best, pursued(best, i));
+      if (best_rank < ranks_.of(s, i))
+        return model_state_of(best, pursued(best, i));
     }
     std::size_t u = next.states.front();
     std::size_t after = i == none() ? 0 : (i + 1) % events_.size();
@@ -379,6 +433,11 @@ private:
 };
 
 } // namespace
+
+formula goal_of(formula eventuality) {
+  return eventuality.is(kind::Until) ? eventuality.right()
+                                     : formula::neg(eventuality.sub().sub());
+}
 
 game_model build_model(const final_tableau& t) {
   if (t.initial.empty())

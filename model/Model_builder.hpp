@@ -32,6 +32,10 @@ struct construction_error : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The formula whose presence fulfils an eventuality at once: the goal of an
+// until, the negated body of a negated always.
+formula goal_of(formula eventuality);
+
 // The model, not yet shrunk (see Model_shrink.hpp); its states are named
 // after their tableau states, "S3.1" for S3 pursuing eventuality 1, "S3"
 // when S3 has nothing to pursue. The tableau must have an initial state.

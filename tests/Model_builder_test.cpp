@@ -93,6 +93,33 @@ TEST_F(Model_builder, SuccessorsFollowTheRanksOfThePursuedEventuality) {
   EXPECT_FALSE(checker.holds_initially(parsed("<<>>F p")));
 }
 
+// The coalition needs one move all of whose outcomes go on towards p, not
+// every move: S1 holds <<1>>F p; agent 1's move 0 leads to S2, which holds
+// p, and its move 1 leads back to S1 through another prestate that carries
+// the eventuality too. S1 is realised by move 0 alone.
+TEST_F(Model_builder, OneMoveOfTheCoalitionSuffices) {
+  const formula_set pending = set_of({"<<1>>F p", "~p", "<<1>>X <<1>>F p"});
+  const formula_set carried = set_of({"<<1>>F p"});
+  const formula_set carried_without_p = set_of({"<<1>>F p", "~p"});
+  const formula_set done = set_of({"<<1>>F p", "p"});
+  final_tableau t;
+  t.agents = {1};
+  t.input = carried;
+  t.states = {
+      state("S1", pending, eventually, 2,
+            {successor(0, carried, eventually, move0, {1}),
+             successor(1, carried_without_p, eventually, move1, {0})}),
+      state("S2", done, eventually, 1,
+            {successor(2, set_of({"p"}), nothing, move0, {1})})};
+  t.initial = {0};
+  game_model m = build_model(t);
+  validate(m);
+  const model_state& start = m.states[m.initial];
+  EXPECT_EQ(start.name, "S1.0");
+  EXPECT_EQ(m.states[start.next[0]].name, "S2");
+  EXPECT_TRUE(model_checker(m).holds_initially(parsed("<<1>>F p")));
+}
+
 TEST_F(Model_builder, UnrealisableEventualityIsNamed) {
   try {
     build_model(eventually_p(false));

@@ -107,4 +107,16 @@ TEST(Model_construction, EverySatisfiableFormulaGetsACertifiedModel) {
   EXPECT_GT(satisfiable, 300u);
 }
 
+// A formula set for which a model was once refused although the tableau
+// was right to keep it: a negated always asks, for each move of its
+// coalition, only one outcome that goes on towards its goal.
+TEST(Model_construction, NegatedAlwaysNeedsOneOutcomePerCoalitionMove) {
+  const char* text =
+      "p ; <<2>>G<<2,3>>G~<<1,3>>F<<3>>F(<<2,3>>X<<1>>G~(r/\\q)\\/r)";
+  model_outcome o = model_of(text);
+  ASSERT_TRUE(o.satisfiable);
+  EXPECT_EQ(o.problem, "");
+  EXPECT_TRUE(o.certified);
+}
+
 } // namespace
