@@ -13,6 +13,7 @@
 #include "report/Failure_messages.hpp"
 #include "report/Graph_listing.hpp"
 #ifdef VORN_FAST_ENGINE
+#include "model/Explored_reading.hpp"
 #include "solver/Fast_decision.hpp"
 #endif
 
@@ -109,13 +110,14 @@ template <class Decide> decision with_failures_told(Decide decide) {
   }
 }
 
-// The model of a satisfiable decision, checked against the input; a
-// failure to build it is told, not thrown.
-void attach_model(decision& d, const Decision::result& decided,
-                  const formula_set& input, const decide_options& options) {
-  const double start = Report::processor_time();
+// The model of a satisfiable decision, built from the final tableau that
+// `read` gives and checked against the input; a failure to build it is
+// told, not thrown. Its time counts from `start`.
+template <class Read>
+void attach_model(decision& d, Read read, const formula_set& input,
+                  const decide_options& options, double start) {
   try {
-    const model::final_tableau t = model::read_final_tableau(decided, input);
+    const model::final_tableau& t = read();
     model::game_model built = options.model_builder
                                   ? options.model_builder(t)
                                   : model::build_model(t);
@@ -139,33 +141,41 @@ fast_figures figures_of(const solver::figures& f) {
           f.eliminated, f.learnt, f.rounds};
 }
 
-// The fast engine keeps no store; only the formula pool is shared.
-decision decide_fast(std::string_view text) {
+// The fast engine keeps no store; only the formula pool is shared. Its
+// model is read from the sure part of the graph it explored.
+decision decide_fast(std::string_view text, const decide_options& options) {
   return with_failures_told([&] {
     const double start = Report::processor_time();
-    solver::fast_result r;
-    {
-      formula_set set = Parser_formula::parse(text);
-      const solver::closure c = solver::translate(set);
-      r = solver::decide(c);
-    }
+    formula_set set = Parser_formula::parse(text);
+    const solver::closure c = solver::translate(set);
+    solver::fast_result r = solver::decide(c, options.with_model);
     decision d;
     d.outcome = r.satisfiable ? verdict::satisfiable : verdict::unsatisfiable;
     d.figures = figures_of(r.counts);
     d.seconds = Report::processor_time() - start;
+    if (r.model) {
+      model::explored_tableau t;
+      attach_model(
+          d,
+          [&]() -> const model::final_tableau& {
+            t = model::read_explored_tableau(*r.model, c, set);
+            return t.tableau;
+          },
+          set, options, Report::processor_time());
+    }
     return d;
   });
 }
 #else
 // A build without CaDiCaL (WebAssembly) has the exact engine alone.
-decision decide_fast(std::string_view) {
+decision decide_fast(std::string_view, const decide_options&) {
   return failure("the fast engine is not part of this build");
 }
 #endif
 
 decision decide_here(std::string_view text, const decide_options& options) {
   if (options.which == engine::fast) {
-    decision d = decide_fast(text);
+    decision d = decide_fast(text, options);
     d.used = engine::fast; // failures too
     return d;
   }
@@ -186,8 +196,16 @@ decision decide_here(std::string_view text, const decide_options& options) {
              d.counts.pretableau_states, d.pretableau);
     snapshot(run, run.tableau, options, d.counts.tableau_prestates,
              d.counts.tableau_states, d.tableau);
-    if (options.with_model && decided.satisfiable)
-      attach_model(d, decided, set, options);
+    if (options.with_model && decided.satisfiable) {
+      model::final_tableau t;
+      attach_model(
+          d,
+          [&]() -> const model::final_tableau& {
+            t = model::read_final_tableau(decided, set);
+            return t;
+          },
+          set, options, Report::processor_time());
+    }
     return d;
   });
 }

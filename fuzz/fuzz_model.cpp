@@ -1,16 +1,18 @@
 // Fuzz target for models: the bytes spell a formula set (a formula for each
 // byte sequence, of the input language, over agents 1 to 3 and propositions
-// p, q, r), the exact
-// engine decides it, and for a satisfiable set the model is built from the
-// final tableau and checked.
+// p, q, r), both engines decide it, and for a satisfiable set a model is
+// built from the exact engine's final tableau and one from the fast
+// engine's explored graph, and both are checked.
 //
-// Properties, for every satisfiable set:
+// Properties: the engines' verdicts agree; for every satisfiable set and
+// each engine's model:
 // - a model is built (no construction error), and it is a valid game model
 //   whose agents are those of the set;
 // - the model checker finds every formula of the set true at the initial
 //   state, both before and after shrinking;
 // - shrinking keeps the initial state's truth and never adds states;
-// - the shrunk model has no more states than the final tableau.
+// - the exact engine's shrunk model has no more states than the final
+//   tableau.
 //
 // With VORN_FUZZ_STATS set, each decided set gives a line on standard error:
 // "decided sat|unsat TABLEAU_STATES MODEL_STATES", for the figures of a long
@@ -25,6 +27,10 @@
 #include "model/Model_shrink.hpp"
 #include "model/Tableau_reading.hpp"
 #include "tableau/Predicates.hpp"
+#ifdef VORN_FAST_ENGINE
+#include "model/Explored_reading.hpp"
+#include "solver/Fast_decision.hpp"
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -136,10 +142,66 @@ bool holds_initially(const model::game_model& m, const formula_set& set) {
   return checker.states_where(set)[m.initial];
 }
 
+// Checks a built model and returns it shrunk; `engine` names where it came
+// from in a failure.
+model::game_model checked_and_shrunk(model::game_model built,
+                                     const formula_set& set,
+                                     const std::string& engine) {
+  auto check_that = [&](bool ok, const std::string& what) {
+    if (!ok)
+      fail((what + " (" + engine + " engine)").c_str(), set);
+  };
+  try {
+    model::validate(built);
+  } catch (const model::model_error& e) {
+    fail(("the built model is not a valid game model (" + engine + ")").c_str(),
+         set, e.what());
+  }
+  check_that(built.agents == agents_of_set(set).elements(),
+             "the model's agents are not the set's");
+  check_that(holds_initially(built, set),
+             "the set does not hold at the initial state of the built model");
+  const std::size_t built_states = built.states.size();
+  model::game_model small = model::shrink(std::move(built));
+  try {
+    model::validate(small);
+  } catch (const model::model_error& e) {
+    fail(("the shrunk model is not a valid game model (" + engine + ")")
+             .c_str(),
+         set, e.what());
+  }
+  check_that(small.states.size() <= built_states, "shrinking added states");
+  check_that(holds_initially(small, set),
+             "the set does not hold at the initial state of the shrunk model");
+  return small;
+}
+
+#ifdef VORN_FAST_ENGINE
+// The fast engine agrees, and its model passes the same checks.
+void check_fast_model_of(const formula_set& set, bool satisfiable) {
+  const solver::closure c = solver::translate(set);
+  const solver::fast_result r = solver::decide(c, true);
+  check(r.satisfiable == satisfiable, "the engines' verdicts differ", set);
+  if (!r.satisfiable)
+    return;
+  model::game_model built;
+  try {
+    built = model::build_model(
+        model::read_explored_tableau(*r.model, c, set).tableau);
+  } catch (const model::construction_error& e) {
+    fail("no model built (fast engine)", set, e.what());
+  }
+  checked_and_shrunk(std::move(built), set, "fast");
+}
+#endif
+
 void check_model_of(const formula_set& set, bool stats) {
   Decision::result decided = Decision::decide(set);
   std::size_t tableau_states = 0;
   decided.run->tableau.for_each_vertex([&](vertex_id) { ++tableau_states; });
+#ifdef VORN_FAST_ENGINE
+  check_fast_model_of(set, decided.satisfiable);
+#endif
   if (!decided.satisfiable) {
     if (stats)
       std::fprintf(stderr, "decided unsat %zu 0\n", tableau_states);
@@ -151,25 +213,7 @@ void check_model_of(const formula_set& set, bool stats) {
   } catch (const model::construction_error& e) {
     fail("no model built", set, e.what());
   }
-  try {
-    model::validate(built);
-  } catch (const model::model_error& e) {
-    fail("the built model is not a valid game model", set, e.what());
-  }
-  check(built.agents == agents_of_set(set).elements(),
-        "the model's agents are not the set's", set);
-  check(holds_initially(built, set),
-        "the set does not hold at the initial state of the built model", set);
-  const std::size_t built_states = built.states.size();
-  model::game_model small = model::shrink(std::move(built));
-  try {
-    model::validate(small);
-  } catch (const model::model_error& e) {
-    fail("the shrunk model is not a valid game model", set, e.what());
-  }
-  check(small.states.size() <= built_states, "shrinking added states", set);
-  check(holds_initially(small, set),
-        "the set does not hold at the initial state of the shrunk model", set);
+  model::game_model small = checked_and_shrunk(std::move(built), set, "exact");
   check(small.states.size() <= tableau_states,
         "the model has more states than the final tableau", set);
   if (stats)

@@ -15,7 +15,8 @@ levels=(
   "construction elimination"         # the steps of the decision
   "decision"                         # the decision loop
   "report"                           # listings and the result report
-  "solver model"                     # the fast engine; models
+  "solver"                           # the fast engine
+  "model"                            # models, from either engine
   "embed"                            # the embedding interface
   "driver tools bench"               # programs
   "web"                              # the page, drawn with the tools' pictures

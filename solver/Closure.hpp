@@ -26,6 +26,9 @@ public:
   coalition_bits() = default;
   explicit coalition_bits(std::size_t agents) : words_((agents + 63) / 64) {}
   void add(std::size_t agent) { words_[agent / 64] |= word{1} << (agent % 64); }
+  bool contains(std::size_t agent) const {
+    return (words_[agent / 64] >> (agent % 64)) & 1;
+  }
   bool disjoint_from(const coalition_bits& other) const;
   bool subset_of(const coalition_bits& other) const;
   bool empty() const;

@@ -265,6 +265,31 @@ expansion_solver::find(const std::vector<std::int32_t>& formulas,
   return needed_atoms(formulas);
 }
 
+std::optional<std::vector<std::uint32_t>>
+expansion_solver::true_propositions(const std::vector<std::int32_t>& formulas,
+                                    const std::vector<int>& atoms) {
+  for (std::int32_t f : formulas)
+    sat_->assume(literal(f));
+  auto assume_absent = [&](int variable) {
+    if (!std::binary_search(atoms.begin(), atoms.end(), variable))
+      sat_->assume(-variable);
+  };
+  for (std::size_t i = 0; i < closure_.nodes.size(); ++i)
+    if (closure_.nodes[i].kind == node_kind::next ||
+        closure_.nodes[i].kind == node_kind::next_dual)
+      assume_absent(node_variable_[i]);
+  for (int v : pending_variable_)
+    assume_absent(v);
+  ++calls_;
+  if (sat_->solve() != satisfiable)
+    return std::nullopt;
+  std::vector<std::uint32_t> out;
+  for (std::uint32_t p = 0; p < closure_.propositions; ++p)
+    if (sat_->val(static_cast<int>(p) + 1) > 0)
+      out.push_back(p);
+  return out;
+}
+
 void expansion_solver::block(int activation, const std::vector<int>& atoms) {
   sat_->add(-activation);
   for (int a : atoms)

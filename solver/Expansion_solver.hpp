@@ -57,6 +57,13 @@ public:
   std::optional<found_state> find(const std::vector<std::int32_t>& formulas,
                                   int activation, no_state& why);
 
+  // The propositions (closure numbers) true in an assignment that satisfies
+  // `formulas` with no atom beyond `atoms`; none when there is no such
+  // assignment.
+  std::optional<std::vector<std::uint32_t>>
+  true_propositions(const std::vector<std::int32_t>& formulas,
+                    const std::vector<int>& atoms);
+
   // No further state of the prestate with `activation` holds all `atoms`.
   void block(int activation, const std::vector<int>& atoms);
   // No state of any prestate holds all these atoms / next-time nodes.

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
+#include <stdexcept>
 
 namespace vorn::solver {
 namespace {
@@ -19,8 +21,9 @@ namespace {
 // are asked for where the survivors still depend on unexplored ones.
 class search {
 public:
-  explicit search(const closure& c)
-      : closure_(c), sat_(c), graph_(c.eventualities.size()) {}
+  search(const closure& c, bool with_model)
+      : closure_(c), with_model_(with_model), sat_(c),
+        graph_(c.eventualities.size()) {}
 
   fast_result run() {
     bool fresh = false;
@@ -44,8 +47,12 @@ public:
       std::vector<char> sure = alive;
       narrow_to_survivors(closure_, graph_, unexplored::pessimistic, sure);
       for (vertex_index s : graph_.prestate_at(initial_).states)
-        if (sure[s])
-          return finish(true);
+        if (sure[s]) {
+          fast_result r = finish(true);
+          if (with_model_)
+            r.model = sure_part_from(s, sure);
+          return r;
+        }
       expand_undecided(sure);
     }
   }
@@ -55,7 +62,56 @@ private:
     counts_.prestates = graph_.prestate_count();
     counts_.states = graph_.state_count();
     counts_.sat_calls = sat_.calls();
-    return {satisfiable, counts_};
+    fast_result r;
+    r.satisfiable = satisfiable;
+    r.counts = counts_;
+    return r;
+  }
+
+  // The sure states reachable from state s of the initial prestate, each
+  // paired with the prestates it serves there.
+  explored_model sure_part_from(vertex_index s,
+                                const std::vector<char>& sure) {
+    explored_model m;
+    std::map<std::pair<vertex_index, vertex_index>, std::size_t> index;
+    auto vertex_of = [&](vertex_index p, vertex_index u) {
+      auto [it, added] = index.try_emplace({p, u}, m.vertices.size());
+      if (added) {
+        explored_vertex v;
+        v.prestate = p;
+        v.state = u;
+        m.vertices.push_back(std::move(v));
+      }
+      return it->second;
+    };
+    vertex_of(initial_, s);
+    for (std::size_t i = 0; i < m.vertices.size(); ++i) {
+      const vertex_index p = static_cast<vertex_index>(m.vertices[i].prestate);
+      const state_record& st =
+          graph_.state_at(static_cast<vertex_index>(m.vertices[i].state));
+      std::vector<explored_vertex::successor> successors;
+      for (std::size_t k = 0; k < st.obligations.size(); ++k) {
+        const vertex_index q = st.obligations[k];
+        explored_vertex::successor next;
+        next.prestate = q;
+        next.formulas = graph_.prestate_at(q).formulas;
+        next.demanded_by = st.demanded_by[k];
+        for (vertex_index u : graph_.prestate_at(q).states)
+          if (sure[u])
+            next.vertices.push_back(vertex_of(q, u));
+        successors.push_back(std::move(next));
+      }
+      explored_vertex& v = m.vertices[i];
+      v.formulas = graph_.prestate_at(p).formulas;
+      v.nexts = st.nexts;
+      v.pending = st.pending;
+      v.successors = std::move(successors);
+      auto propositions = sat_.true_propositions(v.formulas, st.atoms);
+      if (!propositions)
+        throw std::logic_error("a surviving state has no assignment");
+      v.true_propositions = std::move(*propositions);
+    }
+    return m;
   }
 
   // Gives every prestate reachable from the initial one through live states
@@ -247,6 +303,7 @@ private:
   }
 
   const closure& closure_;
+  const bool with_model_;
   expansion_solver sat_;
   search_graph graph_;
   figures counts_;
@@ -256,6 +313,8 @@ private:
 
 } // namespace
 
-fast_result decide(const closure& c) { return search(c).run(); }
+fast_result decide(const closure& c, bool with_model) {
+  return search(c, with_model).run();
+}
 
 } // namespace vorn::solver

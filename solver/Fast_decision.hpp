@@ -8,8 +8,10 @@
 // its data in the call, so decisions may run on several threads at once.
 
 #include "solver/Closure.hpp"
+#include "solver/Explored_model.hpp"
 
 #include <cstddef>
+#include <optional>
 
 namespace vorn::solver {
 
@@ -27,8 +29,12 @@ struct figures {
 struct fast_result {
   bool satisfiable = false;
   figures counts;
+  // With `with_model` and a satisfiable verdict: what a model is built from.
+  std::optional<explored_model> model;
 };
 
-fast_result decide(const closure& c);
+// A model is asked for up front: its propositions come from the SAT
+// solver, which lives only as long as the decision.
+fast_result decide(const closure& c, bool with_model = false);
 
 } // namespace vorn::solver

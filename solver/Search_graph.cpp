@@ -23,6 +23,7 @@ vertex_index search_graph::state(const expansion_solver::found_state& found,
   if (inserted) {
     state_record s;
     s.atoms = found.atoms;
+    s.nexts = found.nexts;
     s.pending = found.pending;
     for (std::int32_t e : found.pending)
       pending_states_[static_cast<std::size_t>(e)].push_back(it->second);

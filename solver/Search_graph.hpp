@@ -31,6 +31,7 @@ struct prestate_record {
 
 struct state_record {
   std::vector<int> atoms;                  // the key
+  std::vector<std::int32_t> nexts;         // its next-time nodes
   std::vector<std::int32_t> pending;       // postponed eventualities
   // Its obligations, turned into prestates one by one as the search needs
   // them (most states die at one of their first): `obligations` holds the

@@ -73,12 +73,18 @@ struct obligation_builder {
     entries.emplace_back(c.nodes[next].first, next);
   }
 
-  obligation finish() {
+  // A body demanded twice is recorded under the demand that pursues it (the
+  // one-step unfolding of the eventuality it is), when one does: the
+  // survivors ask only such obligations to realise it.
+  obligation finish(const closure& c) {
     std::sort(entries.begin(), entries.end());
     obligation o;
     for (const auto& [body, next] : entries) {
-      if (!o.formulas.empty() && o.formulas.back() == body)
+      if (!o.formulas.empty() && o.formulas.back() == body) {
+        if (c.nodes[body].unfolding == next)
+          o.demanded_by.back() = next;
         continue;
+      }
       o.formulas.push_back(body);
       o.demanded_by.push_back(next);
     }
@@ -86,27 +92,44 @@ struct obligation_builder {
   }
 };
 
-// Equal formula sets are one obligation. A set inside another needs no
-// check of its own either; looking for those costs a comparison per pair,
-// which only small lists are worth.
+// Whether every formula of `inner` is in `outer`, demanded by the same
+// next-time formula: then `outer` asks for all that `inner` does, for
+// eventualities too (an obligation pursues an eventuality through the
+// demand of its unfolding).
+bool asks_all_of(const obligation& outer, const obligation& inner) {
+  std::size_t j = 0;
+  for (std::size_t i = 0; i < inner.formulas.size(); ++i) {
+    while (j < outer.formulas.size() && outer.formulas[j] < inner.formulas[i])
+      ++j;
+    if (j == outer.formulas.size() || outer.formulas[j] != inner.formulas[i] ||
+        outer.demanded_by[j] != inner.demanded_by[i])
+      return false;
+  }
+  return true;
+}
+
+// Equal obligations are one. One inside another needs no check of its own
+// either; looking for those costs a comparison per pair, which only small
+// lists are worth.
 void drop_subsumed(std::vector<obligation>& obligations) {
   constexpr std::size_t compared_up_to = 64;
   std::stable_sort(obligations.begin(), obligations.end(),
                    [](const obligation& a, const obligation& b) {
                      if (a.formulas.size() != b.formulas.size())
                        return a.formulas.size() > b.formulas.size();
-                     return a.formulas < b.formulas;
+                     if (a.formulas != b.formulas)
+                       return a.formulas < b.formulas;
+                     return a.demanded_by < b.demanded_by;
                    });
   std::vector<obligation> kept;
   for (auto& o : obligations) {
-    if (!kept.empty() && kept.back().formulas == o.formulas)
+    if (!kept.empty() && kept.back().formulas == o.formulas &&
+        kept.back().demanded_by == o.demanded_by)
       continue;
     const bool subsumed =
         obligations.size() <= compared_up_to &&
-        std::any_of(kept.begin(), kept.end(), [&](const auto& k) {
-          return std::includes(k.formulas.begin(), k.formulas.end(),
-                               o.formulas.begin(), o.formulas.end());
-        });
+        std::any_of(kept.begin(), kept.end(),
+                    [&](const auto& k) { return asks_all_of(k, o); });
     if (!subsumed)
       kept.push_back(std::move(o));
   }
@@ -148,7 +171,7 @@ std::vector<obligation> successor_obligations(
       b.add(c, positives[i]);
     if (negative >= 0)
       b.add(c, negative);
-    return b.finish();
+    return b.finish(c);
   };
 
   std::vector<obligation> result;

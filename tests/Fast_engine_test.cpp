@@ -225,4 +225,29 @@ TEST(SuccessorObligations, FollowTheOneStepRule) {
   EXPECT_EQ(obligations_of("p"), (sets{{}}));
 }
 
+// A successor that pursues an eventuality (its body demanded by the
+// eventuality's own unfolding) may be inside another that holds the
+// eventuality only by another demand: it is kept, for only it must realise
+// the eventuality. Here agent 1 cannot keep p for ever (the unfolding
+// ~<<1>>X of ~<<1>>G p), and agents 2, 3 cannot keep p for ever while they
+// enforce q.
+TEST(SuccessorObligations, KeepThoseThatPursueAnEventuality) {
+  const solver::closure c = solver::translate(Parser_formula::parse(
+      "~<<1>>X<<1>>G p ; ~<<2,3>>X<<1>>G p ; <<2,3>>X q"));
+  ASSERT_EQ(c.eventualities.size(), 1u);
+  const std::int32_t eventuality = c.eventualities[0].node;
+  const std::int32_t unfolding =
+      c.nodes[static_cast<std::size_t>(eventuality)].unfolding;
+  const auto obligations = solver::successor_obligations(c, c.input);
+  ASSERT_EQ(obligations.size(), 2u);
+  std::size_t pursuing = 0;
+  for (const auto& o : obligations)
+    for (std::size_t i = 0; i < o.formulas.size(); ++i)
+      if (o.formulas[i] == eventuality && o.demanded_by[i] == unfolding) {
+        ++pursuing;
+        EXPECT_EQ(o.formulas.size(), 1u); // the eventuality alone
+      }
+  EXPECT_EQ(pursuing, 1u);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
-// Model construction from the final tableau: every satisfiable formula of
-// the preselected list and of the exactness guard's corpus gets a model in
-// which the model checker finds the formula true at the initial state.
+// Model construction from the exact engine's final tableau and from the fast
+// engine's explored graph: every satisfiable formula of the preselected list
+// and of the exactness guard's corpus gets a model from each in which the
+// model checker finds the formula true at the initial state.
 
 #include "decision/Decision.hpp"
 #include "formula/Parser_formula.hpp"
@@ -8,6 +9,10 @@
 #include "model/Model_checker.hpp"
 #include "model/Model_shrink.hpp"
 #include "model/Tableau_reading.hpp"
+#ifdef VORN_FAST_ENGINE
+#include "model/Explored_reading.hpp"
+#include "solver/Fast_decision.hpp"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -106,6 +111,55 @@ TEST(Model_construction, EverySatisfiableFormulaGetsACertifiedModel) {
               certified);
   EXPECT_GT(satisfiable, 300u);
 }
+
+#ifdef VORN_FAST_ENGINE
+// The fast engine's model of a formula, shrunk; a construction error is
+// told as the problem.
+model_outcome fast_model_of(const std::string& text) {
+  model_outcome o;
+  formula_set input = Parser_formula::parse(text);
+  const solver::closure c = solver::translate(input);
+  const solver::fast_result r = solver::decide(c, true);
+  o.satisfiable = r.satisfiable;
+  if (!o.satisfiable)
+    return o;
+  try {
+    const model::explored_tableau t =
+        model::read_explored_tableau(*r.model, c, input);
+    model::game_model built = model::build_model(t.tableau);
+    model::validate(built);
+    o.built_states = built.states.size();
+    model::game_model small = model::shrink(built);
+    model::validate(small);
+    o.shrunk_states = small.states.size();
+    o.certified = model::model_checker(small).states_where(input)[small.initial];
+  } catch (const std::exception& e) {
+    o.problem = e.what();
+  }
+  return o;
+}
+
+TEST(Model_construction, TheFastEngineGivesACertifiedModelToo) {
+  std::size_t satisfiable = 0;
+  for (const named_formula& f : test_formulas()) {
+    const model_outcome o = fast_model_of(f.text);
+    if (!o.satisfiable)
+      continue;
+    ++satisfiable;
+    if (!o.problem.empty())
+      ADD_FAILURE() << f.name << " (" << f.text << "): " << o.problem;
+    else
+      EXPECT_TRUE(o.certified) << f.name << " (" << f.text << ")";
+  }
+  EXPECT_GT(satisfiable, 300u);
+  // A successor that pursues an eventuality inside one that only holds it:
+  // the vectors that pursue it must go to the former.
+  const model_outcome pursued = fast_model_of(
+      "p ; <<2>>G<<2,3>>G~<<1,3>>F<<3>>F(<<2,3>>X<<1>>G~(r/\\q)\\/r)");
+  EXPECT_EQ(pursued.problem, "");
+  EXPECT_TRUE(pursued.certified);
+}
+#endif
 
 // A formula set for which a model was once refused although the tableau
 // was right to keep it: a negated always asks, for each move of its

@@ -661,42 +661,58 @@ TEST_F(Tools_end_to_end, ModelCheckerNamesThePlaceOfBadInput) {
       << no_formula.err;
 }
 
-// vorn-check --model: a model file for each satisfiable formula, read back
-// by vorn-mc, which finds the formula true at its initial state; a picture
-// that dot renders; the records' model fields.
+// vorn-check --model, with either engine: a model file for each satisfiable
+// formula, read back by vorn-mc, which finds the formula true at its initial
+// state; a picture that dot renders; the records' model fields.
 TEST_F(Tools_end_to_end, ModelsOfSatisfiableFormulasAreWrittenAndCheckAgain) {
-  const fs::path models = dir / "models";
   const std::vector<std::string> formulas{
       "<<1,2>>Xp /\\ ~<<1>>Xp /\\ <<2>>F q", "p /\\ ~p",
       "<<1>>G (<<2>>F p /\\ <<2>>F ~p)", "<<1>>F p /\\ <<2>>G ~p"};
-  std::vector<std::string> args{"--model=" + models.string(), "--format=json"};
-  for (const std::string& f : formulas) {
-    args.push_back("-f");
-    args.push_back(f);
-  }
-  run_result r = run(check_binary, args);
-  EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(r.err, "");
-  const std::vector<std::string> records = lines_of(r.out);
-  ASSERT_EQ(records.size(), formulas.size());
-  const std::vector<std::string> fields{
-      "\"model_states\":4,\"certified\":true,\"model_seconds\":",
-      "\"model_states\":null,\"certified\":null,\"model_seconds\":null}"};
-  EXPECT_NE(records[0].find(fields[0]), std::string::npos) << records[0];
-  EXPECT_NE(records[1].find(fields[1]), std::string::npos) << records[1];
-  EXPECT_NE(records[3].find(fields[1]), std::string::npos) << records[3];
-  EXPECT_FALSE(fs::exists(models / "2-model.json"));
-  EXPECT_FALSE(fs::exists(models / "4-model.json"));
-  for (int n : {1, 3}) {
-    SCOPED_TRACE(n);
-    const std::string json = (models / (std::to_string(n) + "-model.json")).string();
-    run_result again = run(mc_binary, {json, formulas[static_cast<std::size_t>(n - 1)]});
-    EXPECT_EQ(again.status, 0) << again.out << again.err;
-    EXPECT_NE(again.out.find("  holds at the initial state 0 ("), std::string::npos)
-        << again.out;
-    run_result dot = run("dot", {"-Tsvg", (models / (std::to_string(n) + "-model.dot")).string()});
-    EXPECT_EQ(dot.status, 0) << dot.err;
-    EXPECT_NE(dot.out.find("<svg"), std::string::npos);
+  // The shrunk models of the first formula: the tableau's and the fast
+  // engine's explored graph differ.
+  for (const auto& [engine, first_states] :
+       {std::pair{"exact", 4}, std::pair{"fast", 3}}) {
+    SCOPED_TRACE(engine);
+    const fs::path models = dir / (std::string("models-") + engine);
+    std::vector<std::string> args{"--model=" + models.string(),
+                                  "--format=json",
+                                  std::string("--engine=") + engine};
+    for (const std::string& f : formulas) {
+      args.push_back("-f");
+      args.push_back(f);
+    }
+    run_result r = run(check_binary, args);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> records = lines_of(r.out);
+    ASSERT_EQ(records.size(), formulas.size());
+    const std::vector<std::string> fields{
+        "\"model_states\":" + std::to_string(first_states) +
+            ",\"certified\":true,\"model_seconds\":",
+        "\"model_states\":null,\"certified\":null,\"model_seconds\":null}"};
+    EXPECT_NE(records[0].find(fields[0]), std::string::npos) << records[0];
+    EXPECT_NE(records[2].find("\"certified\":true"), std::string::npos)
+        << records[2];
+    EXPECT_NE(records[1].find(fields[1]), std::string::npos) << records[1];
+    EXPECT_NE(records[3].find(fields[1]), std::string::npos) << records[3];
+    EXPECT_FALSE(fs::exists(models / "2-model.json"));
+    EXPECT_FALSE(fs::exists(models / "4-model.json"));
+    for (int n : {1, 3}) {
+      SCOPED_TRACE(n);
+      const std::string json =
+          (models / (std::to_string(n) + "-model.json")).string();
+      run_result again =
+          run(mc_binary, {json, formulas[static_cast<std::size_t>(n - 1)]});
+      EXPECT_EQ(again.status, 0) << again.out << again.err;
+      EXPECT_NE(again.out.find("  holds at the initial state 0 ("),
+                std::string::npos)
+          << again.out;
+      run_result dot = run(
+          "dot",
+          {"-Tsvg", (models / (std::to_string(n) + "-model.dot")).string()});
+      EXPECT_EQ(dot.status, 0) << dot.err;
+      EXPECT_NE(dot.out.find("<svg"), std::string::npos);
+    }
   }
 }
 

@@ -404,7 +404,6 @@ TEST(Check_options, RejectedCommandLinesNameTheOption) {
       {{"--core="}, "--core takes no value"},
       {{"--core"}, "no formula given"},
       {{"--engine=fast", "--dot=d", "-f", "p"}, "--dot"},
-      {{"--model=d", "--engine", "fast", "-f", "p"}, "--model"},
       {{"-f", "p", "--jobs"}, "--jobs needs a value"},
       {{"-f"}, "-f needs an argument"},
       {{"-F"}, "-F needs an argument"},

@@ -158,7 +158,7 @@ TEST_F(Web_decision_json_test, NoModelWithoutASatisfiableVerdictOrTheAsking) {
   }
 }
 
-TEST_F(Web_decision_json_test, TheFastEngineGivesItsFiguresAndNoGraphs) {
+TEST_F(Web_decision_json_test, TheFastEngineGivesItsFiguresAndAModelButNoGraphs) {
   if (!vorn::embed::fast_engine_available())
     GTEST_SKIP() << "a build without the fast engine";
   const decision d =
@@ -182,8 +182,12 @@ TEST_F(Web_decision_json_test, TheFastEngineGivesItsFiguresAndNoGraphs) {
             std::string::npos)
       << json;
   EXPECT_NE(json.find("\"fast\":{\"seconds\":"), std::string::npos);
-  for (const char* absent : {"pretableau", "tableau", "model"})
+  for (const char* absent : {"pretableau", "tableau"})
     EXPECT_EQ(value_of(json, absent), "null") << absent;
+  // The model comes from the fast engine's explored graph.
+  ASSERT_TRUE(d.model.has_value()) << d.model_problem;
+  EXPECT_TRUE(d.model->certified);
+  EXPECT_NE(json.find(",\"certified\":true,"), std::string::npos) << json;
 
   // A reading error keeps its place with the fast engine too.
   const std::string error = decision_json(

@@ -143,9 +143,6 @@ parse_check_options(const std::vector<std::string>& words) {
   if (o.engine == embed::engine::fast && !o.dot_directory.empty())
     return option_error{"--dot draws the tableaux of the exact engine: it "
                         "cannot be used with --engine=fast"};
-  if (o.engine == embed::engine::fast && !o.model_directory.empty())
-    return option_error{"--model builds models from the exact engine: it "
-                        "cannot be used with --engine=fast"};
   return o;
 }
 

@@ -1,0 +1,369 @@
+#include "model/Explored_reading.hpp"
+
+#include "model/Model_builder.hpp"
+#include "tableau/Predicates.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace vorn::model {
+namespace {
+
+using solver::node;
+using solver::node_kind;
+
+// Move vectors beyond which a state is refused, as the model builder does.
+constexpr std::uint64_t max_state_vectors = std::uint64_t{1} << 25;
+
+formula negated(formula f) {
+  return f.is(kind::Neg) ? f.sub() : formula::neg(f);
+}
+
+// The formula values of closure nodes, made once each.
+class node_formulas {
+public:
+  node_formulas(const solver::closure& c, const std::vector<agent>& agents)
+      : c_(c), agents_(agents), made_(c.nodes.size()),
+        done_(c.nodes.size(), false) {}
+
+  formula of(std::int32_t id) {
+    const auto i = static_cast<std::size_t>(id);
+    if (!done_[i]) {
+      made_[i] = make(c_.nodes[i]);
+      done_[i] = true;
+    }
+    return made_[i];
+  }
+
+  formula_set set_of(const std::vector<std::int32_t>& ids) {
+    formula_set out;
+    for (std::int32_t id : ids)
+      out = out.insert(of(id));
+    return out;
+  }
+
+  agent_set coalition(const node& n) const {
+    agent_set out;
+    const solver::coalition_bits& bits = c_.coalitions[n.coalition];
+    for (std::size_t a = 0; a < agents_.size(); ++a)
+      if (bits.contains(a))
+        out = out.insert(agents_[a]);
+    return out;
+  }
+
+private:
+  // Recursion follows the nesting of the input formula, as the closure's
+  // own translation did.
+  formula make(const node& n) {
+    switch (n.kind) {
+    case node_kind::truth:
+      return formula::top();
+    case node_kind::falsity:
+      return formula::neg(formula::top());
+    case node_kind::literal: {
+      formula p = formula::prop(c_.proposition_names[n.proposition]);
+      return n.positive ? p : formula::neg(p);
+    }
+    case node_kind::conjunction:
+      return formula::conjunction(of(n.first), of(n.second));
+    case node_kind::disjunction:
+      return formula::disjunction(of(n.first), of(n.second));
+    case node_kind::next:
+      return formula::next(coalition(n), of(n.first));
+    case node_kind::next_dual:
+      return formula::neg(formula::next(coalition(n), negated(of(n.first))));
+    case node_kind::always:
+      return formula::always(coalition(n), of(n.first));
+    case node_kind::until:
+      return formula::until(coalition(n), of(n.first), of(n.second));
+    case node_kind::always_dual:
+      return formula::neg(
+          formula::always(coalition(n), negated(of(n.first))));
+    case node_kind::until_dual:
+      return formula::neg(formula::until(coalition(n), negated(of(n.first)),
+                                         negated(of(n.second))));
+    }
+    return formula::top();
+  }
+
+  const solver::closure& c_;
+  const std::vector<agent>& agents_;
+  std::vector<formula> made_;
+  std::vector<bool> done_;
+};
+
+// The moves of one vertex: its positive and negative next-time formulas.
+class move_scheme {
+public:
+  move_scheme(const solver::closure& c, const std::vector<std::int32_t>& nexts,
+              std::size_t agents)
+      : c_(c), agents_(agents) {
+    for (std::int32_t n : nexts)
+      (node_at(n).kind == node_kind::next ? positives_ : negatives_)
+          .push_back(n);
+    moves_ = std::max<std::uint64_t>(1, positives_.size() + negatives_.size());
+  }
+
+  std::uint64_t moves() const { return moves_; }
+
+  // moves^agents, or 0 past the limit.
+  std::uint64_t vector_count() const {
+    std::uint64_t count = 1;
+    for (std::size_t a = 0; a < agents_; ++a) {
+      if (count > max_state_vectors / moves_)
+        return 0;
+      count *= moves_;
+    }
+    return count;
+  }
+
+  // What vector v enforces and chooses: bodies (ascending) with the
+  // next-time node that demands each; a body demanded twice counts as
+  // demanded by its own unfolding, when that is one of them.
+  struct demand {
+    std::vector<std::int32_t> bodies, by;
+  };
+  demand demands(std::uint64_t v) const {
+    std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+    for (std::int32_t next : demanders(v))
+      pairs.emplace_back(node_at(next).first, next);
+    std::sort(pairs.begin(), pairs.end());
+    demand out;
+    for (const auto& [body, next] : pairs) {
+      if (!out.bodies.empty() && out.bodies.back() == body) {
+        if (node_at(body).unfolding == next)
+          out.by.back() = next;
+        continue;
+      }
+      out.bodies.push_back(body);
+      out.by.push_back(next);
+    }
+    return out;
+  }
+
+private:
+  // The next-time nodes that vector v enforces and chooses.
+  std::vector<std::int32_t> demanders(std::uint64_t v) const {
+    std::vector<std::uint64_t> move(agents_);
+    for (std::size_t a = agents_; a-- > 0;) {
+      move[a] = v % moves_;
+      v /= moves_;
+    }
+    std::vector<std::int32_t> out;
+    for (std::size_t i = 0; i < positives_.size(); ++i) {
+      const solver::coalition_bits& coalition = coalition_of(positives_[i]);
+      bool enforced = true;
+      for (std::size_t a = 0; a < agents_ && enforced; ++a)
+        enforced = !coalition.contains(a) || move[a] == i;
+      if (enforced)
+        out.push_back(positives_[i]);
+    }
+    if (!negatives_.empty()) {
+      const std::uint64_t p = positives_.size();
+      std::uint64_t votes = 0;
+      for (std::size_t a = 0; a < agents_; ++a)
+        if (move[a] >= p)
+          votes += move[a] - p;
+      const std::int32_t chosen = negatives_[votes % negatives_.size()];
+      const solver::coalition_bits& coalition = coalition_of(chosen);
+      bool outside_votes = true;
+      for (std::size_t a = 0; a < agents_ && outside_votes; ++a)
+        outside_votes = coalition.contains(a) || move[a] >= p;
+      if (outside_votes)
+        out.push_back(chosen);
+    }
+    return out;
+  }
+
+  const node& node_at(std::int32_t id) const {
+    return c_.nodes[static_cast<std::size_t>(id)];
+  }
+  const solver::coalition_bits& coalition_of(std::int32_t id) const {
+    return c_.coalitions[node_at(id).coalition];
+  }
+
+  const solver::closure& c_;
+  std::size_t agents_;
+  std::vector<std::int32_t> positives_, negatives_;
+  std::uint64_t moves_ = 1;
+};
+
+class reading {
+public:
+  reading(const solver::explored_model& sure, const solver::closure& c,
+          const formula_set& input)
+      : sure_(sure), c_(c), formulas_(c, out_.tableau.agents) {
+    out_.tableau.agents = agents_of_set(input).elements();
+    out_.tableau.input = input;
+  }
+
+  explored_tableau read() {
+    for (std::size_t i = 0; i < sure_.vertices.size(); ++i)
+      out_.tableau.states.push_back(state_of(i));
+    if (!sure_.vertices.empty())
+      out_.tableau.initial = {0};
+    return std::move(out_);
+  }
+
+private:
+  std::string name_of(const solver::explored_vertex& v) const {
+    return "P" + std::to_string(v.prestate) + ":S" + std::to_string(v.state);
+  }
+
+  // The eventualities the vertex holds: those it postpones, those among its
+  // prestate's formulas, and those that fulfil another it holds.
+  std::vector<std::int32_t> held(const solver::explored_vertex& v) const {
+    std::vector<char> in(c_.eventualities.size(), 0);
+    std::vector<std::int32_t> todo(v.pending.begin(), v.pending.end());
+    for (std::int32_t f : v.formulas)
+      if (std::int32_t e = c_.nodes[static_cast<std::size_t>(f)].eventuality;
+          e >= 0)
+        todo.push_back(e);
+    std::vector<std::int32_t> out;
+    while (!todo.empty()) {
+      const std::int32_t e = todo.back();
+      todo.pop_back();
+      if (in[static_cast<std::size_t>(e)])
+        continue;
+      in[static_cast<std::size_t>(e)] = 1;
+      out.push_back(e);
+      const std::int32_t goal =
+          c_.eventualities[static_cast<std::size_t>(e)].fulfilment;
+      const std::int32_t inner =
+          c_.nodes[static_cast<std::size_t>(goal)].eventuality;
+      if (inner >= 0 && !postpones(v, e))
+        todo.push_back(inner);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  static bool postpones(const solver::explored_vertex& v, std::int32_t e) {
+    return std::binary_search(v.pending.begin(), v.pending.end(), e);
+  }
+
+  // What model construction reads of the vertex: its prestate's formulas,
+  // its true propositions, the eventualities it holds and the goals of
+  // those it fulfils.
+  formula_set formulae_of(const solver::explored_vertex& v,
+                          const std::vector<formula>& eventualities,
+                          const std::vector<std::int32_t>& held) {
+    formula_set out = formulas_.set_of(v.formulas);
+    for (std::uint32_t p : v.true_propositions)
+      out = out.insert(formula::prop(c_.proposition_names[p]));
+    for (std::size_t k = 0; k < held.size(); ++k) {
+      out = out.insert(eventualities[k]);
+      if (!postpones(v, held[k]))
+        out = out.insert(goal_of(eventualities[k]));
+    }
+    return out;
+  }
+
+  std::span<const formula> listed(std::vector<formula> list) {
+    out_.eventuality_lists.push_back(std::move(list));
+    return out_.eventuality_lists.back();
+  }
+
+  tableau_state state_of(std::size_t i) {
+    const solver::explored_vertex& v = sure_.vertices[i];
+    tableau_state st;
+    st.name = name_of(v);
+    const std::vector<std::int32_t> held_numbers = held(v);
+    std::vector<formula> eventualities;
+    for (std::int32_t e : held_numbers)
+      eventualities.push_back(formulas_.of(
+          c_.eventualities[static_cast<std::size_t>(e)].node));
+    st.formulae = formulae_of(v, eventualities, held_numbers);
+    std::sort(eventualities.begin(), eventualities.end(),
+              [](formula a, formula b) { return compare(a, b) < 0; });
+    st.eventualities = listed(std::move(eventualities));
+    const move_scheme scheme(c_, v.nexts, out_.tableau.agents.size());
+    st.moves = scheme.moves();
+    st.successors = successors_of(v, scheme);
+    return st;
+  }
+
+  std::vector<tableau_successor>
+  successors_of(const solver::explored_vertex& v, const move_scheme& scheme) {
+    const std::uint64_t count = scheme.vector_count();
+    if (count == 0)
+      throw construction_error("the state " + name_of(v) +
+                               " would have more than " +
+                               std::to_string(max_state_vectors) +
+                               " move vectors");
+    std::vector<std::vector<std::uint64_t>> vectors(v.successors.size());
+    for (std::uint64_t code = 0; code < count; ++code)
+      vectors[successor_for(v, scheme.demands(code))].push_back(code);
+    std::vector<tableau_successor> out;
+    for (std::size_t g = 0; g < v.successors.size(); ++g) {
+      if (vectors[g].empty())
+        continue;
+      const auto& next = v.successors[g];
+      tableau_successor s;
+      s.prestate = next.prestate;
+      s.formulae = formulas_.set_of(next.formulas);
+      std::vector<formula> carried;
+      for (std::int32_t f : next.formulas)
+        if (c_.nodes[static_cast<std::size_t>(f)].eventuality >= 0)
+          carried.push_back(formulas_.of(f));
+      std::sort(carried.begin(), carried.end(),
+                [](formula a, formula b) { return compare(a, b) < 0; });
+      s.eventualities = listed(std::move(carried));
+      out_.vector_lists.push_back(std::move(vectors[g]));
+      s.vectors = out_.vector_lists.back();
+      s.states = next.vertices;
+      out.push_back(std::move(s));
+    }
+    return out;
+  }
+
+  // The first obligation that asks for the demand as it is demanded (so
+  // that an eventuality pursued by the vector is pursued there too), else
+  // the smallest that holds its bodies.
+  std::size_t successor_for(const solver::explored_vertex& v,
+                            const move_scheme::demand& d) const {
+    const auto& all = v.successors;
+    for (std::size_t g = 0; g < all.size(); ++g)
+      if (asks_for(all[g], d))
+        return g;
+    std::size_t best = all.size();
+    for (std::size_t g = 0; g < all.size(); ++g)
+      if (std::includes(all[g].formulas.begin(), all[g].formulas.end(),
+                        d.bodies.begin(), d.bodies.end()) &&
+          (best == all.size() ||
+           all[g].formulas.size() < all[best].formulas.size()))
+        best = g;
+    if (best == all.size())
+      throw construction_error("the state " + name_of(v) +
+                               " has a move vector without a successor");
+    return best;
+  }
+
+  static bool asks_for(const solver::explored_vertex::successor& next,
+                       const move_scheme::demand& d) {
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < d.bodies.size(); ++i) {
+      while (j < next.formulas.size() && next.formulas[j] < d.bodies[i])
+        ++j;
+      if (j == next.formulas.size() || next.formulas[j] != d.bodies[i] ||
+          next.demanded_by[j] != d.by[i])
+        return false;
+    }
+    return true;
+  }
+
+  const solver::explored_model& sure_;
+  const solver::closure& c_;
+  explored_tableau out_;
+  node_formulas formulas_;
+};
+
+} // namespace
+
+explored_tableau read_explored_tableau(const solver::explored_model& sure,
+                                       const solver::closure& c,
+                                       const formula_set& input) {
+  return reading(sure, c, input).read();
+}
+
+} // namespace vorn::model

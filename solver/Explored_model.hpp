@@ -1,0 +1,40 @@
+#pragma once
+// What a satisfiable fast decision hands to model construction: the part of
+// its explored graph that is sure to survive and is reachable from a sure
+// state of the initial prestate. Its vertices pair a prestate with one of
+// its states, because one state (an atom set) may serve prestates whose
+// propositions differ.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vorn::solver {
+
+struct explored_vertex {
+  std::size_t prestate = 0;           // numbers of the search, for names
+  std::size_t state = 0;
+  std::vector<std::int32_t> formulas; // the prestate's formulas (nodes)
+  std::vector<std::int32_t> nexts;    // the state's next-time nodes
+  std::vector<std::int32_t> pending;  // eventualities it postpones
+  // Propositions (closure numbers) true in an assignment that satisfies the
+  // prestate's formulas with no next-time atom beyond the state's.
+  std::vector<std::uint32_t> true_propositions;
+  // One per successor obligation of the state: the formulas a successor
+  // must satisfy, the next-time node that demands each, and the vertices of
+  // the sure states of their prestate.
+  struct successor {
+    std::size_t prestate = 0;
+    std::vector<std::int32_t> formulas;
+    std::vector<std::int32_t> demanded_by;
+    std::vector<std::size_t> vertices;
+  };
+  std::vector<successor> successors;
+};
+
+// The first vertex is the initial one.
+struct explored_model {
+  std::vector<explored_vertex> vertices;
+};
+
+} // namespace vorn::solver
