@@ -7,7 +7,8 @@
 // - exact: the tableau of the vorn program, with its counts, phase times and
 //   graphs. Its cost grows with every disjunction and every move vector.
 // - fast: a SAT-based search for the same verdict over the same logic; it
-//   has no tableau to count or show, and reports its own figures instead.
+//   has no tableau to count or show, and reports its own figures instead;
+//   it builds models too.
 //   Use it for large formulas and for coalition-logic problems.
 //
 // Limits:
@@ -83,8 +84,9 @@ struct phase_times {
   double state_elimination = 0;
 };
 
-// A game model of a satisfiable formula, built from its final tableau and
-// shrunk (model/Model_builder.hpp), and what the model checker says of it.
+// A game model of a satisfiable formula, built from the exact engine's final
+// tableau or the fast engine's explored graph and shrunk
+// (model/Model_builder.hpp), and what the model checker says of it.
 struct model_outcome {
   model::game_model model;
   std::size_t states_before_shrinking = 0;
@@ -138,8 +140,9 @@ struct decision {
 struct decide_options {
   bool with_graphs = false;    // copying large graphs costs time and memory
   bool with_model = false;     // build and check a model when satisfiable
-  // Builds the model from the final tableau; empty: model::build_model. A
-  // test may give a faulty one: the model is checked all the same.
+  // Builds the model from the final tableau (either engine's); empty:
+  // model::build_model. A test may give a faulty one: the model is checked
+  // all the same.
   std::function<model::game_model(const model::final_tableau&)> model_builder =
       nullptr;
   // The moves text of an edge ends after the first vector that takes it past
