@@ -301,14 +301,6 @@ private:
       const auto& next = v.successors[g];
       tableau_successor s;
       s.prestate = next.prestate;
-      s.formulae = formulas_.set_of(next.formulas);
-      std::vector<formula> carried;
-      for (std::int32_t f : next.formulas)
-        if (c_.nodes[static_cast<std::size_t>(f)].eventuality >= 0)
-          carried.push_back(formulas_.of(f));
-      std::sort(carried.begin(), carried.end(),
-                [](formula a, formula b) { return compare(a, b) < 0; });
-      s.eventualities = listed(std::move(carried));
       out_.vector_lists.push_back(std::move(vectors[g]));
       s.vectors = out_.vector_lists.back();
       s.states = next.vertices;

@@ -19,14 +19,10 @@ namespace vorn::model {
 // One successor prestate of a state.
 struct tableau_successor {
   // The prestate's number, from 0: successors with the same number have the
-  // same formulae, eventualities and states.
+  // same states.
   std::size_t prestate = 0;
-  formula_set formulae; // the prestate's formulas
-  // Its members that are eventualities (untils and negated always
-  // formulas), as the engine listed them.
-  std::span<const formula> eventualities;
   // The move vectors that lead to it, as numbers in radix moves (the first
-  // agent's move most significant), ascending: a view, as eventualities.
+  // agent's move most significant), ascending: a view.
   std::span<const std::uint64_t> vectors;
   // Its states that survived, as indices into final_tableau::states; never
   // empty in a final tableau.
@@ -36,7 +32,9 @@ struct tableau_successor {
 struct tableau_state {
   std::string name;
   formula_set formulae;
-  std::span<const formula> eventualities; // as for tableau_successor
+  // Its members that are eventualities (untils and negated always
+  // formulas), as the engine listed them: a view.
+  std::span<const formula> eventualities;
   std::uint64_t moves = 1; // the number of moves of every agent
   // Together their vectors are all moves^agents move vectors, each once.
   std::vector<tableau_successor> successors;

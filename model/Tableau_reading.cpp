@@ -80,10 +80,8 @@ final_tableau read_final_tableau(const Decision::result& decided,
     st.eventualities = rec.eventualities;
     st.moves = rec.move_vectors ? rec.move_vectors->radix : 1;
     run.pretableau.for_each_out_edge(v, [&](const tableau_graph::out_edge& e) {
-      const vertex& prestate = run.vertex_of(e.dest);
       const auto& reading = numbering.read_prestate(e.dest);
-      tableau_successor next{reading.number, prestate.formulae,
-                             prestate.eventualities, e.lab->vectors, {}};
+      tableau_successor next{reading.number, e.lab->vectors, {}};
       for (vertex_id u : reading.states)
         next.states.push_back(numbering.number_of(u));
       st.successors.push_back(std::move(next));

@@ -27,11 +27,10 @@ formula_set set_of(std::initializer_list<const char*> texts) {
 
 // Prestates are numbered by hand: the same number for the same set and
 // states.
-tableau_successor successor(std::size_t number, const formula_set& prestate,
-                            std::span<const formula> eventualities,
+tableau_successor successor(std::size_t number,
                             std::span<const std::uint64_t> vectors,
                             std::vector<std::size_t> states) {
-  return {number, prestate, eventualities, vectors, std::move(states)};
+  return {number, vectors, std::move(states)};
 }
 
 tableau_state state(const char* name, const formula_set& formulae,
@@ -62,13 +61,13 @@ protected:
     if (s3_survives)
       candidates.push_back(2);
     const formula_set q = set_of({"q"});
-    const tableau_successor to_s4 = successor(1, q, nothing, move1, {3});
-    const tableau_successor stay = successor(1, q, nothing, move0, {3});
+    const tableau_successor to_s4 = successor(1, move1, {3});
+    const tableau_successor stay = successor(1, move0, {3});
     t.states = {
         state("S1", pending, eventually, 2,
-              {successor(0, carried, eventually, move0, candidates), to_s4}),
+              {successor(0, move0, candidates), to_s4}),
         state("S2", pending, eventually, 2,
-              {successor(2, carried, eventually, move0, {0}), to_s4}),
+              {successor(2, move0, {0}), to_s4}),
         state("S3", set_of({"<<1>>F p", "p"}), eventually, 1, {stay}),
         state("S4", q, nothing, 1, {stay})};
     t.initial = {1}; // S2
@@ -100,17 +99,15 @@ TEST_F(Model_builder, SuccessorsFollowTheRanksOfThePursuedEventuality) {
 TEST_F(Model_builder, OneMoveOfTheCoalitionSuffices) {
   const formula_set pending = set_of({"<<1>>F p", "~p", "<<1>>X <<1>>F p"});
   const formula_set carried = set_of({"<<1>>F p"});
-  const formula_set carried_without_p = set_of({"<<1>>F p", "~p"});
   const formula_set done = set_of({"<<1>>F p", "p"});
   final_tableau t;
   t.agents = {1};
   t.input = carried;
   t.states = {
       state("S1", pending, eventually, 2,
-            {successor(0, carried, eventually, move0, {1}),
-             successor(1, carried_without_p, eventually, move1, {0})}),
+            {successor(0, move0, {1}), successor(1, move1, {0})}),
       state("S2", done, eventually, 1,
-            {successor(2, set_of({"p"}), nothing, move0, {1})})};
+            {successor(2, move0, {1})})};
   t.initial = {0};
   game_model m = build_model(t);
   validate(m);
