@@ -92,27 +92,35 @@ private:
   std::vector<bool> done_;
 };
 
-// The moves of one vertex: its positive and negative next-time formulas.
+// The moves of one vertex, from its positive and negative next-time
+// formulas: an agent's first moves name, one each, the positive formulas
+// whose coalition holds it; its other moves are votes 0 to N - 1 for the N
+// negative formulas. At least one move each.
 class move_scheme {
 public:
   move_scheme(const solver::closure& c, const std::vector<std::int32_t>& nexts,
               std::size_t agents)
-      : c_(c), agents_(agents) {
+      : c_(c), named_(agents), moves_(agents) {
     for (std::int32_t n : nexts)
       (node_at(n).kind == node_kind::next ? positives_ : negatives_)
           .push_back(n);
-    moves_ = std::max<std::uint64_t>(1, positives_.size() + negatives_.size());
+    for (std::size_t i = 0; i < positives_.size(); ++i)
+      for (std::size_t a = 0; a < agents; ++a)
+        if (coalition_of(positives_[i]).contains(a))
+          named_[a].push_back(i);
+    for (std::size_t a = 0; a < agents; ++a)
+      moves_[a] = std::max<std::uint64_t>(1, named_[a].size() + negatives_.size());
   }
 
-  std::uint64_t moves() const { return moves_; }
+  const std::vector<std::uint64_t>& moves() const { return moves_; }
 
-  // moves^agents, or 0 past the limit.
+  // The product of the moves, or 0 past the limit.
   std::uint64_t vector_count() const {
     std::uint64_t count = 1;
-    for (std::size_t a = 0; a < agents_; ++a) {
-      if (count > max_state_vectors / moves_)
+    for (std::uint64_t m : moves_) {
+      if (count > max_state_vectors / m)
         return 0;
-      count *= moves_;
+      count *= m;
     }
     return count;
   }
@@ -142,33 +150,37 @@ public:
   }
 
 private:
-  // The next-time nodes that vector v enforces and chooses.
+  static constexpr std::size_t votes = static_cast<std::size_t>(-1);
+
+  // The next-time nodes that vector v enforces and chooses: each positive
+  // formula that every agent of its coalition names, and the negative one
+  // the votes add up to when every agent outside its coalition votes.
   std::vector<std::int32_t> demanders(std::uint64_t v) const {
-    std::vector<std::uint64_t> move(agents_);
-    for (std::size_t a = agents_; a-- > 0;) {
-      move[a] = v % moves_;
-      v /= moves_;
+    const std::size_t agents = moves_.size();
+    std::vector<std::size_t> named(agents, votes); // positive, or votes
+    std::uint64_t vote_sum = 0;
+    for (std::size_t a = agents; a-- > 0;) {
+      const std::uint64_t move = v % moves_[a];
+      v /= moves_[a];
+      if (move < named_[a].size())
+        named[a] = named_[a][move];
+      else
+        vote_sum += move - named_[a].size();
     }
     std::vector<std::int32_t> out;
     for (std::size_t i = 0; i < positives_.size(); ++i) {
-      const solver::coalition_bits& coalition = coalition_of(positives_[i]);
       bool enforced = true;
-      for (std::size_t a = 0; a < agents_ && enforced; ++a)
-        enforced = !coalition.contains(a) || move[a] == i;
+      for (std::size_t a = 0; a < agents && enforced; ++a)
+        enforced = !coalition_of(positives_[i]).contains(a) || named[a] == i;
       if (enforced)
         out.push_back(positives_[i]);
     }
     if (!negatives_.empty()) {
-      const std::uint64_t p = positives_.size();
-      std::uint64_t votes = 0;
-      for (std::size_t a = 0; a < agents_; ++a)
-        if (move[a] >= p)
-          votes += move[a] - p;
-      const std::int32_t chosen = negatives_[votes % negatives_.size()];
-      const solver::coalition_bits& coalition = coalition_of(chosen);
+      const std::int32_t chosen = negatives_[vote_sum % negatives_.size()];
       bool outside_votes = true;
-      for (std::size_t a = 0; a < agents_ && outside_votes; ++a)
-        outside_votes = coalition.contains(a) || move[a] >= p;
+      for (std::size_t a = 0; a < agents && outside_votes; ++a)
+        outside_votes =
+            coalition_of(chosen).contains(a) || named[a] == votes;
       if (outside_votes)
         out.push_back(chosen);
     }
@@ -183,9 +195,10 @@ private:
   }
 
   const solver::closure& c_;
-  std::size_t agents_;
   std::vector<std::int32_t> positives_, negatives_;
-  std::uint64_t moves_ = 1;
+  // Per agent: the positive formulas (indices) its first moves name.
+  std::vector<std::vector<std::size_t>> named_;
+  std::vector<std::uint64_t> moves_;
 };
 
 class reading {

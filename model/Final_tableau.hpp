@@ -21,8 +21,9 @@ struct tableau_successor {
   // The prestate's number, from 0: successors with the same number have the
   // same states.
   std::size_t prestate = 0;
-  // The move vectors that lead to it, as numbers in radix moves (the first
-  // agent's move most significant), ascending: a view.
+  // The move vectors that lead to it, as numbers in the mixed radix of the
+  // state's moves (the first agent's move most significant), ascending: a
+  // view.
   std::span<const std::uint64_t> vectors;
   // Its states that survived, as indices into final_tableau::states; never
   // empty in a final tableau.
@@ -35,8 +36,11 @@ struct tableau_state {
   // Its members that are eventualities (untils and negated always
   // formulas), as the engine listed them: a view.
   std::span<const formula> eventualities;
-  std::uint64_t moves = 1; // the number of moves of every agent
-  // Together their vectors are all moves^agents move vectors, each once.
+  // The number of moves of each agent (of final_tableau::agents), each at
+  // least 1.
+  std::vector<std::uint64_t> moves;
+  // Together their vectors are all the state's move vectors (the product
+  // of its moves), each once.
   std::vector<tableau_successor> successors;
 };
 

@@ -149,18 +149,19 @@ struct coalition_game {
         positions.push_back(p);
   }
 
-  // The coalition's joint move in vector v (radix `moves`, the first agent
-  // most significant), as a number in the same radix.
-  std::uint64_t joint_move(std::uint64_t v, std::uint64_t moves,
-                           std::size_t agent_count) const {
+  // The coalition's joint move in vector v (in the mixed radix `moves`,
+  // the first agent most significant), as a number in the mixed radix of
+  // its agents' moves.
+  std::uint64_t joint_move(std::uint64_t v,
+                           const std::vector<std::uint64_t>& moves) const {
     std::uint64_t joint = 0, scale = 1;
     std::size_t next = positions.size();
-    for (std::size_t p = agent_count; p-- > 0;) {
-      const std::uint64_t digit = v % moves;
-      v /= moves;
+    for (std::size_t p = moves.size(); p-- > 0;) {
+      const std::uint64_t digit = v % moves[p];
+      v /= moves[p];
       if (next > 0 && positions[next - 1] == p) {
         joint += digit * scale;
-        scale *= moves;
+        scale *= moves[p];
         --next;
       }
     }
@@ -212,12 +213,15 @@ private:
   };
 
   holder_progress progress_of(std::size_t s, const coalition_game& game) const {
-    const std::uint64_t moves = t_.states[s].moves;
+    const std::vector<std::uint64_t>& moves = t_.states[s].moves;
     std::uint64_t joint_moves = 1, outcomes = 1;
-    for (std::size_t p = 0; p < game.positions.size(); ++p)
-      joint_moves *= moves;
-    for (std::size_t p = game.positions.size(); p < t_.agents.size(); ++p)
-      outcomes *= moves;
+    for (std::size_t p = 0, next = 0; p < moves.size(); ++p)
+      if (next < game.positions.size() && game.positions[next] == p) {
+        joint_moves *= moves[p];
+        ++next;
+      } else {
+        outcomes *= moves[p];
+      }
     holder_progress h;
     h.missing.assign(joint_moves, static_cast<std::uint32_t>(
                          game.some_move_for_all_outcomes ? outcomes : 1));
@@ -228,9 +232,9 @@ private:
   // Whether a successor prestate reached through vector v completes what
   // the holder needs.
   bool completes(holder_progress& h, const coalition_game& game,
-                 std::uint64_t v, std::uint64_t moves) const {
-    std::uint32_t& missing =
-        h.missing[game.joint_move(v, moves, t_.agents.size())];
+                 std::uint64_t v,
+                 const std::vector<std::uint64_t>& moves) const {
+    std::uint32_t& missing = h.missing[game.joint_move(v, moves)];
     if (missing == 0)
       return false;
     if (--missing > 0)
@@ -393,14 +397,14 @@ private:
     for (std::size_t p = 0; p < proposition_formulas_.size(); ++p)
       if (st.formulae.contains(proposition_formulas_[p]))
         out.true_propositions.push_back(p);
-    out.moves.assign(t_.agents.size(), st.moves);
+    out.moves = st.moves;
     std::size_t count = 1;
-    for (std::size_t a = 0; a < t_.agents.size(); ++a) {
-      if (count > max_model_vectors / st.moves)
+    for (std::uint64_t moves : st.moves) {
+      if (count > max_model_vectors / moves)
         throw construction_error("the model would have more than " +
                                  std::to_string(max_model_vectors) +
                                  " move vectors");
-      count *= st.moves;
+      count *= moves;
     }
     vectors_ += count;
     if (vectors_ > max_model_vectors)

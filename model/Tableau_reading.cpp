@@ -78,7 +78,8 @@ final_tableau read_final_tableau(const Decision::result& decided,
     st.name = rec.name;
     st.formulae = rec.formulae;
     st.eventualities = rec.eventualities;
-    st.moves = rec.move_vectors ? rec.move_vectors->radix : 1;
+    st.moves.assign(t.agents.size(),
+                    rec.move_vectors ? rec.move_vectors->radix : 1);
     run.pretableau.for_each_out_edge(v, [&](const tableau_graph::out_edge& e) {
       const auto& reading = numbering.read_prestate(e.dest);
       tableau_successor next{reading.number, e.lab->vectors, {}};

@@ -33,10 +33,11 @@ tableau_successor successor(std::size_t number,
   return {number, vectors, std::move(states)};
 }
 
+// The tableaux here have one agent: `moves` are its moves.
 tableau_state state(const char* name, const formula_set& formulae,
                     std::span<const formula> eventualities, std::uint64_t moves,
                     std::vector<tableau_successor> successors) {
-  return {name, formulae, eventualities, moves, std::move(successors)};
+  return {name, formulae, eventualities, {moves}, std::move(successors)};
 }
 
 class Model_builder : public ::testing::Test {

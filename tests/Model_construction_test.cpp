@@ -152,6 +152,18 @@ TEST(Model_construction, TheFastEngineGivesACertifiedModelToo) {
       EXPECT_TRUE(o.certified) << f.name << " (" << f.text << ")";
   }
   EXPECT_GT(satisfiable, 300u);
+  // Each agent has a move for each positive next-time formula of its own
+  // and one vote for each negative one: 3 moves each here, not the 4 that
+  // every agent would have for every formula.
+  const char* fan = "<<1>>X p /\\ <<2>>X q /\\ ~<<1>>X r /\\ ~<<2>>X s";
+  formula_set input = Parser_formula::parse(fan);
+  const solver::closure c = solver::translate(input);
+  const solver::fast_result r = solver::decide(c, true);
+  ASSERT_TRUE(r.satisfiable);
+  const model::game_model m = model::build_model(
+      model::read_explored_tableau(*r.model, c, input).tableau);
+  EXPECT_EQ(m.states[m.initial].moves, (std::vector<std::uint64_t>{3, 3}));
+  EXPECT_TRUE(model::model_checker(m).states_where(input)[m.initial]);
   // A successor that pursues an eventuality inside one that only holds it:
   // the vectors that pursue it must go to the former.
   const model_outcome pursued = fast_model_of(
