@@ -2,8 +2,9 @@
 // The page: reads a formula, has a worker decide it with VORN compiled to
 // WebAssembly, shows the verdict, the counts and the phase times in the words
 // of the console program, and has a second worker draw both graphs and, for a
-// satisfiable formula, the game model. A checkbox has the fast engine give the
-// verdict alone instead, for formulas too large for the exact engine.
+// satisfiable formula, the game model. A checkbox has the fast engine decide
+// instead, for formulas too large for the exact engine: its figures and its
+// model, no graphs.
 
 // Graphs above these sizes are not drawn (the layout would take long and the
 // picture could not be read); their DOT text is offered instead.
@@ -275,7 +276,7 @@ class Page {
     let result;
     try {
       result = await this.decider.decide(text,
-        fast ? { fast: true } : { with_graphs: true, with_model: true });
+        fast ? { fast: true, with_model: true } : { with_graphs: true, with_model: true });
     } catch {
       return; // stopped: stop() has told the user
     }
@@ -292,7 +293,8 @@ class Page {
     const decided = 'Decided in ' + Math.round(elapsed) + ' ms (in this page)' +
       (fast ? ' by the fast engine.' : '.');
     this.status.textContent = decided;
-    if (result !== null && result.verdict !== 'error' && result.engine === 'exact') {
+    if (result !== null && result.verdict !== 'error' &&
+        (result.engine === 'exact' || result.model || result.model_problem)) {
       this.status.textContent += ' Drawing…';
       this.set_state('drawing');
       await this.draw_graphs(result, run);
@@ -375,9 +377,12 @@ class Page {
     $('outcome').hidden = false;
   }
 
+  // The fast engine has no tableau to draw: its model alone.
   async draw_graphs(result, run) {
     $('graphs').hidden = false;
-    for (const id of ['pretableau', 'tableau']) {
+    const tableaux = result.engine === 'exact';
+    for (const id of ['graphs-hint', 'vertex-info', 'pretableau', 'tableau']) $(id).hidden = !tableaux;
+    for (const id of tableaux ? ['pretableau', 'tableau'] : []) {
       if (run !== this.run_number) return;
       await this.draw_graph($(id), id, result[id], run);
     }

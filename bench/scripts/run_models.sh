@@ -3,6 +3,9 @@
 # states of the tableau against the states of the model, and the processor
 # time of the decision against that of building, shrinking and checking the
 # model, as vorn-check --model reports them. Prints a Markdown table.
+# With ENGINE=fast the fast engine decides and builds the model; its
+# "tableau states" column holds the states it explored, and its decision
+# time is the record's seconds.
 #
 # Usage: run_models.sh [VORN_CHECK_BINARY] [RUNS]
 #   VORN_CHECK_BINARY  default build/release/tools/vorn-check of the repository
@@ -10,6 +13,7 @@
 # Environment:
 #   SIZES    "family:parameters" words, default the five reference sizes
 #   MEMORY   address-space limit of each decision in MB (default 8000)
+#   ENGINE   exact (default) or fast
 set -u
 
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -17,6 +21,7 @@ BIN=${1:-$repo/build/release/tools/vorn-check}
 RUNS=${2:-3}
 SIZES=${SIZES:-"next_fan:6,6 until_chain:64 g_nest:64 disj_width:18 eventualities:12"}
 MEMORY=${MEMORY:-8000}
+ENGINE=${ENGINE:-exact}
 GEN="$repo/bench/scripts/gen_family.py"
 
 die() { echo "run_models.sh: $*" >&2; exit 1; }
@@ -41,11 +46,16 @@ for size in $SIZES; do
   echo "running $fam $params" >&2
   decision=() model=()
   for ((r = 1; r <= RUNS; r++)); do
-    rec=$("$BIN" --format=json --memory="$MEMORY" --model="$models" -f "$formula")
+    rec=$("$BIN" --format=json --memory="$MEMORY" --model="$models" \
+      --engine="$ENGINE" -f "$formula")
     verdict=$(field "$rec" verdict | tr -d '"')
-    decision+=("$(awk -v a="$(field "$rec" construction_seconds)" \
-      -v b="$(field "$rec" prestate_elimination_seconds)" \
-      -v c="$(field "$rec" state_elimination_seconds)" 'BEGIN { print a + b + c }')")
+    if [ "$ENGINE" = fast ]; then
+      decision+=("$(field "$rec" seconds)")
+    else
+      decision+=("$(awk -v a="$(field "$rec" construction_seconds)" \
+        -v b="$(field "$rec" prestate_elimination_seconds)" \
+        -v c="$(field "$rec" state_elimination_seconds)" 'BEGIN { print a + b + c }')")
+    fi
     model+=("$(field "$rec" model_seconds)")
   done
   states=$(field "$rec" model_states)
@@ -54,6 +64,8 @@ for size in $SIZES; do
   [ "$states" = null ] && states=-
   certified=$(field "$rec" certified)
   [ "$certified" = null ] && certified=-
-  echo "| $fam | $params | $verdict | $(field "$rec" tableau_states) | $states | $certified |" \
+  explored=$(field "$rec" tableau_states)
+  [ "$ENGINE" = fast ] && explored=$(field "$rec" states)
+  echo "| $fam | $params | $verdict | $explored | $states | $certified |" \
     "$(printf '%s\n' "${decision[@]}" | median) | $model_median |"
 done

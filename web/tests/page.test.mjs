@@ -2,8 +2,8 @@
 // The page is served from build/web/ by the same plain static server that
 // scripts/web.sh uses; verdicts and counts are compared with the vorn program
 // itself, the DOT text with that of vorn-check --dot, and the model's DOT and
-// JSON with those of vorn-check --model, and the fast engine's verdict and
-// figures with those of vorn-check --engine=fast.
+// JSON with those of vorn-check --model, and the fast engine's verdict,
+// figures and model with those of vorn-check --engine=fast.
 //
 //   node --test web/tests/     (after scripts/web.sh --build and the release build)
 //
@@ -140,11 +140,12 @@ function check_dot(text) {
   }
 }
 
-// The files of the model that vorn-check --model writes for text.
-function check_model(text) {
+// The files of the model that vorn-check --model writes for text, with the
+// engine given.
+function check_model(text, engine = 'exact') {
   const folder = mkdtempSync(join(tmpdir(), 'vorn-model-'));
   try {
-    execFileSync(vorn_check, ['--model=' + folder, '-f', text]);
+    execFileSync(vorn_check, ['--model=' + folder, '--engine=' + engine, '-f', text]);
     return {
       json: readFileSync(join(folder, '1-model.json'), 'utf8'),
       dot: readFileSync(join(folder, '1-model.dot'), 'utf8'),
@@ -386,7 +387,7 @@ test('a model above the size limit is not drawn, and its DOT and JSON are offere
   await page.close();
 });
 
-test('the fast engine gives the verdict of next_fan(8,8), too large for the exact engine', async () => {
+test('the fast engine gives the verdict of next_fan(8,8), too large for the exact engine, and no model', async () => {
   const text = execFileSync(vorn_gen, ['next_fan', '8', '8']).toString().trim();
   const expected = check_fast(text);
   const page = await open_page();
@@ -405,9 +406,12 @@ test('the fast engine gives the verdict of next_fan(8,8), too large for the exac
     ['prestates', 'states', 'sat_calls', 'cache_hits', 'eliminated', 'learnt', 'rounds']
       .map((key) => [key, Number(document.getElementById('fast-' + key.replaceAll('_', '-')).textContent)])));
   for (const [key, value] of Object.entries(shown)) assert.equal(value, expected[key], key);
-  // The verdict alone: neither the exact engine's figures nor any graph.
-  assert.deepEqual(await page.$$eval('#figures, #times, #graphs, #model', (list) => list.map((e) => e.hidden)),
-    [true, true, true, true]);
+  // Neither the exact engine's figures nor its graphs; the model has
+  // 16^8 move vectors in its first state, too many to build.
+  assert.deepEqual(await page.$$eval('#figures, #times, #pretableau, #tableau, #model',
+    (list) => list.map((e) => e.hidden)), [true, true, true, true, false]);
+  assert.equal(await text_of(page, '#model .graph-note'),
+    'No model could be built: the state P0:S0 would have more than 33554432 move vectors.');
   assert.equal(await page.$$eval('svg', (s) => s.length), 0);
   assert.equal(await page.evaluate(() => location.hash),
     '#f=' + encodeURIComponent(text) + '&engine=fast');
@@ -418,6 +422,7 @@ test('the fast engine gives the verdict of next_fan(8,8), too large for the exac
   assert.deepEqual(await shown_counts(page), [4, 4, 0, 4]);
   assert.equal(await page.$eval('#fast-figures', (e) => e.hidden), true);
   assert.equal(await page.$$eval('#tableau .drawing svg', (s) => s.length), 1);
+  assert.equal(await page.$eval('#tableau', (e) => e.hidden), false);
   assert.deepEqual(page.errors, []);
   await page.close();
 
@@ -429,4 +434,27 @@ test('the fast engine gives the verdict of next_fan(8,8), too large for the exac
   await shared.screenshot({ path: join(artifacts, 'fast.png'), fullPage: true });
   assert.deepEqual(shared.errors, []);
   await shared.close();
+});
+
+test('the fast engine draws its model, whose files are those of vorn-check --engine=fast --model', async () => {
+  const text = '<<1,2>>G (<<1>>F p /\\ <<2>>F ~p)';
+  const page = await open_page();
+  await wait_ready(page);
+  await page.click('#fast');
+  await decide(page, text);
+  assert.equal(await text_of(page, '#verdict'), '*\n* The formula is satisfiable.\n*');
+  assert.deepEqual(await page.$$eval('#graphs-hint, #pretableau, #tableau, #model',
+    (list) => list.map((e) => e.hidden)), [true, true, true, false]);
+  assert.equal(await page.$$eval('#model .drawing svg', (s) => s.length), 1);
+  const expected = check_model(text, 'fast');
+  const json = await downloaded(page, 'model', 'a.json-download');
+  assert.equal(json, expected.json);
+  assert.equal(await downloaded(page, 'model'), expected.dot);
+  const model = JSON.parse(json);
+  assert_model_file(model, [1, 2]);
+  assert.equal(await page.$$eval('#model g.node', (n) => n.length), model.states.length);
+  assert.match(await text_of(page, '#model .graph-note'), /formula true at the initial state/);
+  await page.screenshot({ path: join(artifacts, 'fast-model.png'), fullPage: true });
+  assert.deepEqual(page.errors, []);
+  await page.close();
 });
