@@ -153,6 +153,7 @@ decision decide_fast(std::string_view text, const decide_options& options) {
     d.outcome = r.satisfiable ? verdict::satisfiable : verdict::unsatisfiable;
     d.figures = figures_of(r.counts);
     d.seconds = Report::processor_time() - start;
+    d.model_problem = r.model_problem;
     if (r.model) {
       model::explored_tableau t;
       attach_model(

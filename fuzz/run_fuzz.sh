@@ -35,9 +35,8 @@ for target in $targets; do
   fuzz_parse_print) opts=(-max_len=12288 -timeout=30) ;;
   fuzz_decide) opts=(-max_len=64 -timeout=60 -rss_limit_mb=4096) ;;
   # The model and engine-comparison targets run a fixed seed and count: the
-  # same formulas every run, so that a failure here is a new one. Random runs
-  # (FUZZ_RANDOM=1) also find a known open fault: a satisfiable formula set
-  # for which no model is built.
+  # same formulas every run, so that a failure here comes with the change
+  # that made it. FUZZ_RANDOM=1 runs them at random, for long searches.
   fuzz_model)
     opts=(-max_len=64 -timeout=60 -rss_limit_mb=4096)
     [ -n "${FUZZ_RANDOM:-}" ] || opts+=(-seed=1 -runs=3000) ;;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <deque>
 #include <map>
-#include <stdexcept>
 
 namespace vorn::solver {
 namespace {
@@ -50,7 +49,7 @@ public:
         if (sure[s]) {
           fast_result r = finish(true);
           if (with_model_)
-            r.model = sure_part_from(s, sure);
+            r.model = sure_part_from(s, sure, r.model_problem);
           return r;
         }
       expand_undecided(sure);
@@ -69,9 +68,11 @@ private:
   }
 
   // The sure states reachable from state s of the initial prestate, each
-  // paired with the prestates it serves there.
-  explored_model sure_part_from(vertex_index s,
-                                const std::vector<char>& sure) {
+  // paired with the prestates it serves there; none, with the reason, when
+  // the propositions of one cannot be found (a fault of the search).
+  std::optional<explored_model> sure_part_from(vertex_index s,
+                                               const std::vector<char>& sure,
+                                               std::string& problem) {
     explored_model m;
     std::map<std::pair<vertex_index, vertex_index>, std::size_t> index;
     auto vertex_of = [&](vertex_index p, vertex_index u) {
@@ -107,8 +108,10 @@ private:
       v.pending = st.pending;
       v.successors = std::move(successors);
       auto propositions = sat_.true_propositions(v.formulas, st.atoms);
-      if (!propositions)
-        throw std::logic_error("a surviving state has no assignment");
+      if (!propositions) {
+        problem = "the SAT solver finds no propositions for a surviving state";
+        return std::nullopt;
+      }
       v.true_propositions = std::move(*propositions);
     }
     return m;

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 namespace vorn::solver {
 
@@ -29,8 +30,10 @@ struct figures {
 struct fast_result {
   bool satisfiable = false;
   figures counts;
-  // With `with_model` and a satisfiable verdict: what a model is built from.
+  // With `with_model` and a satisfiable verdict: what a model is built
+  // from, or else why there is none (the verdict stands).
   std::optional<explored_model> model;
+  std::string model_problem;
 };
 
 // A model is asked for up front: its propositions come from the SAT
