@@ -125,28 +125,9 @@ public:
     return count;
   }
 
-  // What vector v enforces and chooses: bodies (ascending) with the
-  // next-time node that demands each; a body demanded twice counts as
-  // demanded by its own unfolding, when that is one of them.
-  struct demand {
-    std::vector<std::int32_t> bodies, by;
-  };
-  demand demands(std::uint64_t v) const {
-    std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
-    for (std::int32_t next : demanders(v))
-      pairs.emplace_back(node_at(next).first, next);
-    std::sort(pairs.begin(), pairs.end());
-    demand out;
-    for (const auto& [body, next] : pairs) {
-      if (!out.bodies.empty() && out.bodies.back() == body) {
-        if (node_at(body).unfolding == next)
-          out.by.back() = next;
-        continue;
-      }
-      out.bodies.push_back(body);
-      out.by.push_back(next);
-    }
-    return out;
+  // What vector v enforces and chooses.
+  solver::obligation demands(std::uint64_t v) const {
+    return solver::obligation_of(c_, demanders(v));
   }
 
 private:
@@ -324,37 +305,26 @@ private:
 
   // The first obligation that asks for the demand as it is demanded (so
   // that an eventuality pursued by the vector is pursued there too), else
-  // the smallest that holds its bodies.
+  // the smallest that holds its formulas.
   std::size_t successor_for(const solver::explored_vertex& v,
-                            const move_scheme::demand& d) const {
+                            const solver::obligation& d) const {
     const auto& all = v.successors;
     for (std::size_t g = 0; g < all.size(); ++g)
-      if (asks_for(all[g], d))
+      if (solver::asks_all_of(all[g].demand, d))
         return g;
     std::size_t best = all.size();
-    for (std::size_t g = 0; g < all.size(); ++g)
-      if (std::includes(all[g].formulas.begin(), all[g].formulas.end(),
-                        d.bodies.begin(), d.bodies.end()) &&
+    for (std::size_t g = 0; g < all.size(); ++g) {
+      const auto& formulas = all[g].demand.formulas;
+      if (std::includes(formulas.begin(), formulas.end(), d.formulas.begin(),
+                        d.formulas.end()) &&
           (best == all.size() ||
-           all[g].formulas.size() < all[best].formulas.size()))
+           formulas.size() < all[best].demand.formulas.size()))
         best = g;
+    }
     if (best == all.size())
       throw construction_error("the state " + name_of(v) +
                                " has a move vector without a successor");
     return best;
-  }
-
-  static bool asks_for(const solver::explored_vertex::successor& next,
-                       const move_scheme::demand& d) {
-    std::size_t j = 0;
-    for (std::size_t i = 0; i < d.bodies.size(); ++i) {
-      while (j < next.formulas.size() && next.formulas[j] < d.bodies[i])
-        ++j;
-      if (j == next.formulas.size() || next.formulas[j] != d.bodies[i] ||
-          next.demanded_by[j] != d.by[i])
-        return false;
-    }
-    return true;
   }
 
   const solver::explored_model& sure_;

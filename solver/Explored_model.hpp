@@ -5,6 +5,8 @@
 // its states, because one state (an atom set) may serve prestates whose
 // propositions differ.
 
+#include "solver/Successor_obligations.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,13 +22,11 @@ struct explored_vertex {
   // Propositions (closure numbers) true in an assignment that satisfies the
   // prestate's formulas with no next-time atom beyond the state's.
   std::vector<std::uint32_t> true_propositions;
-  // One per successor obligation of the state: the formulas a successor
-  // must satisfy, the next-time node that demands each, and the vertices of
-  // the sure states of their prestate.
+  // One per successor obligation of the state: the obligation, and the
+  // vertices of the sure states of its prestate.
   struct successor {
     std::size_t prestate = 0;
-    std::vector<std::int32_t> formulas;
-    std::vector<std::int32_t> demanded_by;
+    obligation demand;
     std::vector<std::size_t> vertices;
   };
   std::vector<successor> successors;

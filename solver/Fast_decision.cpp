@@ -95,8 +95,7 @@ private:
         const vertex_index q = st.obligations[k];
         explored_vertex::successor next;
         next.prestate = q;
-        next.formulas = graph_.prestate_at(q).formulas;
-        next.demanded_by = st.demanded_by[k];
+        next.demand = {graph_.prestate_at(q).formulas, st.demanded_by[k]};
         for (vertex_index u : graph_.prestate_at(q).states)
           if (sure[u])
             next.vertices.push_back(vertex_of(q, u));

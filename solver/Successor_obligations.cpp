@@ -66,48 +66,6 @@ private:
   std::vector<index_list> found_;
 };
 
-struct obligation_builder {
-  std::vector<std::pair<std::int32_t, std::int32_t>> entries; // body, next
-
-  void add(const closure& c, std::int32_t next) {
-    entries.emplace_back(c.nodes[next].first, next);
-  }
-
-  // A body demanded twice is recorded under the demand that pursues it (the
-  // one-step unfolding of the eventuality it is), when one does: the
-  // survivors ask only such obligations to realise it.
-  obligation finish(const closure& c) {
-    std::sort(entries.begin(), entries.end());
-    obligation o;
-    for (const auto& [body, next] : entries) {
-      if (!o.formulas.empty() && o.formulas.back() == body) {
-        if (c.nodes[body].unfolding == next)
-          o.demanded_by.back() = next;
-        continue;
-      }
-      o.formulas.push_back(body);
-      o.demanded_by.push_back(next);
-    }
-    return o;
-  }
-};
-
-// Whether every formula of `inner` is in `outer`, demanded by the same
-// next-time formula: then `outer` asks for all that `inner` does, for
-// eventualities too (an obligation pursues an eventuality through the
-// demand of its unfolding).
-bool asks_all_of(const obligation& outer, const obligation& inner) {
-  std::size_t j = 0;
-  for (std::size_t i = 0; i < inner.formulas.size(); ++i) {
-    while (j < outer.formulas.size() && outer.formulas[j] < inner.formulas[i])
-      ++j;
-    if (j == outer.formulas.size() || outer.formulas[j] != inner.formulas[i] ||
-        outer.demanded_by[j] != inner.demanded_by[i])
-      return false;
-  }
-  return true;
-}
-
 // Equal obligations are one. One inside another needs no check of its own
 // either; looking for those costs a comparison per pair, which only small
 // lists are worth.
@@ -138,6 +96,37 @@ void drop_subsumed(std::vector<obligation>& obligations) {
 
 } // namespace
 
+obligation obligation_of(const closure& c,
+                         const std::vector<std::int32_t>& nexts) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> entries; // body, next
+  for (std::int32_t next : nexts)
+    entries.emplace_back(c.nodes[next].first, next);
+  std::sort(entries.begin(), entries.end());
+  obligation o;
+  for (const auto& [body, next] : entries) {
+    if (!o.formulas.empty() && o.formulas.back() == body) {
+      if (c.nodes[body].unfolding == next)
+        o.demanded_by.back() = next;
+      continue;
+    }
+    o.formulas.push_back(body);
+    o.demanded_by.push_back(next);
+  }
+  return o;
+}
+
+bool asks_all_of(const obligation& outer, const obligation& inner) {
+  std::size_t j = 0;
+  for (std::size_t i = 0; i < inner.formulas.size(); ++i) {
+    while (j < outer.formulas.size() && outer.formulas[j] < inner.formulas[i])
+      ++j;
+    if (j == outer.formulas.size() || outer.formulas[j] != inner.formulas[i] ||
+        outer.demanded_by[j] != inner.demanded_by[i])
+      return false;
+  }
+  return true;
+}
+
 std::vector<obligation> successor_obligations(
     const closure& c, const std::vector<std::int32_t>& nexts) {
   std::vector<std::int32_t> unconditional, positives, negatives;
@@ -164,14 +153,12 @@ std::vector<obligation> successor_obligations(
 
   auto family_obligation = [&](const index_list& family,
                                std::int32_t negative) {
-    obligation_builder b;
-    for (std::int32_t n : unconditional)
-      b.add(c, n);
+    std::vector<std::int32_t> demands = unconditional;
     for (std::size_t i : family)
-      b.add(c, positives[i]);
+      demands.push_back(positives[i]);
     if (negative >= 0)
-      b.add(c, negative);
-    return b.finish(c);
+      demands.push_back(negative);
+    return obligation_of(c, demands);
   };
 
   std::vector<obligation> result;

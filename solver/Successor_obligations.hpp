@@ -28,6 +28,18 @@ struct obligation {
   std::vector<std::int32_t> demanded_by;
 };
 
+// What a set of next-time nodes demands of a successor: their bodies, each
+// demanded by one of them; a body demanded twice counts as demanded by its
+// own unfolding (the eventuality's), when that is one of them, for the
+// survivors ask only such obligations to realise the eventuality.
+obligation obligation_of(const closure& c,
+                         const std::vector<std::int32_t>& nexts);
+
+// Whether every formula of `inner` is in `outer`, demanded by the same
+// next-time node: then `outer` asks for all that `inner` does, for
+// eventualities too.
+bool asks_all_of(const obligation& outer, const obligation& inner);
+
 // `nexts`: the next and next_dual nodes that hold in a state. Returns its
 // obligations, none a subset of another; a state without next-time formulas
 // has the single empty obligation (some successor must exist).

@@ -168,6 +168,17 @@ function downloaded(page, figure, link = 'a.dot-download') {
 }
 const downloaded_dot = (page, graph) => downloaded(page, graph);
 
+// The model's downloads are the files vorn-check wrote (`expected`), and its
+// JSON keeps the model file's rules; gives the model.
+async function assert_model_downloads(page, expected, agents) {
+  const json = await downloaded(page, 'model', 'a.json-download');
+  assert.equal(json, expected.json);
+  assert.equal(await downloaded(page, 'model'), expected.dot);
+  const model = JSON.parse(json);
+  assert_model_file(model, agents);
+  return model;
+}
+
 // The model file's rules that a reader relies on: the fields, and one
 // successor in range for each move vector of each state.
 function assert_model_file(model, agents) {
@@ -347,12 +358,7 @@ test('a satisfiable formula: its model is drawn, and its files are those of vorn
   assert.equal(await text_of(page, '#verdict'), '*\n* The formula is satisfiable.\n*');
   assert.equal(await page.$eval('#model', (e) => e.hidden), false);
   assert.equal(await page.$$eval('#model .drawing svg', (s) => s.length), 1);
-  const expected = check_model(text);
-  const json = await downloaded(page, 'model', 'a.json-download');
-  assert.equal(json, expected.json);
-  assert.equal(await downloaded(page, 'model'), expected.dot);
-  const model = JSON.parse(json);
-  assert_model_file(model, [1, 2]);
+  const model = await assert_model_downloads(page, check_model(text), [1, 2]);
   // One drawn node per state, and the checker's word on the model.
   assert.equal(await page.$$eval('#model g.node', (n) => n.length), model.states.length);
   assert.match(await text_of(page, '#model .graph-note'),
@@ -446,12 +452,7 @@ test('the fast engine draws its model, whose files are those of vorn-check --eng
   assert.deepEqual(await page.$$eval('#graphs-hint, #pretableau, #tableau, #model',
     (list) => list.map((e) => e.hidden)), [true, true, true, false]);
   assert.equal(await page.$$eval('#model .drawing svg', (s) => s.length), 1);
-  const expected = check_model(text, 'fast');
-  const json = await downloaded(page, 'model', 'a.json-download');
-  assert.equal(json, expected.json);
-  assert.equal(await downloaded(page, 'model'), expected.dot);
-  const model = JSON.parse(json);
-  assert_model_file(model, [1, 2]);
+  const model = await assert_model_downloads(page, check_model(text, 'fast'), [1, 2]);
   assert.equal(await page.$$eval('#model g.node', (n) => n.length), model.states.length);
   assert.match(await text_of(page, '#model .graph-note'), /formula true at the initial state/);
   await page.screenshot({ path: join(artifacts, 'fast-model.png'), fullPage: true });
