@@ -136,11 +136,6 @@ void attach_model(decision& d, Read read, const formula_set& input,
 }
 
 #ifdef VORN_FAST_ENGINE
-fast_figures figures_of(const solver::figures& f) {
-  return {f.prestates, f.states,  f.sat_calls, f.cache_hits,
-          f.eliminated, f.learnt, f.rounds};
-}
-
 // The fast engine keeps no store; only the formula pool is shared. Its
 // model is read from the sure part of the graph it explored.
 decision decide_fast(std::string_view text, const decide_options& options) {
@@ -151,7 +146,7 @@ decision decide_fast(std::string_view text, const decide_options& options) {
     solver::fast_result r = solver::decide(c, options.with_model);
     decision d;
     d.outcome = r.satisfiable ? verdict::satisfiable : verdict::unsatisfiable;
-    d.figures = figures_of(r.counts);
+    d.figures = r.counts;
     d.seconds = Report::processor_time() - start;
     d.model_problem = r.model_problem;
     if (r.model) {

@@ -28,6 +28,7 @@
 
 #include "model/Final_tableau.hpp"
 #include "model/Game_model.hpp"
+#include "solver/Fast_figures.hpp"
 
 #include <array>
 #include <cstddef>
@@ -103,15 +104,7 @@ const char* engine_name(engine e);
 bool fast_engine_available();
 
 // What the fast engine did.
-struct fast_figures {
-  std::size_t prestates = 0;  // distinct formula sets met
-  std::size_t states = 0;     // distinct states found
-  std::size_t sat_calls = 0;  // calls of the SAT solver
-  std::size_t cache_hits = 0; // prestates and states met again
-  std::size_t eliminated = 0; // states found dead
-  std::size_t learnt = 0;     // clauses learnt from dead successor sets
-  std::size_t rounds = 0;     // survivor computations
-};
+using fast_figures = solver::figures;
 
 struct decision {
   engine used = engine::exact;

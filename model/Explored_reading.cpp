@@ -35,13 +35,6 @@ public:
     return made_[i];
   }
 
-  formula_set set_of(const std::vector<std::int32_t>& ids) {
-    formula_set out;
-    for (std::int32_t id : ids)
-      out = out.insert(of(id));
-    return out;
-  }
-
   agent_set coalition(const node& n) const {
     agent_set out;
     const solver::coalition_bits& bits = c_.coalitions[n.coalition];
@@ -236,13 +229,12 @@ private:
     return std::binary_search(v.pending.begin(), v.pending.end(), e);
   }
 
-  // What model construction reads of the vertex: its prestate's formulas,
-  // its true propositions, the eventualities it holds and the goals of
-  // those it fulfils.
+  // What model construction reads of the vertex: its true propositions,
+  // the eventualities it holds and the goals of those it fulfils.
   formula_set formulae_of(const solver::explored_vertex& v,
                           const std::vector<formula>& eventualities,
                           const std::vector<std::int32_t>& held) {
-    formula_set out = formulas_.set_of(v.formulas);
+    formula_set out;
     for (std::uint32_t p : v.true_propositions)
       out = out.insert(formula::prop(c_.proposition_names[p]));
     for (std::size_t k = 0; k < held.size(); ++k) {

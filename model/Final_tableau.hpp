@@ -32,6 +32,8 @@ struct tableau_successor {
 
 struct tableau_state {
   std::string name;
+  // Its formulas; model construction reads the propositions among them and
+  // the goals of its eventualities.
   formula_set formulae;
   // Its members that are eventualities (untils and negated always
   // formulas), as the engine listed them: a view.

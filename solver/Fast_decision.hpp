@@ -9,23 +9,13 @@
 
 #include "solver/Closure.hpp"
 #include "solver/Explored_model.hpp"
+#include "solver/Fast_figures.hpp"
 
 #include <cstddef>
 #include <optional>
 #include <string>
 
 namespace vorn::solver {
-
-// What a decision did; the figures that vorn-check reports.
-struct figures {
-  std::size_t prestates = 0;    // distinct formula sets met
-  std::size_t states = 0;       // distinct states found
-  std::size_t sat_calls = 0;    // calls of the SAT solver
-  std::size_t cache_hits = 0;   // prestates and states met again
-  std::size_t eliminated = 0;   // states found dead
-  std::size_t learnt = 0;       // clauses learnt from dead prestates
-  std::size_t rounds = 0;       // survivor computations
-};
 
 struct fast_result {
   bool satisfiable = false;

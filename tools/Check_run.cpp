@@ -52,6 +52,12 @@ void report_model(const embed::decision& d, std::size_t number,
   }
 }
 
+// Why an unsatisfiable item has no core, as standard error tells it.
+std::string no_core_message(const batch_item& item, const std::string& why) {
+  return "no core for " + item.source + ":" + std::to_string(item.line) +
+         ": " + why;
+}
+
 // In the child: the core of an unsatisfiable formula as written (a CL
 // problem, decided as its translation, has none).
 void report_core(const batch_item& item, const embed::decide_options& options,
@@ -64,8 +70,7 @@ void report_core(const batch_item& item, const embed::decide_options& options,
   r.core = std::move(found.core);
   r.core_seconds = found.seconds;
   if (!found.problem.empty())
-    r.problems.push_back("no core for " + item.source + ":" +
-                         std::to_string(item.line) + ": " + found.problem);
+    r.problems.push_back(no_core_message(item, found.problem));
 }
 
 // What a child does with its formula besides deciding it.
@@ -281,11 +286,10 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
       for (const std::string& problem : report->problems)
         complain(problem);
     if (o.how != ending::reported && o.interim)
-      complain("no core for " + b.items[i].source + ":" +
-               std::to_string(b.items[i].line) + ": " +
-               (o.how == ending::timed_out
-                    ? "the search was stopped at the --timeout limit"
-                    : o.failure));
+      complain(no_core_message(
+          b.items[i], o.how == ending::timed_out
+                          ? "the search was stopped at the --timeout limit"
+                          : o.failure));
     out << format_record(r, options.format);
     out.flush();
   };
