@@ -247,6 +247,8 @@ const char* verdict_name(verdict v) {
     return "satisfiable";
   case verdict::unsatisfiable:
     return "unsatisfiable";
+  case verdict::stopped:
+    return "stopped";
   case verdict::error:
     break;
   }

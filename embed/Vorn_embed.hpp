@@ -31,19 +31,23 @@
 #include "solver/Fast_figures.hpp"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <string>
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
 namespace vorn::embed {
 
-enum class verdict { satisfiable, unsatisfiable, error };
+// stopped: a stop request or the deadline ended the decision before its
+// verdict (see decide_options); it is never a guess at the verdict.
+enum class verdict { satisfiable, unsatisfiable, error, stopped };
 
-// "satisfiable", "unsatisfiable" or "error".
+// "satisfiable", "unsatisfiable", "error" or "stopped".
 const char* verdict_name(verdict v);
 
 enum class vertex_kind { prestate, state };
@@ -144,6 +148,13 @@ struct decide_options {
   // write and much memory to keep.
   std::size_t moves_text_limit = std::numeric_limits<std::size_t>::max();
   engine which = engine::exact;
+  // Stopping: the decision ends with verdict::stopped soon after a stop is
+  // requested through this token, after should_stop (polled from the
+  // deciding thread, so it must be cheap and thread-safe) answers true, or
+  // once the steady clock passes the deadline.
+  std::stop_token stop;
+  std::function<bool()> should_stop = nullptr;
+  std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
 // The 42 example formulas of vorn's menu, in menu order (number 1 first).
