@@ -1,5 +1,6 @@
 #include "formula/Parser_formula.hpp"
 
+#include "formula/Formula_factory.hpp"
 #include "formula/Lexer_formula.hpp"
 
 #include <optional>
@@ -13,7 +14,8 @@ using Lexer_formula::token_kind;
 
 class parser {
 public:
-  explicit parser(std::string_view text) : lexer_(text) {}
+  parser(std::string_view text, formula_factory& formulas)
+      : lexer_(text), formulas_(formulas) {}
 
   formula_set parse_formula_list() {
     std::vector<formula> list{parse_formula()};
@@ -115,7 +117,7 @@ private:
   formula parse_operand_from(const token& t) {
     switch (t.kind) {
     case token_kind::PROP:
-      return formula::prop(t.name);
+      return formulas_.prop(t.name);
     case token_kind::LPAR: {
       formula f = parse_formula();
       expect(token_kind::RPAR);
@@ -217,6 +219,7 @@ private:
   }
 
   Lexer_formula::lexer lexer_;
+  formula_factory& formulas_;
   std::optional<token> ahead_;
   std::uint32_t depth_ = 0;
   std::size_t consumed_end_ = 0; // just past the last token taken
@@ -224,12 +227,13 @@ private:
 
 } // namespace
 
-formula_set parse(std::string_view text) {
-  return parser(text).parse_formula_list();
+formula_set parse(std::string_view text, formula_factory& formulas) {
+  return parser(text, formulas).parse_formula_list();
 }
 
-std::vector<conjunct> parse_conjuncts(std::string_view text) {
-  return parser(text).parse_conjunct_list();
+std::vector<conjunct> parse_conjuncts(std::string_view text,
+                                      formula_factory& formulas) {
+  return parser(text, formulas).parse_conjunct_list();
 }
 
 } // namespace vorn::Parser_formula

@@ -19,7 +19,9 @@ embed::decide_options trial_options(const embed::decide_options& base) {
 
 std::vector<column_span> spans_of_text(std::string_view text) {
   std::vector<column_span> spans;
-  for (const Parser_formula::conjunct& c : Parser_formula::parse_conjuncts(text))
+  formula_factory formulas;
+  for (const Parser_formula::conjunct& c :
+       Parser_formula::parse_conjuncts(text, formulas))
     spans.push_back({c.begin + 1, c.end});
   return spans;
 }
