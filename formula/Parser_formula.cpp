@@ -182,29 +182,36 @@ private:
   // parse_formula, so a text fails in the same way.
   formula parse_formula_split(std::vector<conjunct>& parts) {
     const std::size_t mark = parts.size();
-    formula f = parse_conjunction_split(parts);
+    // Where the formula is written: its first part may start inside a
+    // parenthesis that the formula's text includes.
+    std::size_t begin = 0;
+    formula f = parse_conjunction_split(parts, begin);
     const token_kind after = peek().kind;
     if (after != token_kind::OR && after != token_kind::IMPLIES)
       return f;
-    const std::size_t begin = parts[mark].begin;
     f = finish_formula(f);
     parts.resize(mark);
     parts.push_back({begin, consumed_end_, f});
     return f;
   }
 
-  formula parse_conjunction_split(std::vector<conjunct>& parts) {
-    formula f = parse_operand_split(parts);
+  // begin: where the first operand is written.
+  formula parse_conjunction_split(std::vector<conjunct>& parts,
+                                  std::size_t& begin) {
+    formula f = parse_operand_split(parts, begin);
+    std::size_t later = 0;
     while (accept(token_kind::AND))
-      f = checked(formula::conjunction(f, parse_operand_split(parts)));
+      f = checked(formula::conjunction(f, parse_operand_split(parts, later)));
     return f;
   }
 
   // An operand; one in parentheses around a conjunction gives its
   // conjuncts, any other is one part, with its parentheses.
-  formula parse_operand_split(std::vector<conjunct>& parts) {
+  formula parse_operand_split(std::vector<conjunct>& parts,
+                              std::size_t& begin) {
     depth_guard guard(depth_);
     const token t = take();
+    begin = t.start;
     if (t.kind != token_kind::LPAR) {
       formula f = parse_operand_from(t);
       parts.push_back({t.start, consumed_end_, f});

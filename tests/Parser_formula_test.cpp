@@ -647,6 +647,8 @@ TEST_F(Parser_formula_test, ConjunctsAndTheirSpans) {
       {"after an implication", "p -> q /\\ r", {{0, 11}}},
       {"a disjunction of conjunctions in parentheses",
        "((p /\\ q) \\/ r) /\\ s", {{0, 15}, {19, 20}}},
+      {"a conjunction in parentheses left of a disjunction",
+       "(p /\\ q) \\/ r ; s", {{0, 13}, {16, 17}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
