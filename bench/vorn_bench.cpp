@@ -6,6 +6,7 @@
 #include "construction/Next_time.hpp"
 #include "construction/Successors.hpp"
 #include "decision/Decision.hpp"
+#include "embed/Vorn_embed.hpp"
 #include "formula/Parser_formula.hpp"
 #include "tableau/Predicates.hpp"
 #include "tableau/Vertex_table.hpp"
@@ -114,6 +115,23 @@ BENCHMARK_CAPTURE(BM_decide, next_fan_5_5, next_fan(5, 5))
 BENCHMARK_CAPTURE(BM_decide, eventualities_8, eventualities(8))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_decide, disj_width_12, disj_width(12))
+    ->Unit(benchmark::kMillisecond);
+
+// Throughput of the embedding: every thread decides the 42 built-in formulas
+// again and again, each decision on its own memory. Items are decisions;
+// compare items_per_second on one thread and on two.
+void BM_builtins_on_threads(benchmark::State& state) {
+  const auto& texts = embed::example_formulas();
+  for (auto _ : state)
+    for (const char* text : texts)
+      benchmark::DoNotOptimize(embed::decide(text).outcome);
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<std::int64_t>(texts.size()));
+}
+BENCHMARK(BM_builtins_on_threads)
+    ->Threads(1)
+    ->Threads(2)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

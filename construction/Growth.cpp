@@ -15,7 +15,7 @@ std::pair<vertex_id, bool> find_or_make_prestate(store& run,
   vertex p;
   p.inconsistent = is_inconsistent(F);
   p.name = run.new_prestate_name();
-  p.kind = "Prestate";
+  p.kind = vertex_kind::prestate;
   p.formulae = F;
   vertex_id id = run.add_vertex(std::move(p));
   run.prestate_table.emplace(std::move(key), id);
@@ -70,7 +70,7 @@ std::pair<vertex_id, bool> find_or_make_state(store& run, state_facts facts,
     s.negative_next_count = negative;
   }
   s.inconsistent = facts.inconsistent;
-  s.kind = "State";
+  s.kind = vertex_kind::state;
   s.name = run.new_state_name();
   vertex_id id = run.add_vertex(std::move(s));
   run.state_table.emplace(std::move(facts.key), id);

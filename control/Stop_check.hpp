@@ -51,7 +51,7 @@ public:
 private:
   // A look costs a clock read, a poll an increment: a few hundred polls of
   // the engines' inner loops take well under a millisecond.
-  static constexpr std::uint32_t polls_per_look = 256;
+  static constexpr std::uint32_t polls_per_look = 32;
 
   std::stop_token token_;
   std::function<bool()> should_stop_;

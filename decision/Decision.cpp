@@ -58,7 +58,7 @@ result decide(std::shared_ptr<formula_factory> formulas,
   auto run = std::make_unique<store>(std::move(formulas), std::move(stop));
   vertex p0;
   p0.name = "P0";
-  p0.kind = "Prestate";
+  p0.kind = vertex_kind::prestate;
   p0.formulae = input;
   vertex_id initial = run->add_vertex(std::move(p0));
   run->prestate_table.emplace(key_of(input), initial);

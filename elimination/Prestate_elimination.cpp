@@ -10,7 +10,7 @@ void link_states_past_prestates(store& run) {
   std::vector<tableau_graph::out_edge> linked;
   run.tableau.for_each_vertex([&](vertex_id s) {
     run.stop.poll();
-    if (run.vertex_of(s).kind != "State")
+    if (!run.vertex_of(s).is_state())
       return;
     linked.clear();
     run.tableau.for_each_out_edge(s, [&](const tableau_graph::out_edge& e) {
@@ -27,7 +27,7 @@ void link_states_past_prestates(store& run) {
 void eliminate_prestates(store& run) {
   link_states_past_prestates(run);
   for (vertex_id v : run.tableau.vertices())
-    if (run.vertex_of(v).kind == "Prestate")
+    if (run.vertex_of(v).is_prestate())
       run.tableau.remove_vertex(v);
 }
 

@@ -32,7 +32,7 @@ void snapshot(const store& run, const tableau_graph& g,
               const decide_options& options, std::size_t& prestates,
               std::size_t& states, graph_snapshot& out) {
   g.for_each_vertex([&](vertex_id v) {
-    (run.vertex_of(v).kind == "Prestate" ? prestates : states) += 1;
+    (run.vertex_of(v).is_prestate() ? prestates : states) += 1;
   });
   if (!options.with_graphs)
     return;
@@ -58,7 +58,7 @@ void snapshot(const store& run, const tableau_graph& g,
       ge.source = index.at(v);
       ge.target = index.at(e.dest);
       // Only the edges of a state carry move vectors.
-      if (record.kind == "State") {
+      if (record.is_state()) {
         ge.moves = Report::string_of_move_vectors(*e.lab, "line",
                                                   options.moves_text_limit);
         ge.move_count = e.lab->vectors.size();
@@ -73,7 +73,7 @@ class phase_clock final : public Decision::phase_listener {
 public:
   explicit phase_clock(double start) : start_(start) {}
   void phase_ended(Decision::phase p) override {
-    double elapsed = Report::processor_time() - start_;
+    double elapsed = Report::thread_processor_time() - start_;
     if (p == Decision::phase::construction)
       construction_end = elapsed;
     else
@@ -133,7 +133,7 @@ void attach_model(decision& d, Read read, const formula_set& input,
     m.model = model::shrink(std::move(built));
     model::model_checker checker(m.model);
     m.certified = checker.states_where(input)[m.model.initial];
-    m.seconds = Report::processor_time() - start;
+    m.seconds = Report::thread_processor_time() - start;
     d.model = std::move(m);
   } catch (const model::construction_error& e) {
     d.model_problem = e.what();
@@ -147,7 +147,7 @@ void attach_model(decision& d, Read read, const formula_set& input,
 // model is read from the sure part of the graph it explored.
 decision decide_fast(std::string_view text, const decide_options& options) {
   return with_failures_told([&] {
-    const double start = Report::processor_time();
+    const double start = Report::thread_processor_time();
     formula_factory formulas;
     formula_set set = Parser_formula::parse(text, formulas);
     const solver::closure c = solver::translate(set);
@@ -156,7 +156,7 @@ decision decide_fast(std::string_view text, const decide_options& options) {
     decision d;
     d.outcome = r.satisfiable ? verdict::satisfiable : verdict::unsatisfiable;
     d.figures = r.counts;
-    d.seconds = Report::processor_time() - start;
+    d.seconds = Report::thread_processor_time() - start;
     d.model_problem = r.model_problem;
     if (r.model) {
       model::explored_tableau t;
@@ -166,7 +166,7 @@ decision decide_fast(std::string_view text, const decide_options& options) {
             t = model::read_explored_tableau(*r.model, c, set);
             return t.tableau;
           },
-          set, options, Report::processor_time());
+          set, options, Report::thread_processor_time());
     }
     return d;
   });
@@ -185,12 +185,12 @@ decision decide_here(std::string_view text, const decide_options& options) {
     return d;
   }
   return with_failures_told([&] {
-    phase_clock clock(Report::processor_time());
+    phase_clock clock(Report::thread_processor_time());
     auto formulas = std::make_shared<formula_factory>();
     formula_set set = Parser_formula::parse(text, *formulas);
     Decision::result decided =
         Decision::decide(formulas, set, clock, stop_check_of(options));
-    double end = Report::processor_time() - clock.start();
+    double end = Report::thread_processor_time() - clock.start();
     double construction = clock.construction_end;
     double prestate = clock.prestate_elimination_end;
     decision d;
@@ -211,7 +211,7 @@ decision decide_here(std::string_view text, const decide_options& options) {
             t = model::read_final_tableau(decided, set);
             return t;
           },
-          set, options, Report::processor_time());
+          set, options, Report::thread_processor_time());
     }
     return d;
   });

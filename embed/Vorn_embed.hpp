@@ -11,18 +11,18 @@
 //   it builds models too.
 //   Use it for large formulas and for coalition-logic problems.
 //
-// Limits:
-// - One decision at a time in a process. Each decision has a store of its
-//   own, given back when decide() returns, but formulas are interned in one
-//   process-wide pool that is not locked: calls of decide() from several
-//   threads run one after another. Code that builds formulas itself (the
-//   formula/ headers) must not run beside a decision.
-// - Formulas are interned for the life of the process: a process that decides
-//   many large formulas keeps growing. Tools that decide batches decide each
-//   formula in a child process (see vorn-check).
-// - decide() runs the decision on its own thread with a 512 MiB stack (the
-//   printers recurse once per nesting level); when such a thread cannot be
-//   made (a tight address-space limit), it runs on the calling thread.
+// Threads, memory and stopping:
+// - decide() may be called from any number of threads at once. Each
+//   decision owns all its memory (its formulas, sets, graphs and tables) and
+//   gives it back before decide() returns: a process that decides formula
+//   after formula stays the same size.
+// - A decision stops soon after a stop is requested (decide_options::stop,
+//   should_stop) or its deadline passes, and its verdict is then
+//   verdict::stopped, never a guess.
+// - decide() runs the decision on a thread of its own with a 512 MiB stack
+//   (the printers recurse once per nesting level); when such a thread cannot
+//   be made (a tight address-space limit), it runs on the calling thread.
+//   Times are the processor time of that thread.
 // - Memory exhaustion during the decision is reported as the unexpected-error
 //   message, like the vorn program does; it is not a crash.
 
@@ -81,8 +81,9 @@ struct graph_counts {
   std::size_t tableau_states = 0;
 };
 
-// Processor seconds spent in each phase (not cumulative): reading the text
-// and building the pre-tableau, prestate elimination, state elimination.
+// Processor seconds of the deciding thread spent in each phase (not
+// cumulative): reading the text and building the pre-tableau, prestate
+// elimination, state elimination.
 struct phase_times {
   double construction = 0;
   double prestate_elimination = 0;

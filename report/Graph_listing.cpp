@@ -83,7 +83,7 @@ void print_graph(std::ostream& out, const store& run, const tableau_graph& g,
       if (!first)
         out << " ; ";
       first = false;
-      if (record.kind == "State")
+      if (record.is_state())
         out << string_of_move_vectors(*g.find_edge(v, e.dest)->lab, notation)
             << "->";
       out << run.vertex_of(e.dest).name;

@@ -35,7 +35,7 @@ void print_report(std::ostream& out, const Decision::result& decided,
   auto counts = [&](const tableau_graph& g) {
     std::size_t pre = 0, other = 0;
     g.for_each_vertex([&](vertex_id v) {
-      (run.vertex_of(v).kind == "Prestate" ? pre : other) += 1;
+      (run.vertex_of(v).is_prestate() ? pre : other) += 1;
     });
     return std::pair{pre, other};
   };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every check: the layering of the rooms, the
-# unit and end-to-end tests in a
-# release build and in an address+undefined sanitizer build, the robustness
+# Builds everything and runs every check: the layering of the rooms and
+# their lack of mutable static state, the unit and end-to-end tests in a
+# release build and in an address+undefined sanitizer build, the tests of
+# decisions on several threads under ThreadSanitizer, the robustness
 # cases against hostile input, a memcheck run of the built-in formulas, a
 # bounded run of both fuzz targets (when clang is installed), and the page
 # built to WebAssembly and tested in headless Chromium (when emscripten,
@@ -36,6 +37,12 @@ cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+step "ThreadSanitizer build and the tests that decide on several threads"
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=thread
+cmake --build build/tsan -j "$jobs" --target vorn_thread_tests
+TSAN_OPTIONS=halt_on_error=1 \
+  ctest --test-dir build/tsan --output-on-failure -j "$jobs"
 
 step "robustness against deep, long and odd input"
 tests/robustness/run.sh build/release/driver/vorn

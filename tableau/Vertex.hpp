@@ -25,12 +25,14 @@ struct next_time_entry {
 };
 using next_time_list = std::vector<next_time_entry>;
 
+enum class vertex_kind { prestate, state };
+
 // A prestate or a state; immutable once built. A prestate is a formula set
 // still to be expanded; a state is a fully expanded set, which has
 // successors by move vector.
 struct vertex {
   std::string name;
-  std::string kind; // "Prestate" or "State"
+  vertex_kind kind = vertex_kind::prestate;
   formula_set formulae;
   // All move vectors of a state; a prestate has none (null).
   std::shared_ptr<const move_vector_space> move_vectors;
@@ -45,7 +47,8 @@ struct vertex {
   // The text numbers of the members, ascending; made on first use.
   mutable std::unique_ptr<std::vector<std::uint32_t>> member_texts;
 
-  bool is_state() const { return kind.rfind("State", 0) == 0; }
+  bool is_state() const { return kind == vertex_kind::state; }
+  bool is_prestate() const { return kind == vertex_kind::prestate; }
   move_vector_code move_vector_count() const {
     return move_vectors ? move_vectors->count : 0;
   }

@@ -57,7 +57,7 @@ protected:
   std::pair<int, int> counts(const tableau_graph& g) {
     std::pair<int, int> c{0, 0};
     g.for_each_vertex([&](vertex_id v) {
-      if (run().vertex_of(v).kind == "Prestate")
+      if (run().vertex_of(v).is_prestate())
         ++c.first;
       else
         ++c.second;
@@ -111,7 +111,7 @@ TEST_F(VertexCreation, StateWithoutNextTimeFormulaGetsTheTopNextFormula) {
   ASSERT_TRUE(created);
   const vertex& record = run().vertex_of(s);
   EXPECT_EQ(record.name, "S1");
-  EXPECT_EQ(record.kind, "State");
+  EXPECT_TRUE(record.is_state());
   EXPECT_EQ(record.formulae.elements(), (std::vector<formula>{p, top_next}));
   ASSERT_EQ(record.next_time_entries.size(), 1u);
   EXPECT_EQ(record.next_time_entries[0].positive_index, 0);
@@ -190,7 +190,7 @@ TEST_F(VertexCreation, PrestatesAreNamedInOrderAndFoundByTheirSet) {
 
   const vertex& record = run().vertex_of(a);
   EXPECT_EQ(record.name, "P1");
-  EXPECT_EQ(record.kind, "Prestate");
+  EXPECT_TRUE(record.is_prestate());
   EXPECT_TRUE(record.inconsistent);
   EXPECT_EQ(record.move_vector_count(), 0u);
   EXPECT_TRUE(record.next_time_entries.empty());

@@ -198,7 +198,7 @@ TEST_F(PrestateElimination, InitialPrestateGoesAndThePreTableauStays) {
   vertex_id p0 = run().add_vertex([] {
     vertex v;
     v.name = "P0";
-    v.kind = "Prestate";
+    v.kind = vertex_kind::prestate;
     return v;
   }());
   vertex_id pre = prestate("1");
@@ -211,7 +211,7 @@ TEST_F(PrestateElimination, InitialPrestateGoesAndThePreTableauStays) {
   EXPECT_EQ(remaining(), (name_list{"S1"}));
   EXPECT_EQ(out_of(s), (edge_list{{"S1", {0, 1, 2, 3}}}));
   run().tableau.for_each_vertex([&](vertex_id v) {
-    EXPECT_EQ(run().vertex_of(v).kind, "State");
+    EXPECT_TRUE(run().vertex_of(v).is_state());
   });
 
   EXPECT_EQ(run().pretableau.vertex_count(), 3u);

@@ -11,7 +11,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -234,35 +233,6 @@ TEST_F(Embed_test, StoreIsEmptiedAfterAFailedDecision) {
   decision again = decide(text, {.with_graphs = true});
   EXPECT_EQ(listing_of(again.pretableau), listing_of(fresh.pretableau));
   EXPECT_EQ(listing_of(again.tableau), listing_of(fresh.tableau));
-}
-
-// Decisions asked from two threads at once give what they give one after the
-// other: the second waits for the first.
-TEST_F(Embed_test, TwoThreadsAtOnceDecideAsOneAfterTheOther) {
-  const auto formulas = preselected_formulas();
-  std::vector<decision> one_by_one;
-  for (const auto& text : formulas)
-    one_by_one.push_back(decide(text, {.with_graphs = true}));
-  std::vector<decision> at_once(formulas.size());
-  auto every_other = [&](std::size_t first) {
-    for (std::size_t i = first; i < formulas.size(); i += 2)
-      at_once[i] = decide(formulas[i], {.with_graphs = true});
-  };
-  std::thread even(every_other, 0), odd(every_other, 1);
-  even.join();
-  odd.join();
-  for (std::size_t i = 0; i < formulas.size(); ++i) {
-    SCOPED_TRACE(formulas[i]);
-    EXPECT_EQ(at_once[i].outcome, one_by_one[i].outcome);
-    EXPECT_EQ(at_once[i].counts.pretableau_states,
-              one_by_one[i].counts.pretableau_states);
-    EXPECT_EQ(at_once[i].counts.tableau_states,
-              one_by_one[i].counts.tableau_states);
-    EXPECT_EQ(listing_of(at_once[i].pretableau),
-              listing_of(one_by_one[i].pretableau));
-    EXPECT_EQ(listing_of(at_once[i].tableau),
-              listing_of(one_by_one[i].tableau));
-  }
 }
 
 } // namespace

@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, Graph, ::testing::Bool(),
 // --- Copy and reset of the store -------------------------------------------
 
 vertex_id add_record(store& run, const std::string& name,
-                     const std::string& kind) {
+                     vertex_kind kind) {
   vertex v;
   v.name = name;
   v.kind = kind;
@@ -284,10 +284,10 @@ vertex_id add_record(store& run, const std::string& name,
 }
 
 TEST_F(Store, CopyTakesEdgesWithTheirLabelsButNotLoneVertices) {
-  vertex_id p0 = add_record(run, "P0", "Prestate");
-  vertex_id s1 = add_record(run, "S1", "State");
-  vertex_id p1 = add_record(run, "P1", "Prestate");
-  vertex_id lone = add_record(run, "S2", "State");
+  vertex_id p0 = add_record(run, "P0", vertex_kind::prestate);
+  vertex_id s1 = add_record(run, "S1", vertex_kind::state);
+  vertex_id p1 = add_record(run, "P1", vertex_kind::prestate);
+  vertex_id lone = add_record(run, "S2", vertex_kind::state);
   auto space = std::make_shared<const move_vector_space>(
       move_vector_space::make({1}, 2));
   auto lab = std::make_shared<const label>(label{space, {0, 1}});
@@ -313,8 +313,8 @@ TEST_F(Store, CopyTakesEdgesWithTheirLabelsButNotLoneVertices) {
 }
 
 TEST_F(Store, AStoreOfItsOwnSharesNothingWithAnother) {
-  vertex_id p = add_record(run, "P1", "Prestate");
-  vertex_id s = add_record(run, "S1", "State");
+  vertex_id p = add_record(run, "P1", vertex_kind::prestate);
+  vertex_id s = add_record(run, "S1", vertex_kind::state);
   formula p_atom = P("p");
   formula ev = formula::eventually(agents({1}), p_atom);
   run.tableau.add_edge(p, s);
@@ -514,9 +514,9 @@ TEST_F(FormulaPredicates, MoveOfAgentTakesTheFirstPairNamingIt) {
 }
 
 TEST_F(Store, IsOpenWhenSomeListedVertexIsStillInTheTableau) {
-  vertex_id s1 = add_record(run, "S1", "State");
-  vertex_id s2 = add_record(run, "S2", "State");
-  vertex_id s3 = add_record(run, "S3", "State");
+  vertex_id s1 = add_record(run, "S1", vertex_kind::state);
+  vertex_id s2 = add_record(run, "S2", vertex_kind::state);
+  vertex_id s3 = add_record(run, "S3", vertex_kind::state);
   run.tableau.add_edge(s3, s3);
 
   EXPECT_FALSE(Decision::is_open(run, {}));

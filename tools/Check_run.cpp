@@ -7,6 +7,7 @@
 #include "tools/Model_dot.hpp"
 #include "tools/Unsat_core.hpp"
 
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -53,6 +54,9 @@ void report_model(const embed::decision& d, std::size_t number,
 }
 
 // Why an unsatisfiable item has no core, as standard error tells it.
+const char* const timeout_message =
+    "the search was stopped at the --timeout limit";
+
 std::string no_core_message(const batch_item& item, const std::string& why) {
   return "no core for " + item.source + ":" + std::to_string(item.line) +
          ": " + why;
@@ -69,7 +73,9 @@ void report_core(const batch_item& item, const embed::decide_options& options,
   core_search found = find_core(item.formula, trials);
   r.core = std::move(found.core);
   r.core_seconds = found.seconds;
-  if (!found.problem.empty())
+  if (found.stopped)
+    r.problems.push_back(no_core_message(item, timeout_message));
+  else if (!found.problem.empty())
     r.problems.push_back(no_core_message(item, found.problem));
 }
 
@@ -152,6 +158,10 @@ check_record record_of(const batch_item& item, const job_outcome& o,
   }
   if (report->outcome == embed::verdict::error) {
     r.verdict = "error: " + report->error_message;
+    return r;
+  }
+  if (report->outcome == embed::verdict::stopped) {
+    r.verdict = "timeout"; // the child stopped itself at the limit
     return r;
   }
   r.verdict = embed::verdict_name(report->outcome);
@@ -276,7 +286,15 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
   pool_limits limits{options.timeout_seconds, options.jobs, options.memory_mb};
   pool_callbacks callbacks;
   callbacks.work = [&](std::size_t i, const interim_sender& send) {
-    return decide_one(b.items[i], i + 1, tasks, engine_options, send);
+    // The child stops its decision at the limit, before the parent, which
+    // waits a little longer, has to kill it.
+    embed::decide_options child_options = engine_options;
+    if (options.timeout_seconds > 0)
+      child_options.deadline =
+          std::chrono::steady_clock::now() +
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+              std::chrono::duration<double>(options.timeout_seconds));
+    return decide_one(b.items[i], i + 1, tasks, child_options, send);
   };
   callbacks.done = [&](std::size_t i, const job_outcome& o) {
     check_record r = record_of(b.items[i], o, tasks, options.engine);
@@ -288,7 +306,7 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
     if (o.how != ending::reported && o.interim)
       complain(no_core_message(
           b.items[i], o.how == ending::timed_out
-                          ? "the search was stopped at the --timeout limit"
+                          ? timeout_message
                           : o.failure));
     out << format_record(r, options.format);
     out.flush();

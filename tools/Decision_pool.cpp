@@ -22,6 +22,9 @@ namespace vorn::tools {
 namespace {
 
 using clock_type = std::chrono::steady_clock;
+// How long after the --timeout limit a child that has not ended is killed:
+// time to give back the memory of a large decision it stopped.
+constexpr std::chrono::seconds kill_grace{1};
 
 // Starts each interim report in a child's output; the final one has none.
 constexpr std::string_view interim_mark = "interim\n";
@@ -172,9 +175,12 @@ private:
     ::close(fds[1]);
     running_job job{index, pid, fds[0], "", clock_type::now(), false};
     if (limits_.timeout_seconds > 0) {
+      // The child's own decision stops at the limit; the child is killed
+      // only when it has not ended a while later.
       job.has_deadline = true;
       job.deadline += std::chrono::duration_cast<clock_type::duration>(
-          std::chrono::duration<double>(limits_.timeout_seconds));
+          std::chrono::duration<double>(limits_.timeout_seconds) +
+          kill_grace);
     }
     active_.push_back(std::move(job));
   }
@@ -342,6 +348,8 @@ std::optional<child_report> decode_report(std::string_view text) {
         r.outcome = embed::verdict::unsatisfiable;
       else if (rest == "error")
         r.outcome = embed::verdict::error;
+      else if (rest == "stopped")
+        r.outcome = embed::verdict::stopped;
       else
         return std::nullopt;
       has_verdict = true;

@@ -76,6 +76,11 @@ core_search find_core(std::string_view text,
       for (std::size_t k : kept)
         list += (list.empty() ? "" : " ; ") + std::string(text_of(text, spans[k]));
       embed::decision d = embed::decide(list, options);
+      if (d.outcome == embed::verdict::stopped) {
+        out.stopped = true;
+        problem = "the search was stopped";
+        return std::nullopt;
+      }
       if (d.outcome == embed::verdict::error) {
         problem = d.error_message;
         return std::nullopt;

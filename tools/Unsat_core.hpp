@@ -32,6 +32,8 @@ struct core_search {
   double seconds = 0; // processor time of the search
   // Why the search stopped: a trial ended in an error (out of memory).
   std::string problem;
+  // The search was stopped by the options' stop request or deadline.
+  bool stopped = false;
 };
 
 // Whether the conjuncts kept (indices in input order) are unsatisfiable;
