@@ -12,16 +12,7 @@ constexpr int unsatisfiable = 20;
 constexpr int core_search_conflicts = 1000;
 } // namespace
 
-expansion_solver::expansion_solver(const closure& c)
-    : closure_(c), sat_(std::make_unique<CaDiCaL::Solver>()) {
-  // Every variable starts false: expansions hold no more than they must and
-  // postpone no eventuality they can fulfil. Propositions, which in
-  // coalition-logic problems often name the choices that bring next-time
-  // formulas with them, and positive next-time formulas, which each bring a
-  // successor to explore, are kept false whenever the solver is free to
-  // choose: a value saved from an earlier prestate would bring successors
-  // this one does not need (layered problems explode without it).
-  sat_->set("phase", 0);
+expansion_solver::expansion_solver(const closure& c) : closure_(c) {
   next_variable_ = static_cast<int>(c.propositions) + 1;
   truth_variable_ = next_variable_++;
   node_variable_.assign(c.nodes.size(), 0);
@@ -35,8 +26,39 @@ expansion_solver::expansion_solver(const closure& c)
   for (int& v : pending_variable_) {
     v = next_variable_++;
   }
+  fixed_variables_ = next_variable_;
   visited_.assign(c.nodes.size(), 0);
+  start_solver();
+}
 
+// A solver with the expansion clauses and every fact learnt so far, and no
+// activation literal yet.
+void expansion_solver::start_solver() {
+  sat_ = std::make_unique<CaDiCaL::Solver>();
+  // Every variable starts false: expansions hold no more than they must and
+  // postpone no eventuality they can fulfil. Propositions, which in
+  // coalition-logic problems often name the choices that bring next-time
+  // formulas with them, and positive next-time formulas, which each bring a
+  // successor to explore, are kept false whenever the solver is free to
+  // choose: a value saved from an earlier prestate would bring successors
+  // this one does not need (layered problems explode without it).
+  sat_->set("phase", 0);
+  // Its profile reads the process clock at every search: most of a search's
+  // cost in a decision of many small ones.
+  sat_->set("profile", 0);
+  next_variable_ = fixed_variables_;
+  retired_ = 0;
+  add_expansion_clauses();
+  for (const std::vector<int>& clause : learnt_) {
+    for (int l : clause)
+      sat_->add(l);
+    sat_->add(0);
+  }
+  prefer_false_choices();
+}
+
+void expansion_solver::add_expansion_clauses() {
+  const closure& c = closure_;
   add_clause({truth_variable_});
   for (std::size_t i = 0; i < c.nodes.size(); ++i) {
     const node& n = c.nodes[i];
@@ -79,7 +101,6 @@ expansion_solver::expansion_solver(const closure& c)
       break;
     }
   }
-  prefer_false_choices();
 }
 
 void expansion_solver::prefer_false_choices() {
@@ -112,7 +133,35 @@ void expansion_solver::add_clause(std::initializer_list<int> lits) {
   sat_->add(0);
 }
 
-int expansion_solver::new_activation() { return next_variable_++; }
+// Fixes a used activation literal false, so the solver drops its clauses.
+// The variable stays, and the solver walks all its variables in every
+// search: once the retired ones outnumber what a fresh solver holds, the
+// solver starts afresh (a cost that the searches since the last start pay
+// for, so the searches stay as cheap as the closure is large).
+void expansion_solver::retire(int activation) {
+  add_clause({-activation});
+  ++retired_;
+  const std::size_t fresh_size =
+      static_cast<std::size_t>(fixed_variables_);
+  if (retired_ > std::max<std::size_t>(fresh_size, 1024))
+    start_solver();
+}
+
+// A fresh activation literal whose clauses rule out every superset of the
+// atom sets; 0 when there are none.
+int expansion_solver::block_for_one_search(
+    const std::vector<const std::vector<int>*>& found) {
+  if (found.empty())
+    return 0;
+  const int activation = next_variable_++;
+  for (const std::vector<int>* atoms : found) {
+    sat_->add(-activation);
+    for (int a : *atoms)
+      sat_->add(-a);
+    sat_->add(0);
+  }
+  return activation;
+}
 
 bool expansion_solver::solve_assuming(
     const std::vector<std::int32_t>& formulas, int activation) {
@@ -249,20 +298,27 @@ expansion_solver::smaller_core(std::vector<std::int32_t> core) {
 
 std::optional<expansion_solver::found_state>
 expansion_solver::find(const std::vector<std::int32_t>& formulas,
-                       int activation, no_state& why) {
-  if (!solve_assuming(formulas, activation)) {
+                       const std::vector<const std::vector<int>*>& found,
+                       no_state& why) {
+  const int activation = block_for_one_search(found);
+  std::optional<found_state> state;
+  if (solve_assuming(formulas, activation)) {
+    state = needed_atoms(formulas);
+  } else {
     why = {};
     why.blocked = activation != 0 && sat_->failed(activation);
-    if (!why.blocked) {
+    if (!why.blocked)
       for (std::int32_t f : formulas)
         if (sat_->failed(literal(f)))
           why.core.push_back(f);
-      why.core = smaller_core(std::move(why.core));
-      std::sort(why.core.begin(), why.core.end());
-    }
-    return std::nullopt;
   }
-  return needed_atoms(formulas);
+  if (activation != 0)
+    retire(activation);
+  if (!state && !why.blocked) {
+    why.core = smaller_core(std::move(why.core));
+    std::sort(why.core.begin(), why.core.end());
+  }
+  return state;
 }
 
 std::optional<std::vector<std::uint32_t>>
@@ -290,23 +346,26 @@ expansion_solver::true_propositions(const std::vector<std::int32_t>& formulas,
   return out;
 }
 
-void expansion_solver::block(int activation, const std::vector<int>& atoms) {
-  sat_->add(-activation);
-  for (int a : atoms)
-    sat_->add(-a);
+void expansion_solver::learn(std::vector<int> clause) {
+  for (int l : clause)
+    sat_->add(l);
   sat_->add(0);
+  learnt_literals_ += clause.size();
+  learnt_.push_back(std::move(clause));
 }
 
 void expansion_solver::forbid_atoms(const std::vector<int>& atoms) {
+  std::vector<int> clause;
   for (int a : atoms)
-    sat_->add(-a);
-  sat_->add(0);
+    clause.push_back(-a);
+  learn(std::move(clause));
 }
 
 void expansion_solver::forbid_nexts(const std::vector<std::int32_t>& nexts) {
+  std::vector<int> clause;
   for (std::int32_t n : nexts)
-    sat_->add(-node_variable_[static_cast<std::size_t>(n)]);
-  sat_->add(0);
+    clause.push_back(-node_variable_[static_cast<std::size_t>(n)]);
+  learn(std::move(clause));
 }
 
 } // namespace vorn::solver

@@ -118,41 +118,57 @@ private:
 
   // Gives every prestate reachable from the initial one through live states
   // a live state, or finds it dead. False when the initial prestate is dead.
+  // One walk from the initial prestate: a prestate met again, or one that
+  // loses its last live state on the way, is visited again, not the whole
+  // graph (a walk per death costs the graph's size per state on a long
+  // path of states that die one after another).
   bool explore_frontier() {
-    for (;;) {
+    std::vector<char> seen(graph_.prestate_count(), 0);
+    std::deque<vertex_index> queue{initial_};
+    auto visit = [&](vertex_index o) {
+      if (o >= seen.size())
+        seen.resize(graph_.prestate_count(), 0);
+      if (!seen[o]) {
+        seen[o] = 1;
+        queue.push_back(o);
+      }
+    };
+    seen[initial_] = 1;
+    starved_.clear();
+    while (!queue.empty()) {
       if (graph_.prestate_at(initial_).dead)
         return false;
-      std::vector<char> seen(graph_.prestate_count(), 0);
-      std::deque<vertex_index> queue{initial_};
-      seen[initial_] = 1;
-      const std::size_t deaths = counts_.eliminated;
-      auto interrupted = [&] { return counts_.eliminated != deaths; };
-      while (!queue.empty() && !interrupted()) {
-        vertex_index p = queue.front();
-        queue.pop_front();
-        if (needs_state(p))
-          expand(p);
-        for (std::size_t i = 0;
-             i < graph_.prestate_at(p).states.size() && !interrupted(); ++i) {
-          const vertex_index s = graph_.prestate_at(p).states[i];
-          if (graph_.state_at(s).dead)
-            continue;
-          resolve_obligations(s);
-          if (graph_.state_at(s).dead)
-            break;
-          for (vertex_index o : graph_.state_at(s).obligations) {
-            if (o >= seen.size())
-              seen.resize(graph_.prestate_count(), 0);
-            if (!seen[o]) {
-              seen[o] = 1;
-              queue.push_back(o);
-            }
-          }
-        }
+      const vertex_index p = queue.front();
+      queue.pop_front();
+      if (p != initial_ && !has_live_parent(p)) {
+        seen[p] = 0; // out of reach now; a live state may reach it again
+        continue;
       }
-      if (!interrupted())
-        return !graph_.prestate_at(initial_).dead;
+      if (needs_state(p))
+        expand(p);
+      for (std::size_t i = 0; i < graph_.prestate_at(p).states.size(); ++i) {
+        const vertex_index s = graph_.prestate_at(p).states[i];
+        if (graph_.state_at(s).dead)
+          continue;
+        resolve_obligations(s);
+        if (graph_.state_at(s).dead)
+          continue;
+        for (vertex_index o : graph_.state_at(s).obligations)
+          visit(o);
+      }
+      for (vertex_index q : starved_)
+        if (q < seen.size() && seen[q] && needs_state(q))
+          queue.push_back(q);
+      starved_.clear();
     }
+    return !graph_.prestate_at(initial_).dead;
+  }
+
+  bool has_live_parent(vertex_index p) const {
+    const auto& parents = graph_.prestate_at(p).parents;
+    return std::any_of(parents.begin(), parents.end(), [&](vertex_index s) {
+      return !graph_.state_at(s).dead;
+    });
   }
 
   bool needs_state(vertex_index p) const {
@@ -217,8 +233,10 @@ private:
   // One more state of a prestate, or the news that it has no more.
   void expand(vertex_index p) {
     expansion_solver::no_state why;
-    const int activation = graph_.prestate_at(p).activation;
-    auto found = sat_.find(graph_.prestate_at(p).formulas, activation, why);
+    std::vector<const std::vector<int>*> found_before;
+    for (vertex_index s : graph_.prestate_at(p).states)
+      found_before.push_back(&graph_.state_at(s).atoms);
+    auto found = sat_.find(graph_.prestate_at(p).formulas, found_before, why);
     if (!found) {
       prestate_record& pre = graph_.prestate_at(p);
       pre.exhausted = true;
@@ -229,9 +247,6 @@ private:
       settle_deaths();
       return;
     }
-    if (activation == 0)
-      graph_.prestate_at(p).activation = sat_.new_activation();
-    sat_.block(graph_.prestate_at(p).activation, found->atoms);
     bool fresh = false;
     vertex_index s = graph_.state(*found, fresh);
     graph_.attach(p, s);
@@ -285,8 +300,12 @@ private:
     }
     for (vertex_index p : st.prestates) {
       prestate_record& pre = graph_.prestate_at(p);
-      if (--pre.live_states == 0 && pre.exhausted)
+      if (--pre.live_states > 0)
+        continue;
+      if (pre.exhausted)
         prestate_died(p);
+      else
+        starved_.push_back(p);
     }
   }
 
@@ -311,6 +330,8 @@ private:
   figures counts_;
   vertex_index initial_ = 0;
   std::vector<vertex_index> dying_;
+  // Prestates left without a live state but not exhausted, for the walk.
+  std::vector<vertex_index> starved_;
 };
 
 } // namespace

@@ -24,7 +24,6 @@ struct prestate_record {
   std::size_t live_states = 0;         // states not known to be dead
   bool exhausted = false;              // every minimal state is found
   bool dead = false;                   // exhausted, every state dead
-  int activation = 0;                  // switches its blocking clauses on
   // When it has no state at all: formulas that have none together.
   std::vector<std::int32_t> core;
 };
