@@ -148,19 +148,22 @@ void expansion_solver::retire(int activation) {
 }
 
 // A fresh activation literal whose clauses rule out every superset of the
-// atom sets; 0 when there are none.
+// atom sets; 0 when one search with nothing to block is asked for.
 int expansion_solver::block_for_one_search(
-    const std::vector<const std::vector<int>*>& found) {
-  if (found.empty())
+    const std::vector<const std::vector<int>*>& found, std::size_t wanted) {
+  if (found.empty() && wanted <= 1)
     return 0;
   const int activation = next_variable_++;
-  for (const std::vector<int>* atoms : found) {
-    sat_->add(-activation);
-    for (int a : *atoms)
-      sat_->add(-a);
-    sat_->add(0);
-  }
+  for (const std::vector<int>* atoms : found)
+    block(activation, *atoms);
   return activation;
+}
+
+void expansion_solver::block(int activation, const std::vector<int>& atoms) {
+  sat_->add(-activation);
+  for (int a : atoms)
+    sat_->add(-a);
+  sat_->add(0);
 }
 
 bool expansion_solver::solve_assuming(
@@ -296,15 +299,23 @@ expansion_solver::smaller_core(std::vector<std::int32_t> core) {
   return core;
 }
 
-std::optional<expansion_solver::found_state>
+std::vector<expansion_solver::found_state>
 expansion_solver::find(const std::vector<std::int32_t>& formulas,
                        const std::vector<const std::vector<int>*>& found,
-                       no_state& why) {
-  const int activation = block_for_one_search(found);
-  std::optional<found_state> state;
-  if (solve_assuming(formulas, activation)) {
-    state = needed_atoms(formulas);
-  } else {
+                       std::size_t wanted, no_state& why) {
+  const int activation = block_for_one_search(found, wanted);
+  std::vector<found_state> states;
+  bool exhausted = false;
+  while (states.size() < wanted) {
+    if (!solve_assuming(formulas, activation)) {
+      exhausted = true;
+      break;
+    }
+    states.push_back(needed_atoms(formulas));
+    if (states.size() < wanted)
+      block(activation, states.back().atoms);
+  }
+  if (exhausted) {
     why = {};
     why.blocked = activation != 0 && sat_->failed(activation);
     if (!why.blocked)
@@ -314,11 +325,11 @@ expansion_solver::find(const std::vector<std::int32_t>& formulas,
   }
   if (activation != 0)
     retire(activation);
-  if (!state && !why.blocked) {
+  if (exhausted && !why.blocked) {
     why.core = smaller_core(std::move(why.core));
     std::sort(why.core.begin(), why.core.end());
   }
-  return state;
+  return states;
 }
 
 std::optional<std::vector<std::uint32_t>>

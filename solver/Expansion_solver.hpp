@@ -55,12 +55,14 @@ public:
     std::vector<std::int32_t> core; // else: formulas without any state
   };
 
-  // A state of `formulas`, with only the atoms they need, that holds not
-  // all atoms of any of the `found` atom sets (the prestate's states so
-  // far); `why` is filled when there is none.
-  std::optional<found_state>
+  // Up to `wanted` states of `formulas`, each with only the atoms they
+  // need and none holding all atoms of an earlier one or of any of the
+  // `found` atom sets (the prestate's states so far); when there are fewer,
+  // `why` says why there are no more.
+  std::vector<found_state>
   find(const std::vector<std::int32_t>& formulas,
-       const std::vector<const std::vector<int>*>& found, no_state& why);
+       const std::vector<const std::vector<int>*>& found, std::size_t wanted,
+       no_state& why);
 
   // The propositions (closure numbers) true in an assignment that satisfies
   // `formulas` with no atom beyond `atoms`; none when there is no such
@@ -85,7 +87,9 @@ private:
   void add_expansion_clauses();
   void learn(std::vector<int> clause);
   void retire(int activation);
-  int block_for_one_search(const std::vector<const std::vector<int>*>& found);
+  int block_for_one_search(const std::vector<const std::vector<int>*>& found,
+                           std::size_t wanted);
+  void block(int activation, const std::vector<int>& atoms);
   bool solve_assuming(const std::vector<std::int32_t>& formulas,
                       int activation);
   void add_clause(std::initializer_list<int> lits);

@@ -227,35 +227,36 @@ private:
     }
     for (vertex_index p : needy.empty() ? open : needy)
       if (!graph_.prestate_at(p).exhausted)
-        expand(p);
+        expand(p, std::max<std::size_t>(1, graph_.prestate_at(p).states.size()));
   }
 
-  // One more state of a prestate, or the news that it has no more.
-  void expand(vertex_index p) {
+  // Up to `wanted` more states of a prestate, and the news that it has no
+  // more when fewer are found.
+  void expand(vertex_index p, std::size_t wanted = 1) {
     expansion_solver::no_state why;
     std::vector<const std::vector<int>*> found_before;
     for (vertex_index s : graph_.prestate_at(p).states)
       found_before.push_back(&graph_.state_at(s).atoms);
-    auto found = sat_.find(graph_.prestate_at(p).formulas, found_before, why);
-    if (!found) {
-      prestate_record& pre = graph_.prestate_at(p);
-      pre.exhausted = true;
-      if (!why.blocked)
-        pre.core = why.core;
-      if (pre.live_states == 0)
-        prestate_died(p);
-      settle_deaths();
-      return;
+    const auto found =
+        sat_.find(graph_.prestate_at(p).formulas, found_before, wanted, why);
+    for (const expansion_solver::found_state& f : found) {
+      bool fresh = false;
+      const vertex_index s = graph_.state(f, fresh);
+      graph_.attach(p, s);
+      if (fresh)
+        graph_.state_at(s).unresolved = successor_obligations(closure_, f.nexts);
+      else
+        ++counts_.cache_hits;
     }
-    bool fresh = false;
-    vertex_index s = graph_.state(*found, fresh);
-    graph_.attach(p, s);
-    if (!fresh) {
-      ++counts_.cache_hits;
+    if (found.size() == wanted)
       return;
-    }
-    graph_.state_at(s).unresolved =
-        successor_obligations(closure_, found->nexts);
+    prestate_record& pre = graph_.prestate_at(p);
+    pre.exhausted = true;
+    if (!why.blocked)
+      pre.core = why.core;
+    if (pre.live_states == 0)
+      prestate_died(p);
+    settle_deaths();
   }
 
   // The next-time nodes of state s that demand the core of obligation p.
