@@ -326,7 +326,11 @@ expansion_solver::find(const std::vector<std::int32_t>& formulas,
   if (activation != 0)
     retire(activation);
   if (exhausted && !why.blocked) {
-    why.core = smaller_core(std::move(why.core));
+    // A prestate that had states has none left because facts learnt since
+    // rule them out: its core is as good as those facts, and shrinking it
+    // would cost a search per formula for every state that dies.
+    if (found.empty() && states.empty())
+      why.core = smaller_core(std::move(why.core));
     std::sort(why.core.begin(), why.core.end());
   }
   return states;
