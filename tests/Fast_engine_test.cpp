@@ -258,6 +258,12 @@ TEST(SuccessorObligations, FollowTheOneStepRule) {
   EXPECT_EQ(obligations_of("<<1>>Xa ; ~<<1>>Xb"), (sets{{"a", "~b"}}));
   // Without positive formulas, each negative one stands alone.
   EXPECT_EQ(obligations_of("~<<1>>Xa ; ~<<2>>Xb"), (sets{{"~a"}, {"~b"}}));
+  // Formulas of one coalition never share a family: one of each per family,
+  // in every combination, with and without a negative formula.
+  EXPECT_EQ(obligations_of("<<1>>Xa ; <<1>>Xb ; <<2>>Xc ; <<2>>Xd"),
+            (sets{{"a", "c"}, {"a", "d"}, {"b", "c"}, {"b", "d"}}));
+  EXPECT_EQ(obligations_of("<<1>>Xa ; <<1>>Xb ; <<2>>Xc ; ~<<1>>Xd"),
+            (sets{{"a", "c"}, {"a", "~d"}, {"b", "c"}, {"b", "~d"}}));
   // No next-time formula: some successor must still exist.
   EXPECT_EQ(obligations_of("p"), (sets{{}}));
 }

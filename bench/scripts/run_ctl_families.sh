@@ -8,8 +8,8 @@
 #
 # BUILD_DIR holds tools/vorn-check and tools/vorn-gen (default build/release
 # of the repository); LIMIT_SECONDS defaults to 30. Each size is run once,
-# from 1 up, until a run is cut short by the limit or takes longer; memory
-# is capped at 8 GB. The column of the parity-game CTL solver is not
+# from 1 up, until a run takes more processor seconds than the limit (or is
+# cut short at twice the limit, or fails); memory is capped at 8 GB. The column of the parity-game CTL solver is not
 # measured here: it is copied from the issue that introduced the families
 # (the same machine, side by side).
 set -u
@@ -20,6 +20,9 @@ limit=${2:-30}
 check=$build/tools/vorn-check
 gen=$build/tools/vorn-gen
 python=/usr/bin/python3
+# The limit is on processor seconds; a run may take longer on a loaded
+# machine, so it is cut short only at twice the limit.
+wall_limit=$((2 * limit))
 [ -x "$check" ] && [ -x "$gen" ] || {
   echo "run_ctl_families.sh: no vorn-check or vorn-gen in $build/tools" >&2
   exit 1
@@ -36,13 +39,16 @@ max_size() { [ "$1" = limclos ] && echo 9 || echo 40; }
 # One run: "verdict seconds states" (states only from the fast engine).
 run() {
   "$gen" "$2" "$3" |
-    "$check" -F - --engine="$1" --format=json --timeout="$limit" \
+    "$check" -F - --engine="$1" --format=json --timeout="$wall_limit" \
       --memory=8192 |
     "$python" -c '
 import json, sys
 r = json.loads(sys.stdin.readline())
 s = r.get("seconds")
-print(r.get("verdict"), "nan" if s is None else s,
+if s is None:  # the exact engine: the times of its phases
+    s = sum(r.get(k) or 0 for k in ("construction_seconds",
+            "prestate_elimination_seconds", "state_elimination_seconds"))
+print(r.get("verdict"), s,
       "-" if r.get("states") is None else r["states"])'
 }
 
