@@ -95,7 +95,8 @@ private:
         const vertex_index q = st.obligations[k];
         explored_vertex::successor next;
         next.prestate = q;
-        next.demand = {graph_.prestate_at(q).formulas, st.demanded_by[k]};
+        next.demand = {graph_.prestate_at(q).formulas,
+                       st.unresolved[k].demanded_by};
         for (vertex_index u : graph_.prestate_at(q).states)
           if (sure[u])
             next.vertices.push_back(vertex_of(q, u));
@@ -189,7 +190,6 @@ private:
       if (!fresh)
         ++counts_.cache_hits;
       st.obligations.push_back(q);
-      st.demanded_by.push_back(o.demanded_by);
       graph_.prestate_at(q).parents.push_back(s);
       if (graph_.prestate_at(q).dead)
         dying_.push_back(q);
@@ -264,8 +264,9 @@ private:
     const state_record& st = graph_.state_at(s);
     const prestate_record& pre = graph_.prestate_at(p);
     auto at = std::find(st.obligations.begin(), st.obligations.end(), p);
-    const auto& by = st.demanded_by[static_cast<std::size_t>(
-        at - st.obligations.begin())];
+    const auto& by = st.unresolved[static_cast<std::size_t>(
+                             at - st.obligations.begin())]
+                         .demanded_by;
     std::vector<std::int32_t> nexts;
     for (std::size_t i = 0; i < pre.formulas.size(); ++i)
       if (pre.core.empty() ||
