@@ -66,7 +66,7 @@ for family in "${families[@]}"; do
       best="$n ($(printf '%.2f' "$seconds"))"
       if [ "$engine" = fast ]; then
         growth=$(awk -v s="$seconds" -v p="$previous" \
-          'BEGIN { if (p == "" || p < 0.05) print "-"; else printf "%.2f", s / p }')
+          'BEGIN { if (p == "" || p < 0.1) print "-"; else printf "%.2f", s / p }')
         echo "| $family | $n | $verdict | $seconds | $states | $growth |" >>"$details"
         previous=$seconds
       fi
