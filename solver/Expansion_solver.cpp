@@ -135,15 +135,16 @@ void expansion_solver::add_clause(std::initializer_list<int> lits) {
 
 // Fixes a used activation literal false, so the solver drops its clauses.
 // The variable stays, and the solver walks all its variables in every
-// search: once the retired ones outnumber what a fresh solver holds, the
-// solver starts afresh (a cost that the searches since the last start pay
-// for, so the searches stay as cheap as the closure is large).
+// search: once the retired ones outnumber its own variables (and at least
+// a thousand searches went by), the solver starts afresh, so a search costs
+// what the closure's size makes it cost, not what the searches before did.
+// A fresh start adds the learnt facts again.
 void expansion_solver::retire(int activation) {
   add_clause({-activation});
   ++retired_;
-  const std::size_t fresh_size =
-      static_cast<std::size_t>(fixed_variables_);
-  if (retired_ > std::max<std::size_t>(fresh_size, 1024))
+  constexpr std::size_t fewest_between_starts = 1024;
+  if (retired_ > std::max(static_cast<std::size_t>(fixed_variables_),
+                          fewest_between_starts))
     start_solver();
 }
 
@@ -365,7 +366,6 @@ void expansion_solver::learn(std::vector<int> clause) {
   for (int l : clause)
     sat_->add(l);
   sat_->add(0);
-  learnt_literals_ += clause.size();
   learnt_.push_back(std::move(clause));
 }
 

@@ -105,7 +105,6 @@ private:
   std::size_t retired_ = 0;               // activation literals used
   // Facts learnt for all prestates: a fresh solver starts with them.
   std::vector<std::vector<int>> learnt_;
-  std::size_t learnt_literals_ = 0;
   std::size_t calls_ = 0;
 };
 

@@ -119,10 +119,10 @@ private:
 
   // Gives every prestate reachable from the initial one through live states
   // a live state, or finds it dead. False when the initial prestate is dead.
-  // One walk from the initial prestate: a prestate met again, or one that
-  // loses its last live state on the way, is visited again, not the whole
-  // graph (a walk per death costs the graph's size per state on a long
-  // path of states that die one after another).
+  // One walk from the initial prestate, which visits again only a prestate
+  // that loses its last live state on the way, not the whole graph (a walk
+  // per death costs the graph's size per state on a long path of states
+  // that die one after another).
   bool explore_frontier() {
     std::vector<char> seen(graph_.prestate_count(), 0);
     std::deque<vertex_index> queue{initial_};
@@ -199,8 +199,11 @@ private:
     }
   }
 
-  // Asks for one more state of every reachable prestate that still lacks a
-  // sure one (or, when all have one, of every reachable unexhausted one).
+  // Asks every reachable prestate that still lacks a sure state (or, when
+  // all have one, every reachable unexhausted one) for as many more states
+  // as it has, at least one: the rounds, each of which computes the
+  // survivors over the whole graph, grow with the logarithm of a
+  // prestate's states, not with their number.
   void expand_undecided(const std::vector<char>& sure) {
     std::vector<vertex_index> needy, open;
     std::vector<char> seen(graph_.prestate_count(), 0);
