@@ -13,17 +13,7 @@ constexpr int core_search_conflicts = 1000;
 } // namespace
 
 expansion_solver::expansion_solver(const closure& c, const stop_check& stop)
-    : closure_(c), stop_(stop), terminator_(stop),
-      sat_(std::make_unique<CaDiCaL::Solver>()) {
-  sat_->connect_terminator(&terminator_);
-  // Every variable starts false: expansions hold no more than they must and
-  // postpone no eventuality they can fulfil. Propositions, which in
-  // coalition-logic problems often name the choices that bring next-time
-  // formulas with them, and positive next-time formulas, which each bring a
-  // successor to explore, are kept false whenever the solver is free to
-  // choose: a value saved from an earlier prestate would bring successors
-  // this one does not need (layered problems explode without it).
-  sat_->set("phase", 0);
+    : closure_(c), stop_(stop), terminator_(stop) {
   next_variable_ = static_cast<int>(c.propositions) + 1;
   truth_variable_ = next_variable_++;
   node_variable_.assign(c.nodes.size(), 0);
@@ -37,8 +27,40 @@ expansion_solver::expansion_solver(const closure& c, const stop_check& stop)
   for (int& v : pending_variable_) {
     v = next_variable_++;
   }
+  fixed_variables_ = next_variable_;
   visited_.assign(c.nodes.size(), 0);
+  start_solver();
+}
 
+// A solver with the expansion clauses and every fact learnt so far, and no
+// activation literal yet.
+void expansion_solver::start_solver() {
+  sat_ = std::make_unique<CaDiCaL::Solver>();
+  sat_->connect_terminator(&terminator_);
+  // Every variable starts false: expansions hold no more than they must and
+  // postpone no eventuality they can fulfil. Propositions, which in
+  // coalition-logic problems often name the choices that bring next-time
+  // formulas with them, and positive next-time formulas, which each bring a
+  // successor to explore, are kept false whenever the solver is free to
+  // choose: a value saved from an earlier prestate would bring successors
+  // this one does not need (layered problems explode without it).
+  sat_->set("phase", 0);
+  // Its profile reads the process clock at every search: most of a search's
+  // cost in a decision of many small ones.
+  sat_->set("profile", 0);
+  next_variable_ = fixed_variables_;
+  retired_ = 0;
+  add_expansion_clauses();
+  for (const std::vector<int>& clause : learnt_) {
+    for (int l : clause)
+      sat_->add(l);
+    sat_->add(0);
+  }
+  prefer_false_choices();
+}
+
+void expansion_solver::add_expansion_clauses() {
+  const closure& c = closure_;
   add_clause({truth_variable_});
   for (std::size_t i = 0; i < c.nodes.size(); ++i) {
     const node& n = c.nodes[i];
@@ -81,7 +103,6 @@ expansion_solver::expansion_solver(const closure& c, const stop_check& stop)
       break;
     }
   }
-  prefer_false_choices();
 }
 
 void expansion_solver::prefer_false_choices() {
@@ -114,7 +135,39 @@ void expansion_solver::add_clause(std::initializer_list<int> lits) {
   sat_->add(0);
 }
 
-int expansion_solver::new_activation() { return next_variable_++; }
+// Fixes a used activation literal false, so the solver drops its clauses.
+// The variable stays, and the solver walks all its variables in every
+// search: once the retired ones outnumber its own variables (and at least
+// a thousand searches went by), the solver starts afresh, so a search costs
+// what the closure's size makes it cost, not what the searches before did.
+// A fresh start adds the learnt facts again.
+void expansion_solver::retire(int activation) {
+  add_clause({-activation});
+  ++retired_;
+  constexpr std::size_t fewest_between_starts = 1024;
+  if (retired_ > std::max(static_cast<std::size_t>(fixed_variables_),
+                          fewest_between_starts))
+    start_solver();
+}
+
+// A fresh activation literal whose clauses rule out every superset of the
+// atom sets; 0 when one search with nothing to block is asked for.
+int expansion_solver::block_for_one_search(
+    const std::vector<const std::vector<int>*>& found, std::size_t wanted) {
+  if (found.empty() && wanted <= 1)
+    return 0;
+  const int activation = next_variable_++;
+  for (const std::vector<int>* atoms : found)
+    block(activation, *atoms);
+  return activation;
+}
+
+void expansion_solver::block(int activation, const std::vector<int>& atoms) {
+  sat_->add(-activation);
+  for (int a : atoms)
+    sat_->add(-a);
+  sat_->add(0);
+}
 
 int expansion_solver::solve() {
   stop_.poll();
@@ -257,22 +310,41 @@ expansion_solver::smaller_core(std::vector<std::int32_t> core) {
   return core;
 }
 
-std::optional<expansion_solver::found_state>
+std::vector<expansion_solver::found_state>
 expansion_solver::find(const std::vector<std::int32_t>& formulas,
-                       int activation, no_state& why) {
-  if (!solve_assuming(formulas, activation)) {
+                       const std::vector<const std::vector<int>*>& found,
+                       std::size_t wanted, no_state& why) {
+  const int activation = block_for_one_search(found, wanted);
+  std::vector<found_state> states;
+  bool exhausted = false;
+  while (states.size() < wanted) {
+    if (!solve_assuming(formulas, activation)) {
+      exhausted = true;
+      break;
+    }
+    states.push_back(needed_atoms(formulas));
+    if (states.size() < wanted)
+      block(activation, states.back().atoms);
+  }
+  if (exhausted) {
     why = {};
     why.blocked = activation != 0 && sat_->failed(activation);
-    if (!why.blocked) {
+    if (!why.blocked)
       for (std::int32_t f : formulas)
         if (sat_->failed(literal(f)))
           why.core.push_back(f);
-      why.core = smaller_core(std::move(why.core));
-      std::sort(why.core.begin(), why.core.end());
-    }
-    return std::nullopt;
   }
-  return needed_atoms(formulas);
+  if (activation != 0)
+    retire(activation);
+  if (exhausted && !why.blocked) {
+    // A prestate that had states has none left because facts learnt since
+    // rule them out: its core is as good as those facts, and shrinking it
+    // would cost a search per formula for every state that dies.
+    if (found.empty() && states.empty())
+      why.core = smaller_core(std::move(why.core));
+    std::sort(why.core.begin(), why.core.end());
+  }
+  return states;
 }
 
 std::optional<std::vector<std::uint32_t>>
@@ -300,23 +372,25 @@ expansion_solver::true_propositions(const std::vector<std::int32_t>& formulas,
   return out;
 }
 
-void expansion_solver::block(int activation, const std::vector<int>& atoms) {
-  sat_->add(-activation);
-  for (int a : atoms)
-    sat_->add(-a);
+void expansion_solver::learn(std::vector<int> clause) {
+  for (int l : clause)
+    sat_->add(l);
   sat_->add(0);
+  learnt_.push_back(std::move(clause));
 }
 
 void expansion_solver::forbid_atoms(const std::vector<int>& atoms) {
+  std::vector<int> clause;
   for (int a : atoms)
-    sat_->add(-a);
-  sat_->add(0);
+    clause.push_back(-a);
+  learn(std::move(clause));
 }
 
 void expansion_solver::forbid_nexts(const std::vector<std::int32_t>& nexts) {
+  std::vector<int> clause;
   for (std::int32_t n : nexts)
-    sat_->add(-node_variable_[static_cast<std::size_t>(n)]);
-  sat_->add(0);
+    clause.push_back(-node_variable_[static_cast<std::size_t>(n)]);
+  learn(std::move(clause));
 }
 
 } // namespace vorn::solver

@@ -15,10 +15,17 @@
 // never better, so blocking supersets loses nothing.
 //
 // One solver serves every prestate of a decision: the expansion clauses are
-// added once, each prestate assumes its formulas and an activation literal
-// that switches its blocking clauses on, and facts learnt anywhere (a
-// combination of next-time formulas that cannot hold together, a state that
-// cannot survive) are added for all prestates at once.
+// added once, each search assumes its prestate's formulas, and facts learnt
+// anywhere (a combination of next-time formulas that cannot hold together,
+// a state that cannot survive) are added for all prestates at once.
+//
+// The states a prestate already has are blocked for one search only: its
+// blocking clauses hang on an activation literal of that search, which is
+// fixed false afterwards, so the solver drops them. A literal kept per
+// prestate would stay free in every later search, and each search would
+// assign them all: a cost that grows with the explored graph in every call.
+// Retired literals, too, cost a little in every search until the solver
+// starts afresh with the expansion clauses and the facts learnt.
 
 #include "control/Stop_check.hpp"
 #include "solver/Closure.hpp"
@@ -39,9 +46,6 @@ public:
   // a call that it stops throws Decision_stopped.
   expansion_solver(const closure& c, const stop_check& stop);
 
-  // A new activation literal for one prestate's blocking clauses.
-  int new_activation();
-
   struct found_state {
     std::vector<int> atoms;                // sorted atom variables
     std::vector<std::int32_t> nexts;       // their next-time nodes
@@ -54,11 +58,14 @@ public:
     std::vector<std::int32_t> core; // else: formulas without any state
   };
 
-  // A state of `formulas`, with only the atoms they need, that is not a
-  // superset of a state blocked under `activation` (0: nothing blocked
-  // yet); `why` is filled when there is none.
-  std::optional<found_state> find(const std::vector<std::int32_t>& formulas,
-                                  int activation, no_state& why);
+  // Up to `wanted` states of `formulas`, each with only the atoms they
+  // need and none holding all atoms of an earlier one or of any of the
+  // `found` atom sets (the prestate's states so far); when there are fewer,
+  // `why` says why there are no more.
+  std::vector<found_state>
+  find(const std::vector<std::int32_t>& formulas,
+       const std::vector<const std::vector<int>*>& found, std::size_t wanted,
+       no_state& why);
 
   // The propositions (closure numbers) true in an assignment that satisfies
   // `formulas` with no atom beyond `atoms`; none when there is no such
@@ -67,8 +74,6 @@ public:
   true_propositions(const std::vector<std::int32_t>& formulas,
                     const std::vector<int>& atoms);
 
-  // No further state of the prestate with `activation` holds all `atoms`.
-  void block(int activation, const std::vector<int>& atoms);
   // No state of any prestate holds all these atoms / next-time nodes.
   void forbid_atoms(const std::vector<int>& atoms);
   void forbid_nexts(const std::vector<std::int32_t>& nexts);
@@ -81,6 +86,13 @@ private:
   bool holds(std::int32_t node);
   found_state needed_atoms(const std::vector<std::int32_t>& formulas);
   std::vector<std::int32_t> smaller_core(std::vector<std::int32_t> core);
+  void start_solver();
+  void add_expansion_clauses();
+  void learn(std::vector<int> clause);
+  void retire(int activation);
+  int block_for_one_search(const std::vector<const std::vector<int>*>& found,
+                           std::size_t wanted);
+  void block(int activation, const std::vector<int>& atoms);
   bool solve_assuming(const std::vector<std::int32_t>& formulas,
                       int activation);
   void add_clause(std::initializer_list<int> lits);
@@ -108,6 +120,10 @@ private:
   std::vector<int> pending_variable_;     // per eventuality
   std::vector<char> visited_;             // per node, during a walk
   int next_variable_ = 0;
+  int fixed_variables_ = 0;               // all but activation literals
+  std::size_t retired_ = 0;               // activation literals used
+  // Facts learnt for all prestates: a fresh solver starts with them.
+  std::vector<std::vector<int>> learnt_;
   std::size_t calls_ = 0;
 };
 

@@ -95,7 +95,8 @@ private:
         const vertex_index q = st.obligations[k];
         explored_vertex::successor next;
         next.prestate = q;
-        next.demand = {graph_.prestate_at(q).formulas, st.demanded_by[k]};
+        next.demand = {graph_.prestate_at(q).formulas,
+                       st.unresolved[k].demanded_by};
         for (vertex_index u : graph_.prestate_at(q).states)
           if (sure[u])
             next.vertices.push_back(vertex_of(q, u));
@@ -118,41 +119,57 @@ private:
 
   // Gives every prestate reachable from the initial one through live states
   // a live state, or finds it dead. False when the initial prestate is dead.
+  // One walk from the initial prestate, which visits again only a prestate
+  // that loses its last live state on the way, not the whole graph (a walk
+  // per death costs the graph's size per state on a long path of states
+  // that die one after another).
   bool explore_frontier() {
-    for (;;) {
+    std::vector<char> seen(graph_.prestate_count(), 0);
+    std::deque<vertex_index> queue{initial_};
+    auto visit = [&](vertex_index o) {
+      if (o >= seen.size())
+        seen.resize(graph_.prestate_count(), 0);
+      if (!seen[o]) {
+        seen[o] = 1;
+        queue.push_back(o);
+      }
+    };
+    seen[initial_] = 1;
+    starved_.clear();
+    while (!queue.empty()) {
       if (graph_.prestate_at(initial_).dead)
         return false;
-      std::vector<char> seen(graph_.prestate_count(), 0);
-      std::deque<vertex_index> queue{initial_};
-      seen[initial_] = 1;
-      const std::size_t deaths = counts_.eliminated;
-      auto interrupted = [&] { return counts_.eliminated != deaths; };
-      while (!queue.empty() && !interrupted()) {
-        vertex_index p = queue.front();
-        queue.pop_front();
-        if (needs_state(p))
-          expand(p);
-        for (std::size_t i = 0;
-             i < graph_.prestate_at(p).states.size() && !interrupted(); ++i) {
-          const vertex_index s = graph_.prestate_at(p).states[i];
-          if (graph_.state_at(s).dead)
-            continue;
-          resolve_obligations(s);
-          if (graph_.state_at(s).dead)
-            break;
-          for (vertex_index o : graph_.state_at(s).obligations) {
-            if (o >= seen.size())
-              seen.resize(graph_.prestate_count(), 0);
-            if (!seen[o]) {
-              seen[o] = 1;
-              queue.push_back(o);
-            }
-          }
-        }
+      const vertex_index p = queue.front();
+      queue.pop_front();
+      if (p != initial_ && !has_live_parent(p)) {
+        seen[p] = 0; // out of reach now; a live state may reach it again
+        continue;
       }
-      if (!interrupted())
-        return !graph_.prestate_at(initial_).dead;
+      if (needs_state(p))
+        expand(p);
+      for (std::size_t i = 0; i < graph_.prestate_at(p).states.size(); ++i) {
+        const vertex_index s = graph_.prestate_at(p).states[i];
+        if (graph_.state_at(s).dead)
+          continue;
+        resolve_obligations(s);
+        if (graph_.state_at(s).dead)
+          continue;
+        for (vertex_index o : graph_.state_at(s).obligations)
+          visit(o);
+      }
+      for (vertex_index q : starved_)
+        if (q < seen.size() && seen[q] && needs_state(q))
+          queue.push_back(q);
+      starved_.clear();
     }
+    return !graph_.prestate_at(initial_).dead;
+  }
+
+  bool has_live_parent(vertex_index p) const {
+    const auto& parents = graph_.prestate_at(p).parents;
+    return std::any_of(parents.begin(), parents.end(), [&](vertex_index s) {
+      return !graph_.state_at(s).dead;
+    });
   }
 
   bool needs_state(vertex_index p) const {
@@ -173,7 +190,6 @@ private:
       if (!fresh)
         ++counts_.cache_hits;
       st.obligations.push_back(q);
-      st.demanded_by.push_back(o.demanded_by);
       graph_.prestate_at(q).parents.push_back(s);
       if (graph_.prestate_at(q).dead)
         dying_.push_back(q);
@@ -183,8 +199,11 @@ private:
     }
   }
 
-  // Asks for one more state of every reachable prestate that still lacks a
-  // sure one (or, when all have one, of every reachable unexhausted one).
+  // Asks every reachable prestate that still lacks a sure state (or, when
+  // all have one, every reachable unexhausted one) for as many more states
+  // as it has, at least one: the rounds, each of which computes the
+  // survivors over the whole graph, grow with the logarithm of a
+  // prestate's states, not with their number.
   void expand_undecided(const std::vector<char>& sure) {
     std::vector<vertex_index> needy, open;
     std::vector<char> seen(graph_.prestate_count(), 0);
@@ -211,36 +230,36 @@ private:
     }
     for (vertex_index p : needy.empty() ? open : needy)
       if (!graph_.prestate_at(p).exhausted)
-        expand(p);
+        expand(p, std::max<std::size_t>(1, graph_.prestate_at(p).states.size()));
   }
 
-  // One more state of a prestate, or the news that it has no more.
-  void expand(vertex_index p) {
+  // Up to `wanted` more states of a prestate, and the news that it has no
+  // more when fewer are found.
+  void expand(vertex_index p, std::size_t wanted = 1) {
     expansion_solver::no_state why;
-    const int activation = graph_.prestate_at(p).activation;
-    auto found = sat_.find(graph_.prestate_at(p).formulas, activation, why);
-    if (!found) {
-      prestate_record& pre = graph_.prestate_at(p);
-      pre.exhausted = true;
-      if (!why.blocked)
-        pre.core = why.core;
-      if (pre.live_states == 0)
-        prestate_died(p);
-      settle_deaths();
-      return;
+    std::vector<const std::vector<int>*> found_before;
+    for (vertex_index s : graph_.prestate_at(p).states)
+      found_before.push_back(&graph_.state_at(s).atoms);
+    const auto found =
+        sat_.find(graph_.prestate_at(p).formulas, found_before, wanted, why);
+    for (const expansion_solver::found_state& f : found) {
+      bool fresh = false;
+      const vertex_index s = graph_.state(f, fresh);
+      graph_.attach(p, s);
+      if (fresh)
+        graph_.state_at(s).unresolved = successor_obligations(closure_, f.nexts);
+      else
+        ++counts_.cache_hits;
     }
-    if (activation == 0)
-      graph_.prestate_at(p).activation = sat_.new_activation();
-    sat_.block(graph_.prestate_at(p).activation, found->atoms);
-    bool fresh = false;
-    vertex_index s = graph_.state(*found, fresh);
-    graph_.attach(p, s);
-    if (!fresh) {
-      ++counts_.cache_hits;
+    if (found.size() == wanted)
       return;
-    }
-    graph_.state_at(s).unresolved =
-        successor_obligations(closure_, found->nexts);
+    prestate_record& pre = graph_.prestate_at(p);
+    pre.exhausted = true;
+    if (!why.blocked)
+      pre.core = why.core;
+    if (pre.live_states == 0)
+      prestate_died(p);
+    settle_deaths();
   }
 
   // The next-time nodes of state s that demand the core of obligation p.
@@ -248,8 +267,9 @@ private:
     const state_record& st = graph_.state_at(s);
     const prestate_record& pre = graph_.prestate_at(p);
     auto at = std::find(st.obligations.begin(), st.obligations.end(), p);
-    const auto& by = st.demanded_by[static_cast<std::size_t>(
-        at - st.obligations.begin())];
+    const auto& by = st.unresolved[static_cast<std::size_t>(
+                             at - st.obligations.begin())]
+                         .demanded_by;
     std::vector<std::int32_t> nexts;
     for (std::size_t i = 0; i < pre.formulas.size(); ++i)
       if (pre.core.empty() ||
@@ -285,8 +305,12 @@ private:
     }
     for (vertex_index p : st.prestates) {
       prestate_record& pre = graph_.prestate_at(p);
-      if (--pre.live_states == 0 && pre.exhausted)
+      if (--pre.live_states > 0)
+        continue;
+      if (pre.exhausted)
         prestate_died(p);
+      else
+        starved_.push_back(p);
     }
   }
 
@@ -311,6 +335,8 @@ private:
   figures counts_;
   vertex_index initial_ = 0;
   std::vector<vertex_index> dying_;
+  // Prestates left without a live state but not exhausted, for the walk.
+  std::vector<vertex_index> starved_;
 };
 
 } // namespace

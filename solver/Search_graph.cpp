@@ -4,6 +4,12 @@ namespace vorn::solver {
 
 vertex_index search_graph::prestate(const std::vector<std::int32_t>& formulas,
                                     bool& fresh) {
+  // Looked up first: emplace would copy the key even for a set met before.
+  if (auto known = prestate_index_.find(formulas);
+      known != prestate_index_.end()) {
+    fresh = false;
+    return known->second;
+  }
   auto [it, inserted] = prestate_index_.emplace(
       formulas, static_cast<vertex_index>(prestates_.size()));
   fresh = inserted;
@@ -17,6 +23,10 @@ vertex_index search_graph::prestate(const std::vector<std::int32_t>& formulas,
 
 vertex_index search_graph::state(const expansion_solver::found_state& found,
                                  bool& fresh) {
+  if (auto known = state_index_.find(found.atoms); known != state_index_.end()) {
+    fresh = false;
+    return known->second;
+  }
   auto [it, inserted] = state_index_.emplace(
       found.atoms, static_cast<vertex_index>(states_.size()));
   fresh = inserted;

@@ -24,7 +24,6 @@ struct prestate_record {
   std::size_t live_states = 0;         // states not known to be dead
   bool exhausted = false;              // every minimal state is found
   bool dead = false;                   // exhausted, every state dead
-  int activation = 0;                  // switches its blocking clauses on
   // When it has no state at all: formulas that have none together.
   std::vector<std::int32_t> core;
 };
@@ -35,11 +34,10 @@ struct state_record {
   std::vector<std::int32_t> pending;       // postponed eventualities
   // Its obligations, turned into prestates one by one as the search needs
   // them (most states die at one of their first): `obligations` holds the
-  // prestates of the first ones, `unresolved` all, in order.
+  // prestates of the first ones, `unresolved` all, in order, each with the
+  // next-time node that demands each of its formulas.
   std::vector<obligation> unresolved;
   std::vector<vertex_index> obligations;   // prestates
-  // Per obligation: the next-time node that demands each of its formulas.
-  std::vector<std::vector<std::int32_t>> demanded_by;
   std::vector<vertex_index> prestates;     // prestates it is a state of
   bool dead = false;                       // cannot be in any model
 };

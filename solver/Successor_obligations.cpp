@@ -129,60 +129,83 @@ bool asks_all_of(const obligation& outer, const obligation& inner) {
 
 std::vector<obligation> successor_obligations(
     const closure& c, const std::vector<std::int32_t>& nexts) {
-  std::vector<std::int32_t> unconditional, positives, negatives;
+  // Positive formulas of one coalition never join one family, and whether
+  // two join depends on their coalitions only: the families are found over
+  // the distinct coalitions, then one formula is picked per coalition (a
+  // comparison per pair of formulas costs the square of the formulas in
+  // every state, on a deep nesting of one coalition's operators too).
+  std::vector<std::int32_t> unconditional, negatives;
+  std::vector<std::uint32_t> coalitions;              // distinct, positives
+  std::vector<std::vector<std::int32_t>> by_coalition; // their formulas
   for (std::int32_t n : nexts) {
     const node& x = c.nodes[n];
-    if (x.kind == node_kind::next_dual)
+    if (x.kind == node_kind::next_dual) {
       negatives.push_back(n);
-    else if (c.coalitions[x.coalition].empty())
+    } else if (c.coalitions[x.coalition].empty()) {
       unconditional.push_back(n);
-    else
-      positives.push_back(n);
+    } else {
+      auto at = std::find(coalitions.begin(), coalitions.end(), x.coalition);
+      if (at == coalitions.end()) {
+        coalitions.push_back(x.coalition);
+        by_coalition.emplace_back();
+        at = coalitions.end() - 1;
+      }
+      by_coalition[static_cast<std::size_t>(at - coalitions.begin())]
+          .push_back(n);
+    }
   }
-  auto coalition_of = [&](std::int32_t n) -> const coalition_bits& {
-    return c.coalitions[c.nodes[n].coalition];
+  auto members = [&](std::uint32_t coalition) -> const coalition_bits& {
+    return c.coalitions[coalition];
   };
   std::vector<std::vector<char>> compatible(
-      positives.size(), std::vector<char>(positives.size(), 0));
-  for (std::size_t i = 0; i < positives.size(); ++i)
-    for (std::size_t j = 0; j < positives.size(); ++j)
+      coalitions.size(), std::vector<char>(coalitions.size(), 0));
+  for (std::size_t i = 0; i < coalitions.size(); ++i)
+    for (std::size_t j = 0; j < coalitions.size(); ++j)
       compatible[i][j] =
-          i != j && coalition_of(positives[i]).disjoint_from(
-                        coalition_of(positives[j]));
+          i != j && members(coalitions[i]).disjoint_from(members(coalitions[j]));
   maximal_families families(compatible);
 
-  auto family_obligation = [&](const index_list& family,
-                               std::int32_t negative) {
-    std::vector<std::int32_t> demands = unconditional;
-    for (std::size_t i : family)
-      demands.push_back(positives[i]);
-    if (negative >= 0)
-      demands.push_back(negative);
-    return obligation_of(c, demands);
+  std::vector<obligation> result;
+  // Every choice of one formula per coalition of the family.
+  auto add_obligations = [&](const index_list& family, std::int32_t negative) {
+    std::vector<std::size_t> pick(family.size(), 0);
+    for (;;) {
+      std::vector<std::int32_t> demands = unconditional;
+      for (std::size_t k = 0; k < family.size(); ++k)
+        demands.push_back(by_coalition[family[k]][pick[k]]);
+      if (negative >= 0)
+        demands.push_back(negative);
+      result.push_back(obligation_of(c, demands));
+      std::size_t k = 0;
+      while (k < family.size() && ++pick[k] == by_coalition[family[k]].size())
+        pick[k++] = 0;
+      if (k == family.size())
+        return;
+    }
   };
 
-  std::vector<obligation> result;
-  index_list all(positives.size());
+  index_list all(coalitions.size());
   for (std::size_t i = 0; i < all.size(); ++i)
     all[i] = i;
   for (const index_list& family : families.of(all)) {
     coalition_bits joint(c.agents);
     for (std::size_t i : family)
-      joint.unite(coalition_of(positives[i]));
+      joint.unite(members(coalitions[i]));
     bool joinable = std::any_of(negatives.begin(), negatives.end(),
                                 [&](std::int32_t n) {
-                                  return joint.subset_of(coalition_of(n));
+                                  return joint.subset_of(
+                                      members(c.nodes[n].coalition));
                                 });
     if (!joinable)
-      result.push_back(family_obligation(family, -1));
+      add_obligations(family, -1);
   }
   for (std::int32_t negative : negatives) {
     index_list inside;
-    for (std::size_t i = 0; i < positives.size(); ++i)
-      if (coalition_of(positives[i]).subset_of(coalition_of(negative)))
+    for (std::size_t i = 0; i < coalitions.size(); ++i)
+      if (members(coalitions[i]).subset_of(members(c.nodes[negative].coalition)))
         inside.push_back(i);
     for (const index_list& family : families.of(inside))
-      result.push_back(family_obligation(family, negative));
+      add_obligations(family, negative);
   }
   drop_subsumed(result);
   return result;

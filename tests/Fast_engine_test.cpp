@@ -7,6 +7,7 @@
 #include "formula/Parser_formula.hpp"
 #include "solver/Fast_decision.hpp"
 #include "solver/Successor_obligations.hpp"
+#include "tools/Formula_generator.hpp"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,42 @@ TEST(FastEngine, DecidesTheSemanticCases) {
   expect_same_verdicts(formulas);
 }
 
+// The CTL families at sizes both engines reach, and past them: a counter
+// whose states die one after another along a path of 2^n (n = 11: the SAT
+// solver starts afresh on the way), and the counter's models, which need
+// exactly one state per count.
+TEST(FastEngine, DecidesTheCtlFamilies) {
+  const std::vector<std::string> both{
+      tools::ctl_counter(2), tools::ctl_counter_unsat(2), tools::afeg(1),
+      tools::afeg(2),        tools::egaf(1),              tools::egaf(2),
+      tools::limclos(1),     tools::limclos(2)};
+  expect_same_verdicts(both);
+  const struct {
+    std::string text;
+    embed::verdict expected;
+  } large[] = {
+      {tools::ctl_counter_unsat(11), embed::verdict::unsatisfiable},
+      {tools::afeg(5), embed::verdict::unsatisfiable},
+      {tools::egaf(5), embed::verdict::satisfiable},
+      {tools::limclos(3), embed::verdict::unsatisfiable},
+  };
+  for (const auto& c : large) {
+    SCOPED_TRACE(c.text.substr(0, 80));
+    EXPECT_EQ(fast_verdict(c.text), c.expected);
+  }
+  embed::decide_options fast;
+  fast.which = embed::engine::fast;
+  fast.with_model = true;
+  for (long bits : {1L, 3L, 11L}) {
+    SCOPED_TRACE(bits);
+    const embed::decision d = embed::decide(tools::ctl_counter(bits), fast);
+    ASSERT_EQ(d.outcome, embed::verdict::satisfiable);
+    ASSERT_TRUE(d.model.has_value()) << d.model_problem;
+    EXPECT_TRUE(d.model->certified);
+    EXPECT_EQ(d.model->model.states.size(), std::size_t{1} << bits);
+  }
+}
+
 TEST(FastEngine, ReportsTheParsersFailures) {
   embed::decide_options fast;
   fast.which = embed::engine::fast;
@@ -224,6 +261,12 @@ TEST(SuccessorObligations, FollowTheOneStepRule) {
   EXPECT_EQ(obligations_of("<<1>>Xa ; ~<<1>>Xb"), (sets{{"a", "~b"}}));
   // Without positive formulas, each negative one stands alone.
   EXPECT_EQ(obligations_of("~<<1>>Xa ; ~<<2>>Xb"), (sets{{"~a"}, {"~b"}}));
+  // Formulas of one coalition never share a family: one of each per family,
+  // in every combination, with and without a negative formula.
+  EXPECT_EQ(obligations_of("<<1>>Xa ; <<1>>Xb ; <<2>>Xc ; <<2>>Xd"),
+            (sets{{"a", "c"}, {"a", "d"}, {"b", "c"}, {"b", "d"}}));
+  EXPECT_EQ(obligations_of("<<1>>Xa ; <<1>>Xb ; <<2>>Xc ; ~<<1>>Xd"),
+            (sets{{"a", "c"}, {"a", "~d"}, {"b", "c"}, {"b", "~d"}}));
   // No next-time formula: some successor must still exist.
   EXPECT_EQ(obligations_of("p"), (sets{{}}));
 }

@@ -516,6 +516,20 @@ TEST(Formula_generator, FamilyTexts) {
   EXPECT_EQ(eventualities(3), "<<2>>F p1 /\\ <<3>>F p2 /\\ <<1>>F p3 /\\ "
                               "<<1>>G ~(p1 /\\ p2)");
   EXPECT_EQ(coalition_nest(4), "<<1>>X <<1,2>>G <<1,2,3>>F <<1,2,3,4>>X p");
+  EXPECT_EQ(ctl_counter(2),
+            "~c0 /\\ ~c1 /\\ <<>>G (((c0 -> <<>>X ~c0) /\\ (~c0 -> <<>>X c0)) "
+            "/\\ (((c0) -> ((c1 -> <<>>X ~c1) /\\ (~c1 -> <<>>X c1))) /\\ "
+            "(~(c0) -> ((c1 -> <<>>X c1) /\\ (~c1 -> <<>>X ~c1))))) /\\ "
+            "<<1>>F (c0 /\\ c1)");
+  EXPECT_EQ(ctl_counter_unsat(1),
+            "~c0 /\\ <<>>G (((c0 -> <<>>X ~c0) /\\ (~c0 -> <<>>X c0))) /\\ "
+            "<<>>G ~(c0)");
+  EXPECT_EQ(afeg(2), "<<>>G <<>>F p0 /\\ <<1>>F <<1>>G ~p0 /\\ "
+                     "<<>>G <<>>F p1 /\\ <<1>>F <<1>>G ~p1");
+  EXPECT_EQ(egaf(1),
+            "<<>>G <<1>>F p0 /\\ <<1>>G <<>>F q0 /\\ <<>>G ~(p0 /\\ q0)");
+  EXPECT_EQ(limclos(1),
+            "~((<<>>G (p -> <<1>>X p)) -> (p -> <<1>>G p))");
   for (const family& f : families())
     for (long n : {1L, 5L}) {
       std::vector<long> values(f.parameters.size(), n);

@@ -138,6 +138,88 @@ std::string coalition_nest(long n) {
   return text + "p";
 }
 
+namespace {
+
+std::string bit(long i) { return "c" + std::to_string(i); }
+
+// c0 /\ ... /\ c(n-1), n >= 1.
+std::string all_bits(long n) {
+  std::vector<std::string> bits;
+  for (long i = 0; i < n; ++i)
+    bits.push_back(bit(i));
+  return join(bits, AND);
+}
+
+// What bit i does at every next state: flip when the lower bits are all 1,
+// else keep its value.
+std::string counter_step(long i) {
+  const std::string c = bit(i);
+  const std::string flip = "(" + c + " -> <<>>X ~" + c + ")" + AND + "(~" +
+                           c + " -> <<>>X " + c + ")";
+  if (i == 0)
+    return flip;
+  const std::string keep = "(" + c + " -> <<>>X " + c + ")" + AND + "(~" + c +
+                           " -> <<>>X ~" + c + ")";
+  const std::string carry = "(" + all_bits(i) + ")";
+  return "(" + carry + " -> (" + flip + "))" + AND + "(~" + carry + " -> (" +
+         keep + "))";
+}
+
+// The counter from 0, with `goal` about reaching all bits 1.
+std::string counter(long n, const std::string& goal) {
+  std::vector<std::string> parts;
+  for (long i = 0; i < n; ++i)
+    parts.push_back("~" + bit(i));
+  std::vector<std::string> steps;
+  for (long i = 0; i < n; ++i)
+    steps.push_back("(" + counter_step(i) + ")");
+  parts.push_back("<<>>G (" + join(steps, AND) + ")");
+  parts.push_back(goal);
+  return join(parts, AND);
+}
+
+} // namespace
+
+std::string ctl_counter(long n) {
+  return counter(n, "<<1>>F (" + all_bits(n) + ")");
+}
+
+std::string ctl_counter_unsat(long n) {
+  return counter(n, "<<>>G ~(" + all_bits(n) + ")");
+}
+
+std::string afeg(long n) {
+  std::vector<std::string> parts;
+  for (long i = 0; i < n; ++i) {
+    const std::string p = "p" + std::to_string(i);
+    parts.push_back("<<>>G <<>>F " + p);
+    parts.push_back("<<1>>F <<1>>G ~" + p);
+  }
+  return join(parts, AND);
+}
+
+std::string egaf(long n) {
+  std::vector<std::string> parts;
+  for (long i = 0; i < n; ++i) {
+    const std::string p = "p" + std::to_string(i);
+    const std::string q = "q" + std::to_string(i);
+    parts.push_back("<<>>G <<1>>F " + p);
+    parts.push_back("<<1>>G <<>>F " + q);
+    parts.push_back("<<>>G ~(" + p + AND + q + ")");
+  }
+  return join(parts, AND);
+}
+
+std::string limclos(long n) {
+  std::string f = "p";
+  for (long k = 0; k < n; ++k) {
+    const std::string g = k == 0 ? f : "(" + f + ")";
+    f = "(<<>>G (" + g + " -> <<1>>X " + g + ")) -> (" + g + " -> <<1>>G " +
+        g + ")";
+  }
+  return "~(" + f + ")";
+}
+
 std::string random_formula(const random_spec& spec) {
   random_builder b(spec);
   return b.build(spec.size);
@@ -157,6 +239,18 @@ const std::vector<family>& families() {
        "<<a>>F pi (i=1..N) /\\ <<1>>G ~(p1 /\\ p2)"},
       {"coalition_nest", {"N"}, {1}, {1000}, 1, {},
        "<<1>>X <<1,2>>G <<1,2,3>>F ... p, N nested coalitions"},
+      {"ctl_counter", {"N"}, {1}, {1000}, 1, {},
+       "CTL: an N-bit counter from 0 that reaches all bits 1 (EF); every "
+       "model\n      has 2^N states"},
+      {"ctl_counter_unsat", {"N"}, {1}, {1000}, 1, {},
+       "CTL: the N-bit counter with AG ~(all bits 1) (unsatisfiable)"},
+      {"afeg", {"N"}, {1}, {max_size}, 1, {},
+       "CTL: AG AF pi /\\ EF EG ~pi (i=0..N-1, unsatisfiable)"},
+      {"egaf", {"N"}, {1}, {max_size}, 1, {},
+       "CTL: AG EF pi /\\ EG AF qi /\\ AG ~(pi /\\ qi) (i=0..N-1)"},
+      {"limclos", {"N"}, {1}, {9}, 1, {},
+       "CTL: ~f_N, f_0 = p, f_(k+1) = AG (f_k -> EX f_k) -> (f_k -> EG f_k)"
+       "\n      (unsatisfiable; the text grows fourfold per step)"},
       {"random", {"SEED", "SIZE", "AGENTS", "PROPS"}, {0, 0, 1, 1},
        {LONG_MAX, 5000, 1000, 10000}, 2, {3, 3},
        "a random formula with SIZE operators (AGENTS and PROPS default 3)"},
@@ -201,6 +295,16 @@ std::optional<std::string> generate(const family& f,
     return eventualities(v(0));
   if (name == "coalition_nest")
     return coalition_nest(v(0));
+  if (name == "ctl_counter")
+    return ctl_counter(v(0));
+  if (name == "ctl_counter_unsat")
+    return ctl_counter_unsat(v(0));
+  if (name == "afeg")
+    return afeg(v(0));
+  if (name == "egaf")
+    return egaf(v(0));
+  if (name == "limclos")
+    return limclos(v(0));
   if (name == "php_cl")
     return std::get<cl_translation>(translate_cl_problem(pigeonhole_cl(v(0))))
         .formula;

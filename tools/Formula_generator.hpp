@@ -26,6 +26,22 @@ std::string eventualities(long n);
 // larger, the operators X, G, F in turn.
 std::string coalition_nest(long n);
 
+// CTL in one agent: AX, AG, AF are <<>>X, <<>>G, <<>>F and EX, EG, EF are
+// <<1>>X, <<1>>G, <<1>>F.
+// An n-bit binary counter from 0 (bits c0..c(n-1)): AG, per bit, "the bit
+// flips at every next state when the lower bits are all 1, else it keeps its
+// value", and EF of all bits 1. A minimal model has exactly 2^n states.
+std::string ctl_counter(long n);
+// The same counter with AG ~(all bits 1) instead: unsatisfiable.
+std::string ctl_counter_unsat(long n);
+// AG AF pi /\ EF EG ~pi for i = 0..n-1: unsatisfiable.
+std::string afeg(long n);
+// AG EF pi /\ EG AF qi /\ AG ~(pi /\ qi) for i = 0..n-1: satisfiable.
+std::string egaf(long n);
+// ~f_n with f_0 = p, f_(k+1) = AG (f_k -> EX f_k) -> (f_k -> EG f_k):
+// unsatisfiable, and the text grows fourfold with n.
+std::string limclos(long n);
+
 struct random_spec {
   std::uint64_t seed = 0;
   long size = 1;   // operators in the formula
