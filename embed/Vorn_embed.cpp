@@ -1,5 +1,7 @@
 #include "embed/Vorn_embed.hpp"
 
+#include "embed/Formula_pool_lock.hpp"
+
 #include "decision/Decision.hpp"
 #include "formula/Lexer_formula.hpp"
 #include "formula/Parser_formula.hpp"
@@ -218,16 +220,15 @@ void* decide_on_thread(void* arg) {
   return nullptr;
 }
 
-// Decisions intern their formulas in one process-wide pool that is not
-// locked: whichever thread asks, one decision runs at a time.
-std::mutex& decision_lock() {
-  static std::mutex lock;
-  return lock;
-}
-
 constexpr std::size_t decision_stack_bytes = std::size_t{1} << 29; // 512 MiB
 
 } // namespace
+
+// Whichever thread asks, one decision runs at a time.
+std::mutex& formula_pool_lock() {
+  static std::mutex lock;
+  return lock;
+}
 
 const char* engine_name(engine e) {
   return e == engine::fast ? "fast" : "exact";
@@ -260,7 +261,7 @@ const std::array<const char*, 42>& example_formulas() {
 }
 
 decision decide(std::string_view text, const decide_options& options) {
-  std::lock_guard<std::mutex> one_at_a_time(decision_lock());
+  std::lock_guard<std::mutex> one_at_a_time(formula_pool_lock());
   call c{text, &options, {}};
   pthread_attr_t attr;
   pthread_t thread;

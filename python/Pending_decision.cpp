@@ -1,0 +1,66 @@
+#include "python/Pending_decision.hpp"
+
+#include <pybind11/pybind11.h>
+
+namespace vorn::python {
+
+namespace py = pybind11;
+
+pending_decision::pending_decision(std::string text,
+                                   embed::decide_options options)
+    : text_(std::move(text)), options_(std::move(options)) {
+  options_.stop = stop_.get_token();
+  worker_ = std::thread([this] {
+    embed::decision d = embed::decide(text_, options_);
+    std::lock_guard<std::mutex> guard(lock_);
+    result_ = std::move(d);
+    ended_.notify_all();
+  });
+}
+
+pending_decision::~pending_decision() {
+  stop_.request_stop();
+  worker_.join();
+}
+
+bool pending_decision::wait_for(std::chrono::milliseconds slice) {
+  std::unique_lock<std::mutex> guard(lock_);
+  return ended_.wait_for(guard, slice, [this] { return result_.has_value(); });
+}
+
+void pending_decision::wait() {
+  std::unique_lock<std::mutex> guard(lock_);
+  ended_.wait(guard, [this] { return result_.has_value(); });
+}
+
+embed::decision pending_decision::take() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return std::move(*result_);
+}
+
+embed::decision decide_interruptibly(std::string text,
+                                     embed::decide_options options) {
+  // Python runs signal handlers only between its own instructions: the
+  // wait returns to it this often.
+  constexpr std::chrono::milliseconds slice{50};
+  pending_decision pending(std::move(text), std::move(options));
+  for (;;) {
+    bool ended;
+    {
+      py::gil_scoped_release unlocked;
+      ended = pending.wait_for(slice);
+    }
+    if (ended)
+      return pending.take();
+    if (PyErr_CheckSignals() != 0) {
+      pending.request_stop();
+      {
+        py::gil_scoped_release unlocked;
+        pending.wait();
+      }
+      throw py::error_already_set();
+    }
+  }
+}
+
+} // namespace vorn::python
