@@ -11,12 +11,13 @@ namespace {
 
 constexpr unsigned max_jobs = 256;
 // The options that take a value, as --name=value or --name value.
-const std::array<std::string_view, 8> valued_options{
+const std::array<std::string_view, 9> valued_options{
     "--format", "--timeout", "--jobs", "--memory", "--dot", "--model",
-    "--agents", "--engine"};
+    "--agents", "--engine", "--shard"};
 constexpr double max_timeout_seconds = 1e6;
 constexpr std::size_t max_memory_mb = std::size_t{1} << 30; // a petabyte
 constexpr std::size_t max_cl_agents = 100000;
+constexpr std::size_t max_shards = 1000000;
 
 // A whole decimal number within [low, high], nothing else.
 bool parse_count(const std::string& text, unsigned long long low,
@@ -36,6 +37,18 @@ bool parse_seconds(const std::string& text, double& value) {
   value = std::strtod(text.c_str(), &end);
   return end == text.c_str() + text.size() && std::isfinite(value) &&
          value > 0 && value <= max_timeout_seconds;
+}
+
+// "I/N" with 1 <= I <= N.
+bool parse_shard(const std::string& text, shard_spec& shard) {
+  const std::size_t slash = text.find('/');
+  unsigned long long index = 0, count = 0;
+  if (slash == std::string::npos ||
+      !parse_count(text.substr(slash + 1), 1, max_shards, count) ||
+      !parse_count(text.substr(0, slash), 1, count, index))
+    return false;
+  shard = {static_cast<std::size_t>(index), static_cast<std::size_t>(count)};
+  return true;
 }
 
 bool parse_format(const std::string& text, output_format& format) {
@@ -76,6 +89,9 @@ std::string apply_long_option(const std::string& name, const std::string& value,
     if (!parse_count(value, 1, max_cl_agents, n))
       return bad("a whole number of agents from 1 to 100000");
     o.cl_agents = static_cast<std::size_t>(n);
+  } else if (name == "--shard") {
+    if (!parse_shard(value, o.shard))
+      return bad("I/N, the I-th of N shards (1 <= I <= N <= 1000000)");
   } else if (name == "--engine") {
     if (value == "exact")
       o.engine = embed::engine::exact;
@@ -191,6 +207,13 @@ std::string check_usage(const std::string& program) {
          "--timeout and --memory\n"
          "                     (a search cut short keeps the verdict, without "
          "a core)\n"
+         "  --shard=I/N        decide only the I-th of N interleaved shards "
+         "of the batch:\n"
+         "                     the formulas I, I+N, I+2N, ... (counted from "
+         "1 over all\n"
+         "                     sources); records keep their source and "
+         "line, and the\n"
+         "                     numbers of their --dot and --model files\n"
          "  -h, --help         this text\n"
          "Exit status: 0 when every formula was decided, 1 when one ended in "
          "an error\nor a timeout (or a file could not be read or written), 2 "

@@ -54,7 +54,7 @@ def decide_many(
         chunks = _chunks(texts, _dask_workers(client))
         futures = client.map(_decide_chunk, chunks, *[[o] * len(chunks) for o in options], pure=False)
         return [d for chunk in client.gather(futures) for d in chunk]
-    workers = processes or os.cpu_count() or 1
+    workers = (os.cpu_count() or 1) if processes is None else processes
     if workers < 1:
         raise ValueError("processes must be at least 1")
     if workers == 1:
