@@ -1,11 +1,13 @@
 // Micro-benchmarks of the hot paths of a decision: vertex keys,
 // decomposition, successor computation, the elimination cycle, and whole
-// decisions on the built-in formulas and on scaling families.
+// decisions on the built-in formulas and on scaling families, directly and
+// through the embedding.
 
 #include "construction/Expansion.hpp"
 #include "construction/Next_time.hpp"
 #include "construction/Successors.hpp"
 #include "decision/Decision.hpp"
+#include "embed/Vorn_embed.hpp"
 #include "formula/Parser_formula.hpp"
 #include "tableau/Predicates.hpp"
 #include "tableau/Vertex_table.hpp"
@@ -111,6 +113,16 @@ BENCHMARK_CAPTURE(BM_decide, eventualities_8, eventualities(8))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_decide, disj_width_12, disj_width(12))
     ->Unit(benchmark::kMillisecond);
+
+// The 42 built-in formulas through the embedding, as an embedding program
+// calls it: the base line of the Python module's cost per call
+// (bench/scripts/python_overhead.py).
+void BM_embed_builtins(benchmark::State& state) {
+  for (auto _ : state)
+    for (const char* text : embed::example_formulas())
+      benchmark::DoNotOptimize(embed::decide(text).outcome);
+}
+BENCHMARK(BM_embed_builtins)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
