@@ -1,14 +1,12 @@
-#include "python/Bindings.hpp"
-
 #include "embed/Vorn_embed.hpp"
+#include "python/Bindings.hpp"
 #include "python/Pending_decision.hpp"
 #include "tools/Dot_writer.hpp"
-
-#include <pybind11/stl.h>
 
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <pybind11/stl.h>
 #include <stdexcept>
 
 namespace vorn::python {
@@ -24,8 +22,8 @@ embed::engine engine_of(const std::string& name) {
       throw py::value_error("the fast engine is not part of this build");
     return embed::engine::fast;
   }
-  throw py::value_error("engine must be \"exact\" or \"fast\", not \"" +
-                        name + "\"");
+  throw py::value_error("engine must be \"exact\" or \"fast\", not \"" + name +
+                        "\"");
 }
 
 embed::decide_options options_of(const std::string& engine, bool model,
@@ -37,9 +35,10 @@ embed::decide_options options_of(const std::string& engine, bool model,
   if (timeout) {
     if (!std::isfinite(*timeout) || *timeout <= 0)
       throw py::value_error("timeout must be a positive number of seconds");
-    o.deadline = std::chrono::steady_clock::now() +
-                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                     std::chrono::duration<double>(*timeout));
+    o.deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(*timeout));
   }
   return o;
 }
@@ -115,19 +114,21 @@ void bind_graph(py::module_& m) {
   py::class_<embed::graph_vertex>(m, "Vertex",
                                   "A vertex of a pre-tableau or tableau.")
       .def_readonly("name", &embed::graph_vertex::name)
-      .def_property_readonly(
-          "kind",
-          [](const embed::graph_vertex& v) {
-            return v.kind == embed::vertex_kind::state ? "state" : "prestate";
-          })
+      .def_property_readonly("kind",
+                             [](const embed::graph_vertex& v) {
+                               return v.kind == embed::vertex_kind::state
+                                          ? "state"
+                                          : "prestate";
+                             })
       .def_readonly("inconsistent", &embed::graph_vertex::inconsistent)
       .def_readonly("formulae", &embed::graph_vertex::formulae)
       .def_readonly("initial", &embed::graph_vertex::initial)
       .def("__repr__", [](const embed::graph_vertex& v) {
         return "<Vertex " + v.name + ": " + v.formulae + ">";
       });
-  py::class_<embed::graph_edge>(m, "Edge", "An edge of a pre-tableau or "
-                                           "tableau (indices of vertices).")
+  py::class_<embed::graph_edge>(m, "Edge",
+                                "An edge of a pre-tableau or "
+                                "tableau (indices of vertices).")
       .def_readonly("source", &embed::graph_edge::source)
       .def_readonly("target", &embed::graph_edge::target)
       .def_readonly("moves", &embed::graph_edge::moves)
@@ -150,8 +151,7 @@ void bind_graph(py::module_& m) {
       .def("__repr__",
            [](const embed::graph_snapshot& g) {
              return "<Graph: " + std::to_string(g.vertices.size()) +
-                    " vertices, " + std::to_string(g.edges.size()) +
-                    " edges>";
+                    " vertices, " + std::to_string(g.edges.size()) + " edges>";
            })
       .def(py::pickle(&state_of, &graph_of_state));
 }
@@ -169,7 +169,8 @@ void bind_raw_decision(py::module_& m) {
       .def_readonly("error_message", &embed::decision::error_message)
       .def_readonly("error_position", &embed::decision::error_position)
       .def_property_readonly(
-          "counts", [](const embed::decision& d) { return counts_of(d.counts); })
+          "counts",
+          [](const embed::decision& d) { return counts_of(d.counts); })
       .def_property_readonly(
           "times", [](const embed::decision& d) { return times_of(d.times); })
       .def_property_readonly(

@@ -1,13 +1,11 @@
-#include "python/Bindings.hpp"
-
 #include "embed/Model_check.hpp"
 #include "model/Game_model.hpp"
 #include "model/Model_json.hpp"
+#include "python/Bindings.hpp"
 #include "report/Failure_messages.hpp"
 #include "tools/Model_dot.hpp"
 
 #include <pybind11/stl.h>
-
 #include <string>
 #include <vector>
 
@@ -34,8 +32,7 @@ state_view view_of(const model::game_model& m, model::state_index s) {
 }
 
 // The successor of state s under a move vector (one move per agent).
-model::state_index successor(const model::game_model& m,
-                             model::state_index s,
+model::state_index successor(const model::game_model& m, model::state_index s,
                              const std::vector<std::uint64_t>& vector) {
   const model::model_state& st = m.states.at(s);
   if (vector.size() != st.moves.size())
@@ -45,9 +42,9 @@ model::state_index successor(const model::game_model& m,
   std::size_t index = 0;
   for (std::size_t i = 0; i < vector.size(); ++i) {
     if (vector[i] >= st.moves[i])
-      throw py::value_error("agent " + std::to_string(m.agents[i]) +
-                            " has " + std::to_string(st.moves[i]) +
-                            " moves in state " + std::to_string(s));
+      throw py::value_error("agent " + std::to_string(m.agents[i]) + " has " +
+                            std::to_string(st.moves[i]) + " moves in state " +
+                            std::to_string(s));
     index = index * st.moves[i] + vector[i];
   }
   return st.next[index];

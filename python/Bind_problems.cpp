@@ -1,7 +1,6 @@
-#include "python/Bindings.hpp"
-
 #include "embed/Formula_pool_lock.hpp"
 #include "embed/Vorn_embed.hpp"
+#include "python/Bindings.hpp"
 #include "tools/Cl_conversion.hpp"
 #include "tools/Cl_reader.hpp"
 #include "tools/Cl_translation.hpp"
@@ -9,10 +8,9 @@
 #include "tools/Formula_generator.hpp"
 #include "tools/Unsat_core.hpp"
 
-#include <pybind11/stl.h>
-
 #include <mutex>
 #include <optional>
+#include <pybind11/stl.h>
 #include <string>
 #include <vector>
 

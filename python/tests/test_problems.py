@@ -1,6 +1,8 @@
 """Cores of unsatisfiable texts, coalition-logic problem files and the
 formula families of vorn-gen."""
 
+import pickle
+
 import pytest
 
 import vorn
@@ -53,6 +55,9 @@ def test_clf_syntax_error_has_line_and_column():
     assert (e.line, e.column) == (2, 10)
     assert text[e.position] == "b"
     assert isinstance(e, vorn.ParseError)
+    # It crosses to and from worker processes.
+    back = pickle.loads(pickle.dumps(e))
+    assert (back.line, back.column, back.position, back.message) == (2, 10, e.position, e.message)
 
 
 @pytest.mark.parametrize(

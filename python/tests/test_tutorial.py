@@ -4,6 +4,8 @@ decisions as tables and models and graphs as pictures."""
 import nbclient
 import nbformat
 
+import vorn
+
 from conftest import repository
 
 
@@ -22,3 +24,15 @@ def test_tutorial_runs_and_draws(tmp_path):
     ]
     assert "text/html" in shown  # a decision
     assert shown.count("image/svg+xml") >= 3  # the tableau and two models
+
+
+def test_pictures_show_graphs_and_models_but_not_huge_ones():
+    d = vorn.decide("<<1>>F p /\\ <<2>>G q", model=True, graphs=True)
+    svg = d.model._repr_svg_()
+    assert svg.lstrip().startswith("<?xml") and "S1.0" in svg
+    svg = d.tableau._repr_svg_()
+    assert all(v.name in svg for v in d.tableau.vertices)
+    table = d._repr_html_()
+    assert "<table" in table and "satisfiable" in table and "tableau states" in table
+    huge = vorn.decide(vorn.generate("disj_width", 11), graphs=True)
+    assert len(huge.pretableau) > 2000 and huge.pretableau._repr_svg_() is None

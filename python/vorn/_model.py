@@ -41,7 +41,15 @@ def _model_repr(self):
     )
 
 
+# Graphviz takes minutes over graphs of many thousand vertices, which no one
+# reads as a picture anyway: larger ones show as text; to_dot() still
+# writes them.
+largest_picture = 2000
+
+
 def _svg(self):
+    if len(self) > largest_picture:
+        return None
     return svg_of_dot(self.to_dot())
 
 

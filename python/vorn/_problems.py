@@ -24,6 +24,7 @@ class ClfError(ParseError):
 
     def __init__(self, message, position, text, line, column):
         super().__init__(message, position, text)
+        self.args = (message, position, text, line, column)  # for pickling
         self.line = line
         self.column = column
 
