@@ -122,7 +122,11 @@ void BM_embed_builtins(benchmark::State& state) {
     for (const char* text : embed::example_formulas())
       benchmark::DoNotOptimize(embed::decide(text).outcome);
 }
-BENCHMARK(BM_embed_builtins)->Unit(benchmark::kMillisecond);
+// The decision runs on a thread of its own: its processor time is the
+// process's, not the calling thread's.
+BENCHMARK(BM_embed_builtins)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

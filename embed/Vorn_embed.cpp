@@ -220,8 +220,6 @@ void* decide_on_thread(void* arg) {
   return nullptr;
 }
 
-constexpr std::size_t decision_stack_bytes = std::size_t{1} << 29; // 512 MiB
-
 } // namespace
 
 // Whichever thread asks, one decision runs at a time.
@@ -258,6 +256,12 @@ const char* verdict_name(verdict v) {
 
 const std::array<const char*, 42>& example_formulas() {
   return preselected_formulas;
+}
+
+decision decide_on_calling_thread(std::string_view text,
+                                  const decide_options& options) {
+  std::lock_guard<std::mutex> one_at_a_time(formula_pool_lock());
+  return decide_here(text, options);
 }
 
 decision decide(std::string_view text, const decide_options& options) {

@@ -8,36 +8,46 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
 #include <stop_token>
 #include <string>
-#include <thread>
 
 namespace vorn::python {
 
 class pending_decision {
 public:
-  // Starts deciding text; options.stop is replaced by this object's own.
+  // options.stop is replaced by this object's own.
   pending_decision(std::string text, embed::decide_options options);
-  // Asks the decision to stop and waits for its end.
+  // Asks a started decision to stop and waits for its end.
   ~pending_decision();
   pending_decision(const pending_decision&) = delete;
   pending_decision& operator=(const pending_decision&) = delete;
 
+  // Starts deciding on a thread with the stack a decision needs; false
+  // when no such thread can be made (a tight address-space limit).
+  bool start();
   // Whether the decision ended within `slice`.
   bool wait_for(std::chrono::milliseconds slice);
   void wait();
   void request_stop() { stop_.request_stop(); }
-  // The decision, once it ended (wait() first).
+  // The decision, once it ended (after wait(), or wait_for() answered
+  // true).
   embed::decision take();
+  // Decides on the calling thread instead (embed::decide makes a thread
+  // of its own when it can), when start() failed.
+  embed::decision decide_here() { return embed::decide(text_, options_); }
 
 private:
+  static void* run(void* self);
+
   std::string text_;
   embed::decide_options options_;
   std::stop_source stop_;
   std::mutex lock_;
   std::condition_variable ended_;
   std::optional<embed::decision> result_;
-  std::thread worker_; // last: it starts once the rest is made
+  pthread_t thread_{};
+  bool started_ = false;
 };
 
 // Decides on a pending_decision, waiting with the GIL released; between

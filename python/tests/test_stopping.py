@@ -72,9 +72,11 @@ def test_threads_decide_at_once(long_text):
     thread = _decide_in_thread(long_text, results)
     time.sleep(0.2)
     assert thread.is_alive()
-    # A small decision beside the long one ends first.
+    # A small decision beside the long one ends first: the long one is
+    # still running once its thread had the time to take its verdict.
     assert vorn.decide("<<1>>X p ; ~<<2>>X p").verdict == "satisfiable"
-    assert thread.is_alive()
+    time.sleep(0.05)
+    assert thread.is_alive() and not results
     thread.join()
     assert results[0].verdict == "satisfiable"
 
