@@ -56,8 +56,9 @@ std::string eventualities(int n) {
 
 // Decomposition of the initial formula set alone.
 void BM_decomposition(benchmark::State& state) {
-  formula_set set =
-      Parser_formula::parse(disj_width(static_cast<int>(state.range(0))));
+  formula_factory formulas;
+  formula_set set = Parser_formula::parse(
+      disj_width(static_cast<int>(state.range(0))), formulas);
   agent_set run_agents = agents_of_set(set);
   for (auto _ : state)
     benchmark::DoNotOptimize(
@@ -67,8 +68,9 @@ BENCHMARK(BM_decomposition)->Arg(10)->Arg(14)->Unit(benchmark::kMillisecond);
 
 // Vertex keys of every fully expanded set of a prestate.
 void BM_keys(benchmark::State& state) {
-  formula_set set =
-      Parser_formula::parse(disj_width(static_cast<int>(state.range(0))));
+  formula_factory formulas;
+  formula_set set = Parser_formula::parse(
+      disj_width(static_cast<int>(state.range(0))), formulas);
   auto sets = Construction::fully_expanded_sets(set, agents_of_set(set));
   for (auto _ : state)
     for (const formula_set& s : sets)
@@ -79,7 +81,8 @@ BENCHMARK(BM_keys)->Arg(14)->Unit(benchmark::kMillisecond);
 // Successor formula sets of the one big state of next_fan(k, k).
 void BM_successors(benchmark::State& state) {
   int k = static_cast<int>(state.range(0));
-  formula_set set = Parser_formula::parse(next_fan(k, k));
+  formula_factory formulas;
+  formula_set set = Parser_formula::parse(next_fan(k, k), formulas);
   agent_set run_agents = agents_of_set(set);
   formula_set full = Construction::fully_expanded_sets(set, run_agents).front();
   next_time_list list = Construction::next_time_entries_of(full, run_agents);
@@ -94,9 +97,10 @@ BENCHMARK(BM_successors)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
 
 // Whole decisions; the elimination cycle is most of the eventualities case.
 void BM_decide(benchmark::State& state, std::string text) {
-  formula_set set = Parser_formula::parse(text);
+  auto formulas = std::make_shared<formula_factory>();
+  formula_set set = Parser_formula::parse(text, *formulas);
   for (auto _ : state)
-    benchmark::DoNotOptimize(Decision::decide(set).satisfiable);
+    benchmark::DoNotOptimize(Decision::decide(formulas, set).satisfiable);
 }
 BENCHMARK_CAPTURE(BM_decide, preselected_21, std::string("<<1>>Gp /\\ ~<<2>>F<<1>>Gp"))
     ->Unit(benchmark::kMillisecond);

@@ -177,7 +177,8 @@ void sort_by_keys(std::vector<Entry>& entries,
 // 16-bit tokens.
 bool sort_by_order_tokens(std::vector<formula_set>& sets,
                           std::vector<formula> possible,
-                          const set_visitor& visit, ordered_expansion& out) {
+                          const set_visitor& visit, ordered_expansion& out,
+                          expansion_scratch& scratch) {
   std::sort(possible.begin(), possible.end(),
             [](formula a, formula b) { return compare(a, b) < 0; });
   possible.erase(std::unique(possible.begin(), possible.end()),
@@ -186,9 +187,10 @@ bool sort_by_order_tokens(std::vector<formula_set>& sets,
     return false;
   constexpr std::uint32_t unranked = ~std::uint32_t{0};
   // Ranks by formula number, kept from call to call (numbers grow with the
-  // formula pool); an entry counts only when this call wrote it.
-  static std::vector<std::uint32_t> rank_of_id, call_of_id;
-  static std::uint32_t call = 0;
+  // formula factory); an entry counts only when this call wrote it.
+  std::vector<std::uint32_t>& rank_of_id = scratch.rank_of_id;
+  std::vector<std::uint32_t>& call_of_id = scratch.call_of_id;
+  std::uint32_t& call = scratch.call;
   if (++call == 0) {
     std::fill(call_of_id.begin(), call_of_id.end(), 0);
     call = 1;
@@ -316,6 +318,13 @@ std::vector<formula_set> fully_expanded_sets(const formula_set& F,
 
 ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
                          const set_visitor& visit) {
+  expansion_scratch scratch;
+  return expand(F, run_agents, visit, scratch, stop_check());
+}
+
+ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
+                         const set_visitor& visit, expansion_scratch& scratch,
+                         const stop_check& stop) {
   ordered_expansion out;
   std::vector<formula_set> complete;
   if (F.empty())
@@ -323,6 +332,7 @@ ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
   std::vector<decomposition_node> stack{{formula_set(), F}};
   std::unordered_map<const formula_node*, rule> rules;
   while (!stack.empty()) {
+    stop.poll();
     decomposition_node n = std::move(stack.back());
     stack.pop_back();
     if (n.todo.empty()) {
@@ -350,7 +360,8 @@ ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
       stack.push_back(
           child_of(next, r.alts[static_cast<std::size_t>(i)], run_agents));
   }
-  if (!sort_by_order_tokens(complete, possible_members(F, rules), visit, out))
+  if (!sort_by_order_tokens(complete, possible_members(F, rules), visit, out,
+                            scratch))
     sort_by_tree_compare(complete, visit, out);
   return out;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Decomposition of a prestate's formulas into fully expanded sets.
 
+#include "control/Stop_check.hpp"
 #include "formula/Formula.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <utility>
@@ -25,6 +27,18 @@ struct ordered_expansion {
 };
 using set_visitor = std::function<void(
     std::size_t k, const formula_set& set, std::span<const formula> members)>;
+
+// Tables that expansions of one decision reuse from call to call: ranks by
+// formula number, and which call wrote each rank.
+struct expansion_scratch {
+  std::vector<std::uint32_t> rank_of_id, call_of_id;
+  std::uint32_t call = 0;
+};
+
+// Polls stop once per step of the decomposition.
+ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
+                         const set_visitor& visit, expansion_scratch& scratch,
+                         const stop_check& stop);
 ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
                          const set_visitor& visit);
 

@@ -56,7 +56,7 @@ std::pair<vertex_id, bool> find_or_make_state(store& run, state_facts facts,
   auto [total, positive, negative] =
       count_next_time_entries(s.next_time_entries);
   if (total == 0) {
-    formula t = formula::next(run_agents, formula::top());
+    formula t = formula::next(run_agents, factory_of(F).top());
     s.formulae = F.insert(t);
     s.next_time_entries = {{0, -1, t}};
     s.move_vectors = run.move_vector_space_for(run_agents, 1);
@@ -86,9 +86,11 @@ std::pair<vertex_id, bool> find_or_make_state(store& run, const formula_set& F,
 
 std::vector<vertex_id>
 states_of_prestates(store& run, const std::vector<vertex_id>& prestates,
-                    const agent_set& run_agents) {
+                    const agent_set& run_agents,
+                    construction_scratch& scratch) {
   std::vector<vertex_id> created;
   for (vertex_id p : prestates) {
+    run.stop.check();
     // Copy the set: adding vertices may move the vertex records.
     formula_set formulae = run.vertex_of(p).formulae;
     // The facts of each set are gathered while the decomposition walks it.
@@ -99,7 +101,8 @@ states_of_prestates(store& run, const std::vector<vertex_id>& prestates,
                              if (k >= facts.size())
                                facts.resize(k + 1);
                              facts[k] = facts_of(F, members, run_agents);
-                           });
+                           },
+                           scratch.expansion, run.stop);
     for (std::size_t i = 0; i < expanded.sets.size(); ++i) {
       auto [s, fresh] = find_or_make_state(
           run, std::move(facts[expanded.made[i]]), run_agents);
@@ -113,15 +116,18 @@ states_of_prestates(store& run, const std::vector<vertex_id>& prestates,
 
 std::vector<vertex_id> prestates_of_states(store& run,
                                            const std::vector<vertex_id>& states,
-                                           const agent_set& run_agents) {
+                                           const agent_set& run_agents,
+                                           construction_scratch& scratch) {
   std::vector<vertex_id> created;
   for (vertex_id s : states) {
+    run.stop.check();
     const vertex& record = run.vertex_of(s);
     if (record.inconsistent)
       continue;
     auto successors = successors_of_state(
         record.next_time_entries, record.move_vectors,
-        record.positive_next_count, record.negative_next_count, run_agents);
+        record.positive_next_count, record.negative_next_count, run_agents,
+        scratch.successors, run.stop);
     for (const auto& [F, move_vectors] : successors) {
       auto [p, fresh] = find_or_make_prestate(run, F);
       run.tableau.add_edge(s, move_vectors, p);

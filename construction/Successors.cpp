@@ -1,5 +1,7 @@
 #include "construction/Successors.hpp"
 
+#include "formula/Formula_factory.hpp"
+
 #include "tableau/Except.hpp"
 #include "tableau/Predicates.hpp"
 
@@ -62,7 +64,11 @@ formula_set successor_formulas(const move_vector& moves_played,
         carried = carried.insert(formula::neg(nx.sub()));
     }
   }
-  return carried.empty() ? formula_set::singleton(formula::top()) : carried;
+  if (!carried.empty())
+    return carried;
+  if (list.empty()) // every state has a next-time entry
+    throw Except::Impossible_case();
+  return formula_set::singleton(list.front().f.factory().top());
 }
 
 namespace {
@@ -216,7 +222,9 @@ formula_set carried_formulas(const entry_bits& bits,
       carried = carried.insert(formula::neg(entry.f.sub().sub()));
     }
   }
-  return carried.empty() ? formula_set::singleton(formula::top()) : carried;
+  return carried.empty()
+             ? formula_set::singleton(list.front().f.factory().top())
+             : carried;
 }
 
 std::vector<std::uint32_t> content_key(const formula_set& set) {
@@ -227,6 +235,30 @@ std::vector<std::uint32_t> content_key(const formula_set& set) {
 
 } // namespace
 
+struct successor_scratch::tables {
+  std::unordered_map<entry_bits, std::size_t, entry_bits_hash> by_bits;
+  std::map<std::vector<std::uint32_t>, std::size_t> by_content;
+  outcome_walker walker;
+  entry_bits bits;
+  // The label of a whole space, one value for every state that shares it.
+  label_ptr whole;
+  std::uint64_t last_partition = 0;
+};
+
+successor_scratch::successor_scratch() : tables_(std::make_unique<tables>()) {}
+successor_scratch::successor_scratch(successor_scratch&&) noexcept = default;
+successor_scratch::~successor_scratch() = default;
+
+std::vector<successor>
+successors_of_state(const next_time_list& list,
+                    const std::shared_ptr<const move_vector_space>& space,
+                    std::int64_t positive_count, std::int64_t negative_count,
+                    const agent_set& run_agents) {
+  successor_scratch scratch;
+  return successors_of_state(list, space, positive_count, negative_count,
+                             run_agents, scratch, stop_check());
+}
+
 // Vectors with the same outcome share one pair. Taking the vectors in
 // ascending order and moving the pair of each to the front leaves the pairs
 // ordered by their greatest (that is, last) vector, greatest first.
@@ -234,7 +266,8 @@ std::vector<successor>
 successors_of_state(const next_time_list& list,
                     const std::shared_ptr<const move_vector_space>& space,
                     std::int64_t positive_count, std::int64_t negative_count,
-                    const agent_set& /*run_agents: the agents of space*/) {
+                    const agent_set& /*run_agents: the agents of space*/,
+                    successor_scratch& scratch, const stop_check& stop) {
   // The labels hold every vector once: a state whose vectors alone exceed the
   // machine's memory cannot be built, and is refused before the system's
   // out-of-memory killer would end the process by a signal.
@@ -257,14 +290,13 @@ successors_of_state(const next_time_list& list,
   };
   std::vector<group> groups;
   // Called once per state: the tables keep their capacity between calls.
-  static std::unordered_map<entry_bits, std::size_t, entry_bits_hash> by_bits;
-  static std::map<std::vector<std::uint32_t>, std::size_t> by_content;
-  static outcome_walker walker;
-  static entry_bits bits;
+  auto& [by_bits, by_content, walker, bits, whole, last_partition] =
+      scratch.get();
   by_bits.clear();
   by_content.clear();
   walker.reset(list, *space, positive_count, negative_count);
   for (move_vector_code v = 0; v < space->count; ++v, walker.advance()) {
+    stop.poll();
     walker.current(bits);
     auto found = by_bits.find(bits);
     std::size_t g;
@@ -289,15 +321,14 @@ successors_of_state(const next_time_list& list,
   if (groups.size() == 1) {
     // Every vector has the same outcome: the label is the whole space, one
     // value for every state that shares the space.
-    static label_ptr whole;
     if (!whole || whole->space != space)
       whole = std::make_shared<const label>(
-          label{space, std::move(groups[0].vectors), new_label_partition()});
+          label{space, std::move(groups[0].vectors), ++last_partition});
     out.push_back({std::move(groups[0].formulae), whole});
     return out;
   }
   out.reserve(groups.size());
-  std::uint64_t partition = new_label_partition();
+  std::uint64_t partition = ++last_partition;
   for (group& g : groups)
     out.push_back({std::move(g.formulae),
                    std::make_shared<const label>(

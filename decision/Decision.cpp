@@ -6,6 +6,8 @@
 #include "elimination/Rule_e3.hpp"
 #include "tableau/Predicates.hpp"
 
+#include <stdexcept>
+
 namespace vorn::Decision {
 namespace {
 
@@ -17,12 +19,14 @@ struct no_listener final : phase_listener {
 
 void construct_pretableau(store& run, std::vector<vertex_id> prestates,
                           const agent_set& run_agents) {
+  Construction::construction_scratch scratch;
   while (true) {
     std::vector<vertex_id> states =
-        Construction::states_of_prestates(run, prestates, run_agents);
+        Construction::states_of_prestates(run, prestates, run_agents, scratch);
     if (states.empty())
       return;
-    prestates = Construction::prestates_of_states(run, states, run_agents);
+    prestates =
+        Construction::prestates_of_states(run, states, run_agents, scratch);
     if (prestates.empty())
       return;
   }
@@ -46,8 +50,12 @@ void eliminate_states(store& run) {
   }
 }
 
-result decide(const formula_set& input, phase_listener& listener) {
-  auto run = std::make_unique<store>();
+result decide(std::shared_ptr<formula_factory> formulas,
+              const formula_set& input, phase_listener& listener,
+              stop_check stop) {
+  if (!input.empty() && &factory_of(input) != formulas.get())
+    throw std::invalid_argument("the input's formulas are of another factory");
+  auto run = std::make_unique<store>(std::move(formulas), std::move(stop));
   vertex p0;
   p0.name = "P0";
   p0.kind = "Prestate";
@@ -72,9 +80,10 @@ result decide(const formula_set& input, phase_listener& listener) {
   return {satisfiable, initial, std::move(run)};
 }
 
-result decide(const formula_set& input) {
+result decide(std::shared_ptr<formula_factory> formulas,
+              const formula_set& input) {
   no_listener silent;
-  return decide(input, silent);
+  return decide(std::move(formulas), input, silent);
 }
 
 } // namespace vorn::Decision

@@ -1,10 +1,12 @@
 #pragma once
 // The decision of a formula set, read top to bottom in one place: the
 // construction of the pre-tableau, prestate elimination, state elimination
-// and the verdict. The decision owns the store of its run and hands it over,
+// and the verdict. The decision owns the store of its run, which owns every
+// table of the run and keeps its formulas alive, and hands it over,
 // finished, in its result.
 
-#include "formula/Formula.hpp"
+#include "control/Stop_check.hpp"
+#include "formula/Formula_factory.hpp"
 #include "tableau/Store.hpp"
 
 #include <memory>
@@ -32,9 +34,15 @@ struct result {
   std::unique_ptr<const store> run;
 };
 
-result decide(const formula_set& input, phase_listener& listener);
+// Decides the input, whose formulas the factory made; the result's store
+// keeps the factory alive. The decision polls stop often and ends by
+// Decision_stopped when it says so.
+result decide(std::shared_ptr<formula_factory> formulas,
+              const formula_set& input, phase_listener& listener,
+              stop_check stop = {});
 // The same, telling nobody of its phases.
-result decide(const formula_set& input);
+result decide(std::shared_ptr<formula_factory> formulas,
+              const formula_set& input);
 
 // The steps of the decision, for those who take them one by one.
 

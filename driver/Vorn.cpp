@@ -107,9 +107,10 @@ public:
   }
 
   void decide_and_report(const std::string& text) {
-    formula_set set = Parser_formula::parse(text);
+    auto formulas = std::make_shared<formula_factory>();
+    formula_set set = Parser_formula::parse(text, *formulas);
     Report::phase_lines phases(out_, start_time_);
-    kept_.last = Decision::decide(set, phases);
+    kept_.last = Decision::decide(formulas, set, phases);
     Report::print_report(out_, kept_.last, start_time_, verbatim_);
     Report::print_timed_line(out_, "End of the procedure", start_time_);
   }

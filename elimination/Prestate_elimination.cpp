@@ -9,6 +9,7 @@ namespace vorn::Elimination {
 void link_states_past_prestates(store& run) {
   std::vector<tableau_graph::out_edge> linked;
   run.tableau.for_each_vertex([&](vertex_id s) {
+    run.stop.poll();
     if (run.vertex_of(s).kind != "State")
       return;
     linked.clear();

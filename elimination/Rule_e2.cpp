@@ -10,10 +10,9 @@ void remove_state(store& run, vertex_id s) { run.tableau.remove_vertex(s); }
 // label, so the union is complete exactly when the distinct labels add up to
 // every move vector.
 bool has_complete_successors(const store& run, vertex_id s) {
-  static std::vector<const label*> labels;
-  labels.clear();
+  std::vector<const label*> labels;
   run.tableau.for_each_out_edge_unordered(
-      s, [](const auto& e) { labels.push_back(e.lab.get()); });
+      s, [&](const auto& e) { labels.push_back(e.lab.get()); });
   std::sort(labels.begin(), labels.end());
   labels.erase(std::unique(labels.begin(), labels.end()), labels.end());
   move_vector_code count = run.vertex_of(s).move_vector_count(), sizes = 0;
@@ -40,9 +39,11 @@ bool has_complete_successors(const store& run, vertex_id s) {
 }
 
 void apply_rule_e2(store& run) {
-  for (vertex_id s : run.tableau.vertices())
+  for (vertex_id s : run.tableau.vertices()) {
+    run.stop.poll();
     if (run.tableau.contains(s) && !has_complete_successors(run, s))
       remove_state(run, s);
+  }
 }
 
 } // namespace vorn::Elimination

@@ -88,6 +88,7 @@ const next_time_entry* find_entry(const vertex& s, formula f) {
 // (i, Next(B, .)) is enforced by the vectors in which every agent of B plays
 // i.
 bool positive_entry_realised(const vertex& s, const next_time_entry& e,
+                             const stop_check& stop,
                              const std::vector<const label*>& good) {
   const move_vector_space& space = *s.move_vectors;
   std::vector<std::size_t> members;
@@ -100,6 +101,7 @@ bool positive_entry_realised(const vertex& s, const next_time_entry& e,
   move_vector_code found = 0;
   for (const label* lab : good)
     for (move_vector_code v : lab->vectors) {
+      stop.poll();
       bool enforcing = true;
       for (std::size_t p : members)
         if (space.move_at(v, p) != static_cast<move>(e.positive_index)) {
@@ -116,6 +118,7 @@ bool positive_entry_realised(const vertex& s, const next_time_entry& e,
 // ξ when every assignment of moves to A has such a vector with a successor on
 // the real list.
 bool negative_entry_realised(const vertex& s, const next_time_entry& e,
+                             const stop_check& stop,
                              const std::vector<const label*>& good) {
   const move_vector_space& space = *s.move_vectors;
   const agent_set& coalition = e.f.sub().coalition();
@@ -130,6 +133,7 @@ bool negative_entry_realised(const vertex& s, const next_time_entry& e,
   move_vector_code count = 0;
   for (const label* lab : good)
     for (move_vector_code v : lab->vectors) {
+      stop.poll();
       std::uint64_t votes = 0;
       move_vector_code alpha = 0;
       bool outside_vote = true;
@@ -169,7 +173,7 @@ bool realises(const store& run, vertex_id s, formula xi,
   if (good.empty())
     return false; // every enforcing set holds at least one vector
   std::uint32_t xi_text = text_of(xi);
-  bool variants = Formula::formulas_with_text(xi_text) > 1;
+  bool variants = xi.factory().formulas_with_text(xi_text) > 1;
   // A variant of ξ prints as ξ, so it is an eventuality of the state too.
   return std::any_of(
       record.eventualities.begin(), record.eventualities.end(),
@@ -180,7 +184,7 @@ bool realises(const store& run, vertex_id s, formula xi,
           const auto* e =
               find_entry(record, formula::next(variant.coalition(), variant));
           return e && e->positive() &&
-                 positive_entry_realised(record, *e, good);
+                 positive_entry_realised(record, *e, run.stop, good);
         }
         const agent_set& a = variant.sub().coalition();
         // The state's move vectors range over all agents of the run, which hold
@@ -189,11 +193,11 @@ bool realises(const store& run, vertex_id s, formula xi,
           const auto* e =
               find_entry(record, formula::next(agent_set(), variant));
           return e && e->positive() &&
-                 positive_entry_realised(record, *e, good);
+                 positive_entry_realised(record, *e, run.stop, good);
         }
         const auto* e =
             find_entry(record, formula::neg(formula::next(a, variant.sub())));
-        return e && !e->positive() && negative_entry_realised(record, *e, good);
+        return e && !e->positive() && negative_entry_realised(record, *e, run.stop, good);
       });
 }
 
@@ -244,6 +248,7 @@ std::vector<vertex_id> states_not_realising(const store& run, formula xi,
   for (vertex_id s : todo)
     pending.set(s);
   while (!queue.empty()) {
+    run.stop.poll();
     vertex_id s = queue.front();
     queue.pop_front();
     pending.unset(s);

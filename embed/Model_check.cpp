@@ -1,13 +1,12 @@
 #include "embed/Model_check.hpp"
 
-#include "embed/Formula_pool_lock.hpp"
+#include "formula/Formula_factory.hpp"
 #include "formula/Lexer_formula.hpp"
 #include "formula/Parser_formula.hpp"
 #include "model/Model_checker.hpp"
 #include "report/Failure_messages.hpp"
 
 #include <exception>
-#include <mutex>
 
 namespace vorn::embed {
 namespace {
@@ -23,9 +22,9 @@ model_check failure(std::string message,
 } // namespace
 
 model_check check_model(const model::game_model& m, std::string_view text) {
-  std::lock_guard<std::mutex> no_decision_beside(formula_pool_lock());
   try {
-    const formula_set set = Parser_formula::parse(text);
+    formula_factory formulas; // the formulas of this check alone
+    const formula_set set = Parser_formula::parse(text, formulas);
     model::model_checker checker(m);
     model_check c;
     c.holds = checker.states_where(set);

@@ -1,7 +1,7 @@
 #pragma once
 // Checking a formula text on a game model from an embedding: the model
 // checker (model/Model_checker.hpp) on the formulas of a text, read with
-// the grammar of vorn. Safe to call beside decisions on other threads.
+// the grammar of vorn, into formulas of its own.
 
 #include "model/Game_model.hpp"
 

@@ -1,7 +1,5 @@
 #include "embed/Vorn_embed.hpp"
 
-#include "embed/Formula_pool_lock.hpp"
-
 #include "decision/Decision.hpp"
 #include "formula/Lexer_formula.hpp"
 #include "formula/Parser_formula.hpp"
@@ -20,7 +18,6 @@
 #endif
 
 #include <exception>
-#include <mutex>
 #include <new>
 #include <pthread.h>
 #include <unordered_map>
@@ -90,6 +87,10 @@ private:
   double start_;
 };
 
+stop_check stop_check_of(const decide_options& options) {
+  return stop_check(options.stop, options.should_stop, options.deadline);
+}
+
 decision failure(const char* message,
                  std::optional<std::size_t> position = std::nullopt) {
   decision d;
@@ -106,6 +107,10 @@ template <class Decide> decision with_failures_told(Decide decide) {
     return failure(Report::lexing_failure, e.position);
   } catch (const Parser_formula::Syntax_error& e) {
     return failure(Report::parsing_failure, e.position);
+  } catch (const Decision_stopped&) {
+    decision d;
+    d.outcome = verdict::stopped;
+    return d;
   } catch (const std::exception&) {
     // Out-of-range agents, too deep a text, exhausted memory.
     return failure(Report::unexpected_failure);
@@ -138,14 +143,16 @@ void attach_model(decision& d, Read read, const formula_set& input,
 }
 
 #ifdef VORN_FAST_ENGINE
-// The fast engine keeps no store; only the formula pool is shared. Its
+// The fast engine keeps no store; its formulas live as long as the call. Its
 // model is read from the sure part of the graph it explored.
 decision decide_fast(std::string_view text, const decide_options& options) {
   return with_failures_told([&] {
     const double start = Report::processor_time();
-    formula_set set = Parser_formula::parse(text);
+    formula_factory formulas;
+    formula_set set = Parser_formula::parse(text, formulas);
     const solver::closure c = solver::translate(set);
-    solver::fast_result r = solver::decide(c, options.with_model);
+    solver::fast_result r =
+        solver::decide(c, options.with_model, stop_check_of(options));
     decision d;
     d.outcome = r.satisfiable ? verdict::satisfiable : verdict::unsatisfiable;
     d.figures = r.counts;
@@ -179,8 +186,10 @@ decision decide_here(std::string_view text, const decide_options& options) {
   }
   return with_failures_told([&] {
     phase_clock clock(Report::processor_time());
-    formula_set set = Parser_formula::parse(text);
-    Decision::result decided = Decision::decide(set, clock);
+    auto formulas = std::make_shared<formula_factory>();
+    formula_set set = Parser_formula::parse(text, *formulas);
+    Decision::result decided =
+        Decision::decide(formulas, set, clock, stop_check_of(options));
     double end = Report::processor_time() - clock.start();
     double construction = clock.construction_end;
     double prestate = clock.prestate_elimination_end;
@@ -222,12 +231,6 @@ void* decide_on_thread(void* arg) {
 
 } // namespace
 
-// Whichever thread asks, one decision runs at a time.
-std::mutex& formula_pool_lock() {
-  static std::mutex lock;
-  return lock;
-}
-
 const char* engine_name(engine e) {
   return e == engine::fast ? "fast" : "exact";
 }
@@ -260,12 +263,10 @@ const std::array<const char*, 42>& example_formulas() {
 
 decision decide_on_calling_thread(std::string_view text,
                                   const decide_options& options) {
-  std::lock_guard<std::mutex> one_at_a_time(formula_pool_lock());
   return decide_here(text, options);
 }
 
 decision decide(std::string_view text, const decide_options& options) {
-  std::lock_guard<std::mutex> one_at_a_time(formula_pool_lock());
   call c{text, &options, {}};
   pthread_attr_t attr;
   pthread_t thread;

@@ -152,9 +152,9 @@ struct decide_options {
   // requested through this token, after should_stop (polled from the
   // deciding thread, so it must be cheap and thread-safe) answers true, or
   // once the steady clock passes the deadline.
-  std::stop_token stop{};
+  std::stop_token stop = {};
   std::function<bool()> should_stop = nullptr;
-  std::optional<std::chrono::steady_clock::time_point> deadline{};
+  std::optional<std::chrono::steady_clock::time_point> deadline = {};
 };
 
 // The 42 example formulas of vorn's menu, in menu order (number 1 first).

@@ -1,10 +1,11 @@
-#include "formula/Formula.hpp"
+#include "formula/Formula_factory.hpp"
 
 #include <deque>
 #include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <stdexcept>
 #include <vector>
 
 namespace vorn {
@@ -31,31 +32,6 @@ std::size_t structural_hash(const formula_node& n) {
   return h;
 }
 
-struct node_hash {
-  std::size_t operator()(const formula_node* n) const { return n->hash; }
-};
-struct node_equal {
-  bool operator()(const formula_node* x, const formula_node* y) const {
-    return x->k == y->k && x->a == y->a && x->b == y->b &&
-           x->name == y->name &&
-           agent_set::tree_compare(x->coalition, y->coalition) == 0;
-  }
-};
-
-struct pool {
-  std::deque<formula_node> nodes;
-  std::unordered_set<const formula_node*, node_hash, node_equal> index;
-  std::unordered_map<std::string_view, std::uint32_t> text_ids;
-  std::vector<std::uint32_t> text_counts;
-};
-
-// Never destroyed, like the node pools its formulas point into: the order
-// of destruction of static objects across files is not fixed.
-pool& the_pool() {
-  static pool* p = new pool;
-  return *p;
-}
-
 int compare_names(const std::string& x, const std::string& y) {
   // Bytes as unsigned values, a proper prefix first: std::string::compare
   // uses char_traits<char>, which compares as unsigned char.
@@ -66,26 +42,17 @@ int compare_names(const std::string& x, const std::string& y) {
 // Kind rank in the order; Top is handled before ranks are looked at.
 int rank(kind k) { return static_cast<int>(k) - 1; }
 
-} // namespace
-
-formula formula::intern(formula_node&& n) {
-  pool& p = the_pool();
-  n.depth = 1 + std::max(n.a.is_null() ? 0u : n.a.depth(),
-                         n.b.is_null() ? 0u : n.b.depth());
-  n.hash = structural_hash(n);
-  if (auto it = p.index.find(&n); it != p.index.end())
-    return formula(*it);
-  n.id = static_cast<std::uint32_t>(p.nodes.size());
-  p.nodes.push_back(std::move(n));
-  const formula_node* stored = &p.nodes.back();
-  p.index.insert(stored);
-  return formula(stored);
+// The factory of a formula's operands; all of them must have the same.
+formula_factory& formula_factory_of(formula a, formula b = {}) {
+  if (!b.is_null() && &a.factory() != &b.factory())
+    throw std::invalid_argument("formulas of two factories in one formula");
+  return a.factory();
 }
 
-namespace {
-formula_node make_node(kind k, std::string name, agent_set c, formula a,
-                       formula b) {
+formula_node make_node(formula_factory* owner, kind k, std::string name,
+                       agent_set c, formula a, formula b) {
   formula_node n;
+  n.owner = owner;
   n.k = k;
   n.name = std::move(name);
   n.coalition = std::move(c);
@@ -93,34 +60,65 @@ formula_node make_node(kind k, std::string name, agent_set c, formula a,
   n.b = b;
   return n;
 }
+
 } // namespace
 
-formula formula::top() { return intern(make_node(kind::Top, {}, {}, {}, {})); }
-formula formula::prop(std::string_view name) {
-  return intern(make_node(kind::Prop, std::string(name), {}, {}, {}));
-}
-formula formula::neg(formula f) {
-  return intern(make_node(kind::Neg, {}, {}, f, {}));
-}
-formula formula::conjunction(formula a, formula b) {
-  return intern(make_node(kind::And, {}, {}, a, b));
-}
-formula formula::disjunction(formula a, formula b) {
-  return intern(make_node(kind::Or, {}, {}, a, b));
-}
-formula formula::next(const agent_set& c, formula f) {
-  return intern(make_node(kind::Next, {}, c, f, {}));
-}
-formula formula::always(const agent_set& c, formula f) {
-  return intern(make_node(kind::Always, {}, c, f, {}));
-}
-formula formula::until(const agent_set& c, formula a, formula b) {
-  return intern(make_node(kind::Until, {}, c, a, b));
-}
-formula formula::eventually(const agent_set& c, formula f) {
-  return until(c, top(), f);
+formula_factory::formula_factory()
+    : set_nodes_(sizeof(formula_set::node), alignof(formula_set::node)) {}
+
+formula_factory::~formula_factory() = default;
+
+bool formula_factory::node_equal::operator()(const formula_node* x,
+                                             const formula_node* y) const {
+  return x->k == y->k && x->a == y->a && x->b == y->b && x->name == y->name &&
+         agent_set::tree_compare(x->coalition, y->coalition) == 0;
 }
 
+formula formula::intern(formula_node&& n) { return n.owner->intern(std::move(n)); }
+
+formula formula_factory::intern(formula_node&& n) {
+  n.set_nodes = &set_nodes_;
+  n.depth = 1 + std::max(n.a.is_null() ? 0u : n.a.depth(),
+                         n.b.is_null() ? 0u : n.b.depth());
+  n.hash = structural_hash(n);
+  if (auto it = index_.find(&n); it != index_.end())
+    return formula(*it);
+  n.id = static_cast<std::uint32_t>(nodes_.size());
+  nodes_.push_back(std::move(n));
+  const formula_node* stored = &nodes_.back();
+  index_.insert(stored);
+  return formula(stored);
+}
+
+
+formula formula_factory::top() {
+  return intern(make_node(this, kind::Top, {}, {}, {}, {}));
+}
+formula formula_factory::prop(std::string_view name) {
+  return intern(make_node(this, kind::Prop, std::string(name), {}, {}, {}));
+}
+formula formula::neg(formula f) {
+  return intern(make_node(&formula_factory_of(f), kind::Neg, {}, {}, f, {}));
+}
+formula formula::conjunction(formula a, formula b) {
+  return intern(make_node(&formula_factory_of(a, b), kind::And, {}, {}, a, b));
+}
+formula formula::disjunction(formula a, formula b) {
+  return intern(make_node(&formula_factory_of(a, b), kind::Or, {}, {}, a, b));
+}
+formula formula::next(const agent_set& c, formula f) {
+  return intern(make_node(&formula_factory_of(f), kind::Next, {}, c, f, {}));
+}
+formula formula::always(const agent_set& c, formula f) {
+  return intern(make_node(&formula_factory_of(f), kind::Always, {}, c, f, {}));
+}
+formula formula::until(const agent_set& c, formula a, formula b) {
+  return intern(
+      make_node(&formula_factory_of(a, b), kind::Until, {}, c, a, b));
+}
+formula formula::eventually(const agent_set& c, formula f) {
+  return until(c, f.factory().top(), f);
+}
 
 int compare(formula f, formula g) {
   if (f == g)
@@ -161,27 +159,17 @@ int compare(formula f, formula g) {
   return 0;
 }
 
-namespace Formula {
-void clear_pool() {
-  pool& p = the_pool();
-  p.text_ids.clear();
-  p.text_counts.clear();
-  p.index.clear();
-  p.nodes.clear();
-}
-std::uint32_t text_id(const std::string& text) {
-  pool& p = the_pool();
-  auto [it, inserted] =
-      p.text_ids.try_emplace(text, static_cast<std::uint32_t>(p.text_ids.size()));
+std::uint32_t formula_factory::text_id(const std::string& text) {
+  auto [it, inserted] = text_ids_.try_emplace(
+      text, static_cast<std::uint32_t>(text_ids_.size()));
   if (inserted)
-    p.text_counts.push_back(0);
-  ++p.text_counts[it->second];
+    text_counts_.push_back(0);
+  ++text_counts_[it->second];
   return it->second;
 }
-std::uint32_t formulas_with_text(std::uint32_t id) {
-  return the_pool().text_counts[id];
+
+std::uint32_t formula_factory::formulas_with_text(std::uint32_t id) const {
+  return text_counts_[id];
 }
-std::size_t pool_size() { return the_pool().nodes.size(); }
-} // namespace Formula
 
 } // namespace vorn

@@ -3,8 +3,11 @@
 // the sets built on it.
 //
 // A formula is a pointer to an immutable node that is unique for its structure
-// (coalition tree shapes included): equality under the formula order is
-// pointer identity, and each node caches what is derived from it once.
+// (coalition tree shapes included) within the factory that made it: equality
+// under the formula order is pointer identity, and each node caches what is
+// derived from it once. The factory (Formula_factory.hpp) owns the nodes and
+// the nodes of the formula sets built on them; formulas of two factories
+// never meet.
 
 #include "formula/Set_tree.hpp"
 
@@ -37,13 +40,14 @@ enum class kind : std::uint8_t {
 };
 
 struct formula_node;
+class formula_factory;
 
 class formula {
 public:
   formula() = default; // the null formula, used only as "no argument"
 
-  static formula top();
-  static formula prop(std::string_view name);
+  // Top and propositions come from a factory; the other formulas are made
+  // by the factory of their operands (which must all have the same one).
   static formula neg(formula f);
   static formula conjunction(formula a, formula b);
   static formula disjunction(formula a, formula b);
@@ -63,6 +67,9 @@ public:
   std::uint32_t depth() const;
   std::uint32_t id() const; // creation number, for hashing only
 
+  // The factory that made this formula (Top and propositions come from it).
+  formula_factory& factory() const;
+
   bool is(kind k) const { return get_kind() == k; }
   bool is_null() const { return node_ == nullptr; }
   const formula_node* node() const { return node_; }
@@ -70,9 +77,17 @@ public:
   friend bool operator==(formula a, formula b) { return a.node_ == b.node_; }
 
 private:
+  friend class formula_factory;
   explicit formula(const formula_node* n) : node_(n) {}
   static formula intern(formula_node&& n);
   const formula_node* node_ = nullptr;
+};
+
+// The nodes of a formula set live in the pool of the factory of their
+// formula, and go back there.
+struct formula_set_node_storage {
+  static void* allocate(formula f, std::size_t bytes);
+  static void release(formula f, void* slot);
 };
 
 // The formula order: Top first, then by kind rank, then argument by argument.
@@ -81,11 +96,16 @@ int compare(formula f, formula g);
 struct formula_cmp {
   int operator()(formula a, formula b) const { return compare(a, b); }
 };
-using formula_set = set_tree<formula, formula_cmp>;
+using formula_set = set_tree<formula, formula_cmp, formula_set_node_storage>;
+
+// The factory of the formulas of a set that is not empty.
+formula_factory& factory_of(const formula_set& nonempty);
 
 // The node behind a formula. Cached texts live here so that every formula is
 // printed at most once per notation.
 struct formula_node {
+  formula_factory* owner = nullptr;
+  node_pool* set_nodes = nullptr; // the owner's pool of formula-set nodes
   kind k = kind::Top;
   std::string name;
   agent_set coalition;
@@ -107,19 +127,17 @@ inline formula formula::left() const { return node_->a; }
 inline formula formula::right() const { return node_->b; }
 inline std::uint32_t formula::depth() const { return node_->depth; }
 inline std::uint32_t formula::id() const { return node_->id; }
+inline formula_factory& formula::factory() const { return *node_->owner; }
 
-namespace Formula {
-// Drops every interned formula. Only for long-running hosts (fuzzers, tests)
-// that know no formula value is alive any more.
-void clear_pool();
-// A small dense number for the web text of a formula; equal texts get equal
-// numbers. The text must stay alive as long as the pool (it is a node's cache).
-std::uint32_t text_id(const std::string& text);
-// How many formulas have asked text_id for this number so far: 1 when no
-// other formula prints the same (the usual case).
-std::uint32_t formulas_with_text(std::uint32_t id);
-// Number of interned formulas (for tests and memory accounting).
-std::size_t pool_size();
-} // namespace Formula
+inline formula_factory& factory_of(const formula_set& nonempty) {
+  return nonempty.root()->elem.factory();
+}
+
+inline void* formula_set_node_storage::allocate(formula f, std::size_t) {
+  return f.node()->set_nodes->allocate();
+}
+inline void formula_set_node_storage::release(formula f, void* slot) {
+  f.node()->set_nodes->release(slot);
+}
 
 } // namespace vorn

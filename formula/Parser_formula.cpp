@@ -1,5 +1,6 @@
 #include "formula/Parser_formula.hpp"
 
+#include "formula/Formula_factory.hpp"
 #include "formula/Lexer_formula.hpp"
 
 #include <optional>
@@ -13,7 +14,8 @@ using Lexer_formula::token_kind;
 
 class parser {
 public:
-  explicit parser(std::string_view text) : lexer_(text) {}
+  parser(std::string_view text, formula_factory& formulas)
+      : lexer_(text), formulas_(formulas) {}
 
   formula_set parse_formula_list() {
     std::vector<formula> list{parse_formula()};
@@ -115,7 +117,7 @@ private:
   formula parse_operand_from(const token& t) {
     switch (t.kind) {
     case token_kind::PROP:
-      return formula::prop(t.name);
+      return formulas_.prop(t.name);
     case token_kind::LPAR: {
       formula f = parse_formula();
       expect(token_kind::RPAR);
@@ -180,29 +182,36 @@ private:
   // parse_formula, so a text fails in the same way.
   formula parse_formula_split(std::vector<conjunct>& parts) {
     const std::size_t mark = parts.size();
-    formula f = parse_conjunction_split(parts);
+    // Where the formula is written: its first part may start inside a
+    // parenthesis that the formula's text includes.
+    std::size_t begin = 0;
+    formula f = parse_conjunction_split(parts, begin);
     const token_kind after = peek().kind;
     if (after != token_kind::OR && after != token_kind::IMPLIES)
       return f;
-    const std::size_t begin = parts[mark].begin;
     f = finish_formula(f);
     parts.resize(mark);
     parts.push_back({begin, consumed_end_, f});
     return f;
   }
 
-  formula parse_conjunction_split(std::vector<conjunct>& parts) {
-    formula f = parse_operand_split(parts);
+  // begin: where the first operand is written.
+  formula parse_conjunction_split(std::vector<conjunct>& parts,
+                                  std::size_t& begin) {
+    formula f = parse_operand_split(parts, begin);
+    std::size_t later = 0;
     while (accept(token_kind::AND))
-      f = checked(formula::conjunction(f, parse_operand_split(parts)));
+      f = checked(formula::conjunction(f, parse_operand_split(parts, later)));
     return f;
   }
 
   // An operand; one in parentheses around a conjunction gives its
   // conjuncts, any other is one part, with its parentheses.
-  formula parse_operand_split(std::vector<conjunct>& parts) {
+  formula parse_operand_split(std::vector<conjunct>& parts,
+                              std::size_t& begin) {
     depth_guard guard(depth_);
     const token t = take();
+    begin = t.start;
     if (t.kind != token_kind::LPAR) {
       formula f = parse_operand_from(t);
       parts.push_back({t.start, consumed_end_, f});
@@ -217,6 +226,7 @@ private:
   }
 
   Lexer_formula::lexer lexer_;
+  formula_factory& formulas_;
   std::optional<token> ahead_;
   std::uint32_t depth_ = 0;
   std::size_t consumed_end_ = 0; // just past the last token taken
@@ -224,12 +234,13 @@ private:
 
 } // namespace
 
-formula_set parse(std::string_view text) {
-  return parser(text).parse_formula_list();
+formula_set parse(std::string_view text, formula_factory& formulas) {
+  return parser(text, formulas).parse_formula_list();
 }
 
-std::vector<conjunct> parse_conjuncts(std::string_view text) {
-  return parser(text).parse_conjunct_list();
+std::vector<conjunct> parse_conjuncts(std::string_view text,
+                                      formula_factory& formulas) {
+  return parser(text, formulas).parse_conjunct_list();
 }
 
 } // namespace vorn::Parser_formula

@@ -3,7 +3,7 @@
 // grammar needs the next one, so the first offending spot of a text decides
 // between a lexing error, a syntax error and an out-of-range agent number.
 
-#include "formula/Formula.hpp"
+#include "formula/Formula_factory.hpp"
 
 #include <cstddef>
 #include <stdexcept>
@@ -28,8 +28,9 @@ struct Nesting_limit : std::length_error {
   Nesting_limit() : std::length_error("formula nested too deeply") {}
 };
 
-// The formula set of a text: ";"-separated formulas, duplicates merged.
-formula_set parse(std::string_view text);
+// The formula set of a text: ";"-separated formulas, duplicates merged,
+// made by the given factory.
+formula_set parse(std::string_view text, formula_factory& formulas);
 
 // A top-level conjunct of a text and where it is written: the bytes
 // [begin, end), with no blank at either end.
@@ -44,6 +45,7 @@ struct conjunct {
 // around a conjunction: "(a /\ b) /\ c" gives a, b and c). A conjunct
 // written twice is listed twice. Together they hold exactly when the
 // formula set of parse does. Same grammar and failures as parse.
-std::vector<conjunct> parse_conjuncts(std::string_view text);
+std::vector<conjunct> parse_conjuncts(std::string_view text,
+                                      formula_factory& formulas);
 
 } // namespace vorn::Parser_formula

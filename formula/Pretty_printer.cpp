@@ -1,5 +1,7 @@
 #include "formula/Pretty_printer.hpp"
 
+#include "formula/Formula_factory.hpp"
+
 
 #include <algorithm>
 #include <memory>
@@ -182,7 +184,7 @@ const std::string& string_of_formula_line(formula f) {
 std::uint32_t web_text_id(formula f) {
   const formula_node* n = f.node();
   if (n->web_text_id < 0)
-    n->web_text_id = Formula::text_id(string_of_formula(f));
+    n->web_text_id = f.factory().text_id(string_of_formula(f));
   return static_cast<std::uint32_t>(n->web_text_id);
 }
 

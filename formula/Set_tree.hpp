@@ -5,6 +5,8 @@
 // and rebalancing follow one fixed algorithm (heights of siblings may differ
 // by up to two), and every tree whose shape matters is built by insertion.
 
+#include "formula/Node_pool.hpp"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,52 +17,11 @@
 
 namespace vorn {
 
-// Tree nodes are shared between very many sets, and the program runs on one
-// thread: a plain reference count and a free list of recycled nodes are much
-// cheaper than shared_ptr's atomic counts and the general allocator.
-template <class Node> class node_pool {
-public:
-  static Node* allocate() {
-    pool& p = instance();
-    if (!p.free) {
-      std::unique_ptr<slot[]> chunk(new slot[chunk_size]);
-      for (std::size_t i = 0; i < chunk_size; ++i) {
-        chunk[i].next = p.free;
-        p.free = &chunk[i];
-      }
-      p.chunks.push_back(std::move(chunk));
-    }
-    slot* s = p.free;
-    p.free = s->next;
-    return reinterpret_cast<Node*>(s->storage);
-  }
-  static void release(Node* n) {
-    pool& p = instance();
-    slot* s = reinterpret_cast<slot*>(n);
-    s->next = p.free;
-    p.free = s;
-  }
-
-private:
-  static constexpr std::size_t chunk_size = 1024;
-  union slot {
-    slot* next;
-    alignas(Node) unsigned char storage[sizeof(Node)];
-  };
-  struct pool {
-    slot* free = nullptr;
-    std::vector<std::unique_ptr<slot[]>> chunks;
-  };
-  // Never destroyed: nodes may be released by other static objects (the
-  // formula pool holds agent sets) while the process ends.
-  static pool& instance() {
-    static pool* p = new pool;
-    return *p;
-  }
-};
-
-// Cmp is a three-way comparison: negative, zero or positive.
-template <class T, class Cmp> class set_tree {
+// Cmp is a three-way comparison: negative, zero or positive. Storage says
+// where a node holding a given element lives (see Node_pool.hpp). Reference
+// counts are plain: a tree is used by one thread at a time.
+template <class T, class Cmp, class Storage = heap_node_storage>
+class set_tree {
 public:
   struct node;
   // A counted reference to a node; empty for the empty tree.
@@ -94,8 +55,9 @@ public:
       // Children are released by the node's destructor: the depth of this
       // recursion is the height of a balanced tree.
       if (n && --n->refs == 0) {
+        T elem = n->elem;
         n->~node();
-        node_pool<node>::release(n);
+        Storage::release(elem, n);
       }
     }
     node* n_ = nullptr;
@@ -273,8 +235,8 @@ private:
 
   static node_ptr make(node_ptr l, const T& v, node_ptr r) {
     int h = 1 + std::max(height_of(l), height_of(r));
-    node* n = node_pool<node>::allocate();
-    new (n) node{std::move(l), v, std::move(r), h, 0};
+    void* slot = Storage::allocate(v, sizeof(node));
+    node* n = new (slot) node{std::move(l), v, std::move(r), h, 0};
     return node_ptr(n);
   }
 

@@ -104,7 +104,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                  verdict_name(b.outcome), b.error_message.c_str());
     std::abort();
   }
-  // Long runs decide many formulas: drop the ones of this input.
-  vorn::Formula::clear_pool();
   return 0;
 }

@@ -123,9 +123,9 @@ bool is_count(const std::string& line, std::string_view label,
 enum class expected_kind { lexing, parsing, unexpected, decided };
 
 expected_kind classify(const std::string& text, std::string& set_line,
-                       formula_set& set) {
+                       formula_set& set, formula_factory& formulas) {
   try {
-    set = Parser_formula::parse(text);
+    set = Parser_formula::parse(text, formulas);
     set_line = Pretty_printer::string_of_formulae_line(set);
     return expected_kind::decided;
   } catch (const Lexer_formula::Error&) {
@@ -342,8 +342,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   vorn_fuzz::on_program_stack([&] {
     std::string set_line;
+    formula_factory formulas;
     formula_set set;
-    expected_kind expected = classify(text, set_line, set);
+    expected_kind expected = classify(text, set_line, set, formulas);
     run_result first = run_vorn(text, false);
     report a = check_run(first, expected);
     if (a.decided) {
@@ -361,7 +362,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       check_listings(second, b, set_line);
     }
   });
-  // No formula value is alive any more.
-  Formula::clear_pool();
   return 0;
 }

@@ -20,7 +20,7 @@
 
 #include "big_stack.hpp"
 #include "decision/Decision.hpp"
-#include "formula/Formula.hpp"
+#include "formula/Formula_factory.hpp"
 #include "formula/Pretty_printer.hpp"
 #include "model/Model_builder.hpp"
 #include "model/Model_checker.hpp"
@@ -72,7 +72,8 @@ agent_set coalition_of(std::uint8_t b) {
 
 class formula_maker {
 public:
-  explicit formula_maker(byte_reader& in) : in_(in) {}
+  formula_maker(byte_reader& in, formula_factory& formulas)
+      : in_(in), formulas_(formulas) {}
 
   formula make() {
     if (in_.done() || operators_ >= max_operators)
@@ -109,18 +110,19 @@ public:
 
 private:
   // Top is no leaf: formulas only hold it inside <<A>>F.
-  static formula leaf(std::uint8_t b) {
+  formula leaf(std::uint8_t b) {
     switch (b % 3) {
     case 0:
-      return formula::prop("p");
+      return formulas_.prop("p");
     case 1:
-      return formula::prop("q");
+      return formulas_.prop("q");
     default:
-      return formula::prop("r");
+      return formulas_.prop("r");
     }
   }
 
   byte_reader& in_;
+  formula_factory& formulas_;
   std::size_t operators_ = 0;
 };
 
@@ -195,8 +197,9 @@ void check_fast_model_of(const formula_set& set, bool satisfiable) {
 }
 #endif
 
-void check_model_of(const formula_set& set, bool stats) {
-  Decision::result decided = Decision::decide(set);
+void check_model_of(const std::shared_ptr<formula_factory>& formulas,
+                    const formula_set& set, bool stats) {
+  Decision::result decided = Decision::decide(formulas, set);
   std::size_t tableau_states = 0;
   decided.run->tableau.for_each_vertex([&](vertex_id) { ++tableau_states; });
 #ifdef VORN_FAST_ENGINE
@@ -228,14 +231,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const bool stats = std::getenv("VORN_FUZZ_STATS") != nullptr;
   byte_reader in(data, size);
   vorn_fuzz::on_program_stack([&] {
+    auto formulas = std::make_shared<formula_factory>();
     formula_set set;
-    formula_maker maker(in);
+    formula_maker maker(in, *formulas);
     const std::size_t members = 1 + in.next() % max_members;
     for (std::size_t i = 0; i < members; ++i)
       set = set.insert(maker.make());
-    check_model_of(set, stats);
+    check_model_of(formulas, set, stats);
   });
-  // No formula value is alive any more.
-  Formula::clear_pool();
   return 0;
 }

@@ -49,9 +49,12 @@ void check(bool ok, const char* what, std::string_view detail) {
 enum class outcome { parsed, refused };
 
 // Parses text; a refusal is one of the four failures of the language.
-outcome parse(std::string_view text, formula_set& out) {
+// Formulas read back are compared by identity: they are made by the factory
+// of the formulas they are compared with.
+outcome parse(std::string_view text, formula_set& out,
+              formula_factory& formulas) {
   try {
-    out = Parser_formula::parse(text);
+    out = Parser_formula::parse(text, formulas);
     return outcome::parsed;
   } catch (const Lexer_formula::Error&) {
   } catch (const Parser_formula::Syntax_error&) {
@@ -134,7 +137,7 @@ void check_formula_round_trip(formula f) {
         line);
 
   formula_set again;
-  check(parse(line, again) == outcome::parsed,
+  check(parse(line, again, f.factory()) == outcome::parsed,
         "the line text of a parsed formula does not parse", line);
   check(again.size() == 1, "the line text of one formula reads as several",
         line);
@@ -175,7 +178,7 @@ void check_set(const formula_set& set, std::string_view text) {
   // (members that differ only in coalition shape merge, so compare the texts
   // as a set).
   formula_set again;
-  check(parse(line_join, again) == outcome::parsed,
+  check(parse(line_join, again, factory_of(set)) == outcome::parsed,
         "the line text of a parsed set does not parse", line_join);
   std::set<std::string> again_lines;
   again.for_each([&](formula f) {
@@ -186,7 +189,8 @@ void check_set(const formula_set& set, std::string_view text) {
 
   // Parsing is a function of the text: the same text gives the same tree.
   formula_set twice;
-  check(parse(text, twice) == outcome::parsed, "second parse fails", text);
+  check(parse(text, twice, factory_of(set)) == outcome::parsed,
+        "second parse fails", text);
   check(formula_set::tree_compare(set, twice) == 0,
         "second parse gives another set", text);
 }
@@ -211,11 +215,17 @@ std::string ending_of(Read read, std::string_view text) {
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 void check_conjuncts(std::string_view text) {
+  formula_factory formulas;
   std::vector<Parser_formula::conjunct> conjuncts;
   const std::string ending = ending_of(
-      [&](std::string_view t) { conjuncts = Parser_formula::parse_conjuncts(t); },
+      [&](std::string_view t) {
+        conjuncts = Parser_formula::parse_conjuncts(t, formulas);
+      },
       text);
-  check(ending == ending_of(Parser_formula::parse, text),
+  check(ending == ending_of([&](std::string_view t) {
+                   Parser_formula::parse(t, formulas);
+                 },
+                            text),
         "conjuncts and parse end differently", text);
   if (ending != "ok")
     return;
@@ -229,7 +239,8 @@ void check_conjuncts(std::string_view text) {
     after_previous = c.end;
     formula_set alone;
     const std::string_view written = text.substr(c.begin, c.end - c.begin);
-    check(parse(written, alone) == outcome::parsed && alone.size() == 1 &&
+    check(parse(written, alone, formulas) == outcome::parsed &&
+              alone.size() == 1 &&
               alone.smallest() == c.value,
           "a conjunct's text does not read back as its formula", written);
   }
@@ -242,12 +253,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   vorn_fuzz::on_program_stack([&] {
     walk_tokens(text);
+    formula_factory formulas;
     formula_set set;
-    if (parse(text, set) == outcome::parsed)
+    if (parse(text, set, formulas) == outcome::parsed)
       check_set(set, text);
     check_conjuncts(text);
   });
-  // No formula value is alive any more.
-  Formula::clear_pool();
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "model/Explored_reading.hpp"
 
+#include "formula/Formula_factory.hpp"
 #include "model/Model_builder.hpp"
 #include "tableau/Predicates.hpp"
 
@@ -22,8 +23,9 @@ formula negated(formula f) {
 // The formula values of closure nodes, made once each.
 class node_formulas {
 public:
-  node_formulas(const solver::closure& c, const std::vector<agent>& agents)
-      : c_(c), agents_(agents), made_(c.nodes.size()),
+  node_formulas(const solver::closure& c, const std::vector<agent>& agents,
+                formula_factory& factory)
+      : c_(c), agents_(agents), factory_(factory), made_(c.nodes.size()),
         done_(c.nodes.size(), false) {}
 
   formula of(std::int32_t id) {
@@ -34,6 +36,8 @@ public:
     }
     return made_[i];
   }
+
+  formula proposition(const std::string& name) { return factory_.prop(name); }
 
   agent_set coalition(const node& n) const {
     agent_set out;
@@ -50,11 +54,11 @@ private:
   formula make(const node& n) {
     switch (n.kind) {
     case node_kind::truth:
-      return formula::top();
+      return factory_.top();
     case node_kind::falsity:
-      return formula::neg(formula::top());
+      return formula::neg(factory_.top());
     case node_kind::literal: {
-      formula p = formula::prop(c_.proposition_names[n.proposition]);
+      formula p = factory_.prop(c_.proposition_names[n.proposition]);
       return n.positive ? p : formula::neg(p);
     }
     case node_kind::conjunction:
@@ -76,11 +80,12 @@ private:
       return formula::neg(formula::until(coalition(n), negated(of(n.first)),
                                          negated(of(n.second))));
     }
-    return formula::top();
+    return factory_.top();
   }
 
   const solver::closure& c_;
   const std::vector<agent>& agents_;
+  formula_factory& factory_;
   std::vector<formula> made_;
   std::vector<bool> done_;
 };
@@ -179,7 +184,8 @@ class reading {
 public:
   reading(const solver::explored_model& sure, const solver::closure& c,
           const formula_set& input)
-      : sure_(sure), c_(c), formulas_(c, out_.tableau.agents) {
+      : sure_(sure), c_(c),
+        formulas_(c, out_.tableau.agents, factory_of(input)) {
     out_.tableau.agents = agents_of_set(input).elements();
     out_.tableau.input = input;
   }
@@ -236,7 +242,7 @@ private:
                           const std::vector<std::int32_t>& held) {
     formula_set out;
     for (std::uint32_t p : v.true_propositions)
-      out = out.insert(formula::prop(c_.proposition_names[p]));
+      out = out.insert(formulas_.proposition(c_.proposition_names[p]));
     for (std::size_t k = 0; k < held.size(); ++k) {
       out = out.insert(eventualities[k]);
       if (!postpones(v, held[k]))

@@ -1,5 +1,6 @@
 #include "model/Model_builder.hpp"
 
+#include "formula/Formula_factory.hpp"
 #include "formula/Pretty_printer.hpp"
 #include "formula/Propositions.hpp"
 
@@ -332,7 +333,7 @@ public:
     m.agents = t_.agents;
     m.propositions = propositions_of(t_.input);
     for (const std::string& p : m.propositions)
-      proposition_formulas_.push_back(formula::prop(p));
+      proposition_formulas_.push_back(factory_of(t_.input).prop(p));
     const std::size_t first = t_.initial.at(0);
     m.initial = model_state_of(first, pursued(first, 0));
     for (std::size_t k = 0; k < pairs_.size(); ++k)

@@ -1,4 +1,3 @@
-#include "embed/Formula_pool_lock.hpp"
 #include "embed/Vorn_embed.hpp"
 #include "python/Bindings.hpp"
 #include "tools/Cl_conversion.hpp"
@@ -8,7 +7,6 @@
 #include "tools/Formula_generator.hpp"
 #include "tools/Unsat_core.hpp"
 
-#include <mutex>
 #include <optional>
 #include <pybind11/stl.h>
 #include <string>
@@ -66,8 +64,6 @@ std::string clf_of_formula(const std::string& formula) {
   std::variant<tools::cl_problem, std::string> problem;
   {
     py::gil_scoped_release unlocked;
-    // The conversion reads the formula: never beside a decision.
-    std::lock_guard<std::mutex> no_decision_beside(embed::formula_pool_lock());
     problem = tools::cl_problem_of_formula(formula);
   }
   if (auto* why = std::get_if<std::string>(&problem))
@@ -118,8 +114,6 @@ std::string generate_clf(const std::string& name,
   std::variant<tools::cl_problem, std::string> problem;
   {
     py::gil_scoped_release unlocked;
-    // Most families are converted from their formulas, which are read.
-    std::lock_guard<std::mutex> no_decision_beside(embed::formula_pool_lock());
     problem = tools::generate_cl_problem(f, values);
   }
   if (auto* why = std::get_if<std::string>(&problem))

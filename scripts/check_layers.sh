@@ -10,6 +10,7 @@
 set -eu
 
 levels=(
+  "control"                          # stopping a decision on request
   "formula"                          # formulas, order, sets, texts
   "tableau"                          # move vectors, labels, graph, store
   "construction elimination"         # the steps of the decision

@@ -24,6 +24,9 @@ step() { printf '\n== %s\n' "$*"; }
 step "includes point down the rooms"
 scripts/check_layers.sh
 
+step "no mutable static state in the rooms of the decision"
+scripts/check_no_mutable_statics.sh
+
 step "release build and tests"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVORN_BENCH=ON
 cmake --build build/release -j "$jobs"

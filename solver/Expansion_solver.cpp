@@ -12,8 +12,10 @@ constexpr int unsatisfiable = 20;
 constexpr int core_search_conflicts = 1000;
 } // namespace
 
-expansion_solver::expansion_solver(const closure& c)
-    : closure_(c), sat_(std::make_unique<CaDiCaL::Solver>()) {
+expansion_solver::expansion_solver(const closure& c, const stop_check& stop)
+    : closure_(c), stop_(stop), terminator_(stop),
+      sat_(std::make_unique<CaDiCaL::Solver>()) {
+  sat_->connect_terminator(&terminator_);
   // Every variable starts false: expansions hold no more than they must and
   // postpone no eventuality they can fulfil. Propositions, which in
   // coalition-logic problems often name the choices that bring next-time
@@ -114,6 +116,14 @@ void expansion_solver::add_clause(std::initializer_list<int> lits) {
 
 int expansion_solver::new_activation() { return next_variable_++; }
 
+int expansion_solver::solve() {
+  stop_.poll();
+  int answer = sat_->solve();
+  if (answer == 0)
+    stop_.check(); // else a limit of the caller's cut the search short
+  return answer;
+}
+
 bool expansion_solver::solve_assuming(
     const std::vector<std::int32_t>& formulas, int activation) {
   for (std::int32_t f : formulas)
@@ -121,7 +131,7 @@ bool expansion_solver::solve_assuming(
   if (activation != 0)
     sat_->assume(activation);
   ++calls_;
-  return sat_->solve() == satisfiable;
+  return solve() == satisfiable;
 }
 
 bool expansion_solver::holds(std::int32_t node) {
@@ -234,7 +244,7 @@ expansion_solver::smaller_core(std::vector<std::int32_t> core) {
       sat_->assume(literal(f));
     sat_->limit("conflicts", core_search_conflicts);
     ++calls_;
-    if (sat_->solve() != unsatisfiable) {
+    if (solve() != unsatisfiable) {
       ++i;
       continue;
     }
@@ -281,7 +291,7 @@ expansion_solver::true_propositions(const std::vector<std::int32_t>& formulas,
   for (int v : pending_variable_)
     assume_absent(v);
   ++calls_;
-  if (sat_->solve() != satisfiable)
+  if (solve() != satisfiable)
     return std::nullopt;
   std::vector<std::uint32_t> out;
   for (std::uint32_t p = 0; p < closure_.propositions; ++p)

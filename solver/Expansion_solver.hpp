@@ -20,6 +20,7 @@
 // combination of next-time formulas that cannot hold together, a state that
 // cannot survive) are added for all prestates at once.
 
+#include "control/Stop_check.hpp"
 #include "solver/Closure.hpp"
 
 #include <cadical.hpp>
@@ -34,7 +35,9 @@ namespace vorn::solver {
 
 class expansion_solver {
 public:
-  explicit expansion_solver(const closure& c);
+  // Every SAT call polls stop, and CaDiCaL asks it during a long search;
+  // a call that it stops throws Decision_stopped.
+  expansion_solver(const closure& c, const stop_check& stop);
 
   // A new activation literal for one prestate's blocking clauses.
   int new_activation();
@@ -81,8 +84,24 @@ private:
   bool solve_assuming(const std::vector<std::int32_t>& formulas,
                       int activation);
   void add_clause(std::initializer_list<int> lits);
+  // CaDiCaL's answer: 10 satisfiable, 20 unsatisfiable, 0 for a search cut
+  // short by a limit.
+  int solve();
+
+  // Asked by CaDiCaL between its steps whether to give up.
+  class stop_terminator final : public CaDiCaL::Terminator {
+  public:
+    explicit stop_terminator(const stop_check& stop) : stop_(stop) {}
+    bool terminate() override { return stop_.requested(); }
+
+  private:
+    const stop_check& stop_;
+  };
 
   const closure& closure_;
+  const stop_check& stop_;
+  stop_terminator terminator_;
+  // After the terminator: the solver holds a pointer to it.
   std::unique_ptr<CaDiCaL::Solver> sat_;
   std::vector<int> node_variable_;        // 0 for literal nodes
   int truth_variable_ = 0;

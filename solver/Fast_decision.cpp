@@ -20,8 +20,8 @@ namespace {
 // are asked for where the survivors still depend on unexplored ones.
 class search {
 public:
-  search(const closure& c, bool with_model)
-      : closure_(c), with_model_(with_model), sat_(c),
+  search(const closure& c, bool with_model, const stop_check& stop)
+      : closure_(c), with_model_(with_model), sat_(c, stop),
         graph_(c.eventualities.size()) {}
 
   fast_result run() {
@@ -315,8 +315,8 @@ private:
 
 } // namespace
 
-fast_result decide(const closure& c, bool with_model) {
-  return search(c, with_model).run();
+fast_result decide(const closure& c, bool with_model, const stop_check& stop) {
+  return search(c, with_model, stop).run();
 }
 
 } // namespace vorn::solver

@@ -7,6 +7,7 @@
 // the thread that owns them; `decide` reads only the closure and keeps all
 // its data in the call, so decisions may run on several threads at once.
 
+#include "control/Stop_check.hpp"
 #include "solver/Closure.hpp"
 #include "solver/Explored_model.hpp"
 #include "solver/Fast_figures.hpp"
@@ -27,7 +28,10 @@ struct fast_result {
 };
 
 // A model is asked for up front: its propositions come from the SAT
-// solver, which lives only as long as the decision.
-fast_result decide(const closure& c, bool with_model = false);
+// solver, which lives only as long as the decision. Every SAT call polls
+// stop (CaDiCaL too, during a long one), and Decision_stopped ends a
+// decision that it stops.
+fast_result decide(const closure& c, bool with_model = false,
+                   const stop_check& stop = {});
 
 } // namespace vorn::solver

@@ -1,17 +1,11 @@
 #include "tableau/Labels.hpp"
 
 #include <algorithm>
-#include <map>
 
 namespace vorn {
 
 bool label::contains(move_vector_code v) const {
   return std::binary_search(vectors.begin(), vectors.end(), v);
-}
-
-std::uint64_t new_label_partition() {
-  static std::uint64_t last = 0;
-  return ++last;
 }
 
 const label_ptr& empty_label() {
@@ -65,14 +59,6 @@ struct shape {
   }
 };
 
-const shape& shape_of(std::size_t size) {
-  static std::map<std::size_t, std::unique_ptr<shape>> cache;
-  auto& s = cache[size];
-  if (!s)
-    s = std::make_unique<shape>(size);
-  return *s;
-}
-
 int compare_nodes(const label& a, const shape& sa, std::int32_t na,
                   const label& b, const shape& sb, std::int32_t nb) {
   if (na < 0 || nb < 0)
@@ -100,8 +86,10 @@ int compare_labels(const label& a, const label& b) {
       return 0;
     return *ia < *ib ? -1 : 1;
   }
-  const shape& sa = shape_of(a.vectors.size());
-  const shape& sb = shape_of(b.vectors.size());
+  // Rare (two labels of one state to one successor, of different sizes):
+  // the shapes are worked out afresh.
+  const shape sa(a.vectors.size());
+  const shape sb(b.vectors.size());
   return compare_nodes(a, sa, sa.root, b, sb, sb.root);
 }
 

@@ -24,9 +24,6 @@ struct label {
 };
 using label_ptr = std::shared_ptr<const label>;
 
-// A fresh nonzero number for the labels of one partition.
-std::uint64_t new_label_partition();
-
 // The empty label, the default label of an edge.
 const label_ptr& empty_label();
 

@@ -1,9 +1,12 @@
 #pragma once
 // The store of one decision: every vertex made, the two graphs, the tables
-// that make vertices unique, the eventuality table and the name generators.
-// The decision owns it and hands it, finished, to whoever reads the result.
+// that make vertices unique, the eventuality table and the name generators,
+// and what it needs from outside: the factory of its formulas (kept alive
+// as long as the store) and the stop request. The decision owns it and
+// hands it, finished, to whoever reads the result.
 
-#include "formula/Formula.hpp"
+#include "control/Stop_check.hpp"
+#include "formula/Formula_factory.hpp"
 #include "tableau/Eventuality_table.hpp"
 #include "tableau/Graph.hpp"
 #include "tableau/Moves.hpp"
@@ -21,9 +24,17 @@ namespace vorn {
 
 struct store {
   store() = default;
+  store(std::shared_ptr<formula_factory> formula_owner, stop_check stop_request)
+      : formulas(std::move(formula_owner)), stop(std::move(stop_request)) {}
   // The graphs point at vertex_names: a store stays where it was made.
   store(const store&) = delete;
   store& operator=(const store&) = delete;
+
+  // First, so destroyed last: the vertices' formula sets give their nodes
+  // back to it.
+  std::shared_ptr<formula_factory> formulas;
+  // Polled by every step of the decision.
+  stop_check stop;
 
   // Every vertex made in the run, by number; the graphs hold numbers.
   std::deque<vertex> vertices;

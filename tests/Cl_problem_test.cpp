@@ -275,7 +275,11 @@ TEST(Cl_translation, LongProblemsStayShallow) {
     deepest = std::max(deepest, depth);
   }
   EXPECT_LE(deepest, 30);
-  EXPECT_LE(vorn::Parser_formula::parse(formula).elements().front().depth(),
+  vorn::formula_factory formulas;
+  EXPECT_LE(vorn::Parser_formula::parse(formula, formulas)
+                .elements()
+                .front()
+                .depth(),
             60u);
 }
 

@@ -41,17 +41,25 @@ std::string text(const std::vector<formula>& fs) {
   return out + "}";
 }
 
-class ConstructionStore : public ::testing::Test {};
+// Tests of the construction speak of p, q, r and Top.
+class Construction_formulas : public vorn::test_support::Formula_fixture {
+protected:
+  const formula p = P("p");
+  const formula q = P("q");
+  const formula r = P("r");
+  const formula top = T();
+};
+using ConstructionStore = Construction_formulas;
 
-const formula p = formula::prop("p");
-const formula q = formula::prop("q");
-const formula r = formula::prop("r");
-const formula T = formula::top();
 formula neg(formula f) { return formula::neg(f); }
 
 // --- Decomposition -------------------------------------------------------------
 
 using Decomposition = ConstructionStore;
+
+using NextTimeList = Construction_formulas;
+using MoveVectors = Construction_formulas;
+using SuccessorPrestates = Construction_formulas;
 
 TEST_F(Decomposition, FullyExpandedSetsAndTheirOrder) {
   const agent_set a1 = agents({1});
@@ -227,7 +235,7 @@ TEST_F(Decomposition, ExpansionOrdersSetsAndShowsTheirMembers) {
                                formula::disjunction(q, p),
                                formula::disjunction(r, neg(p))};
     for (int i = 0; i < extra; ++i)
-      start.push_back(formula::prop("x" + std::to_string(i)));
+      start.push_back(P("x" + std::to_string(i)));
     std::map<std::size_t, std::vector<formula>> seen;
     Construction::ordered_expansion result = Construction::expand(
         set_of(start), agent_set(),
@@ -302,7 +310,7 @@ void PrintTo(const entry_view& e, std::ostream* os) {
       << Pretty_printer::string_of_formula_line(e.f) << ")";
 }
 
-TEST(NextTimeList, NumberingFromTheGreatestFormulaDown) {
+TEST_F(NextTimeList, NumberingFromTheGreatestFormulaDown) {
   const agent_set a1 = agents({1}), a2 = agents({2});
   const agent_set run_agents = agents({1, 2, 3});
   formula x1p = formula::next(a1, p), x2q = formula::next(a2, q);
@@ -362,7 +370,7 @@ TEST(NextTimeList, NumberingFromTheGreatestFormulaDown) {
   }
 }
 
-TEST(NextTimeList, InsertionGoesBeforeTheFirstGreaterPositiveIndex) {
+TEST_F(NextTimeList, InsertionGoesBeforeTheFirstGreaterPositiveIndex) {
   formula a = formula::next(agents({1}), p);
   formula b = formula::next(agents({1}), q);
   formula c = neg(formula::next(agents({1}), r));
@@ -384,7 +392,7 @@ TEST(NextTimeList, InsertionGoesBeforeTheFirstGreaterPositiveIndex) {
                                      {2, -1, c}}));
 }
 
-TEST(MoveVectors, AllVectorsInTheirOrder) {
+TEST_F(MoveVectors, AllVectorsInTheirOrder) {
   struct Case {
     agent_set run_agents;
     move n;
@@ -418,7 +426,7 @@ TEST(MoveVectors, AllVectorsInTheirOrder) {
   EXPECT_EQ(big.decode(26), (move_vector{{1, 2}, {2, 2}, {3, 2}}));
 }
 
-TEST(MoveVectors, CartesianProductKeepsTheFirstListOutermost) {
+TEST_F(MoveVectors, CartesianProductKeepsTheFirstListOutermost) {
   std::vector<int> l1{1, 2};
   std::vector<std::vector<int>> l2{{3}, {4, 5}};
   EXPECT_EQ(
@@ -459,7 +467,7 @@ std::vector<successor_view> successors(const next_time_list& list,
   return out;
 }
 
-TEST(SuccessorPrestates, WorkedExampleVectorByVector) {
+TEST_F(SuccessorPrestates, WorkedExampleVectorByVector) {
   // Agents 1 and 2; the state holds <<1>>Xp and ~<<1>>Xq.
   const agent_set run_agents = agents({1, 2});
   formula x1p = formula::next(agents({1}), p);
@@ -475,7 +483,7 @@ TEST(SuccessorPrestates, WorkedExampleVectorByVector) {
   const Case cases[] = {
       {{{1, 0}, {2, 0}}, {}, {p}},
       {{{1, 0}, {2, 1}}, {2}, {p, neg(q)}},
-      {{{1, 1}, {2, 0}}, {1}, {T}},
+      {{{1, 1}, {2, 0}}, {1}, {top}},
       {{{1, 1}, {2, 1}}, {1, 2}, {neg(q)}},
   };
   for (const Case& c : cases) {
@@ -492,10 +500,10 @@ TEST(SuccessorPrestates, WorkedExampleVectorByVector) {
   // Each outcome is new; the pair of the greatest vector comes first.
   EXPECT_EQ(successors(list, run_agents, 2, m, l),
             (std::vector<successor_view>{
-                {{neg(q)}, {3}}, {{T}, {2}}, {{p, neg(q)}, {1}}, {{p}, {0}}}));
+                {{neg(q)}, {3}}, {{top}, {2}}, {{p, neg(q)}, {1}}, {{p}, {0}}}));
 }
 
-TEST(SuccessorPrestates, VotesChooseTheNegativeFormula) {
+TEST_F(SuccessorPrestates, VotesChooseTheNegativeFormula) {
   // Two negative entries of the empty coalition: every agent must vote and
   // the votes, summed modulo 2, choose the formula.
   const agent_set run_agents = agents({1, 2});
@@ -520,11 +528,11 @@ TEST(SuccessorPrestates, VotesChooseTheNegativeFormula) {
   EXPECT_EQ(successors(list, run_agents, 3, m, l),
             (std::vector<successor_view>{{{neg(p)}, {4, 8}},
                                          {{neg(q)}, {5, 7}},
-                                         {{T}, {3, 6}},
+                                         {{top}, {3, 6}},
                                          {{r}, {0, 1, 2}}}));
 }
 
-TEST(SuccessorPrestates, SharedOutcomesAndMoveToFrontOrder) {
+TEST_F(SuccessorPrestates, SharedOutcomesAndMoveToFrontOrder) {
   const agent_set run_agents = agents({1, 2});
   formula x1p = formula::next(agents({1}), p);
   formula x1q = formula::next(agents({1}), q);
@@ -532,25 +540,25 @@ TEST(SuccessorPrestates, SharedOutcomesAndMoveToFrontOrder) {
   EXPECT_EQ(successors({{0, -1, x1q}, {1, -1, x1p}}, run_agents, 2, 2, 0),
             (std::vector<successor_view>{{{p}, {2, 3}}, {{q}, {0, 1}}}));
 
-  // Outcomes q, T, q, p over the four vectors: the q pair moves back to the
-  // front when vector 2 joins it, so it ends before the T pair. A coalition
+  // Outcomes q, top, q, p over the four vectors: the q pair moves back to the
+  // front when vector 2 joins it, so it ends before the top pair. A coalition
   // equal to the agent set carries p only when both agents play 1.
   formula x2q = formula::next(agents({2}), q);
   formula x12p = formula::next(agents({2, 1}), p);
   EXPECT_EQ(
       successors({{0, -1, x2q}, {1, -1, x12p}}, run_agents, 2, 2, 0),
-      (std::vector<successor_view>{{{p}, {3}}, {{q}, {0, 2}}, {{T}, {1}}}));
+      (std::vector<successor_view>{{{p}, {3}}, {{q}, {0, 2}}, {{top}, {1}}}));
 }
 
-TEST(SuccessorPrestates, StateWithoutNextTimeFormulasLeadsToTop) {
+TEST_F(SuccessorPrestates, StateWithoutNextTimeFormulasLeadsToTop) {
   const agent_set run_agents = agents({1, 2});
-  formula top_next = formula::next(run_agents, T);
+  formula top_next = formula::next(run_agents, top);
   EXPECT_EQ(successors({{0, -1, top_next}}, run_agents, 1, 1, 0),
-            (std::vector<successor_view>{{{T}, {0}}}));
+            (std::vector<successor_view>{{{top}, {0}}}));
   // Without agents there is one empty vector.
-  EXPECT_EQ(successors({{0, -1, formula::next(agent_set(), T)}}, agent_set(),
+  EXPECT_EQ(successors({{0, -1, formula::next(agent_set(), top)}}, agent_set(),
                        1, 1, 0),
-            (std::vector<successor_view>{{{T}, {0}}}));
+            (std::vector<successor_view>{{{top}, {0}}}));
   // An empty coalition carries its formula into every successor.
   EXPECT_EQ(successors({{0, -1, formula::next(agents({1}), q)},
                         {1, -1, formula::next(agent_set(), p)}},
@@ -558,7 +566,7 @@ TEST(SuccessorPrestates, StateWithoutNextTimeFormulasLeadsToTop) {
             (std::vector<successor_view>{{{p}, {2, 3}}, {{p, q}, {0, 1}}}));
 }
 
-TEST(SuccessorPrestates, MalformedEntriesAreImpossibleCases) {
+TEST_F(SuccessorPrestates, MalformedEntriesAreImpossibleCases) {
   const agent_set run_agents = agents({1});
   auto space = std::make_shared<const move_vector_space>(
       Construction::move_vector_space_of(run_agents, 2));
@@ -583,7 +591,7 @@ TEST(SuccessorPrestates, MalformedEntriesAreImpossibleCases) {
 }
 
 // A negative entry holding a plain proposition has no coalition to read.
-TEST(SuccessorPrestates, NegativeEntryWithoutNextFormulaIsImpossible) {
+TEST_F(SuccessorPrestates, NegativeEntryWithoutNextFormulaIsImpossible) {
   const agent_set run_agents = agents({1});
   auto space = std::make_shared<const move_vector_space>(
       Construction::move_vector_space_of(run_agents, 2));

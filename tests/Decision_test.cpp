@@ -26,7 +26,7 @@ using namespace vorn::test_support;
 
 using namespace vorn;
 
-class Decision_test : public ::testing::Test {
+class Decision_test : public Formula_fixture {
 protected:
   // The store of the last decision, or the one the test builds by hand.
   const store& run() const { return decided.run ? *decided.run : own; }
@@ -67,13 +67,13 @@ protected:
   bool decide(const std::string& text, std::string* printed = nullptr) {
     std::ostringstream out;
     Report::phase_lines phases(out, 0.0);
-    decided = Decision::decide(Parser_formula::parse(text), phases);
+    decided = Decision::decide(formulas, parse(text), phases);
     if (printed)
       *printed = out.str();
     return decided.satisfiable;
   }
 
-  store own;
+  store own{formulas, stop_check()};
   Decision::result decided;
 };
 
@@ -103,8 +103,8 @@ using VertexCreation = Decision_test;
 
 TEST_F(VertexCreation, StateWithoutNextTimeFormulaGetsTheTopNextFormula) {
   const agent_set run_agents = agents({1, 2});
-  formula p = formula::prop("p");
-  formula top_next = formula::next(run_agents, formula::top());
+  formula p = P("p");
+  formula top_next = formula::next(run_agents, T());
 
   auto [s, created] =
       Construction::find_or_make_state(own, set_of({p}), run_agents);
@@ -132,7 +132,7 @@ TEST_F(VertexCreation, StateWithoutNextTimeFormulaGetsTheTopNextFormula) {
 
 TEST_F(VertexCreation, StateFieldsComeFromItsNextTimeFormulas) {
   const agent_set run_agents = agents({1, 2});
-  formula p = formula::prop("p"), q = formula::prop("q");
+  formula p = P("p"), q = P("q");
   formula x1p = formula::next(agents({1}), p);
   formula nx2q = formula::neg(formula::next(agents({2}), q));
   formula_set F = set_of({q, x1p, nx2q, formula::neg(q)});
@@ -157,7 +157,7 @@ TEST_F(VertexCreation, StateFieldsComeFromItsNextTimeFormulas) {
 
 TEST_F(VertexCreation, SetsWithTheSameTextAreOneVertex) {
   // The coalitions written 1,2 and 2,1 are different trees that print alike.
-  formula p = formula::prop("p");
+  formula p = P("p");
   const agent_set run_agents = agents({1, 2});
   formula_set a = set_of({formula::next(agents({1, 2}), p)});
   formula_set b = set_of({formula::next(agents({2, 1}), p)});
@@ -177,7 +177,7 @@ TEST_F(VertexCreation, SetsWithTheSameTextAreOneVertex) {
 }
 
 TEST_F(VertexCreation, PrestatesAreNamedInOrderAndFoundByTheirSet) {
-  formula p = formula::prop("p"), q = formula::prop("q");
+  formula p = P("p"), q = P("q");
   auto [a, created_a] =
       Construction::find_or_make_prestate(own, set_of({p, formula::neg(p)}));
   auto [b, created_b] = Construction::find_or_make_prestate(own, set_of({q}));

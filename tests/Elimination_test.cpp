@@ -29,8 +29,6 @@ using namespace vorn::test_support;
 
 using namespace vorn;
 
-const formula p = formula::prop("p");
-const formula q = formula::prop("q");
 formula neg(formula f) { return formula::neg(f); }
 
 // Line texts of the members, in formula order.
@@ -44,13 +42,17 @@ std::vector<std::string> texts(const formula_set& set) {
 
 // States are made as the construction makes them, over the agents 1 and 2;
 // edges are added by hand.
-class Pruning : public ::testing::Test {
+class Pruning : public Formula_fixture {
 protected:
+  const formula p = P("p");
+  const formula q = P("q");
   const agent_set run_agents = agents({1, 2});
 
   store& run() { return *store_; }
   // Starts again from an empty store.
-  void new_store() { store_ = std::make_unique<store>(); }
+  void new_store() {
+    store_ = std::make_unique<store>(formulas, stop_check());
+  }
 
   // A new state, already a vertex of the run().tableau.
   vertex_id state(std::initializer_list<formula> fs) {
@@ -63,12 +65,12 @@ protected:
   // A state with four move vectors (two next-time formulas, two agents);
   // the tag keeps states apart.
   vertex_id four_vector_state(const std::string& tag) {
-    return state({formula::next(agents({1}), formula::prop("a" + tag)),
-                  formula::next(agents({1}), formula::prop("b" + tag))});
+    return state({formula::next(agents({1}), P("a" + tag)),
+                  formula::next(agents({1}), P("b" + tag))});
   }
   vertex_id prestate(const std::string& tag) {
     vertex_id p = Construction::find_or_make_prestate(
-                      run(), set_of({formula::prop("pre" + tag)}))
+                      run(), set_of({P("pre" + tag)}))
                       .first;
     run().tableau.add_vertex(p);
     return p;
@@ -119,7 +121,7 @@ protected:
   }
 
 private:
-  std::unique_ptr<store> store_ = std::make_unique<store>();
+  std::unique_ptr<store> store_ = std::make_unique<store>(formulas, stop_check());
 };
 
 using edge_list =
@@ -309,13 +311,13 @@ protected:
   const formula x2q = formula::next(agents({2}), q);
 
   vertex_id waiting(const std::string& tag) {
-    return state({xi, next_xi, x2q, formula::prop("w" + tag)});
+    return state({xi, next_xi, x2q, P("w" + tag)});
   }
   vertex_id fulfilling(const std::string& tag) {
-    return state({xi, p, formula::prop("f" + tag)});
+    return state({xi, p, P("f" + tag)});
   }
   vertex_id without_xi(const std::string& tag) {
-    return state({q, formula::prop("o" + tag)});
+    return state({q, P("o" + tag)});
   }
   static bool agent1_plays_1(const move_vector& v) { return v[0].second == 1; }
   static bool agent1_plays_0(const move_vector& v) { return v[0].second == 0; }
@@ -406,10 +408,10 @@ TEST_F(RuleE3, NegatedAlwaysOfTheWholeAgentSetNeedsEveryVector) {
   const formula entry = formula::next(agent_set(), nag);
   const formula x1q = formula::next(agents({1}), q);
   auto waiting_state = [&](const std::string& tag) {
-    return state({nag, entry, x1q, formula::prop("w" + tag)});
+    return state({nag, entry, x1q, P("w" + tag)});
   };
   auto fulfilling_state = [&](const std::string& tag) {
-    return state({nag, neg(p), formula::prop("f" + tag)});
+    return state({nag, neg(p), P("f" + tag)});
   };
 
   vertex_id s = waiting_state("s");
@@ -432,7 +434,7 @@ TEST_F(RuleE3, NegatedAlwaysOfACoalitionNeedsEveryMoveOfTheCoalition) {
   const formula nag = neg(ag);
   const formula entry = neg(formula::next(agents({1}), ag));
   auto waiting_state = [&](const std::string& tag) {
-    return state({nag, entry, x2q, formula::prop("w" + tag)});
+    return state({nag, entry, x2q, P("w" + tag)});
   };
   vertex_id good = waiting_state("good");
   vertex_id bad = waiting_state("bad");
@@ -456,7 +458,7 @@ TEST_F(RuleE3, NegatedAlwaysVotesMustChooseTheEntry) {
   const formula entry = neg(formula::next(agents({1}), ag));
   const formula other = neg(formula::next(agents({1}), q));
   auto waiting_state = [&](const std::string& tag) {
-    return state({nag, entry, other, x2q, formula::prop("w" + tag)});
+    return state({nag, entry, other, x2q, P("w" + tag)});
   };
   vertex_id good = waiting_state("good");
   vertex_id bad = waiting_state("bad");

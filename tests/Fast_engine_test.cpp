@@ -162,9 +162,10 @@ TEST(FastEngine, DecidesOnTwoThreadsAtOnce) {
       "<<>>G(~(a /\\ b) /\\ ~(a /\\ c) /\\ ~(b /\\ c))",
       "~<<1>>G p /\\ <<>>G(p \\/ q) /\\ <<2>>q U r",
   };
+  formula_factory formulas;
   std::vector<solver::closure> closures;
   for (const auto& t : texts)
-    closures.push_back(solver::translate(Parser_formula::parse(t)));
+    closures.push_back(solver::translate(Parser_formula::parse(t, formulas)));
   std::vector<bool> sequential;
   for (const auto& c : closures)
     sequential.push_back(solver::decide(c).satisfiable);
@@ -182,7 +183,9 @@ TEST(FastEngine, DecidesOnTwoThreadsAtOnce) {
 
 // The successor sets of one state, as sorted lists of body texts.
 std::vector<std::vector<std::string>> obligations_of(const std::string& text) {
-  const solver::closure c = solver::translate(Parser_formula::parse(text));
+  formula_factory formulas;
+  const solver::closure c =
+      solver::translate(Parser_formula::parse(text, formulas));
   std::vector<std::int32_t> nexts;
   for (std::int32_t id : c.input) {
     solver::node_kind k = c.nodes[static_cast<std::size_t>(id)].kind;
@@ -232,8 +235,9 @@ TEST(SuccessorObligations, FollowTheOneStepRule) {
 // ~<<1>>X of ~<<1>>G p), and agents 2, 3 cannot keep p for ever while they
 // enforce q.
 TEST(SuccessorObligations, KeepThoseThatPursueAnEventuality) {
+  formula_factory formulas;
   const solver::closure c = solver::translate(Parser_formula::parse(
-      "~<<1>>X<<1>>G p ; ~<<2,3>>X<<1>>G p ; <<2,3>>X q"));
+      "~<<1>>X<<1>>G p ; ~<<2,3>>X<<1>>G p ; <<2,3>>X q", formulas));
   ASSERT_EQ(c.eventualities.size(), 1u);
   const std::int32_t eventuality = c.eventualities[0].node;
   const std::int32_t unfolding =

@@ -23,9 +23,8 @@ using vorn::formula;
 using vorn::formula_set;
 using vorn::kind;
 
-class Formula_test : public ::testing::Test {};
+class Formula_test : public vorn::test_support::Formula_fixture {};
 
-formula T() { return formula::top(); }
 
 int sign(int c) { return (c > 0) - (c < 0); }
 

@@ -6,6 +6,8 @@
 #include "model/Model_builder.hpp"
 #include "model/Model_checker.hpp"
 
+#include "Test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -15,15 +17,6 @@ namespace {
 
 using namespace vorn;
 using namespace vorn::model;
-
-formula parsed(const char* text) { return Parser_formula::parse(text).smallest(); }
-
-formula_set set_of(std::initializer_list<const char*> texts) {
-  formula_set s;
-  for (const char* t : texts)
-    s = s.insert(parsed(t));
-  return s;
-}
 
 // Prestates are numbered by hand: the same number for the same set and
 // states.
@@ -40,8 +33,17 @@ tableau_state state(const char* name, const formula_set& formulae,
   return {name, formulae, eventualities, {moves}, std::move(successors)};
 }
 
-class Model_builder : public ::testing::Test {
+class Model_builder : public test_support::Formula_fixture {
 protected:
+  formula parsed(const char* text) const { return parse(text).smallest(); }
+
+  formula_set set_of(std::initializer_list<const char*> texts) const {
+    formula_set s;
+    for (const char* t : texts)
+      s = s.insert(parsed(t));
+    return s;
+  }
+
   // The lists the tableaux view: eventualities and move vectors.
   const std::vector<formula> eventually{parsed("<<1>>F p")};
   const std::vector<formula> nothing;

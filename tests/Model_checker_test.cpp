@@ -5,6 +5,8 @@
 #include "model/Model_checker.hpp"
 #include "model/Model_json.hpp"
 
+#include "Test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -114,38 +116,40 @@ const std::vector<truth_case> truth_cases{
     {no_agents, "p -> <<>>X ~p", {true, true, true}},
 };
 
-TEST(Model_checker, TruthValuesWorkedOutByHand) {
+class Model_checker : public vorn::test_support::Formula_fixture {};
+
+TEST_F(Model_checker, TruthValuesWorkedOutByHand) {
   for (const truth_case& c : truth_cases) {
     SCOPED_TRACE(c.formula);
     game_model m = read_model_json(c.model);
     model_checker checker(m);
-    EXPECT_EQ(checker.states_where(Parser_formula::parse(c.formula)), c.holds);
+    EXPECT_EQ(checker.states_where(parse(c.formula)), c.holds);
   }
 }
 
-TEST(Model_checker, SetOfFormulasHoldsWhereEveryMemberHolds) {
+TEST_F(Model_checker, SetOfFormulasHoldsWhereEveryMemberHolds) {
   game_model m = read_model_json(two_steps);
   model_checker checker(m);
-  EXPECT_EQ(checker.states_where(Parser_formula::parse("p ; <<1>>X q")),
+  EXPECT_EQ(checker.states_where(parse("p ; <<1>>X q")),
             (state_set{false, true, false, false}));
-  EXPECT_TRUE(checker.holds_initially(formula::top()));
-  EXPECT_FALSE(checker.holds_initially(formula::prop("q")));
+  EXPECT_TRUE(checker.holds_initially(T()));
+  EXPECT_FALSE(checker.holds_initially(P("q")));
 }
 
-TEST(Model_checker, PropositionTheModelDoesNotListIsFalseEverywhere) {
+TEST_F(Model_checker, PropositionTheModelDoesNotListIsFalseEverywhere) {
   game_model m = read_model_json(pennies);
   model_checker checker(m);
-  EXPECT_EQ(checker.states_where(Parser_formula::parse("r")),
+  EXPECT_EQ(checker.states_where(parse("r")),
             (state_set{false, false, false}));
-  EXPECT_EQ(checker.states_where(Parser_formula::parse("<<1,2>>G ~r")),
+  EXPECT_EQ(checker.states_where(parse("<<1,2>>G ~r")),
             (state_set{true, true, true}));
 }
 
-TEST(Model_checker, AgentMissingFromTheModelIsNamed) {
+TEST_F(Model_checker, AgentMissingFromTheModelIsNamed) {
   game_model m = read_model_json(pennies);
   model_checker checker(m);
   try {
-    checker.states_where(Parser_formula::parse("p /\\ <<1>>F <<2,3>>X p"));
+    checker.states_where(parse("p /\\ <<1>>F <<2,3>>X p"));
     FAIL() << "no error";
   } catch (const unknown_agent_error& e) {
     EXPECT_STREQ(e.what(), "agent 3 of the formula is not an agent of the "
@@ -153,13 +157,13 @@ TEST(Model_checker, AgentMissingFromTheModelIsNamed) {
   }
   game_model bare = read_model_json(no_agents);
   model_checker bare_checker(bare);
-  EXPECT_THROW(bare_checker.states_where(Parser_formula::parse("<<0>>X p")),
+  EXPECT_THROW(bare_checker.states_where(parse("<<0>>X p")),
                unknown_agent_error);
 }
 
 // A long path needs as many rounds of the fixpoint as it has states: each
 // state is decided only after its successor.
-TEST(Model_checker, EventualityAtTheEndOfALongPath) {
+TEST_F(Model_checker, EventualityAtTheEndOfALongPath) {
   game_model m;
   m.agents = {1};
   m.propositions = {"p"};
@@ -174,15 +178,15 @@ TEST(Model_checker, EventualityAtTheEndOfALongPath) {
   validate(m);
   model_checker checker(m);
   const state_set& agent_can = checker.states_where(
-      Parser_formula::parse("<<1>>F p").smallest());
+      parse("<<1>>F p").smallest());
   EXPECT_EQ(agent_can, state_set(n, true));
   const state_set& fate = checker.states_where(
-      Parser_formula::parse("<<>>F p").smallest());
+      parse("<<>>F p").smallest());
   EXPECT_FALSE(fate[0]);
   EXPECT_FALSE(fate[n - 2]);
   EXPECT_TRUE(fate[n - 1]);
   const state_set& stays = checker.states_where(
-      Parser_formula::parse("<<1>>G ~p").smallest());
+      parse("<<1>>G ~p").smallest());
   EXPECT_TRUE(stays[n - 2]); // agent 1 stays short of the end for ever
   EXPECT_FALSE(stays[n - 1]);
 }

@@ -60,8 +60,9 @@ struct model_outcome {
 
 model_outcome model_of(const std::string& text) {
   model_outcome o;
-  formula_set input = Parser_formula::parse(text);
-  Decision::result decided = Decision::decide(input);
+  auto formulas = std::make_shared<formula_factory>();
+  formula_set input = Parser_formula::parse(text, *formulas);
+  Decision::result decided = Decision::decide(formulas, input);
   o.satisfiable = decided.satisfiable;
   if (!o.satisfiable)
     return o;
@@ -117,7 +118,8 @@ TEST(Model_construction, EverySatisfiableFormulaGetsACertifiedModel) {
 // told as the problem.
 model_outcome fast_model_of(const std::string& text) {
   model_outcome o;
-  formula_set input = Parser_formula::parse(text);
+  formula_factory formulas;
+  formula_set input = Parser_formula::parse(text, formulas);
   const solver::closure c = solver::translate(input);
   const solver::fast_result r = solver::decide(c, true);
   o.satisfiable = r.satisfiable;
@@ -156,7 +158,8 @@ TEST(Model_construction, TheFastEngineGivesACertifiedModelToo) {
   // and one vote for each negative one: 3 moves each here, not the 4 that
   // every agent would have for every formula.
   const char* fan = "<<1>>X p /\\ <<2>>X q /\\ ~<<1>>X r /\\ ~<<2>>X s";
-  formula_set input = Parser_formula::parse(fan);
+  formula_factory formulas;
+  formula_set input = Parser_formula::parse(fan, formulas);
   const solver::closure c = solver::translate(input);
   const solver::fast_result r = solver::decide(c, true);
   ASSERT_TRUE(r.satisfiable);

@@ -6,6 +6,8 @@
 #include "model/Model_json.hpp"
 #include "model/Model_shrink.hpp"
 
+#include "Test_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,7 +76,9 @@ const std::vector<shrink_case> shrink_cases{
      {{1, 1}, {2}, {2}}},
 };
 
-TEST(Model_shrink, DropsAndMergesStates) {
+class Model_shrink : public vorn::test_support::Formula_fixture {};
+
+TEST_F(Model_shrink, DropsAndMergesStates) {
   for (const shrink_case& c : shrink_cases) {
     SCOPED_TRACE(c.what);
     game_model small = shrink(read_model_json(c.model));
@@ -92,7 +96,7 @@ TEST(Model_shrink, DropsAndMergesStates) {
 }
 
 // Every formula keeps its truth value at the initial state.
-TEST(Model_shrink, FormulasKeepTheirValueAtTheInitialState) {
+TEST_F(Model_shrink, FormulasKeepTheirValueAtTheInitialState) {
   const std::vector<const char*> formulas{
       "p",           "<<1>>X p",        "<<2>>X p",        "<<1,2>>X p",
       "<<>>F p",     "<<1>>G ~p",       "<<1>>~p U p",   "~<<2>>F p",
@@ -113,7 +117,7 @@ TEST(Model_shrink, FormulasKeepTheirValueAtTheInitialState) {
     };
     for (const char* text : formulas) {
       SCOPED_TRACE(text);
-      formula_set f = Parser_formula::parse(text);
+      formula_set f = parse(text);
       EXPECT_EQ(initial_value(before, big, f), initial_value(after, small, f));
     }
   }

@@ -31,7 +31,19 @@ namespace Lexer_formula = vorn::Lexer_formula;
 namespace Parser_formula = vorn::Parser_formula;
 using Lexer_formula::token_kind;
 
-class Parser_formula_test : public ::testing::Test {};
+class Parser_formula_test : public vorn::test_support::Formula_fixture {
+protected:
+  // The one formula of a text that must parse.
+  formula parse_one(const std::string& text) const {
+    formula_set s = parse(text);
+    EXPECT_EQ(s.size(), 1u) << text;
+    return s.smallest();
+  }
+  std::vector<Parser_formula::conjunct>
+  parse_conjuncts(const std::string& text) const {
+    return Parser_formula::parse_conjuncts(text, *formulas);
+  }
+};
 
 formula Et(formula a, formula b) { return formula::conjunction(a, b); }
 formula Ou(formula a, formula b) { return formula::disjunction(a, b); }
@@ -62,8 +74,9 @@ const char* name_of(outcome o) {
 }
 
 outcome parse_outcome(const std::string& text) {
+  vorn::formula_factory formulas;
   try {
-    Parser_formula::parse(text);
+    Parser_formula::parse(text, formulas);
     return outcome::ok;
   } catch (const Lexer_formula::Error&) {
     return outcome::lexing;
@@ -76,13 +89,6 @@ outcome parse_outcome(const std::string& text) {
   } catch (...) {
     return outcome::other;
   }
-}
-
-// The one formula of a text that must parse.
-formula parse_one(const std::string& text) {
-  formula_set s = Parser_formula::parse(text);
-  EXPECT_EQ(s.size(), 1u) << text;
-  return s.smallest();
 }
 
 // Kinds and values of all tokens of a text, as one readable line.
@@ -275,7 +281,7 @@ TEST_F(Parser_formula_test, FormulaListsBecomeSets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    formula_set s = Parser_formula::parse(c.text);
+    formula_set s = parse(c.text);
     EXPECT_TRUE(s.elements() == c.members);
     EXPECT_EQ(set_shape(set_shape, s.root()), c.set_shape);
   }
@@ -397,7 +403,7 @@ TEST_F(Parser_formula_test, FailuresTellWhereReadingStopped) {
     std::optional<std::size_t> position;
     outcome got = outcome::ok;
     try {
-      Parser_formula::parse(c.text);
+      parse(c.text);
     } catch (const Lexer_formula::Error& e) {
       got = outcome::lexing;
       position = e.position;
@@ -509,12 +515,12 @@ TEST_F(Parser_formula_test, AllPreselectedFormulasParse) {
     const Case& c = cases[i];
     SCOPED_TRACE("formula " + std::to_string(i + 1) + ": " + c.text);
     formula_set s;
-    ASSERT_NO_THROW(s = Parser_formula::parse(c.text));
+    ASSERT_NO_THROW(s = parse(c.text));
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(vorn::Pretty_printer::string_of_formulae_line(s), c.line);
     // The printed text reads back to a formula with the same text.
     EXPECT_EQ(vorn::Pretty_printer::string_of_formulae_line(
-                  Parser_formula::parse(c.line)),
+                  parse(c.line)),
               c.line);
   }
 }
@@ -551,9 +557,9 @@ TEST_F(Parser_formula_test, NestingLimitOnNegations) {
   EXPECT_TRUE(peel(f, kind::Neg, levels) == P("p"));
   EXPECT_EQ(levels, accepted_depth);
 
-  EXPECT_THROW(Parser_formula::parse(std::string(refused_depth, '~') + "p"),
+  EXPECT_THROW(parse(std::string(refused_depth, '~') + "p"),
                Parser_formula::Nesting_limit);
-  EXPECT_THROW(Parser_formula::parse(std::string(refused_depth, '~')),
+  EXPECT_THROW(parse(std::string(refused_depth, '~')),
                Parser_formula::Nesting_limit);
   // Nothing of a refused text stays behind.
   EXPECT_TRUE(parse_one("~(p)") == N(P("p")));
@@ -576,7 +582,7 @@ TEST_F(Parser_formula_test, NestingLimitOnParentheses) {
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.what);
-    EXPECT_THROW(Parser_formula::parse(c.text), Parser_formula::Nesting_limit);
+    EXPECT_THROW(parse(c.text), Parser_formula::Nesting_limit);
   }
 }
 
@@ -586,9 +592,9 @@ TEST_F(Parser_formula_test, NestingLimitOnCoalitions) {
   EXPECT_TRUE(peel(f, kind::Next, levels) == P("q"));
   EXPECT_EQ(levels, accepted_depth);
 
-  EXPECT_THROW(Parser_formula::parse(repeat("<<1>>X", refused_depth) + "q"),
+  EXPECT_THROW(parse(repeat("<<1>>X", refused_depth) + "q"),
                Parser_formula::Nesting_limit);
-  EXPECT_THROW(Parser_formula::parse(repeat("<<1>>pU", refused_depth) + "q"),
+  EXPECT_THROW(parse(repeat("<<1>>pU", refused_depth) + "q"),
                Parser_formula::Nesting_limit);
 }
 
@@ -641,10 +647,12 @@ TEST_F(Parser_formula_test, ConjunctsAndTheirSpans) {
       {"after an implication", "p -> q /\\ r", {{0, 11}}},
       {"a disjunction of conjunctions in parentheses",
        "((p /\\ q) \\/ r) /\\ s", {{0, 15}, {19, 20}}},
+      {"a conjunction in parentheses left of a disjunction",
+       "(p /\\ q) \\/ r ; s", {{0, 13}, {16, 17}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto conjuncts = Parser_formula::parse_conjuncts(c.text);
+    const auto conjuncts = parse_conjuncts(c.text);
     EXPECT_EQ(spans_of(conjuncts), c.spans);
     // Each written conjunct reads back as the formula it stands for.
     for (const auto& cj : conjuncts) {
@@ -658,14 +666,14 @@ TEST_F(Parser_formula_test, ConjunctsAndTheirSpans) {
 // conjoined back in the order read, they give each formula of the list.
 TEST_F(Parser_formula_test, ConjunctsConjoinToTheFormulas) {
   const std::string text = "p /\\ (q /\\ r) ; (p \\/ q) /\\ ~r /\\ s ; <<1>>Xp";
-  const auto conjuncts = Parser_formula::parse_conjuncts(text);
+  const auto conjuncts = parse_conjuncts(text);
   ASSERT_EQ(conjuncts.size(), 7u);
   const formula p = P("p"), q = P("q"), r = P("r"), s = P("s");
   EXPECT_TRUE(conjuncts[1].value == q && conjuncts[2].value == r);
   EXPECT_TRUE(conjuncts[3].value == Ou(p, q));
   EXPECT_TRUE(Et(Et(conjuncts[3].value, conjuncts[4].value),
                  conjuncts[5].value) == Et(Et(Ou(p, q), N(r)), s));
-  formula_set whole = Parser_formula::parse(text);
+  formula_set whole = parse(text);
   EXPECT_TRUE(whole.contains(Et(p, Et(q, r))));
   EXPECT_TRUE(whole.contains(Et(Et(Ou(p, q), N(r)), s)));
   EXPECT_TRUE(whole.contains(conjuncts[6].value));
@@ -707,8 +715,8 @@ TEST_F(Parser_formula_test, ConjunctsFailExactlyAsParse) {
   }
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.size() > 40 ? text.substr(0, 40) + "..." : text);
-    EXPECT_EQ(failure_of(Parser_formula::parse_conjuncts, text),
-              failure_of(Parser_formula::parse, text));
+    EXPECT_EQ(failure_of([&](const std::string& t) { parse_conjuncts(t); }, text),
+              failure_of([&](const std::string& t) { parse(t); }, text));
   }
 }
 

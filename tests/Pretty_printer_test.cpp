@@ -24,13 +24,14 @@ using vorn::formula;
 using vorn::formula_set;
 namespace Pretty_printer = vorn::Pretty_printer;
 
-class Pretty_printer_test : public ::testing::Test {};
-
-formula parse_one(const std::string& text) {
-  formula_set s = vorn::Parser_formula::parse(text);
-  EXPECT_EQ(s.size(), 1u) << text;
-  return s.smallest();
-}
+class Pretty_printer_test : public vorn::test_support::Formula_fixture {
+protected:
+  formula parse_one(const std::string& text) const {
+    formula_set s = parse(text);
+    EXPECT_EQ(s.size(), 1u) << text;
+    return s.smallest();
+  }
+};
 
 std::string repeat(const std::string& s, std::size_t n) {
   std::string out;
@@ -137,8 +138,7 @@ TEST_F(Pretty_printer_test, ParsedFormulasInBothNotations) {
 
 TEST_F(Pretty_printer_test, FormulasHoldingTop) {
   // Top cannot be written; it comes from the construction phase.
-  const formula T = formula::top(), p = formula::prop("p"),
-                q = formula::prop("q");
+  const formula top = T(), p = P("p"), q = P("q");
   struct Case {
     const char* what;
     formula f;
@@ -146,20 +146,20 @@ TEST_F(Pretty_printer_test, FormulasHoldingTop) {
     std::string web;
   };
   const Case cases[] = {
-      {"Top", T, "T", "&#x22A4"},
-      {"next Top", formula::next(written({1}), T), "<<1>>XT",
+      {"Top", top, "T", "&#x22A4"},
+      {"next Top", formula::next(written({1}), top), "<<1>>XT",
        "&#x300a;1&#x300b;&#x25EF;&#x22A4"},
-      {"negated Top", formula::neg(T), "~T", "&not;&#x22A4"},
-      {"Top in a conjunction", formula::conjunction(T, p), "T/\\p",
+      {"negated Top", formula::neg(top), "~T", "&not;&#x22A4"},
+      {"Top in a conjunction", formula::conjunction(top, p), "T/\\p",
        "&#x22A4&and;p"},
-      {"implication from Top", formula::disjunction(formula::neg(T), p), "T->p",
+      {"implication from Top", formula::disjunction(formula::neg(top), p), "T->p",
        "&#x22A4&rarr;p"},
-      {"Top as second operand of until", formula::until(written({1}), p, T),
+      {"Top as second operand of until", formula::until(written({1}), p, top),
        "<<1>>pUT", "&#x300a;1&#x300b;p&#x0544;&#x22A4"},
-      {"eventually Top", formula::eventually(written({}), T), "<<>>FT",
+      {"eventually Top", formula::eventually(written({}), top), "<<>>FT",
        "&#x300a;&empty;&#x300b;&loz;&#x22A4"},
       {"until from a negated Top is no eventuality",
-       formula::until(written({1}), formula::neg(T), p), "<<1>>(~T)Up",
+       formula::until(written({1}), formula::neg(top), p), "<<1>>(~T)Up",
        "&#x300a;1&#x300b;(&not;&#x22A4)&#x0544;p"},
       {"eventuality as until operand",
        formula::until(written({2}), formula::eventually(written({1}), p), q),
@@ -261,7 +261,7 @@ TEST_F(Pretty_printer_test, FormulaSetsInFormulaOrderJoinedBySemicolons) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    formula_set s = vorn::Parser_formula::parse(c.text);
+    formula_set s = parse(c.text);
     EXPECT_EQ(Pretty_printer::string_of_formulae_line(s), c.line);
     EXPECT_EQ(Pretty_printer::string_of_formulae(s), c.web);
   }
@@ -280,8 +280,8 @@ TEST_F(Pretty_printer_test, SetsDifferingOnlyInShapeOrGroupingShareTheirKey) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.a + "  vs  " + c.b);
-    formula_set sa = vorn::Parser_formula::parse(c.a);
-    formula_set sb = vorn::Parser_formula::parse(c.b);
+    formula_set sa = parse(c.a);
+    formula_set sb = parse(c.b);
     ASSERT_FALSE(formula_set::content_equal(sa, sb)); // different values
     EXPECT_EQ(Pretty_printer::string_of_formulae(sa),
               Pretty_printer::string_of_formulae(sb));
@@ -295,8 +295,8 @@ TEST_F(Pretty_printer_test, DeeplyNestedFormulasPrint) {
   // of the depth; a few thousand levels are enough to show that the
   // printers do not give up on deep formulas.
   const std::size_t depth = 3000;
-  formula negs = formula::prop("p");
-  formula nexts = formula::prop("q");
+  formula negs = P("p");
+  formula nexts = P("q");
   for (std::size_t i = 0; i < depth; ++i) {
     negs = formula::neg(negs);
     nexts = formula::next(written({1}), nexts);

@@ -20,14 +20,16 @@ using vorn::formula;
 using vorn::propositions_of;
 using names = std::vector<std::string>;
 
-TEST(Propositions, EveryOperatorIsLookedUnder) {
+class Propositions : public vorn::test_support::Formula_fixture {};
+
+TEST_F(Propositions, EveryOperatorIsLookedUnder) {
   const formula p = P("p"), q = P("q"), r2 = P("r2"), a = P("a");
   const struct {
     const char* what;
     formula f;
     names expected;
   } cases[] = {
-      {"top", formula::top(), {}},
+      {"top", T(), {}},
       {"a proposition", p, {"p"}},
       {"negation, next", N(X({1}, q)), {"q"}},
       {"always, conjunction", G({1, 2}, formula::conjunction(r2, p)),
@@ -44,13 +46,13 @@ TEST(Propositions, EveryOperatorIsLookedUnder) {
     EXPECT_EQ(propositions_of(c.f), c.expected) << c.what;
 }
 
-TEST(Propositions, SetsJoinTheirMembers) {
+TEST_F(Propositions, SetsJoinTheirMembers) {
   EXPECT_EQ(propositions_of(set_of({P("q"), N(P("p")), X({1}, P("q"))})),
             (names{"p", "q"}));
   EXPECT_EQ(propositions_of(vorn::formula_set()), names{});
 }
 
-TEST(Propositions, DeepFormulasNeedNoDeepRecursion) {
+TEST_F(Propositions, DeepFormulasNeedNoDeepRecursion) {
   formula f = P("deep");
   for (int i = 0; i < 200000; ++i)
     f = i % 2 ? N(f) : X({1}, f);

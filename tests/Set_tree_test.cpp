@@ -24,7 +24,7 @@ using vorn::agent_set;
 using vorn::formula;
 using vorn::formula_set;
 
-class Set_tree_test : public ::testing::Test {};
+class Set_tree_test : public vorn::test_support::Formula_fixture {};
 
 // "(left,elem,right,height)", "_" for the empty tree.
 template <class Node, class Show>
@@ -200,9 +200,9 @@ TEST_F(Set_tree_test, InsertingAMemberReturnsTheSameTree) {
     EXPECT_EQ(shape(t), before);
   }
 
-  formula p = formula::prop("p"), q = formula::prop("q");
+  formula p = P("p"), q = P("q");
   formula_set fs = formula_set().insert(q).insert(p);
-  formula_set again = fs.insert(formula::prop("p"));
+  formula_set again = fs.insert(P("p"));
   EXPECT_EQ(again.root(), fs.root());
   EXPECT_EQ(shape(again), "((_,p,_,1),q,_,2)");
 }
@@ -233,7 +233,7 @@ TEST_F(Set_tree_test, FormulaSetsAreShapedByTheFormulaOrder) {
   // Names in the formula order: p < p1 < pa < q.
   formula_set s;
   for (const char* name : {"q", "pa", "p1", "p"})
-    s = s.insert(formula::prop(name));
+    s = s.insert(P(name));
   EXPECT_EQ(shape(s), "(((_,p,_,1),p1,_,2),pa,(_,q,_,1),3)");
 }
 
@@ -310,8 +310,8 @@ TEST_F(Set_tree_test, OrderTokensCompareAsTheTreesDo) {
 }
 
 TEST_F(Set_tree_test, ContentOperationsOfFormulaSets) {
-  formula p = formula::prop("p"), q = formula::prop("q"),
-          r = formula::prop("r");
+  formula p = P("p"), q = P("q"),
+          r = P("r");
   formula_set pq_one = formula_set().insert(p).insert(q);
   formula_set pq_two = formula_set().insert(q).insert(p);
   EXPECT_NE(formula_set::tree_compare(pq_one, pq_two), 0);

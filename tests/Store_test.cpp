@@ -34,6 +34,8 @@ using Store = Store_test;
 
 // --- Counters and names ----------------------------------------------------
 
+class FormulaPredicates : public vorn::test_support::Formula_fixture {};
+
 TEST_F(Store, NameGeneratorsNumberStatesAndPrestatesSeparately) {
   EXPECT_EQ(run.new_state_name(), "S1");
   EXPECT_EQ(run.new_state_name(), "S2");
@@ -313,7 +315,7 @@ TEST_F(Store, CopyTakesEdgesWithTheirLabelsButNotLoneVertices) {
 TEST_F(Store, AStoreOfItsOwnSharesNothingWithAnother) {
   vertex_id p = add_record(run, "P1", "Prestate");
   vertex_id s = add_record(run, "S1", "State");
-  formula p_atom = formula::prop("p");
+  formula p_atom = P("p");
   formula ev = formula::eventually(agents({1}), p_atom);
   run.tableau.add_edge(p, s);
   run.pretableau.add_edge(p, s);
@@ -338,20 +340,20 @@ TEST_F(Store, VertexTableFindsEveryKeyAndOnlyThose) {
   vertex_table table;
   std::vector<formula_set> sets;
   for (int i = 0; i < 3000; ++i)
-    sets.push_back(set_of({formula::prop("p" + std::to_string(i)),
-                           formula::prop("q")}));
+    sets.push_back(set_of({P("p" + std::to_string(i)),
+                           P("q")}));
   for (std::size_t i = 0; i < sets.size(); ++i)
     table.emplace(key_of(sets[i]), static_cast<vertex_id>(i));
   table.emplace(key_of(sets[7]), 99999);
   EXPECT_EQ(table.size(), sets.size());
   for (std::size_t i = 0; i < sets.size(); ++i)
     ASSERT_EQ(table.find(key_of(sets[i])), static_cast<vertex_id>(i));
-  EXPECT_FALSE(table.find(key_of(set_of({formula::prop("q")}))));
-  EXPECT_EQ(table.count(key_of(set_of({formula::prop("p1")}))), 0u);
+  EXPECT_FALSE(table.find(key_of(set_of({P("q")}))));
+  EXPECT_EQ(table.count(key_of(set_of({P("p1")}))), 0u);
 
   // <<1,2>>Xp and <<2,1>>Xp differ as trees but print the same.
-  formula one = formula::next(written({1, 2}), formula::prop("p"));
-  formula other = formula::next(written({2, 1}), formula::prop("p"));
+  formula one = formula::next(written({1, 2}), P("p"));
+  formula other = formula::next(written({2, 1}), P("p"));
   ASSERT_NE(one, other);
   table.emplace(key_of(set_of({one})), 5000);
   EXPECT_EQ(table.find(key_of(set_of({other}))), vertex_id{5000});
@@ -361,9 +363,9 @@ TEST_F(Store, VertexTableFindsEveryKeyAndOnlyThose) {
 }
 
 TEST_F(Store, EventualityTableListsStatesMostRecentFirst) {
-  formula ev = formula::eventually(agents({1}), formula::prop("p"));
-  formula other = formula::until(agents({1}), formula::prop("q"),
-                                 formula::prop("p"));
+  formula ev = formula::eventually(agents({1}), P("p"));
+  formula other = formula::until(agents({1}), P("q"),
+                                 P("p"));
   run.eventualities.add(ev, 3);
   run.eventualities.add(other, 9);
   run.eventualities.add(ev, 1);
@@ -376,14 +378,14 @@ TEST_F(Store, EventualityTableListsStatesMostRecentFirst) {
 
 // --- Predicates --------------------------------------------------------------
 
-TEST(FormulaPredicates, SearchAgentsCollectsEveryCoalition) {
-  formula p = formula::prop("p"), q = formula::prop("q");
+TEST_F(FormulaPredicates, SearchAgentsCollectsEveryCoalition) {
+  formula p = P("p"), q = P("q");
   struct Case {
     formula f;
     std::vector<agent> expected;
   };
   const Case cases[] = {
-      {formula::top(), {}},
+      {T(), {}},
       {p, {}},
       {formula::next(agent_set(), p), {}},
       {formula::until(agents({1, 2}), p, formula::next(agents({3}), q)),
@@ -406,15 +408,15 @@ TEST(FormulaPredicates, SearchAgentsCollectsEveryCoalition) {
   EXPECT_EQ(agents_of_set(gamma).elements(), (std::vector<agent>{2, 5}));
 }
 
-TEST(FormulaPredicates, PrimitiveFormulas) {
-  formula p = formula::prop("p"), q = formula::prop("q");
+TEST_F(FormulaPredicates, PrimitiveFormulas) {
+  formula p = P("p"), q = P("q");
   const agent_set run_agents = agents({1, 2});
   struct Case {
     formula f;
     bool primitive;
   };
   const Case cases[] = {
-      {formula::top(), true},
+      {T(), true},
       {p, true},
       {formula::neg(p), true},
       {formula::next(agents({1}), p), true},
@@ -425,7 +427,7 @@ TEST(FormulaPredicates, PrimitiveFormulas) {
       // The whole agent set, in either tree shape: content decides.
       {formula::neg(formula::next(agents({1, 2}), p)), false},
       {formula::neg(formula::next(agents({2, 1}), p)), false},
-      {formula::neg(formula::top()), false},
+      {formula::neg(T()), false},
       {formula::neg(formula::neg(p)), false},
       {formula::neg(formula::conjunction(p, q)), false},
       {formula::neg(formula::always(agents({1}), p)), false},
@@ -444,8 +446,8 @@ TEST(FormulaPredicates, PrimitiveFormulas) {
       agent_set(), formula::neg(formula::next(agent_set(), p))));
 }
 
-TEST(FormulaPredicates, InconsistencyIsAFormulaNextToItsNegation) {
-  formula p = formula::prop("p"), q = formula::prop("q");
+TEST_F(FormulaPredicates, InconsistencyIsAFormulaNextToItsNegation) {
+  formula p = P("p"), q = P("q");
   formula x12 = formula::next(agents({1, 2}), p);
   formula x21 = formula::next(agents({2, 1}), p);
   struct Case {
@@ -460,8 +462,8 @@ TEST(FormulaPredicates, InconsistencyIsAFormulaNextToItsNegation) {
        true},
       {"one conjunction p/\\~p",
        set_of({formula::conjunction(p, formula::neg(p))}), false},
-      {"~T without T", set_of({formula::neg(formula::top())}), false},
-      {"T and ~T", set_of({formula::top(), formula::neg(formula::top())}),
+      {"~T without T", set_of({formula::neg(T())}), false},
+      {"T and ~T", set_of({T(), formula::neg(T())}),
        true},
       {"p and ~q", set_of({p, formula::neg(q)}), false},
       {"next formulas of equal content, other shapes",
@@ -474,8 +476,8 @@ TEST(FormulaPredicates, InconsistencyIsAFormulaNextToItsNegation) {
   }
 }
 
-TEST(FormulaPredicates, KindsOfEventuality) {
-  formula p = formula::prop("p"), q = formula::prop("q");
+TEST_F(FormulaPredicates, KindsOfEventuality) {
+  formula p = P("p"), q = P("q");
   const agent_set a = agents({1});
   struct Case {
     formula f;
@@ -494,7 +496,7 @@ TEST(FormulaPredicates, KindsOfEventuality) {
       {formula::next(a, formula::eventually(a, p)), 0},
       {formula::neg(p), 0},
       {p, 0},
-      {formula::top(), 0},
+      {T(), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(text(c.f));
@@ -503,7 +505,7 @@ TEST(FormulaPredicates, KindsOfEventuality) {
   }
 }
 
-TEST(FormulaPredicates, MoveOfAgentTakesTheFirstPairNamingIt) {
+TEST_F(FormulaPredicates, MoveOfAgentTakesTheFirstPairNamingIt) {
   EXPECT_EQ(move_of_agent(2, {{1, 0}, {2, 3}}), 3u);
   EXPECT_EQ(move_of_agent(1, {{1, 0}, {2, 3}}), 0u);
   EXPECT_EQ(move_of_agent(4, {{4, 2}, {4, 5}}), 2u);

@@ -2,7 +2,8 @@
 // Helpers shared by the tests: building sets in a chosen insertion order,
 // a fixture with a store, and reading transcripts with their times masked.
 
-#include "formula/Formula.hpp"
+#include "formula/Formula_factory.hpp"
+#include "formula/Parser_formula.hpp"
 #include "tableau/Store.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -49,9 +51,9 @@ inline formula_set set_of(const std::vector<formula>& members) {
   return s;
 }
 
-// Short builders for formulas written in tests, coalitions as written.
+// Short builders for formulas written in tests, coalitions as written
+// (propositions and Top come from a factory: see Formula_fixture).
 namespace builders {
-inline formula P(const char* name) { return formula::prop(name); }
 inline formula N(formula f) { return formula::neg(f); }
 inline formula X(const std::vector<agent>& a, formula f) {
   return formula::next(written(a), f);
@@ -60,17 +62,31 @@ inline formula G(const std::vector<agent>& a, formula f) {
   return formula::always(written(a), f);
 }
 inline formula F(const std::vector<agent>& a, formula f) {
-  return formula::until(written(a), formula::top(), f);
+  return formula::eventually(written(a), f);
 }
 inline formula U(const std::vector<agent>& a, formula f, formula g) {
   return formula::until(written(a), f, g);
 }
 } // namespace builders
 
-// A fixture whose every test has an empty store of its own.
-class Store_test : public ::testing::Test {
+// A fixture whose every test makes its formulas with a factory of its own,
+// given back after the test: propositions, Top and parsed texts.
+class Formula_fixture : public ::testing::Test {
 protected:
-  store run;
+  std::shared_ptr<formula_factory> formulas =
+      std::make_shared<formula_factory>();
+  formula P(std::string_view name) const { return formulas->prop(name); }
+  formula T() const { return formulas->top(); }
+  formula_set parse(std::string_view text) const {
+    return Parser_formula::parse(text, *formulas);
+  }
+};
+
+// A fixture whose every test has an empty store of its own, which keeps
+// the test's formulas.
+class Store_test : public Formula_fixture {
+protected:
+  store run{formulas, stop_check()};
 };
 
 // Replaces every elapsed time by "<T>". A time is masked only when it has

@@ -483,7 +483,8 @@ TEST(Formula_generator, RandomFormulasParseWithinTheirAgents) {
       random_spec spec{seed, static_cast<long>(seed % 25), agents, 4};
       const std::string text = random_formula(spec);
       SCOPED_TRACE(text);
-      EXPECT_NO_THROW(vorn::Parser_formula::parse(text));
+      vorn::formula_factory formulas;
+      EXPECT_NO_THROW(vorn::Parser_formula::parse(text, formulas));
       for (std::sregex_iterator it(text.begin(), text.end(), coalition), end;
            it != end; ++it) {
         std::istringstream members((*it)[1].str());
@@ -520,7 +521,8 @@ TEST(Formula_generator, FamilyTexts) {
       std::vector<long> values(f.parameters.size(), n);
       if (auto text = generate(f, values)) {
         SCOPED_TRACE(*text);
-        EXPECT_NO_THROW(vorn::Parser_formula::parse(*text));
+        vorn::formula_factory formulas;
+        EXPECT_NO_THROW(vorn::Parser_formula::parse(*text, formulas));
       }
     }
 }

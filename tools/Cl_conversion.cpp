@@ -137,9 +137,10 @@ private:
 
 std::variant<cl_problem, std::string>
 cl_problem_of_formula(std::string_view formula_text) {
+  formula_factory formulas;
   formula_set set;
   try {
-    set = Parser_formula::parse(formula_text);
+    set = Parser_formula::parse(formula_text, formulas);
   } catch (const std::exception&) {
     return std::string("the formula cannot be read");
   }

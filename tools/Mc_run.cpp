@@ -33,11 +33,12 @@ std::string read_model_text(const std::string& path, std::istream& in) {
   return text.str();
 }
 
-formula_set parse_formula(const std::string& text, std::size_t number) {
+formula_set parse_formula(const std::string& text, std::size_t number,
+                          formula_factory& formulas) {
   const std::string place =
       "formula " + std::to_string(number) + " '" + visible_text(text) + "'";
   try {
-    return Parser_formula::parse(text);
+    return Parser_formula::parse(text, formulas);
   } catch (const Lexer_formula::Error&) {
     throw input_error{place + ": lexing error (a character that starts no "
                               "token)"};
@@ -120,10 +121,11 @@ int run_mc(const std::string& program, const std::vector<std::string>& words,
       throw input_error{path + ": " + e.what()};
     }
     model::model_checker checker(m);
+    formula_factory formulas;
     std::vector<verdict> verdicts;
     std::set<std::string> unlisted;
     for (std::size_t i = 1; i < words.size(); ++i) {
-      formula_set set = parse_formula(words[i], i);
+      formula_set set = parse_formula(words[i], i, formulas);
       set.for_each([&](formula f) { unlisted_propositions(f, m, unlisted); });
       try {
         verdicts.push_back({words[i], checker.states_where(set)});

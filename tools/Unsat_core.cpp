@@ -1,12 +1,10 @@
 #include "tools/Unsat_core.hpp"
 
-#include "embed/Formula_pool_lock.hpp"
 #include "formula/Parser_formula.hpp"
 #include "report/Clock.hpp"
 #include "report/Failure_messages.hpp"
 
 #include <exception>
-#include <mutex>
 
 namespace vorn::tools {
 namespace {
@@ -20,10 +18,10 @@ embed::decide_options trial_options(const embed::decide_options& base) {
 }
 
 std::vector<column_span> spans_of_text(std::string_view text) {
-  // Cutting the text builds its formulas: never beside a decision.
-  std::lock_guard<std::mutex> no_decision_beside(embed::formula_pool_lock());
   std::vector<column_span> spans;
-  for (const Parser_formula::conjunct& c : Parser_formula::parse_conjuncts(text))
+  formula_factory formulas;
+  for (const Parser_formula::conjunct& c :
+       Parser_formula::parse_conjuncts(text, formulas))
     spans.push_back({c.begin + 1, c.end});
   return spans;
 }
