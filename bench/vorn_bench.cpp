@@ -1,6 +1,7 @@
 // Micro-benchmarks of the hot paths of a decision: vertex keys,
 // decomposition, successor computation, the elimination cycle, and whole
-// decisions on the built-in formulas and on scaling families.
+// decisions on the built-in formulas and on scaling families, directly and
+// through the embedding.
 
 #include "construction/Expansion.hpp"
 #include "construction/Next_time.hpp"
@@ -132,6 +133,20 @@ BENCHMARK(BM_builtins_on_threads)
     ->Threads(1)
     ->Threads(2)
     ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The 42 built-in formulas through the embedding, as an embedding program
+// calls it: the base line of the Python module's cost per call
+// (bench/scripts/python_overhead.py).
+void BM_embed_builtins(benchmark::State& state) {
+  for (auto _ : state)
+    for (const char* text : embed::example_formulas())
+      benchmark::DoNotOptimize(embed::decide(text).outcome);
+}
+// The decision runs on a thread of its own: its processor time is the
+// process's, not the calling thread's.
+BENCHMARK(BM_embed_builtins)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

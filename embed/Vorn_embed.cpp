@@ -229,8 +229,6 @@ void* decide_on_thread(void* arg) {
   return nullptr;
 }
 
-constexpr std::size_t decision_stack_bytes = std::size_t{1} << 29; // 512 MiB
-
 } // namespace
 
 const char* engine_name(engine e) {
@@ -261,6 +259,11 @@ const char* verdict_name(verdict v) {
 
 const std::array<const char*, 42>& example_formulas() {
   return preselected_formulas;
+}
+
+decision decide_on_calling_thread(std::string_view text,
+                                  const decide_options& options) {
+  return decide_here(text, options);
 }
 
 decision decide(std::string_view text, const decide_options& options) {

@@ -166,4 +166,13 @@ const std::array<const char*, 42>& example_formulas();
 // fails with the same messages.
 decision decide(std::string_view text, const decide_options& options = {});
 
+// The stack decide() gives the thread it decides on.
+inline constexpr std::size_t decision_stack_bytes = std::size_t{1} << 29;
+
+// decide() on the calling thread, for a caller that made a thread with a
+// stack of decision_stack_bytes itself (to wait for it in its own way):
+// one thread fewer for each decision.
+decision decide_on_calling_thread(std::string_view text,
+                                  const decide_options& options = {});
+
 } // namespace vorn::embed

@@ -20,7 +20,7 @@ levels=(
   "model"                            # models, from either engine
   "embed"                            # the embedding interface
   "driver tools bench"               # programs
-  "web"                              # the page, drawn with the tools' pictures
+  "web python"                       # the page and the Python module, on the tools
   "tests fuzz"                       # checks, which drive the programs too
 )
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every check: the layering of the rooms and
 # their lack of mutable static state, the unit and end-to-end tests in a
-# release build and in an address+undefined sanitizer build, the tests of
-# decisions on several threads under ThreadSanitizer, the robustness
-# cases against hostile input, a memcheck run of the built-in formulas, a
+# release build, the Python module's tests (with its tutorial), the tests
+# in an address+undefined sanitizer build, the tests of decisions on
+# several threads under ThreadSanitizer, the robustness cases against
+# hostile input, a memcheck run of the built-in formulas, a
 # bounded run of both fuzz targets (when clang is installed), and the page
 # built to WebAssembly and tested in headless Chromium (when emscripten,
 # chromium and npm are installed; always under CI).
@@ -32,14 +33,22 @@ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVORN_BENCH=ON
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
+step "the Python module: pytest, the tutorial, a Dask batch"
+# Debian's Python, whose python3-* packages the tests use.
+PYTHONPATH="$repo/build/release/python" VORN_BUILD="$repo/build/release" \
+  /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests
+
 step "sanitizer build (address, undefined) and tests"
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON
+# A sanitized Python module would need the sanitizers preloaded into Python.
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON \
+  -DVORN_PYTHON=OFF
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 step "ThreadSanitizer build and the tests that decide on several threads"
-cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=thread
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=thread \
+  -DVORN_PYTHON=OFF
 cmake --build build/tsan -j "$jobs" --target vorn_thread_tests
 TSAN_OPTIONS=halt_on_error=1 \
   ctest --test-dir build/tsan --output-on-failure -j "$jobs"
@@ -51,7 +60,7 @@ step "memcheck of the built-in formulas"
 # Memcheck replaces the allocator of a dynamically linked program only: it
 # checks the same sources built without the static link.
 cmake -S . -B build/memcheck -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVORN_STATIC=OFF -DVORN_TESTS=OFF
+  -DVORN_STATIC=OFF -DVORN_TESTS=OFF -DVORN_PYTHON=OFF
 cmake --build build/memcheck -j "$jobs" --target vorn
 tests/robustness/valgrind.sh build/memcheck/driver/vorn
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <pty.h>
 #include <spawn.h>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -411,6 +412,13 @@ TEST_F(Tools_end_to_end, BadCommandLinesGiveUsageAndStatusTwo) {
        "vorn-check: bad value 'lots' for option --memory: expected a "
        "positive whole number of megabytes\n"},
       {{"-f", "p", "--fast"}, "vorn-check: unknown option '--fast'\n"},
+      {{"-f", "p", "--shard=3/2"},
+       "vorn-check: bad value '3/2' for option --shard: expected I/N, the "
+       "I-th of N shards (1 <= I <= N <= 1000000)\n"},
+      {{"-f", "p", "--shard=0/2"},
+       "vorn-check: bad value '0/2' for option --shard: expected I/N"},
+      {{"-f", "p", "--shard=2"},
+       "vorn-check: bad value '2' for option --shard: expected I/N"},
       {{"p"},
        "vorn-check: unexpected argument 'p' (formulas are given with -f, "
        "files with -F)\n"},
@@ -426,6 +434,55 @@ TEST_F(Tools_end_to_end, BadCommandLinesGiveUsageAndStatusTwo) {
   run_result help = run(check_binary, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: vorn-check [options]", 0), 0u);
+}
+
+// Shards of a batch, run as a job array would run them, decide each formula
+// once: joined by source and line, their records are the records of the
+// whole batch, and their model files carry the whole batch's numbers.
+TEST_F(Tools_end_to_end, ShardsJoinIntoTheWholeBatch) {
+  const std::string file =
+      write("batch.txt", "p\n# a comment\n<<1>>X q\n\np /\\ ~p\n(p\n"
+                         "<<1>>F r\n<<1,2>>G s\n");
+  auto records = [&](const std::vector<std::string>& extra,
+                     const std::string& models) {
+    std::vector<std::string> args{"-f", "<<2>>X t", "-F", file,
+                                  "--format=json", "--model=" + models};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return run(check_binary, args).out;
+  };
+  const std::string whole =
+      write("whole.json", records({}, (dir / "whole").string()));
+  std::vector<std::string> shard_files;
+  for (int i = 1; i <= 3; ++i) {
+    const std::string shard = "--shard=" + std::to_string(i) + "/3";
+    shard_files.push_back(
+        write("shard" + std::to_string(i) + ".json",
+              records({shard}, (dir / "shards").string())));
+  }
+  const std::string script = R"(
+import json, sys
+def keyed(paths):
+    out = []
+    for path in paths:
+        for text in open(path, encoding="utf-8"):
+            r = json.loads(text)
+            out.append((r["source"], r["line"], r["formula"], r["verdict"]))
+    return sorted(out)
+whole = keyed([sys.argv[1]])
+shards = [keyed([p]) for p in sys.argv[2:]]
+print(len(whole), [len(s) for s in shards], keyed(sys.argv[2:]) == whole)
+)";
+  run_result joined = run("python3", {"-c", script, whole, shard_files[0],
+                                      shard_files[1], shard_files[2]});
+  EXPECT_EQ(joined.out, "7 [3, 2, 2] True\n") << joined.err;
+  auto names = [](const fs::path& folder) {
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+      found.insert(entry.path().filename().string());
+    return found;
+  };
+  EXPECT_EQ(names(dir / "shards"), names(dir / "whole"));
+  EXPECT_FALSE(names(dir / "whole").empty());
 }
 
 // Every picture of the 42 preselected formulas is accepted by dot, and has

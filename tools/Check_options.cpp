@@ -16,12 +16,15 @@ enum class value_kind {
   seconds, // a positive number up to `high`
   count,   // a whole number from `low` to `high`
   folder,  // a name that is not empty
+  shard,   // I/N, whole numbers with 1 <= I <= N <= `high`
 };
 
-// A value as read: its text and, for a number, the number.
+// A value as read: its text and, for a number, the number (for a shard,
+// I and N).
 struct option_value {
   const std::string& text;
   double number = 0;
+  double count = 0;
 };
 
 // One long option of vorn-check: its name, the kind and range of its
@@ -39,7 +42,7 @@ struct option_line {
 };
 
 // The options in --help order.
-const std::array<option_line, 9> option_table{{
+const std::array<option_line, 10> option_table{{
     {"--agents", "K", value_kind::count, 1, 100000, "",
      "a whole number of agents from 1 to 100000",
      "CL problems range over K agents at least (default: the\n"
@@ -98,6 +101,16 @@ const std::array<option_line, 9> option_table{{
      "engine whatever --engine says, within --timeout and --memory\n"
      "(a search cut short keeps the verdict, without a core)",
      [](check_options& o, const option_value&) { o.core = true; }},
+    {"--shard", "I/N", value_kind::shard, 1, 1000000, "",
+     "I/N, the I-th of N shards (1 <= I <= N <= 1000000)",
+     "decide only the I-th of N interleaved shards of the batch:\n"
+     "the formulas I, I+N, I+2N, ... (counted from 1 over all\n"
+     "sources); records keep their source and line, and the\n"
+     "numbers of their --dot and --model files",
+     [](check_options& o, const option_value& v) {
+       o.shard = {static_cast<std::size_t>(v.number),
+                  static_cast<std::size_t>(v.count)};
+     }},
 }};
 
 const option_line* find_option(std::string_view name) {
@@ -148,6 +161,14 @@ bool accepts(const option_line& line, option_value& v) {
            v.number <= line.high;
   case value_kind::folder:
     return !v.text.empty();
+  case value_kind::shard: {
+    const std::size_t slash = v.text.find('/');
+    return slash != std::string::npos &&
+           read_count(v.text.substr(0, slash), v.number) &&
+           read_count(v.text.substr(slash + 1), v.count) &&
+           line.low <= v.number && v.number <= v.count &&
+           v.count <= line.high;
+  }
   case value_kind::none:
     break;
   }

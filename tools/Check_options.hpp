@@ -17,6 +17,13 @@ struct formula_source {
   std::string value;
 };
 
+// The I-th of N interleaved shards of a batch: the formulas whose rank in
+// the whole batch, counted from 0, leaves I-1 when divided by N.
+struct shard_spec {
+  std::size_t index = 1; // I, from 1 to count
+  std::size_t count = 1; // N
+};
+
 struct check_options {
   std::vector<formula_source> sources; // in command-line order
   output_format format = output_format::text;
@@ -31,6 +38,7 @@ struct check_options {
   // For each unsatisfiable formula of several conjuncts, find a minimal
   // unsatisfiable set of them.
   bool core = false;
+  shard_spec shard;
   bool help = false;
 };
 

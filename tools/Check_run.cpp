@@ -190,6 +190,14 @@ check_record record_of(const batch_item& item, const job_outcome& o,
   return r;
 }
 
+// The ranks in a batch of `size` items of the ones a shard decides.
+std::vector<std::size_t> shard_ranks(std::size_t size, shard_spec shard) {
+  std::vector<std::size_t> ranks;
+  for (std::size_t i = shard.index - 1; i < size; i += shard.count)
+    ranks.push_back(i);
+  return ranks;
+}
+
 // Makes the folder of an option; "" or a message naming it.
 std::string prepare_folder(const std::string& option,
                            const std::string& folder) {
@@ -284,6 +292,9 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
   embed::decide_options engine_options = base;
   engine_options.which = options.engine;
   pool_limits limits{options.timeout_seconds, options.jobs, options.memory_mb};
+  // Job i decides the batch's item ranks[i], numbered as in the whole batch.
+  const std::vector<std::size_t> ranks =
+      shard_ranks(b.items.size(), options.shard);
   pool_callbacks callbacks;
   callbacks.work = [&](std::size_t i, const interim_sender& send) {
     // The child stops its decision at the limit, before the parent, which
@@ -294,9 +305,11 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
           std::chrono::steady_clock::now() +
           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
               std::chrono::duration<double>(options.timeout_seconds));
-    return decide_one(b.items[i], i + 1, tasks, child_options, send);
+    return decide_one(b.items[ranks[i]], ranks[i] + 1, tasks, child_options,
+                      send);
   };
-  callbacks.done = [&](std::size_t i, const job_outcome& o) {
+  callbacks.done = [&](std::size_t job, const job_outcome& o) {
+    const std::size_t i = ranks[job];
     check_record r = record_of(b.items[i], o, tasks, options.engine);
     if (!r.decided)
       all_fine = false;
@@ -314,11 +327,11 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
   if (progress) {
     callbacks.progress = [&](std::size_t finished, std::size_t running) {
       *progress << "\r\033[K" << program << ": " << finished << "/"
-                << b.items.size() << " done, " << running << " running";
+                << ranks.size() << " done, " << running << " running";
       progress->flush();
     };
   }
-  run_in_children(b.items.size(), limits, callbacks);
+  run_in_children(ranks.size(), limits, callbacks);
   if (progress) {
     *progress << "\r\033[K";
     progress->flush();

@@ -1,0 +1,31 @@
+#pragma once
+// Checking a formula text on a game model from an embedding: the model
+// checker (model/Model_checker.hpp) on the formulas of a text, read with
+// the grammar of vorn, into formulas of its own.
+
+#include "model/Game_model.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn::embed {
+
+struct model_check {
+  // The states where every formula of the text holds, in state order;
+  // empty after an error.
+  std::vector<bool> holds;
+  // Not empty when the text cannot be checked: vorn's reading messages
+  // (without "Error : "), or the agent the model lacks.
+  std::string error_message;
+  // For a reading error: the byte offset where reading stopped, as for a
+  // decision (embed::decision::error_position).
+  std::optional<std::size_t> error_position;
+};
+
+// The model must be valid (model::validate). Never throws.
+model_check check_model(const model::game_model& m, std::string_view text);
+
+} // namespace vorn::embed

@@ -1,0 +1,231 @@
+#include "embed/Vorn_embed.hpp"
+#include "python/Bindings.hpp"
+#include "python/Pending_decision.hpp"
+#include "tools/Dot_writer.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <pybind11/stl.h>
+#include <stdexcept>
+
+namespace vorn::python {
+namespace {
+
+namespace py = pybind11;
+
+embed::engine engine_of(const std::string& name) {
+  if (name == "exact")
+    return embed::engine::exact;
+  if (name == "fast") {
+    if (!embed::fast_engine_available())
+      throw py::value_error("the fast engine is not part of this build");
+    return embed::engine::fast;
+  }
+  throw py::value_error("engine must be \"exact\" or \"fast\", not \"" + name +
+                        "\"");
+}
+
+embed::decide_options options_of(const std::string& engine, bool model,
+                                 bool graphs, std::optional<double> timeout) {
+  embed::decide_options o;
+  o.which = engine_of(engine);
+  o.with_model = model;
+  o.with_graphs = graphs;
+  if (timeout) {
+    if (!std::isfinite(*timeout) || *timeout <= 0)
+      throw py::value_error("timeout must be a positive number of seconds");
+    o.deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(*timeout));
+  }
+  return o;
+}
+
+py::dict counts_of(const embed::graph_counts& c) {
+  py::dict d;
+  d["pretableau_prestates"] = c.pretableau_prestates;
+  d["pretableau_states"] = c.pretableau_states;
+  d["tableau_prestates"] = c.tableau_prestates;
+  d["tableau_states"] = c.tableau_states;
+  return d;
+}
+
+py::dict times_of(const embed::phase_times& t) {
+  py::dict d;
+  d["construction"] = t.construction;
+  d["prestate_elimination"] = t.prestate_elimination;
+  d["state_elimination"] = t.state_elimination;
+  return d;
+}
+
+py::dict figures_of(const embed::fast_figures& f) {
+  py::dict d;
+  d["prestates"] = f.prestates;
+  d["states"] = f.states;
+  d["sat_calls"] = f.sat_calls;
+  d["cache_hits"] = f.cache_hits;
+  d["eliminated"] = f.eliminated;
+  d["learnt"] = f.learnt;
+  d["rounds"] = f.rounds;
+  return d;
+}
+
+// A graph as plain values, for pickling: (vertices, edges), each a tuple.
+py::tuple state_of(const embed::graph_snapshot& g) {
+  py::list vertices, edges;
+  for (const embed::graph_vertex& v : g.vertices)
+    vertices.append(py::make_tuple(v.name, v.kind == embed::vertex_kind::state,
+                                   v.inconsistent, v.formulae, v.initial));
+  for (const embed::graph_edge& e : g.edges)
+    edges.append(py::make_tuple(e.source, e.target, e.moves, e.move_count));
+  return py::make_tuple(vertices, edges);
+}
+
+embed::graph_snapshot graph_of_state(const py::tuple& state) {
+  if (state.size() != 2)
+    throw std::runtime_error("not the state of a vorn graph");
+  embed::graph_snapshot g;
+  for (py::handle h : state[0].cast<py::list>()) {
+    auto t = h.cast<py::tuple>();
+    embed::graph_vertex v;
+    v.name = t[0].cast<std::string>();
+    v.kind = t[1].cast<bool>() ? embed::vertex_kind::state
+                               : embed::vertex_kind::prestate;
+    v.inconsistent = t[2].cast<bool>();
+    v.formulae = t[3].cast<std::string>();
+    v.initial = t[4].cast<bool>();
+    g.vertices.push_back(std::move(v));
+  }
+  for (py::handle h : state[1].cast<py::list>()) {
+    auto t = h.cast<py::tuple>();
+    embed::graph_edge e;
+    e.source = t[0].cast<std::size_t>();
+    e.target = t[1].cast<std::size_t>();
+    e.moves = t[2].cast<std::string>();
+    e.move_count = t[3].cast<std::size_t>();
+    g.edges.push_back(std::move(e));
+  }
+  return g;
+}
+
+void bind_graph(py::module_& m) {
+  py::class_<embed::graph_vertex>(m, "Vertex",
+                                  "A vertex of a pre-tableau or tableau.")
+      .def_readonly("name", &embed::graph_vertex::name)
+      .def_property_readonly("kind",
+                             [](const embed::graph_vertex& v) {
+                               return v.kind == embed::vertex_kind::state
+                                          ? "state"
+                                          : "prestate";
+                             })
+      .def_readonly("inconsistent", &embed::graph_vertex::inconsistent)
+      .def_readonly("formulae", &embed::graph_vertex::formulae)
+      .def_readonly("initial", &embed::graph_vertex::initial)
+      .def("__repr__", [](const embed::graph_vertex& v) {
+        return "<Vertex " + v.name + ": " + v.formulae + ">";
+      });
+  py::class_<embed::graph_edge>(m, "Edge",
+                                "An edge of a pre-tableau or "
+                                "tableau (indices of vertices).")
+      .def_readonly("source", &embed::graph_edge::source)
+      .def_readonly("target", &embed::graph_edge::target)
+      .def_readonly("moves", &embed::graph_edge::moves)
+      .def_readonly("move_count", &embed::graph_edge::move_count)
+      .def("__repr__", [](const embed::graph_edge& e) {
+        return "<Edge " + std::to_string(e.source) + " -> " +
+               std::to_string(e.target) +
+               (e.moves.empty() ? "" : " " + e.moves) + ">";
+      });
+  py::class_<embed::graph_snapshot>(
+      m, "Graph",
+      "A pre-tableau or tableau: vertices in the order of the listing of "
+      "vorn -v (prestates, then states), edges by source.")
+      .def_readonly("vertices", &embed::graph_snapshot::vertices)
+      .def_readonly("edges", &embed::graph_snapshot::edges)
+      .def("to_dot", &tools::dot_of_graph, py::arg("name") = "tableau",
+           "The graph in Graphviz's DOT language.")
+      .def("__len__",
+           [](const embed::graph_snapshot& g) { return g.vertices.size(); })
+      .def("__repr__",
+           [](const embed::graph_snapshot& g) {
+             return "<Graph: " + std::to_string(g.vertices.size()) +
+                    " vertices, " + std::to_string(g.edges.size()) + " edges>";
+           })
+      .def(py::pickle(&state_of, &graph_of_state));
+}
+
+// The raw decision; vorn.Decision reads it.
+void bind_raw_decision(py::module_& m) {
+  py::class_<embed::decision>(m, "_Decision")
+      .def_property_readonly("verdict",
+                             [](const embed::decision& d) {
+                               return embed::verdict_name(d.outcome);
+                             })
+      .def_property_readonly(
+          "engine",
+          [](const embed::decision& d) { return embed::engine_name(d.used); })
+      .def_readonly("error_message", &embed::decision::error_message)
+      .def_readonly("error_position", &embed::decision::error_position)
+      .def_property_readonly(
+          "counts",
+          [](const embed::decision& d) { return counts_of(d.counts); })
+      .def_property_readonly(
+          "times", [](const embed::decision& d) { return times_of(d.times); })
+      .def_property_readonly(
+          "figures",
+          [](const embed::decision& d) { return figures_of(d.figures); })
+      .def_readonly("seconds", &embed::decision::seconds)
+      .def_readonly("pretableau", &embed::decision::pretableau)
+      .def_readonly("tableau", &embed::decision::tableau)
+      .def_property_readonly(
+          "model",
+          [](const embed::decision& d) -> std::optional<model::game_model> {
+            if (!d.model)
+              return std::nullopt;
+            return d.model->model;
+          })
+      .def_property_readonly(
+          "model_certified",
+          [](const embed::decision& d) -> std::optional<bool> {
+            if (!d.model)
+              return std::nullopt;
+            return d.model->certified;
+          })
+      .def_property_readonly(
+          "model_seconds",
+          [](const embed::decision& d) -> std::optional<double> {
+            if (!d.model)
+              return std::nullopt;
+            return d.model->seconds;
+          })
+      .def_property_readonly(
+          "model_states_before_shrinking",
+          [](const embed::decision& d) -> std::optional<std::size_t> {
+            if (!d.model)
+              return std::nullopt;
+            return d.model->states_before_shrinking;
+          })
+      .def_readonly("model_problem", &embed::decision::model_problem);
+}
+
+} // namespace
+
+void bind_decision(py::module_& m) {
+  bind_graph(m);
+  bind_raw_decision(m);
+  m.def(
+      "decide",
+      [](std::string text, const std::string& engine, bool model, bool graphs,
+         std::optional<double> timeout) {
+        return decide_interruptibly(std::move(text),
+                                    options_of(engine, model, graphs, timeout));
+      },
+      py::arg("text"), py::arg("engine") = "exact", py::arg("model") = false,
+      py::arg("graphs") = false, py::arg("timeout") = py::none(),
+      "Decides text without the GIL; Ctrl+C asks the decision to stop.");
+  m.def("fast_engine_available", &embed::fast_engine_available);
+}
+
+} // namespace vorn::python
