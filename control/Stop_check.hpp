@@ -4,12 +4,13 @@
 // every so many calls, so that polling in inner loops costs almost nothing,
 // and a stopped decision ends by the exception below, never with a verdict.
 
+#include "control/Stop_token.hpp"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
-#include <stop_token>
 
 namespace vorn {
 
@@ -22,7 +23,7 @@ public:
   using clock = std::chrono::steady_clock;
 
   stop_check() = default; // never stops
-  stop_check(std::stop_token token, std::function<bool()> should_stop,
+  stop_check(stop_token token, std::function<bool()> should_stop,
              std::optional<clock::time_point> deadline)
       : token_(std::move(token)), should_stop_(std::move(should_stop)),
         deadline_(deadline),
@@ -53,7 +54,7 @@ private:
   // the engines' inner loops take well under a millisecond.
   static constexpr std::uint32_t polls_per_look = 32;
 
-  std::stop_token token_;
+  stop_token token_;
   std::function<bool()> should_stop_;
   std::optional<clock::time_point> deadline_;
   bool active_ = false;

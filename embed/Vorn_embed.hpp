@@ -26,6 +26,7 @@
 // - Memory exhaustion during the decision is reported as the unexpected-error
 //   message, like the vorn program does; it is not a crash.
 
+#include "control/Stop_token.hpp"
 #include "model/Final_tableau.hpp"
 #include "model/Game_model.hpp"
 #include "solver/Fast_figures.hpp"
@@ -37,7 +38,6 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <stop_token>
 #include <string_view>
 #include <vector>
 
@@ -153,7 +153,7 @@ struct decide_options {
   // requested through this token, after should_stop (polled from the
   // deciding thread, so it must be cheap and thread-safe) answers true, or
   // once the steady clock passes the deadline.
-  std::stop_token stop = {};
+  stop_token stop = {}; // std::stop_token where the library has it
   std::function<bool()> should_stop = nullptr;
   std::optional<std::chrono::steady_clock::time_point> deadline = {};
 };
