@@ -4,6 +4,7 @@
 // and the verdict. The decision owns the store of its run and hands it over,
 // finished, in its result.
 
+#include "elimination/Removal.hpp"
 #include "formula/Formula.hpp"
 #include "tableau/Store.hpp"
 
@@ -24,6 +25,37 @@ protected:
   ~phase_listener() = default;
 };
 
+// The trace of elimination: every vertex removed, in the order of removal,
+// with the phase and the round that removed it.
+enum class elimination_phase { prestate_elimination, state_elimination };
+
+struct traced_removal {
+  Elimination::removal what;
+  elimination_phase phase = elimination_phase::prestate_elimination;
+  // Prestate elimination has one round; state elimination counts its rounds
+  // of E3 then E2 from 1.
+  std::size_t round = 1;
+};
+
+// Told of each removal just before it takes effect (the graph is the one the
+// rule judged).
+class trace_listener {
+public:
+  virtual void removing(const store& run, const traced_removal& r) = 0;
+
+protected:
+  ~trace_listener() = default;
+};
+
+// Keeps the whole trace.
+class trace_recorder final : public trace_listener {
+public:
+  void removing(const store&, const traced_removal& r) override {
+    removals.push_back(r);
+  }
+  std::vector<traced_removal> removals;
+};
+
 struct result {
   bool satisfiable = false;
   // The initial prestate P0.
@@ -33,6 +65,10 @@ struct result {
 };
 
 result decide(const formula_set& input, phase_listener& listener);
+// The same, telling the trace listener of every removal; recording costs
+// nothing when there is no listener.
+result decide(const formula_set& input, phase_listener& listener,
+              trace_listener* trace);
 // The same, telling nobody of its phases.
 result decide(const formula_set& input);
 
@@ -44,6 +80,6 @@ void construct_pretableau(store& run, std::vector<vertex_id> prestates,
 // Is some vertex of the list still in the tableau?
 bool is_open(const store& run, const std::vector<vertex_id>& states);
 // Applies rules E3 and E2 until a round removes nothing.
-void eliminate_states(store& run);
+void eliminate_states(store& run, trace_listener* trace = nullptr);
 
 } // namespace vorn::Decision

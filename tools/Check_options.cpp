@@ -106,10 +106,12 @@ parse_check_options(const std::vector<std::string>& words) {
     };
     if (word == "-h" || word == "--help") {
       o.help = true;
-    } else if (word == "--core") {
-      o.core = true;
-    } else if (word.rfind("--core=", 0) == 0) {
-      return option_error{"option --core takes no value"};
+    } else if (word == "--core" || word == "--explain") {
+      (word == "--core" ? o.core : o.explain) = true;
+    } else if (word.rfind("--core=", 0) == 0 ||
+               word.rfind("--explain=", 0) == 0) {
+      return option_error{"option " + word.substr(0, word.find('=')) +
+                          " takes no value"};
     } else if (word == "-f" || word == "-F") {
       formula_source s{word == "-F", ""};
       if (!next_word(s.value))
@@ -143,6 +145,9 @@ parse_check_options(const std::vector<std::string>& words) {
   if (o.engine == embed::engine::fast && !o.dot_directory.empty())
     return option_error{"--dot draws the tableaux of the exact engine: it "
                         "cannot be used with --engine=fast"};
+  if (o.engine == embed::engine::fast && o.explain)
+    return option_error{"--explain tells how the exact engine's tableau was "
+                        "pruned: it cannot be used with --engine=fast"};
   return o;
 }
 
@@ -191,6 +196,13 @@ std::string check_usage(const std::string& program) {
          "--timeout and --memory\n"
          "                     (a search cut short keeps the verdict, without "
          "a core)\n"
+         "  --explain          add every vertex that elimination removed, in "
+         "order, with\n"
+         "                     its phase, round, rule (prestate, E2, E3) and "
+         "the reason;\n"
+         "                     with --dot, the pre-tableau shows each removed "
+         "vertex grey\n"
+         "                     with its rule (exact engine only)\n"
          "  -h, --help         this text\n"
          "Exit status: 0 when every formula was decided, 1 when one ended in "
          "an error\nor a timeout (or a file could not be read or written), 2 "
