@@ -615,14 +615,14 @@ class Page {
     if (name === 'pretableau' && this.result_eliminated) this.offer_steps(drawing);
   }
 
-  // The slider over the steps of elimination, shown at the last step.
+  // The slider over the steps of elimination, from the pre-tableau as built.
   offer_steps(drawing) {
     this.steps = elimination_steps(this.result_eliminated);
     this.step_drawing = drawing;
     const slider = $('phase-slider');
     slider.max = String(this.steps.length - 1);
     $('phases').hidden = false;
-    this.show_step(this.steps.length - 1);
+    this.show_step(0);
   }
 
   show_step(index) {
