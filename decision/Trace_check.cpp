@@ -70,10 +70,9 @@ std::string check_missing_successor(const store& run, const removal& r) {
 std::string check_unrealised(const store& run, const removal& r) {
   const vertex& s = run.vertex_of(r.vertex);
   const std::uint32_t text = Pretty_printer::web_text_id(r.eventuality);
-  if (std::none_of(s.eventualities.begin(), s.eventualities.end(),
-                   [&](formula f) {
-                     return Pretty_printer::web_text_id(f) == text;
-                   }))
+  if (std::none_of(
+          s.eventualities.begin(), s.eventualities.end(),
+          [&](formula f) { return Pretty_printer::web_text_id(f) == text; }))
     return "is told of an eventuality it does not hold";
   auto failing = Elimination::states_not_realising(run, r.eventuality);
   if (std::find(failing.begin(), failing.end(), r.vertex) == failing.end())

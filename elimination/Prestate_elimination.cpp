@@ -27,11 +27,11 @@ namespace {
 
 removal prestate_removal(const store& run, vertex_id p) {
   bool has_state = false;
-  run.tableau.for_each_out_edge_unordered(p, [&](const auto&) { has_state = true; });
-  return {p,
-          has_state ? removal_cause::prestate_bypassed
-                    : removal_cause::prestate_without_states,
-          {}, 0, std::nullopt, {}};
+  run.tableau.for_each_out_edge_unordered(
+      p, [&](const auto&) { has_state = true; });
+  return {.vertex = p,
+          .cause = has_state ? removal_cause::prestate_bypassed
+                             : removal_cause::prestate_without_states};
 }
 
 } // namespace

@@ -32,14 +32,14 @@ struct removal {
   vertex_id vertex = 0;
   removal_cause cause = removal_cause::prestate_bypassed;
   // inconsistent_state: a member ~f whose f is a member too.
-  formula clash;
+  formula clash{};
   // move_vector_without_successor: the state's first move vector that no
   // out-edge carries any more, and the prestate of the pre-tableau that
   // vector led to (none when construction made no successor for it).
   move_vector_code move_vector = 0;
-  std::optional<vertex_id> successor_prestate;
+  std::optional<vertex_id> successor_prestate{};
   // unrealised_eventuality: the eventuality, as the rule examined it.
-  formula eventuality;
+  formula eventuality{};
 };
 
 // Told of each removal just before it takes effect, on the graph as it is at

@@ -63,8 +63,7 @@ bool carried_by_some_edge(const tableau_graph& g, vertex_id s,
 
 removal rule_e2_removal(const store& run, vertex_id s) {
   const vertex& record = run.vertex_of(s);
-  removal r{s, removal_cause::move_vector_without_successor, {}, 0,
-            std::nullopt, {}};
+  removal r{.vertex = s, .cause = removal_cause::move_vector_without_successor};
   if (record.inconsistent) {
     r.cause = removal_cause::inconsistent_state;
     r.clash = clash_of(record.formulae);

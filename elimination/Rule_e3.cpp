@@ -276,8 +276,9 @@ void apply_rule_e3(store& run, removal_listener* listener) {
   eventualities.for_each([&](formula xi) {
     for (vertex_id s : states_not_realising(run, xi, marks)) {
       if (listener)
-        listener->removing(run, {s, removal_cause::unrealised_eventuality, {},
-                                 0, std::nullopt, xi});
+        listener->removing(run, {.vertex = s,
+                                 .cause = removal_cause::unrealised_eventuality,
+                                 .eventuality = xi});
       run.tableau.remove_vertex(s);
     }
   });

@@ -21,8 +21,7 @@ std::string text_of(formula f) {
 
 // The names of a vertex's successors in the pre-tableau, "S4, S5", and
 // their number.
-std::string successor_names(const store& run, vertex_id v,
-                            std::size_t& count) {
+std::string successor_names(const store& run, vertex_id v, std::size_t& count) {
   std::string out;
   count = 0;
   run.pretableau.for_each_out_edge(v, [&](const auto& e) {
@@ -63,11 +62,10 @@ formula awaited(formula xi) {
 
 std::string missing_successor(const store& run, const removal& r) {
   const vertex& s = run.vertex_of(r.vertex);
-  std::string out = name_of(run, r.vertex) +
-                    " has no successor left for its move vector (" +
-                    string_of_move_vector(s.move_vectors->decode(r.move_vector),
-                                          "line") +
-                    ")";
+  std::string out =
+      name_of(run, r.vertex) + " has no successor left for its move vector (" +
+      string_of_move_vector(s.move_vectors->decode(r.move_vector), "line") +
+      ")";
   if (!r.successor_prestate)
     return out + ".";
   const std::string& p = name_of(run, *r.successor_prestate);
@@ -76,8 +74,8 @@ std::string missing_successor(const store& run, const removal& r) {
   if (count == 0)
     return out + ": its successor prestate " + p + " has no state.";
   return out + ": " +
-         (count == 1 ? "the only state " + states + " of its successor prestate " +
-                           p + " is removed."
+         (count == 1 ? "the only state " + states +
+                           " of its successor prestate " + p + " is removed."
                      : "every state of its successor prestate " + p + " (" +
                            states + ") is removed.");
 }
@@ -121,9 +119,8 @@ std::string reason_of(const store& run, const removal& r) {
     return name + " has no state: the move vectors that lead to it lead "
                   "nowhere.";
   case removal_cause::inconsistent_state:
-    return name + " is inconsistent: it holds both " +
-           text_of(r.clash.sub()) + " and " + text_of(r.clash) +
-           ", so it has no successor.";
+    return name + " is inconsistent: it holds both " + text_of(r.clash.sub()) +
+           " and " + text_of(r.clash) + ", so it has no successor.";
   case removal_cause::move_vector_without_successor:
     return missing_successor(run, r);
   case removal_cause::unrealised_eventuality:

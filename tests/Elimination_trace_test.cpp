@@ -10,11 +10,10 @@
 #include "formula/Parser_formula.hpp"
 #include "report/Elimination_reasons.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -35,7 +34,8 @@ struct checked_decision {
 
 void decide_checked(const std::string& text, checked_decision& out) {
   silent_phases phases;
-  out.result = Decision::decide(Parser_formula::parse(text), phases, &out.trace);
+  out.result =
+      Decision::decide(Parser_formula::parse(text), phases, &out.trace);
   out.trace.check_removed_set(*out.result.run);
 }
 
@@ -60,8 +60,8 @@ const rule_case rule_cases[] = {
     {"an inconsistent state goes by E2 in the first round", "p /\\ ~p", "S1",
      elimination_phase::state_elimination, 1, "E2",
      "S1 is inconsistent: it holds both p and ~p, so it has no successor."},
-    {"a move vector whose successor prestate lost its states", "<<1>>X (p /\\ ~p)",
-     "S1", elimination_phase::state_elimination, 2, "E2",
+    {"a move vector whose successor prestate lost its states",
+     "<<1>>X (p /\\ ~p)", "S1", elimination_phase::state_elimination, 2, "E2",
      "S1 has no successor left for its move vector (0): the only state S2 of "
      "its successor prestate P1 is removed."},
     // In round 1 the inconsistent S2, which holds p, still counts as
@@ -115,8 +115,8 @@ TEST(Elimination_trace, CheckerRejectsAFalseReason) {
   ASSERT_TRUE(d.result.satisfiable);
   vertex_id live = 0;
   run.tableau.for_each_vertex([&](vertex_id v) { live = v; });
-  Elimination::removal wrong{live, Elimination::removal_cause::inconsistent_state,
-                             {}, 0, std::nullopt, {}};
+  Elimination::removal wrong{
+      .vertex = live, .cause = Elimination::removal_cause::inconsistent_state};
   EXPECT_NE(Decision::recheck_reason(run, wrong), "");
   wrong.cause = Elimination::removal_cause::move_vector_without_successor;
   EXPECT_NE(Decision::recheck_reason(run, wrong), "");

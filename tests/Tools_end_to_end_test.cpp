@@ -330,10 +330,10 @@ TEST_F(Tools_end_to_end, CoreNamesTheClashingRequirementsByColumn) {
 TEST_F(Tools_end_to_end, ExplainTellsWhichRuleRemovedEachVertex) {
   const std::string unsatisfiable = "<<1>>F p /\\ <<>>G ~p";
   const fs::path pictures = dir / "pictures";
-  run_result r = shell("'" + check_binary + "' --explain --format=json --dot='" +
-                       pictures.string() + "' -f '" + unsatisfiable +
-                       "' -f 'p \\/ q' > '" + (dir / "out.json").string() +
-                       "'");
+  run_result r =
+      shell("'" + check_binary + "' --explain --format=json --dot='" +
+            pictures.string() + "' -f '" + unsatisfiable +
+            "' -f 'p \\/ q' > '" + (dir / "out.json").string() + "'");
   ASSERT_EQ(r.status, 0) << r.err;
   const char* script = R"(
 import json, sys
@@ -355,13 +355,16 @@ for text in open(sys.argv[1], encoding="utf-8"):
             "S3:E3:2 S1:E3:2\n"
             "P0:prestate:1 P1:prestate:1\n");
 
-  const std::string pretableau = read_file((pictures / "1-pretableau.dot").string());
+  const std::string pretableau =
+      read_file((pictures / "1-pretableau.dot").string());
   EXPECT_NE(pretableau.find("S3 removed by E3, round 2"), std::string::npos);
   EXPECT_EQ(read_file((pictures / "1-tableau.dot").string()).find("removed"),
             std::string::npos);
-  run_result dot = run("dot", {"-Tsvg", (pictures / "1-pretableau.dot").string()});
+  run_result dot =
+      run("dot", {"-Tsvg", (pictures / "1-pretableau.dot").string()});
   EXPECT_EQ(dot.status, 0) << dot.err;
-  EXPECT_NE(dot.out.find("S1 cannot realise its eventuality"), std::string::npos);
+  EXPECT_NE(dot.out.find("S1 cannot realise its eventuality"),
+            std::string::npos);
 
   run_result text = run(check_binary, {"--explain", "-f", unsatisfiable});
   auto lines = lines_of(text.out);

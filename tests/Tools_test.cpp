@@ -393,16 +393,18 @@ TEST(Dot_writer, RemovedVerticesAreMarkedWithTheirRule) {
                      "style=filled, fillcolor=lightblue];\n"),
             std::string::npos)
       << dot;
-  EXPECT_NE(dot.find("  v1 [label=\"S1 removed by E3, round 2\\np\", "
-                     "shape=ellipse, style=filled, fillcolor=gray90, "
-                     "fontcolor=gray40, tooltip=\"S1 cannot \\\"realise\\\".\"];"),
-            std::string::npos)
+  EXPECT_NE(
+      dot.find("  v1 [label=\"S1 removed by E3, round 2\\np\", "
+               "shape=ellipse, style=filled, fillcolor=gray90, "
+               "fontcolor=gray40, tooltip=\"S1 cannot \\\"realise\\\".\"];"),
+      std::string::npos)
       << dot;
-  EXPECT_NE(dot.find("  v2 [label=\"S2 (inconsistent) removed by E2, round "
-                     "1\\np ; ~p\", shape=ellipse, color=red, fontcolor=gray40, "
-                     "style=\"dashed,filled\", fillcolor=gray90, "
-                     "tooltip=\"S2 is inconsistent.\"];"),
-            std::string::npos)
+  EXPECT_NE(
+      dot.find("  v2 [label=\"S2 (inconsistent) removed by E2, round "
+               "1\\np ; ~p\", shape=ellipse, color=red, fontcolor=gray40, "
+               "style=\"dashed,filled\", fillcolor=gray90, "
+               "tooltip=\"S2 is inconsistent.\"];"),
+      std::string::npos)
       << dot;
 }
 

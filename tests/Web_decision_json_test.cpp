@@ -11,9 +11,8 @@
 #include "tools/Text_escape.hpp"
 #include "web/Decision_json.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -222,9 +221,10 @@ TEST_F(Web_decision_json_test, ExplanationsOfTheTraceTheCoreAndTheModel) {
   EXPECT_NE(decision_json(decide(text)).find("\"eliminated\":null"),
             std::string::npos);
   const decision single = decide("~(p \\/ ~p)", traced);
-  EXPECT_NE(decision_json(single, vorn::web::explain("~(p \\/ ~p)", single, traced))
-                .find("\"core\":null"),
-            std::string::npos);
+  EXPECT_NE(
+      decision_json(single, vorn::web::explain("~(p \\/ ~p)", single, traced))
+          .find("\"core\":null"),
+      std::string::npos);
 
   const vorn::embed::decide_options modelled{.with_model = true};
   const std::string satisfiable = "<<1>>X p /\\ q";

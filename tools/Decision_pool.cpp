@@ -404,7 +404,8 @@ std::optional<child_report> decode_report(std::string_view text) {
       r.eliminated.emplace();
     } else if (key == "removed") {
       embed::eliminated_vertex e;
-      if (!r.eliminated || !(fields >> e.vertex >> e.round >> e.rule >> e.phase))
+      if (!r.eliminated ||
+          !(fields >> e.vertex >> e.round >> e.rule >> e.phase))
         return std::nullopt;
       std::replace(e.phase.begin(), e.phase.end(), '_', ' ');
       std::getline(fields >> std::ws, e.reason);

@@ -23,9 +23,10 @@ std::string node_attributes(const embed::graph_vertex& v,
                                                   : ", shape=ellipse";
   // Removed vertices are grey; an inconsistent one keeps its red dashes.
   if (v.inconsistent)
-    attrs += removed ? ", color=red, fontcolor=gray40, style=\"dashed,filled\", "
-                       "fillcolor=gray90"
-                     : ", color=red, fontcolor=red, style=dashed";
+    attrs += removed
+                 ? ", color=red, fontcolor=gray40, style=\"dashed,filled\", "
+                   "fillcolor=gray90"
+                 : ", color=red, fontcolor=red, style=dashed";
   if (v.initial)
     attrs += ", penwidth=3, style=filled, fillcolor=lightblue";
   else if (removed && !v.inconsistent)
@@ -47,9 +48,9 @@ std::string edge_label(std::string_view moves, std::size_t count) {
   return kept + "... " + std::to_string(count) + " vectors";
 }
 
-std::string dot_of_graph(
-    const embed::graph_snapshot& g, std::string_view name,
-    const std::vector<embed::eliminated_vertex>* eliminated) {
+std::string
+dot_of_graph(const embed::graph_snapshot& g, std::string_view name,
+             const std::vector<embed::eliminated_vertex>* eliminated) {
   std::unordered_map<std::string_view, const embed::eliminated_vertex*> removed;
   if (eliminated)
     for (const embed::eliminated_vertex& e : *eliminated)
@@ -60,8 +61,8 @@ std::string dot_of_graph(
   for (std::size_t i = 0; i < g.vertices.size(); ++i) {
     auto found = removed.find(g.vertices[i].name);
     const auto* why = found == removed.end() ? nullptr : found->second;
-    out += "  " + node_id(i) + " [" + node_attributes(g.vertices[i], why) +
-           "];\n";
+    out +=
+        "  " + node_id(i) + " [" + node_attributes(g.vertices[i], why) + "];\n";
   }
   for (const embed::graph_edge& e : g.edges) {
     out += "  " + node_id(e.source) + " -> " + node_id(e.target);

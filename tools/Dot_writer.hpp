@@ -23,8 +23,8 @@ std::string edge_label(std::string_view moves, std::size_t count);
 // each vertex labelled with its name and formula set, each edge with its
 // move vectors. With the elimination trace, each vertex it names is drawn
 // grey with its rule and round, its reason as the tooltip.
-std::string dot_of_graph(
-    const embed::graph_snapshot& g, std::string_view name,
-    const std::vector<embed::eliminated_vertex>* eliminated = nullptr);
+std::string
+dot_of_graph(const embed::graph_snapshot& g, std::string_view name,
+             const std::vector<embed::eliminated_vertex>* eliminated = nullptr);
 
 } // namespace vorn::tools

@@ -232,8 +232,8 @@ std::string json_record(const check_record& r) {
 
 } // namespace
 
-std::string csv_header(embed::engine engine, bool with_model,
-                       bool with_core, bool with_explanation) {
+std::string csv_header(embed::engine engine, bool with_model, bool with_core,
+                       bool with_explanation) {
   std::string out;
   for (const char* c : leading_columns)
     out += (out.empty() ? "" : ",") + std::string(c);

@@ -80,7 +80,8 @@ std::string core_json(std::string_view text,
 
 std::string model_json(const embed::model_outcome& m,
                        const std::vector<std::vector<std::string>>& holds) {
-  return "{" + field("dot", json_string(tools::dot_of_model(m.model, "model"))) +
+  return "{" +
+         field("dot", json_string(tools::dot_of_model(m.model, "model"))) +
          "," + field("json", json_string(model::write_model_json(m.model))) +
          "," + field("states", std::to_string(m.model.states.size())) + "," +
          field("states_before_shrinking",
@@ -141,14 +142,13 @@ std::string decision_json(const embed::decision& d, const explanation& e) {
                graphs ? graph_json(d.pretableau, "pretableau") : "null") + ",";
   out += field("tableau", graphs ? graph_json(d.tableau, "tableau") : "null") +
          ",";
-  out += field("model", d.model ? model_json(*d.model, e.holds) : "null") +
-         ",";
-  out += field("model_problem", d.model_problem.empty()
-                                    ? "null"
-                                    : json_string(d.model_problem)) +
-         ",";
-  out += field("eliminated", graphs && !fast ? eliminated_json(d.eliminated)
-                                             : "null") +
+  out += field("model", d.model ? model_json(*d.model, e.holds) : "null") + ",";
+  out +=
+      field("model_problem",
+            d.model_problem.empty() ? "null" : json_string(d.model_problem)) +
+      ",";
+  out += field("eliminated",
+               graphs && !fast ? eliminated_json(d.eliminated) : "null") +
          ",";
   out += field("core", e.core ? core_json(e.text, *e.core) : "null") + ",";
   out += field("core_problem",

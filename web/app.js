@@ -215,6 +215,7 @@ class Zoom {
     this.svg = drawing.querySelector('svg');
     const box = this.svg.viewBox.baseVal;
     this.whole = { x: box.x, y: box.y, width: box.width, height: box.height };
+    this.whole_text = this.svg.getAttribute('viewBox');
     this.size_to_box();
     drawing.classList.add('zoomable');
     const controls = document.createElement('div');
@@ -238,27 +239,30 @@ class Zoom {
   }
 
   // The element keeps the graph's proportions, no wider than its box and
-  // no taller than most of the window.
+  // no taller than the box may grow (80% of the window).
   size_to_box() {
     const natural_width = this.svg.width.baseVal.value || this.whole.width;
     const room = this.drawing.clientWidth || natural_width;
     const width = Math.min(natural_width, room,
-      0.7 * window.innerHeight * this.whole.width / this.whole.height);
+      0.8 * window.innerHeight * this.whole.width / this.whole.height);
     this.svg.setAttribute('width', String(Math.round(width)));
     this.svg.setAttribute('height', String(Math.round(width * this.whole.height / this.whole.width)));
   }
 
-  get view() {
-    const b = this.svg.viewBox.baseVal;
-    return { x: b.x, y: b.y, width: b.width, height: b.height };
-  }
+  // The view is kept here, at full precision; the SVG holds its text.
+  get view() { return { ...this.shown }; }
 
   set view(v) {
+    this.shown = { ...v };
     this.svg.setAttribute('viewBox', [v.x, v.y, v.width, v.height].join(' '));
     this.drawing.dataset.zoom = (this.whole.width / v.width).toFixed(3);
   }
 
-  fit() { this.view = this.whole; }
+  fit() {
+    this.shown = { ...this.whole };
+    this.svg.setAttribute('viewBox', this.whole_text);
+    this.drawing.dataset.zoom = (1).toFixed(3);
+  }
 
   // Graph coordinates of a pointer event.
   point_of(event) {
@@ -348,6 +352,7 @@ class Page {
     window.addEventListener('hashchange', () => this.decide_from_address());
     this.steps = [];
     this.step_removals = new Map(); // name -> removal, at the step shown
+    this.pointed = null; // what the vertex under the pointer tells
     $('phase-slider').addEventListener('input', () => this.show_step(Number($('phase-slider').value)));
     $('phase-back').addEventListener('click', () => this.show_step(this.step - 1));
     $('phase-next').addEventListener('click', () => this.show_step(this.step + 1));
@@ -461,6 +466,7 @@ class Page {
     $('phases').hidden = true;
     this.steps = [];
     this.step_removals = new Map();
+    this.pointed = null;
     for (const controls of document.querySelectorAll('#graphs .zoom')) controls.remove();
     for (const id of ['pretableau', 'tableau', 'model']) {
       const figure = $(id);
@@ -549,7 +555,8 @@ class Page {
     $('graphs').hidden = false;
     this.result_eliminated = result.eliminated;
     const tableaux = result.engine === 'exact';
-    for (const id of ['graphs-hint', 'vertex-info', 'pretableau', 'tableau']) $(id).hidden = !tableaux;
+    for (const id of ['graphs-hint', 'pretableau', 'tableau']) $(id).hidden = !tableaux;
+    $('vertex-info').hidden = !tableaux && !result.model;
     for (const id of tableaux ? ['pretableau', 'tableau'] : []) {
       if (run !== this.run_number) return;
       await this.draw_graph($(id), id, result[id], run);
@@ -652,6 +659,8 @@ class Page {
       }
       if (mark) mark.textContent = removal ? removal.rule : '';
     }
+    // A vertex pointed at is told anew at this step.
+    if (this.pointed) $('vertex-info').textContent = this.pointed();
   }
 
   // The model of a satisfiable formula: its size, what the model checker
@@ -712,8 +721,12 @@ class Page {
       if (!vertex) continue;
       title.textContent = vertex_line(vertex);
       node.dataset.vertex = vertex.name;
-      node.addEventListener('mouseenter', () => { info.textContent = describe(vertex); });
+      node.addEventListener('mouseenter', () => {
+        this.pointed = () => describe(vertex);
+        info.textContent = this.pointed();
+      });
       node.addEventListener('mouseleave', () => {
+        this.pointed = null;
         info.textContent = this.chosen ? this.chosen.line : '';
       });
       node.addEventListener('click', () => {

@@ -40,8 +40,8 @@ char* vorn_decide(const char* text, std::size_t length, int with_graphs,
   options.moves_text_limit = vorn::tools::longest_edge_label;
   const std::string_view formula(text, length);
   const vorn::embed::decision d = vorn::embed::decide(formula, options);
-  return copy_for_caller(vorn::web::decision_json(
-      d, vorn::web::explain(formula, d, options)));
+  return copy_for_caller(
+      vorn::web::decision_json(d, vorn::web::explain(formula, d, options)));
 }
 
 // The JSON array of the 42 example formulas.
