@@ -10,6 +10,9 @@
 // picture could not be read); their DOT text is offered instead.
 const DRAWING_LIMIT = { vertices: 150, dot_characters: 150000 };
 
+// The least height, in pixels, of a drawing's box when it is fitted.
+const MIN_DRAWING_HEIGHT = 240;
+
 // The console's message when a decision fails in an unforeseen way; the page
 // also shows it when the worker runs out of memory or stack.
 const UNEXPECTED_ERROR = 'Error : an unexpected error has occurred.';
@@ -245,8 +248,13 @@ class Zoom {
     const room = this.drawing.clientWidth || natural_width;
     const width = Math.min(natural_width, room,
       0.8 * window.innerHeight * this.whole.width / this.whole.height);
+    // A very wide graph would shrink to a sliver: its box keeps some height
+    // (its own, when smaller), and the graph is centred in it.
+    const natural_height = this.svg.height.baseVal.value || this.whole.height;
+    const height = Math.max(width * this.whole.height / this.whole.width,
+      Math.min(natural_height, MIN_DRAWING_HEIGHT));
     this.svg.setAttribute('width', String(Math.round(width)));
-    this.svg.setAttribute('height', String(Math.round(width * this.whole.height / this.whole.width)));
+    this.svg.setAttribute('height', String(Math.round(height)));
   }
 
   // The view is kept here, at full precision; the SVG holds its text.

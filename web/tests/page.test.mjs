@@ -535,16 +535,19 @@ test('the core of an unsatisfiable formula is marked in a copy of it, as vorn-ch
 });
 
 test('drawings are fitted to their box, and zoom, pan and fit again', async () => {
-  // A wide pre-tableau: one state per disjunct of six disjunctions.
-  const text = '(p1 \\/ q1) /\\ (p2 \\/ q2) /\\ (p3 \\/ q3) /\\ (p4 \\/ q4) /\\ (p5 \\/ q5)';
+  // A pre-tableau wider than its box: eight states side by side.
+  const text = '(p1 \\/ q1) /\\ (p2 \\/ q2) /\\ (p3 \\/ q3)';
   const page = await open_page('#f=' + encodeURIComponent(text));
   await wait_finished(page, 1);
   const drawing = '#pretableau .drawing';
   const fitted = await page.$eval(drawing, (d) => {
     const svg = d.querySelector('svg');
-    return { zoom: d.dataset.zoom, fits: svg.getBoundingClientRect().width <= d.clientWidth + 1 };
+    // Graphviz draws in points: 4/3 of a pixel each.
+    const natural = svg.viewBox.baseVal.width * 4 / 3;
+    return { zoom: d.dataset.zoom, fits: svg.getBoundingClientRect().width <= d.clientWidth + 1,
+      wider: natural > d.clientWidth };
   });
-  assert.deepEqual(fitted, { zoom: '1.000', fits: true });
+  assert.deepEqual(fitted, { zoom: '1.000', fits: true, wider: true });
   const view = () => page.$eval(drawing + ' svg', (svg) => svg.getAttribute('viewBox'));
   const whole = await view();
   await page.click('#pretableau .zoom-in');
