@@ -119,6 +119,8 @@ std::string reason_of(const store& run, const removal& r) {
     return name + " has no state: the move vectors that lead to it lead "
                   "nowhere.";
   case removal_cause::inconsistent_state:
+    if (r.clash.is_null()) // a record made by hand, without its pair
+      return name + " is inconsistent, so it has no successor.";
     return name + " is inconsistent: it holds both " + text_of(r.clash.sub()) +
            " and " + text_of(r.clash) + ", so it has no successor.";
   case removal_cause::move_vector_without_successor:
