@@ -149,6 +149,29 @@ BENCHMARK(BM_embed_builtins)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
+struct silent_phases final : Decision::phase_listener {
+  void phase_ended(Decision::phase) override {}
+};
+
+// Whole decisions that record the elimination trace, to set beside
+// BM_decide: the recording's cost when it is asked for.
+void BM_decide_traced(benchmark::State& state, std::string text) {
+  auto formulas = std::make_shared<formula_factory>();
+  formula_set set = Parser_formula::parse(text, *formulas);
+  silent_phases phases;
+  for (auto _ : state) {
+    Decision::trace_recorder trace;
+    benchmark::DoNotOptimize(
+        Decision::decide(formulas, set, phases, {}, &trace).satisfiable);
+  }
+}
+BENCHMARK_CAPTURE(BM_decide_traced, next_fan_5_5, next_fan(5, 5))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_decide_traced, eventualities_8, eventualities(8))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_decide_traced, disj_width_12, disj_width(12))
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 #include "elimination/Rule_e3.hpp"
 #include "tableau/Predicates.hpp"
 
+#include <optional>
 #include <stdexcept>
 
 namespace vorn::Decision {
@@ -14,6 +15,33 @@ namespace {
 struct no_listener final : phase_listener {
   void phase_ended(phase) override {}
 };
+
+// Stamps each removal of the rules with its phase and round.
+class round_stamp final : public Elimination::removal_listener {
+public:
+  round_stamp(trace_listener& to, elimination_phase phase)
+      : to_(to), phase_(phase) {}
+  void removing(const store& run, const Elimination::removal& r) override {
+    to_.removing(run, {r, phase_, round});
+  }
+  std::size_t round = 1;
+
+private:
+  trace_listener& to_;
+  elimination_phase phase_;
+};
+
+// The rules' listener: the stamp when there is a trace, else nobody.
+Elimination::removal_listener* listener_of(std::optional<round_stamp>& stamp) {
+  return stamp ? &*stamp : nullptr;
+}
+
+std::optional<round_stamp> stamp_for(trace_listener* trace,
+                                     elimination_phase phase) {
+  if (!trace)
+    return std::nullopt;
+  return std::optional<round_stamp>(std::in_place, *trace, phase);
+}
 
 } // namespace
 
@@ -39,12 +67,15 @@ bool is_open(const store& run, const std::vector<vertex_id>& states) {
   return false;
 }
 
-void eliminate_states(store& run) {
-  while (true) {
+void eliminate_states(store& run, trace_listener* trace) {
+  auto stamp = stamp_for(trace, elimination_phase::state_elimination);
+  for (std::size_t round = 1;; ++round) {
+    if (stamp)
+      stamp->round = round;
     std::size_t before = run.tableau.vertex_count();
     run.eventualities.clear();
-    Elimination::apply_rule_e3(run);
-    Elimination::apply_rule_e2(run);
+    Elimination::apply_rule_e3(run, listener_of(stamp));
+    Elimination::apply_rule_e2(run, listener_of(stamp));
     if (run.tableau.vertex_count() == before)
       break;
   }
@@ -52,7 +83,7 @@ void eliminate_states(store& run) {
 
 result decide(std::shared_ptr<formula_factory> formulas,
               const formula_set& input, phase_listener& listener,
-              stop_check stop) {
+              stop_check stop, trace_listener* trace) {
   if (!input.empty() && &factory_of(input) != formulas.get())
     throw std::invalid_argument("the input's formulas are of another factory");
   auto run = std::make_unique<store>(std::move(formulas), std::move(stop));
@@ -68,10 +99,11 @@ result decide(std::shared_ptr<formula_factory> formulas,
   listener.phase_ended(phase::construction);
 
   run->copy_tableau_to_pretableau();
-  Elimination::eliminate_prestates(*run);
+  auto stamp = stamp_for(trace, elimination_phase::prestate_elimination);
+  Elimination::eliminate_prestates(*run, listener_of(stamp));
   listener.phase_ended(phase::prestate_elimination);
 
-  eliminate_states(*run);
+  eliminate_states(*run, trace);
 
   std::vector<vertex_id> first_states;
   for (const auto& e : run->pretableau.out_edges(initial))

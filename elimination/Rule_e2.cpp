@@ -38,11 +38,54 @@ bool has_complete_successors(const store& run, vertex_id s) {
   return in_union == count;
 }
 
-void apply_rule_e2(store& run) {
+namespace {
+
+// A member ~f of the set whose f is a member too.
+formula clash_of(const formula_set& set) {
+  formula found;
+  set.for_each([&](formula f) {
+    if (found.is_null() && f.is(kind::Neg) && set.contains(f.sub()))
+      found = f;
+  });
+  return found;
+}
+
+bool carried_by_some_edge(const tableau_graph& g, vertex_id s,
+                          move_vector_code v) {
+  bool carried = false;
+  g.for_each_out_edge_unordered(
+      s, [&](const auto& e) { carried = carried || e.lab->contains(v); });
+  return carried;
+}
+
+} // namespace
+
+removal rule_e2_removal(const store& run, vertex_id s) {
+  const vertex& record = run.vertex_of(s);
+  removal r{.vertex = s, .cause = removal_cause::move_vector_without_successor};
+  if (record.inconsistent) {
+    r.cause = removal_cause::inconsistent_state;
+    r.clash = clash_of(record.formulae);
+    return r;
+  }
+  while (r.move_vector < record.move_vector_count() &&
+         carried_by_some_edge(run.tableau, s, r.move_vector))
+    ++r.move_vector;
+  run.pretableau.for_each_out_edge_unordered(s, [&](const auto& e) {
+    if (!r.successor_prestate && e.lab->contains(r.move_vector))
+      r.successor_prestate = e.dest;
+  });
+  return r;
+}
+
+void apply_rule_e2(store& run, removal_listener* listener) {
   for (vertex_id s : run.tableau.vertices()) {
     run.stop.poll();
-    if (run.tableau.contains(s) && !has_complete_successors(run, s))
+    if (run.tableau.contains(s) && !has_complete_successors(run, s)) {
+      if (listener)
+        listener->removing(run, rule_e2_removal(run, s));
       remove_state(run, s);
+    }
   }
 }
 

@@ -275,12 +275,17 @@ std::vector<vertex_id> states_not_realising(const store& run, formula xi) {
   return states_not_realising(run, xi, marks);
 }
 
-void apply_rule_e3(store& run) {
+void apply_rule_e3(store& run, removal_listener* listener) {
   formula_set eventualities = record_eventualities(run);
   realisation_marks marks;
   eventualities.for_each([&](formula xi) {
-    for (vertex_id s : states_not_realising(run, xi, marks))
+    for (vertex_id s : states_not_realising(run, xi, marks)) {
+      if (listener)
+        listener->removing(run, {.vertex = s,
+                                 .cause = removal_cause::unrealised_eventuality,
+                                 .eventuality = xi});
       run.tableau.remove_vertex(s);
+    }
   });
 }
 

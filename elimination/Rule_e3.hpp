@@ -1,6 +1,7 @@
 #pragma once
 // Rule E3: a state that cannot realise one of its eventualities is removed.
 
+#include "elimination/Removal.hpp"
 #include "formula/Formula.hpp"
 #include "tableau/Store.hpp"
 
@@ -12,6 +13,8 @@ namespace vorn::Elimination {
 formula_set record_eventualities(store& run);
 // The recorded states that do not realise the eventuality.
 std::vector<vertex_id> states_not_realising(const store& run, formula xi);
-void apply_rule_e3(store& run);
+// Tells the listener, when there is one, which eventuality each state
+// cannot realise.
+void apply_rule_e3(store& run, removal_listener* listener = nullptr);
 
 } // namespace vorn::Elimination

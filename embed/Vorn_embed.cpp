@@ -10,6 +10,7 @@
 #include "model/Model_shrink.hpp"
 #include "model/Tableau_reading.hpp"
 #include "report/Clock.hpp"
+#include "report/Elimination_reasons.hpp"
 #include "report/Failure_messages.hpp"
 #include "report/Graph_listing.hpp"
 #ifdef VORN_FAST_ENGINE
@@ -89,6 +90,19 @@ private:
 
 stop_check stop_check_of(const decide_options& options) {
   return stop_check(options.stop, options.should_stop, options.deadline);
+}
+
+std::vector<eliminated_vertex>
+eliminated_of(const store& run,
+              const std::vector<Decision::traced_removal>& trace) {
+  std::vector<eliminated_vertex> out;
+  out.reserve(trace.size());
+  for (const Decision::traced_removal& r : trace)
+    out.push_back({run.vertex_of(r.what.vertex).name,
+                   Report::phase_name(r.phase), r.round,
+                   Report::rule_name(r.what.cause),
+                   Report::reason_of(run, r.what)});
+  return out;
 }
 
 decision failure(const char* message,
@@ -188,8 +202,10 @@ decision decide_here(std::string_view text, const decide_options& options) {
     phase_clock clock(Report::thread_processor_time());
     auto formulas = std::make_shared<formula_factory>();
     formula_set set = Parser_formula::parse(text, *formulas);
+    Decision::trace_recorder trace;
     Decision::result decided =
-        Decision::decide(formulas, set, clock, stop_check_of(options));
+        Decision::decide(formulas, set, clock, stop_check_of(options),
+                         options.with_explanation ? &trace : nullptr);
     double end = Report::thread_processor_time() - clock.start();
     double construction = clock.construction_end;
     double prestate = clock.prestate_elimination_end;
@@ -199,6 +215,7 @@ decision decide_here(std::string_view text, const decide_options& options) {
     d.times = {construction, prestate - construction, end - prestate};
     d.seconds = end;
     const store& run = *decided.run;
+    d.eliminated = eliminated_of(run, trace.removals);
     snapshot(run, run.pretableau, options, d.counts.pretableau_prestates,
              d.counts.pretableau_states, d.pretableau);
     snapshot(run, run.tableau, options, d.counts.tableau_prestates,

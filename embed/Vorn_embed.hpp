@@ -100,6 +100,15 @@ struct model_outcome {
   double seconds = 0;     // processor time to build, shrink and check
 };
 
+// A vertex that elimination removed, and why (exact engine).
+struct eliminated_vertex {
+  std::string vertex;  // its name in the listing of "vorn -v": "P3", "S7"
+  std::string phase;   // "prestate elimination" or "state elimination"
+  std::size_t round = 1; // 1 in prestate elimination; 1, 2, ... after it
+  std::string rule;    // "prestate", "E2" or "E3"
+  std::string reason;  // one sentence about the tableau
+};
+
 enum class engine { exact, fast };
 
 // "exact" or "fast".
@@ -129,6 +138,10 @@ struct decision {
   double seconds = 0;          // processor seconds of the whole decision
   graph_snapshot pretableau;   // empty unless asked for, and after an error
   graph_snapshot tableau;
+  // With decide_options::with_explanation (exact engine): every vertex
+  // removed, in the order of removal; the pre-tableau's vertices that the
+  // tableau lacks, each once.
+  std::vector<eliminated_vertex> eliminated;
   // With decide_options::with_model and a satisfiable verdict: the model,
   // or else why none could be built (model_problem).
   std::optional<model_outcome> model;
@@ -138,6 +151,7 @@ struct decision {
 struct decide_options {
   bool with_graphs = false;    // copying large graphs costs time and memory
   bool with_model = false;     // build and check a model when satisfiable
+  bool with_explanation = false; // the elimination trace (decision::eliminated)
   // Builds the model from the final tableau (either engine's); empty:
   // model::build_model. A test may give a faulty one: the model is checked
   // all the same.

@@ -11,9 +11,14 @@
 //   same four count lines, and its two listings have two lines per counted
 //   vertex, "P0" first with the input set;
 // - a text without coalitions is satisfiable exactly when its truth table has
-//   a row that makes every formula true.
+//   a row that makes every formula true;
+// - the elimination trace of its decision holds: each reason checked again
+//   on the graph the rule judged, the removed vertices exactly those of the
+//   pre-tableau that the tableau lacks, and the same verdict as the run.
 
 #include "big_stack.hpp"
+#include "decision/Decision.hpp"
+#include "decision/Trace_check.hpp"
 #include "driver/Vorn.hpp"
 #include "formula/Formula.hpp"
 #include "formula/Lexer_formula.hpp"
@@ -329,6 +334,22 @@ void check_listings(const run_result& r, const report& rep,
   }
 }
 
+struct silent_phases final : Decision::phase_listener {
+  void phase_ended(Decision::phase) override {}
+};
+
+void check_trace(const std::shared_ptr<formula_factory>& formulas,
+                 const formula_set& set, const std::string& verdict) {
+  silent_phases phases;
+  Decision::trace_checker trace;
+  Decision::result r = Decision::decide(formulas, set, phases, {}, &trace);
+  trace.check_removed_set(*r.run);
+  check(trace.problems.empty(), "the elimination trace does not hold",
+        trace.problems.empty() ? "" : trace.problems.front());
+  check((r.satisfiable ? satisfiable : unsatisfiable) == verdict,
+        "the traced decision gives another verdict", verdict);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -342,9 +363,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   vorn_fuzz::on_program_stack([&] {
     std::string set_line;
-    formula_factory formulas;
+    auto formulas = std::make_shared<formula_factory>();
     formula_set set;
-    expected_kind expected = classify(text, set_line, set, formulas);
+    expected_kind expected = classify(text, set_line, set, *formulas);
     run_result first = run_vorn(text, false);
     report a = check_run(first, expected);
     if (a.decided) {
@@ -353,6 +374,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         check(a.verdict == (oracle == 1 ? satisfiable : unsatisfiable),
               "propositional verdict differs from the truth table", first.out);
     }
+    if (a.decided)
+      check_trace(formulas, set, a.verdict);
     if (a.decided) {
       run_result second = run_vorn(text, true);
       report b = check_run(second, expected);

@@ -144,8 +144,12 @@ void bind_graph(py::module_& m) {
       "vorn -v (prestates, then states), edges by source.")
       .def_readonly("vertices", &embed::graph_snapshot::vertices)
       .def_readonly("edges", &embed::graph_snapshot::edges)
-      .def("to_dot", &tools::dot_of_graph, py::arg("name") = "tableau",
-           "The graph in Graphviz's DOT language.")
+      .def(
+          "to_dot",
+          [](const embed::graph_snapshot& g, std::string_view name) {
+            return tools::dot_of_graph(g, name);
+          },
+          py::arg("name") = "tableau", "The graph in Graphviz's DOT language.")
       .def("__len__",
            [](const embed::graph_snapshot& g) { return g.vertices.size(); })
       .def("__repr__",

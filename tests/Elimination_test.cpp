@@ -3,11 +3,13 @@
 
 #include "construction/Growth.hpp"
 #include "decision/Decision.hpp"
+#include "decision/Trace_check.hpp"
 #include "elimination/Prestate_elimination.hpp"
 #include "elimination/Rule_e2.hpp"
 #include "elimination/Rule_e3.hpp"
 #include "formula/Formula.hpp"
 #include "formula/Pretty_printer.hpp"
+#include "report/Elimination_reasons.hpp"
 #include "tableau/Except.hpp"
 #include "tableau/Store.hpp"
 
@@ -191,6 +193,45 @@ TEST_F(PrestateElimination, PrestateWithoutStatesTakesItsMoveVectorsAway) {
   EXPECT_TRUE(Elimination::has_complete_successors(run(), t));
   Elimination::apply_rule_e2(run());
   EXPECT_EQ(remaining(), (name_list{"S2"}));
+}
+
+// Each removal told, checked on the graph of its moment.
+struct checked_removals final : Elimination::removal_listener {
+  void removing(const store& run, const Elimination::removal& r) override {
+    EXPECT_EQ(Decision::recheck_reason(run, r), "")
+        << run.vertex_of(r.vertex).name;
+    told.push_back(r);
+  }
+  std::vector<Elimination::removal> told;
+};
+
+// The same graph, traced: the prestate without states is told as such, and
+// rule E2 names it as where the lost move vector led.
+TEST_F(PrestateElimination, TraceTellsThePrestateWithoutStatesAndItsLoss) {
+  vertex_id s = four_vector_state("1");
+  vertex_id t = four_vector_state("2");
+  vertex_id dead = prestate("1");
+  vertex_id live = prestate("2");
+  edge(s, {0}, dead);
+  edge(s, {1, 2, 3}, live);
+  edge(t, {0, 1, 2, 3}, live);
+  run().tableau.add_edge(live, t);
+  run().copy_tableau_to_pretableau();
+
+  checked_removals trace;
+  Elimination::eliminate_prestates(run(), &trace);
+  Elimination::apply_rule_e2(run(), &trace);
+  ASSERT_EQ(trace.told.size(), 3u);
+  using Elimination::removal_cause;
+  EXPECT_EQ(trace.told[0].cause, removal_cause::prestate_without_states);
+  EXPECT_EQ(Report::reason_of(run(), trace.told[0]),
+            "P1 has no state: the move vectors that lead to it lead nowhere.");
+  EXPECT_EQ(trace.told[1].cause, removal_cause::prestate_bypassed);
+  EXPECT_EQ(trace.told[2].vertex, s);
+  EXPECT_EQ(trace.told[2].cause, removal_cause::move_vector_without_successor);
+  EXPECT_EQ(Report::reason_of(run(), trace.told[2]),
+            "S1 has no successor left for its move vector (0,0): its "
+            "successor prestate P1 has no state.");
 }
 
 TEST_F(PrestateElimination, InitialPrestateGoesAndThePreTableauStays) {

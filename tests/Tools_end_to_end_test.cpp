@@ -325,6 +325,56 @@ TEST_F(Tools_end_to_end, CoreNamesTheClashingRequirementsByColumn) {
   EXPECT_EQ(cut.out, "<<1>>G ~dooropen<<2>>X dooropen\n");
 }
 
+// --explain: the removed vertices in order, as many as the pre-tableau's
+// vertices that the tableau lacks, read back by Python from JSON; one line
+// each in text; in the pictures of the pre-tableau, grey with their rule.
+TEST_F(Tools_end_to_end, ExplainTellsWhichRuleRemovedEachVertex) {
+  const std::string unsatisfiable = "<<1>>F p /\\ <<>>G ~p";
+  const fs::path pictures = dir / "pictures";
+  run_result r =
+      shell("'" + check_binary + "' --explain --format=json --dot='" +
+            pictures.string() + "' -f '" + unsatisfiable +
+            "' -f 'p \\/ q' > '" + (dir / "out.json").string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const char* script = R"(
+import json, sys
+for text in open(sys.argv[1], encoding="utf-8"):
+    r = json.loads(text)
+    removed = r["eliminated"]
+    assert len(removed) == (r["pretableau_prestates"] + r["pretableau_states"]
+                            - r["tableau_states"]), r
+    for e in removed:
+        assert sorted(e) == ["phase", "reason", "round", "rule", "vertex"], e
+        assert e["reason"].startswith(e["vertex"]), e
+    print(" ".join(e["vertex"] + ":" + e["rule"] + ":" + str(e["round"])
+                   for e in removed))
+)";
+  run_result parsed = python(script, (dir / "out.json").string());
+  ASSERT_EQ(parsed.status, 0) << parsed.err;
+  EXPECT_EQ(parsed.out,
+            "P0:prestate:1 P1:prestate:1 P2:prestate:1 S2:E2:1 S4:E2:1 "
+            "S3:E3:2 S1:E3:2\n"
+            "P0:prestate:1 P1:prestate:1\n");
+
+  const std::string pretableau =
+      read_file((pictures / "1-pretableau.dot").string());
+  EXPECT_NE(pretableau.find("S3 removed by E3, round 2"), std::string::npos);
+  EXPECT_EQ(read_file((pictures / "1-tableau.dot").string()).find("removed"),
+            std::string::npos);
+  run_result dot =
+      run("dot", {"-Tsvg", (pictures / "1-pretableau.dot").string()});
+  EXPECT_EQ(dot.status, 0) << dot.err;
+  EXPECT_NE(dot.out.find("S1 cannot realise its eventuality"),
+            std::string::npos);
+
+  run_result text = run(check_binary, {"--explain", "-f", unsatisfiable});
+  auto lines = lines_of(text.out);
+  ASSERT_EQ(lines.size(), 8u) << text.out;
+  EXPECT_EQ(text_verdict(lines[0]), "unsatisfiable");
+  EXPECT_EQ(lines[4], "  S2 E2, state elimination round 1: S2 is inconsistent: "
+                      "it holds both p and ~p, so it has no successor.");
+}
+
 // The timeout covers the core search too, but a verdict found before it
 // stands: "p ; ~p ; PHP" is refuted at once, while the first trial of the
 // search, without p, is the pigeonhole problem for 10 pigeons (minutes).

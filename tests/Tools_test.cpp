@@ -227,6 +227,47 @@ TEST(Record_format, CoreColumnsWhenCoresAreAskedFor) {
             std::string::npos);
 }
 
+// With --explain every record lists the removed vertices: one line each
+// after the record in text, a compact column in CSV, objects in JSON; null
+// (empty) for a record not decided.
+TEST(Record_format, EliminatedVerticesWhenExplanationsAreAskedFor) {
+  check_record r = decided_record();
+  r.formula = "p /\\ ~p";
+  r.verdict = "unsatisfiable";
+  r.with_explanation = true;
+  r.eliminated = std::vector<embed::eliminated_vertex>{
+      {"P0", "prestate elimination", 1, "prestate", "P0 is bypassed."},
+      {"S1", "state elimination", 2, "E2", "S1 is \"inconsistent\"."}};
+  EXPECT_EQ(format_record(r, output_format::text),
+            "f.txt:7: unsatisfiable  pre-tableau 4+3  tableau 0+2  seconds "
+            "0.500000 0.250000 0.125000  p /\\ ~p\n"
+            "  P0 prestate, prestate elimination round 1: P0 is bypassed.\n"
+            "  S1 E2, state elimination round 2: S1 is \"inconsistent\".\n");
+  EXPECT_EQ(format_record(r, output_format::csv),
+            "f.txt,7,p /\\ ~p,unsatisfiable,4,3,0,2,0.500000,0.250000,"
+            "0.125000,P0 prestate 1;S1 E2 2\r\n");
+  EXPECT_EQ(format_record(r, output_format::json),
+            "{\"source\":\"f.txt\",\"line\":7,\"formula\":\"p /\\\\ ~p\","
+            "\"verdict\":\"unsatisfiable\"," +
+                decided_json_figures +
+                ",\"eliminated\":[{\"vertex\":\"P0\",\"phase\":\"prestate "
+                "elimination\",\"round\":1,\"rule\":\"prestate\",\"reason\":"
+                "\"P0 is bypassed.\"},{\"vertex\":\"S1\",\"phase\":\"state "
+                "elimination\",\"round\":2,\"rule\":\"E2\",\"reason\":\"S1 is "
+                "\\\"inconsistent\\\".\"}]}\n");
+  // After the core columns.
+  EXPECT_EQ(csv_header(embed::engine::exact, false, true, true)
+                .substr(csv_header(embed::engine::exact).size() - 2),
+            ",core,core_seconds,eliminated\r\n");
+  r.eliminated.reset();
+  EXPECT_EQ(format_record(r, output_format::text).find("\n  "),
+            std::string::npos);
+  EXPECT_NE(format_record(r, output_format::csv).find("0.125000,\r\n"),
+            std::string::npos);
+  EXPECT_NE(format_record(r, output_format::json).find(",\"eliminated\":null}"),
+            std::string::npos);
+}
+
 TEST(Record_format, UndecidedRecordsHaveEmptyFigures) {
   check_record r = decided_record();
   r.decided = false;
@@ -335,6 +376,38 @@ TEST(Dot_writer, VerticesAndEdgesWithTheirAttributes) {
             "}\n");
 }
 
+// With the trace, removed vertices are grey with their rule and round and
+// their reason as the tooltip; an inconsistent one keeps its red dashes.
+TEST(Dot_writer, RemovedVerticesAreMarkedWithTheirRule) {
+  embed::graph_snapshot g;
+  g.vertices = {
+      {"P0", embed::vertex_kind::prestate, false, "p", true},
+      {"S1", embed::vertex_kind::state, false, "p", false},
+      {"S2", embed::vertex_kind::state, true, "p ; ~p", false},
+  };
+  const std::vector<embed::eliminated_vertex> eliminated{
+      {"S1", "state elimination", 2, "E3", "S1 cannot \"realise\"."},
+      {"S2", "state elimination", 1, "E2", "S2 is inconsistent."}};
+  const std::string dot = dot_of_graph(g, "pretableau", &eliminated);
+  EXPECT_NE(dot.find("  v0 [label=\"P0\\np\", shape=box, penwidth=3, "
+                     "style=filled, fillcolor=lightblue];\n"),
+            std::string::npos)
+      << dot;
+  EXPECT_NE(
+      dot.find("  v1 [label=\"S1 removed by E3, round 2\\np\", "
+               "shape=ellipse, style=filled, fillcolor=gray90, "
+               "fontcolor=gray40, tooltip=\"S1 cannot \\\"realise\\\".\"];"),
+      std::string::npos)
+      << dot;
+  EXPECT_NE(
+      dot.find("  v2 [label=\"S2 (inconsistent) removed by E2, round "
+               "1\\np ; ~p\", shape=ellipse, color=red, fontcolor=gray40, "
+               "style=\"dashed,filled\", fillcolor=gray90, "
+               "tooltip=\"S2 is inconsistent.\"];"),
+      std::string::npos)
+      << dot;
+}
+
 // ---------------------------------------------------------------------------
 // The command line of vorn-check
 
@@ -371,6 +444,10 @@ TEST(Check_options, AcceptedCommandLines) {
   EXPECT_EQ(d.jobs, 1u);
   EXPECT_EQ(d.memory_mb, 0u);
   EXPECT_FALSE(d.core);
+  EXPECT_FALSE(d.explain);
+  EXPECT_TRUE(std::get<check_options>(
+                  parse_check_options({"-f", "p", "--explain", "--dot=d"}))
+                  .explain);
   EXPECT_TRUE(std::get<check_options>(parse_check_options({"--help"})).help);
   // --core takes no value, goes with either engine and with models.
   for (const std::vector<std::string>& words :
@@ -402,6 +479,8 @@ TEST(Check_options, RejectedCommandLinesNameTheOption) {
       {{"--engine=", "-f", "p"}, "--engine"},
       {{"--core=yes", "-f", "p"}, "--core takes no value"},
       {{"--core="}, "--core takes no value"},
+      {{"--explain=yes", "-f", "p"}, "--explain takes no value"},
+      {{"--explain", "--engine=fast", "-f", "p"}, "--explain"},
       {{"--core"}, "no formula given"},
       {{"--engine=fast", "--dot=d", "-f", "p"}, "--dot"},
       {{"-f", "p", "--jobs"}, "--jobs needs a value"},
@@ -725,6 +804,9 @@ TEST(Decision_pool, ReportsSurviveTheTripThroughText) {
   r.figures = {1, 2, 3, 4, 5, 6, 7};
   r.core = std::vector<column_span>{{1, 8}, {16, 24}};
   r.core_seconds = 0.125;
+  r.eliminated = std::vector<embed::eliminated_vertex>{
+      {"P0", "prestate elimination", 1, "prestate", "P0 is\nbypassed."},
+      {"S12", "state elimination", 3, "E3", "S12  cannot realise it."}};
   auto back = decode_report(encode_report(r));
   ASSERT_TRUE(back);
   EXPECT_EQ(back->outcome, embed::verdict::error);
@@ -743,6 +825,20 @@ TEST(Decision_pool, ReportsSurviveTheTripThroughText) {
   EXPECT_EQ(back->core,
             (std::optional<std::vector<column_span>>{{{1, 8}, {16, 24}}}));
   EXPECT_DOUBLE_EQ(back->core_seconds, 0.125);
+  ASSERT_TRUE(back->eliminated);
+  ASSERT_EQ(back->eliminated->size(), 2u);
+  EXPECT_EQ((*back->eliminated)[0].reason, "P0 is bypassed.");
+  EXPECT_EQ((*back->eliminated)[0].phase, "prestate elimination");
+  const embed::eliminated_vertex& last = (*back->eliminated)[1];
+  EXPECT_EQ(last.vertex + "|" + last.phase + "|" + std::to_string(last.round) +
+                "|" + last.rule + "|" + last.reason,
+            "S12|state elimination|3|E3|S12  cannot realise it.");
+  // Fewer removed lines than announced is no report.
+  EXPECT_FALSE(decode_report("verdict unsatisfiable\ncounts 0 0 0 0\n"
+                             "times 0 0 0\nengine exact 0 0 0 0 0 0 0 0\n"
+                             "eliminated 2\nremoved P0 1 prestate "
+                             "prestate_elimination P0.\nend\n"));
+  r.eliminated.reset();
   // No core, and a core line that holds fewer spans than it says.
   r.core.reset();
   EXPECT_FALSE(decode_report(encode_report(r))->core);

@@ -11,8 +11,8 @@
 #include "tools/Text_escape.hpp"
 #include "web/Decision_json.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {
@@ -194,6 +194,51 @@ TEST_F(Web_decision_json_test, TheFastEngineGivesItsFiguresAndAModelButNoGraphs)
       decide("p /\\ Q", {.which = vorn::embed::engine::fast}));
   EXPECT_EQ(value_of(error, "verdict"), "\"error\"");
   EXPECT_EQ(value_of(error, "error_position"), "5");
+}
+
+// The page's explanations: the elimination trace with the graphs, the core
+// of an unsatisfiable text of several conjuncts by byte columns, and what
+// holds at each state of a model.
+TEST_F(Web_decision_json_test, ExplanationsOfTheTraceTheCoreAndTheModel) {
+  const vorn::embed::decide_options traced{.with_graphs = true,
+                                           .with_explanation = true};
+  const std::string text = "<<1>>G p ; q ; <<2>>X ~p";
+  const decision refuted = decide(text, traced);
+  const std::string json =
+      decision_json(refuted, vorn::web::explain(text, refuted, traced));
+  EXPECT_NE(json.find("\"eliminated\":[{\"vertex\":\"P0\",\"phase\":"
+                      "\"prestate elimination\",\"round\":1,\"rule\":"
+                      "\"prestate\",\"reason\":\"P0, the initial prestate, "),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"rule\":\"E2\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"core\":[{\"first\":1,\"last\":8,\"text\":"
+                      "\"<<1>>G p\"},{\"first\":16,\"last\":24,\"text\":"
+                      "\"<<2>>X ~p\"}],\"core_problem\":null}"),
+            std::string::npos)
+      << json;
+  // Without the trace asked for, or with one conjunct: nothing.
+  EXPECT_NE(decision_json(decide(text)).find("\"eliminated\":null"),
+            std::string::npos);
+  const decision single = decide("~(p \\/ ~p)", traced);
+  EXPECT_NE(
+      decision_json(single, vorn::web::explain("~(p \\/ ~p)", single, traced))
+          .find("\"core\":null"),
+      std::string::npos);
+
+  const vorn::embed::decide_options modelled{.with_model = true};
+  const std::string satisfiable = "<<1>>X p /\\ q";
+  const decision m = decide(satisfiable, modelled);
+  ASSERT_TRUE(m.model);
+  const vorn::web::explanation e = vorn::web::explain(satisfiable, m, modelled);
+  ASSERT_EQ(e.holds.size(), m.model->model.states.size());
+  const auto& initial = e.holds[m.model->model.initial];
+  // p holds at a successor, not at the initial state.
+  EXPECT_EQ(initial, (std::vector<std::string>{"<<1>>Xp", "q", "<<1>>Xp/\\q"}));
+  EXPECT_TRUE(std::any_of(e.holds.begin(), e.holds.end(), [](const auto& h) {
+    return h == std::vector<std::string>{"p"};
+  }));
+  EXPECT_NE(decision_json(m, e).find("\"holds\":[["), std::string::npos);
 }
 
 TEST_F(Web_decision_json_test, ExamplesAreTheMenusFormulasInOrder) {

@@ -42,7 +42,7 @@ struct option_line {
 };
 
 // The options in --help order.
-const std::array<option_line, 10> option_table{{
+const std::array<option_line, 11> option_table{{
     {"--agents", "K", value_kind::count, 1, 100000, "",
      "a whole number of agents from 1 to 100000",
      "CL problems range over K agents at least (default: the\n"
@@ -101,6 +101,12 @@ const std::array<option_line, 10> option_table{{
      "engine whatever --engine says, within --timeout and --memory\n"
      "(a search cut short keeps the verdict, without a core)",
      [](check_options& o, const option_value&) { o.core = true; }},
+    {"--explain", "", value_kind::none, 0, 0, "", "",
+     "add every vertex that elimination removed, in order, with\n"
+     "its phase, round, rule (prestate, E2, E3) and the reason;\n"
+     "with --dot, the pre-tableau shows each removed vertex grey\n"
+     "with its rule (exact engine only)",
+     [](check_options& o, const option_value&) { o.explain = true; }},
     {"--shard", "I/N", value_kind::shard, 1, 1000000, "",
      "I/N, the I-th of N shards (1 <= I <= N <= 1000000)",
      "decide only the I-th of N interleaved shards of the batch:\n"
@@ -250,6 +256,9 @@ parse_check_options(const std::vector<std::string>& words) {
   if (o.engine == embed::engine::fast && !o.dot_directory.empty())
     return option_error{"--dot draws the tableaux of the exact engine: it "
                         "cannot be used with --engine=fast"};
+  if (o.engine == embed::engine::fast && o.explain)
+    return option_error{"--explain tells how the exact engine's tableau was "
+                        "pruned: it cannot be used with --engine=fast"};
   return o;
 }
 

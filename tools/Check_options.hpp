@@ -38,6 +38,9 @@ struct check_options {
   // For each unsatisfiable formula of several conjuncts, find a minimal
   // unsatisfiable set of them.
   bool core = false;
+  // Adds to each record of the exact engine the vertices that elimination
+  // removed, in order, with the phase, round, rule and reason of each.
+  bool explain = false;
   shard_spec shard;
   bool help = false;
 };

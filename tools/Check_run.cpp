@@ -85,6 +85,7 @@ struct child_tasks {
   bool with_model = false;
   std::string model_folder; // empty: models checked, not written
   bool with_core = false;
+  bool explain = false;
 };
 
 // In the child: the decision of one formula and, when asked, its pictures,
@@ -97,6 +98,7 @@ child_report decide_one(const batch_item& item, std::size_t number,
   embed::decide_options options = base;
   options.with_graphs = !dot_folder.empty();
   options.with_model = tasks.with_model;
+  options.with_explanation = tasks.explain;
   // The pictures show no more of an edge's move vectors than this.
   options.moves_text_limit = longest_edge_label;
   child_report r;
@@ -112,13 +114,18 @@ child_report decide_one(const batch_item& item, std::size_t number,
   r.times = d.times;
   r.seconds = d.seconds;
   r.figures = d.figures;
+  if (tasks.explain && d.outcome != embed::verdict::error)
+    r.eliminated = d.eliminated;
   if (options.with_graphs && d.outcome != embed::verdict::error) {
     for (auto [graph, snapshot] :
          {std::pair{"pretableau", &d.pretableau},
           std::pair{"tableau", &d.tableau}}) {
+      // Removed vertices are marked where they are drawn: the pre-tableau.
+      const auto* removed =
+          tasks.explain && snapshot == &d.pretableau ? &d.eliminated : nullptr;
       std::string problem =
           write_text_file(dot_path(dot_folder, number, graph),
-                          dot_of_graph(*snapshot, graph));
+                          dot_of_graph(*snapshot, graph, removed));
       if (!problem.empty())
         r.problems.push_back(problem);
     }
@@ -150,6 +157,7 @@ check_record record_of(const batch_item& item, const job_outcome& o,
   r.formula = item.formula;
   r.with_model = tasks.with_model;
   r.with_core = tasks.with_core;
+  r.with_explanation = tasks.explain;
   r.engine = engine;
   const child_report* report = report_of(o);
   if (!report) {
@@ -173,6 +181,7 @@ check_record record_of(const batch_item& item, const job_outcome& o,
   r.model_seconds = report->model_seconds;
   r.core = report->core;
   r.core_seconds = report->core_seconds;
+  r.eliminated = report->eliminated;
   // A satisfiable verdict stands only with a model that passed the check.
   if (tasks.with_model && report->outcome == embed::verdict::satisfiable &&
       !report->certified.value_or(false)) {
@@ -284,9 +293,11 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
   }
 
   const child_tasks tasks{options.dot_directory, with_model,
-                          options.model_directory, options.core};
+                          options.model_directory, options.core,
+                          options.explain};
   if (options.format == output_format::csv)
-    out << csv_header(options.engine, with_model, options.core);
+    out << csv_header(options.engine, with_model, options.core,
+                      options.explain);
   out.flush();
 
   embed::decide_options engine_options = base;

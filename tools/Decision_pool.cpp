@@ -2,6 +2,7 @@
 
 #include "report/Failure_messages.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -326,6 +327,16 @@ std::string encode_report(const child_report& r) {
       out << ' ' << s.first << ' ' << s.last;
     out << '\n';
   }
+  if (r.eliminated) {
+    out << "eliminated " << r.eliminated->size() << '\n';
+    // Phases are written with underscores for spaces: one word each.
+    for (const embed::eliminated_vertex& e : *r.eliminated) {
+      std::string phase = e.phase;
+      std::replace(phase.begin(), phase.end(), ' ', '_');
+      out << "removed " << e.vertex << ' ' << e.round << ' ' << e.rule << ' '
+          << phase << ' ' << one_line(e.reason) << '\n';
+    }
+  }
   out << "end\n";
   return out.str();
 }
@@ -336,6 +347,7 @@ std::optional<child_report> decode_report(std::string_view text) {
   std::string line;
   bool has_verdict = false, has_counts = false, has_times = false,
        has_engine = false;
+  std::size_t eliminated_count = 0; // the removed lines announced
   while (std::getline(in, line)) {
     std::size_t space = line.find(' ');
     std::string key = line.substr(0, space);
@@ -394,9 +406,22 @@ std::optional<child_report> decode_report(std::string_view text) {
         r.core->push_back(s);
       if (r.core->size() != size)
         return std::nullopt;
+    } else if (key == "eliminated") {
+      if (!(fields >> eliminated_count))
+        return std::nullopt;
+      r.eliminated.emplace();
+    } else if (key == "removed") {
+      embed::eliminated_vertex e;
+      if (!r.eliminated ||
+          !(fields >> e.vertex >> e.round >> e.rule >> e.phase))
+        return std::nullopt;
+      std::replace(e.phase.begin(), e.phase.end(), '_', ' ');
+      std::getline(fields >> std::ws, e.reason);
+      r.eliminated->push_back(std::move(e));
     } else if (key == "end") {
       // Only a report that reached its end counts.
       if (has_verdict && has_counts && has_times && has_engine &&
+          (!r.eliminated || r.eliminated->size() == eliminated_count) &&
           !std::getline(in, line))
         return r;
       return std::nullopt;

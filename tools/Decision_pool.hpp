@@ -37,6 +37,8 @@ struct child_report {
   // processor time of its search (core_search::core).
   std::optional<std::vector<column_span>> core;
   double core_seconds = 0;
+  // With explanations asked for: the vertices that elimination removed.
+  std::optional<std::vector<embed::eliminated_vertex>> eliminated;
 };
 
 // The report as lines of text, and back; nullopt for a cut or foreign text.

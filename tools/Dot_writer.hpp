@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorn::tools {
 
@@ -20,8 +21,10 @@ std::string edge_label(std::string_view moves, std::size_t count);
 // A digraph named `name`: prestates as boxes, states as ellipses,
 // inconsistent states red and dashed, the initial prestate bold and filled;
 // each vertex labelled with its name and formula set, each edge with its
-// move vectors.
-std::string dot_of_graph(const embed::graph_snapshot& g,
-                         std::string_view name);
+// move vectors. With the elimination trace, each vertex it names is drawn
+// grey with its rule and round, its reason as the tooltip.
+std::string
+dot_of_graph(const embed::graph_snapshot& g, std::string_view name,
+             const std::vector<embed::eliminated_vertex>* eliminated = nullptr);
 
 } // namespace vorn::tools

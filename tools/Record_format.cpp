@@ -125,6 +125,42 @@ std::string json_core(const check_record& r) {
          seconds_text(r.core_seconds);
 }
 
+// One line per removed vertex, after the record's own line:
+// "  S3 E2, state elimination round 1: S3 is inconsistent: ...".
+std::string text_eliminated(const check_record& r) {
+  std::string out;
+  for (const embed::eliminated_vertex& e :
+       r.eliminated.value_or(std::vector<embed::eliminated_vertex>{}))
+    out += "  " + e.vertex + " " + e.rule + ", " + e.phase + " round " +
+           std::to_string(e.round) + ": " + visible_text(e.reason) + "\n";
+  return out;
+}
+
+// The eliminated column of CSV: "P1 prestate 1;S3 E2 1" (vertex, rule,
+// round), reasons left to the other formats.
+std::string csv_eliminated(const check_record& r) {
+  std::string out;
+  for (const embed::eliminated_vertex& e :
+       r.eliminated.value_or(std::vector<embed::eliminated_vertex>{}))
+    out += (out.empty() ? "" : ";") + e.vertex + " " + e.rule + " " +
+           std::to_string(e.round);
+  return out;
+}
+
+std::string json_eliminated(const check_record& r) {
+  if (!r.eliminated)
+    return ",\"eliminated\":null";
+  std::string out;
+  for (const embed::eliminated_vertex& e : *r.eliminated)
+    out += std::string(out.empty() ? "" : ",") +
+           "{\"vertex\":" + json_string(e.vertex) +
+           ",\"phase\":" + json_string(e.phase) +
+           ",\"round\":" + std::to_string(e.round) +
+           ",\"rule\":" + json_string(e.rule) +
+           ",\"reason\":" + json_string(e.reason) + "}";
+  return ",\"eliminated\":[" + out + "]";
+}
+
 std::string exact_text_figures(const check_record& r) {
   const auto f = figures(r);
   return "  pre-tableau " + *f[0] + "+" + *f[1] + "  tableau " + *f[2] + "+" +
@@ -150,7 +186,8 @@ std::string text_record(const check_record& r) {
     out += "  model " + std::to_string(*r.model_states) + " states " +
            (r.certified.value_or(false) ? "certified" : "not certified") +
            " in " + seconds_text(r.model_seconds) + " s";
-  return out + text_core(r) + "  " + visible_text(r.formula) + "\n";
+  return out + text_core(r) + "  " + visible_text(r.formula) + "\n" +
+         text_eliminated(r);
 }
 
 std::string csv_record(const check_record& r) {
@@ -167,6 +204,8 @@ std::string csv_record(const check_record& r) {
   if (r.with_core)
     out += "," + csv_core(r) + "," +
            (r.core ? seconds_text(r.core_seconds) : "");
+  if (r.with_explanation)
+    out += "," + csv_field(csv_eliminated(r));
   return out + "\r\n";
 }
 
@@ -186,13 +225,15 @@ std::string json_record(const check_record& r) {
   }
   if (r.with_core)
     out += json_core(r);
+  if (r.with_explanation)
+    out += json_eliminated(r);
   return out + "}\n";
 }
 
 } // namespace
 
-std::string csv_header(embed::engine engine, bool with_model,
-                       bool with_core) {
+std::string csv_header(embed::engine engine, bool with_model, bool with_core,
+                       bool with_explanation) {
   std::string out;
   for (const char* c : leading_columns)
     out += (out.empty() ? "" : ",") + std::string(c);
@@ -202,6 +243,8 @@ std::string csv_header(embed::engine engine, bool with_model,
     out += ",model_states,certified,model_seconds";
   if (with_core)
     out += ",core,core_seconds";
+  if (with_explanation)
+    out += ",eliminated";
   return out + "\r\n";
 }
 

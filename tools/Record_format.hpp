@@ -43,13 +43,18 @@ struct check_record {
   bool with_core = false;
   std::optional<std::vector<column_span>> core;
   double core_seconds = 0;
+  // With explanations asked for, the records carry eliminated: the vertices
+  // that elimination removed, in order (null, empty, when not decided).
+  bool with_explanation = false;
+  std::optional<std::vector<embed::eliminated_vertex>> eliminated;
 };
 
 // The first line of a CSV report, with its line end. The figure columns
-// depend on the engine; the model columns, then the core columns, come last
-// when asked for.
+// depend on the engine; the model columns, then the core columns, then the
+// eliminated column come last when asked for.
 std::string csv_header(embed::engine engine = embed::engine::exact,
-                       bool with_model = false, bool with_core = false);
+                       bool with_model = false, bool with_core = false,
+                       bool with_explanation = false);
 
 // One record in the given format, with its line end (CRLF for CSV, LF
 // otherwise).

@@ -41,14 +41,54 @@ std::string graph_json(const embed::graph_snapshot& g, const char* name) {
          field("vertices", "[" + vertices + "]") + "}";
 }
 
-std::string model_json(const embed::model_outcome& m) {
-  return "{" + field("dot", json_string(tools::dot_of_model(m.model, "model"))) +
+std::string string_list(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const std::string& t : texts)
+    out += (out.empty() ? "" : ",") + json_string(t);
+  return "[" + out + "]";
+}
+
+std::string holds_json(const std::vector<std::vector<std::string>>& holds) {
+  std::string out;
+  for (const auto& state : holds)
+    out += (out.empty() ? "" : ",") + string_list(state);
+  return "[" + out + "]";
+}
+
+std::string eliminated_json(const std::vector<embed::eliminated_vertex>& list) {
+  std::string out;
+  for (const embed::eliminated_vertex& e : list)
+    out += std::string(out.empty() ? "" : ",") + "{" +
+           field("vertex", json_string(e.vertex)) + "," +
+           field("phase", json_string(e.phase)) + "," +
+           field("round", std::to_string(e.round)) + "," +
+           field("rule", json_string(e.rule)) + "," +
+           field("reason", json_string(e.reason)) + "}";
+  return "[" + out + "]";
+}
+
+std::string core_json(std::string_view text,
+                      const std::vector<tools::column_span>& core) {
+  std::string out;
+  for (const tools::column_span& s : core)
+    out += std::string(out.empty() ? "" : ",") + "{" +
+           field("first", std::to_string(s.first)) + "," +
+           field("last", std::to_string(s.last)) + "," +
+           field("text", json_string(tools::text_of(text, s))) + "}";
+  return "[" + out + "]";
+}
+
+std::string model_json(const embed::model_outcome& m,
+                       const std::vector<std::vector<std::string>>& holds) {
+  return "{" +
+         field("dot", json_string(tools::dot_of_model(m.model, "model"))) +
          "," + field("json", json_string(model::write_model_json(m.model))) +
          "," + field("states", std::to_string(m.model.states.size())) + "," +
          field("states_before_shrinking",
                std::to_string(m.states_before_shrinking)) +
          "," + field("certified", m.certified ? "true" : "false") + "," +
-         field("seconds", number(m.seconds)) + "}";
+         field("seconds", number(m.seconds)) + "," +
+         field("holds", holds_json(holds)) + "}";
 }
 
 std::string counts_json(const embed::graph_counts& c) {
@@ -85,7 +125,7 @@ std::string message_of(const embed::decision& d) {
 
 } // namespace
 
-std::string decision_json(const embed::decision& d) {
+std::string decision_json(const embed::decision& d, const explanation& e) {
   const bool graphs = !d.pretableau.vertices.empty();
   const bool fast = d.used == embed::engine::fast;
   std::string out = "{";
@@ -102,10 +142,17 @@ std::string decision_json(const embed::decision& d) {
                graphs ? graph_json(d.pretableau, "pretableau") : "null") + ",";
   out += field("tableau", graphs ? graph_json(d.tableau, "tableau") : "null") +
          ",";
-  out += field("model", d.model ? model_json(*d.model) : "null") + ",";
-  out += field("model_problem", d.model_problem.empty()
-                                    ? "null"
-                                    : json_string(d.model_problem));
+  out += field("model", d.model ? model_json(*d.model, e.holds) : "null") + ",";
+  out +=
+      field("model_problem",
+            d.model_problem.empty() ? "null" : json_string(d.model_problem)) +
+      ",";
+  out += field("eliminated",
+               graphs && !fast ? eliminated_json(d.eliminated) : "null") +
+         ",";
+  out += field("core", e.core ? core_json(e.text, *e.core) : "null") + ",";
+  out += field("core_problem",
+               e.core_problem.empty() ? "null" : json_string(e.core_problem));
   return out + "}";
 }
 

@@ -7,6 +7,7 @@
 // the DOT and JSON that vorn-check --model writes.
 
 #include "embed/Vorn_embed.hpp"
+#include "web/Explanation.hpp"
 
 #include <string>
 
@@ -33,8 +34,17 @@ namespace vorn::web {
 //     checker finds the formula true at its initial state, "seconds": the
 //     processor time to build, shrink and check it},
 //  "model_problem": why no model was built for a satisfiable formula whose
-//    model was asked for, else null}
-std::string decision_json(const embed::decision& d);
+//    model was asked for, else null,
+//  "eliminated": null unless the exact engine's trace was asked for, else
+//    [{"vertex", "phase", "round", "rule", "reason"}] in the order of
+//    removal,
+//  "core": null, or for an unsatisfiable text of several conjuncts the
+//    conflicting ones, [{"first", "last": 1-based byte columns, "text"}],
+//  "core_problem": why the core search stopped, else null}
+// With a model, "model" also has "holds": per state, the line texts of the
+// formula's subformulas that hold there.
+std::string decision_json(const embed::decision& d,
+                          const explanation& e = {});
 
 // The 42 example formulas of vorn's menu as a JSON array of strings.
 std::string examples_json();

@@ -10,6 +10,9 @@
 // picture could not be read); their DOT text is offered instead.
 const DRAWING_LIMIT = { vertices: 150, dot_characters: 150000 };
 
+// The least height, in pixels, of a drawing's box when it is fitted.
+const MIN_DRAWING_HEIGHT = 240;
+
 // The console's message when a decision fails in an unforeseen way; the page
 // also shows it when the worker runs out of memory or stack.
 const UNEXPECTED_ERROR = 'Error : an unexpected error has occurred.';
@@ -181,6 +184,144 @@ function vertex_line(vertex) {
   return vertex.name + consistency + ': ' + vertex.formulae;
 }
 
+// The steps of elimination shown on the pre-tableau: as built, after
+// prestate elimination, after each round of state elimination that removed
+// something, and the tableau. Each step holds the removals made by then.
+function elimination_steps(eliminated) {
+  const rounds = [...new Set(eliminated.filter((e) => e.phase === 'state elimination')
+    .map((e) => e.round))].sort((a, b) => a - b);
+  const by = (keep) => eliminated.filter(keep);
+  const steps = [
+    { label: 'The pre-tableau as built', removed: [] },
+    { label: 'After prestate elimination', removed: by((e) => e.phase === 'prestate elimination') },
+  ];
+  for (const round of rounds)
+    steps.push({ label: 'After round ' + round + ' of state elimination',
+      removed: by((e) => e.phase === 'prestate elimination' || e.round <= round) });
+  steps.push({ label: 'The tableau', removed: eliminated });
+  return steps;
+}
+
+// How a removal is told beside the vertex's line.
+function removal_text(entry) {
+  return 'Removed by ' + (entry.rule === 'prestate' ? 'prestate elimination'
+    : 'rule ' + entry.rule + ' in round ' + entry.round + ' of state elimination') +
+    ': ' + entry.reason;
+}
+
+// Zoom (wheel, buttons), pan (drag) and fit of one drawing, through the
+// SVG's viewBox. The drawing is fitted to its box at first: a graph wider
+// than the box is shown whole, a small one at its own size.
+class Zoom {
+  constructor(figure, drawing) {
+    this.drawing = drawing;
+    this.svg = drawing.querySelector('svg');
+    const box = this.svg.viewBox.baseVal;
+    this.whole = { x: box.x, y: box.y, width: box.width, height: box.height };
+    this.whole_text = this.svg.getAttribute('viewBox');
+    this.size_to_box();
+    drawing.classList.add('zoomable');
+    const controls = document.createElement('div');
+    controls.className = 'zoom';
+    for (const [name, label, act] of [['zoom-in', '+', () => this.scale_by(1 / 1.25)],
+      ['zoom-out', '−', () => this.scale_by(1.25)], ['zoom-fit', 'Fit', () => this.fit()]]) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = name;
+      button.textContent = label;
+      button.addEventListener('click', act);
+      controls.append(button);
+    }
+    drawing.before(controls);
+    drawing.addEventListener('wheel', (event) => {
+      event.preventDefault();
+      this.scale_by(event.deltaY > 0 ? 1.15 : 1 / 1.15, this.point_of(event));
+    }, { passive: false });
+    this.listen_for_drags();
+    this.fit();
+  }
+
+  // The element keeps the graph's proportions, no wider than its box and
+  // no taller than the box may grow (80% of the window).
+  size_to_box() {
+    const natural_width = this.svg.width.baseVal.value || this.whole.width;
+    const room = this.drawing.clientWidth || natural_width;
+    const width = Math.min(natural_width, room,
+      0.8 * window.innerHeight * this.whole.width / this.whole.height);
+    // A very wide graph would shrink to a sliver: its box keeps some height
+    // (its own, when smaller), and the graph is centred in it.
+    const natural_height = this.svg.height.baseVal.value || this.whole.height;
+    const height = Math.max(width * this.whole.height / this.whole.width,
+      Math.min(natural_height, MIN_DRAWING_HEIGHT));
+    this.svg.setAttribute('width', String(Math.round(width)));
+    this.svg.setAttribute('height', String(Math.round(height)));
+  }
+
+  // The view is kept here, at full precision; the SVG holds its text.
+  get view() { return { ...this.shown }; }
+
+  set view(v) {
+    this.shown = { ...v };
+    this.svg.setAttribute('viewBox', [v.x, v.y, v.width, v.height].join(' '));
+    this.drawing.dataset.zoom = (this.whole.width / v.width).toFixed(3);
+  }
+
+  fit() {
+    this.shown = { ...this.whole };
+    this.svg.setAttribute('viewBox', this.whole_text);
+    this.drawing.dataset.zoom = (1).toFixed(3);
+  }
+
+  // Graph coordinates of a pointer event.
+  point_of(event) {
+    const rect = this.svg.getBoundingClientRect();
+    const v = this.view;
+    return { x: v.x + (event.clientX - rect.left) / rect.width * v.width,
+      y: v.y + (event.clientY - rect.top) / rect.height * v.height };
+  }
+
+  // factor < 1 zooms in, about the point (the centre by default).
+  scale_by(factor, about) {
+    const v = this.view;
+    const width = Math.min(this.whole.width * 4, Math.max(this.whole.width / 40, v.width * factor));
+    const f = width / v.width;
+    const c = about ?? { x: v.x + v.width / 2, y: v.y + v.height / 2 };
+    this.view = { x: c.x - (c.x - v.x) * f, y: c.y - (c.y - v.y) * f,
+      width, height: v.height * f };
+  }
+
+  // A drag moves the view; a click without a move still reaches the node.
+  listen_for_drags() {
+    let start = null;
+    this.drawing.addEventListener('pointerdown', (event) => {
+      start = { x: event.clientX, y: event.clientY, view: this.view, moved: false };
+    });
+    this.drawing.addEventListener('pointermove', (event) => {
+      if (!start) return;
+      const dx = event.clientX - start.x;
+      const dy = event.clientY - start.y;
+      if (!start.moved && Math.hypot(dx, dy) < 4) return;
+      if (!start.moved) this.drawing.setPointerCapture(event.pointerId);
+      start.moved = true;
+      this.drawing.classList.add('panning');
+      const rect = this.svg.getBoundingClientRect();
+      const v = start.view;
+      this.view = { ...v, x: v.x - dx / rect.width * v.width, y: v.y - dy / rect.height * v.height };
+    });
+    const end = () => {
+      if (start && start.moved) {
+        // The click that ends a drag is not a choice of vertex.
+        this.drawing.addEventListener('click', (e) => e.stopPropagation(),
+          { capture: true, once: true });
+      }
+      start = null;
+      this.drawing.classList.remove('panning');
+    };
+    this.drawing.addEventListener('pointerup', end);
+    this.drawing.addEventListener('pointercancel', end);
+  }
+}
+
 class Page {
   constructor(decider_module) {
     this.formula = $('formula');
@@ -217,6 +358,12 @@ class Page {
       this.decide();
     });
     window.addEventListener('hashchange', () => this.decide_from_address());
+    this.steps = [];
+    this.step_removals = new Map(); // name -> removal, at the step shown
+    this.pointed = null; // what the vertex under the pointer tells
+    $('phase-slider').addEventListener('input', () => this.show_step(Number($('phase-slider').value)));
+    $('phase-back').addEventListener('click', () => this.show_step(this.step - 1));
+    $('phase-next').addEventListener('click', () => this.show_step(this.step + 1));
   }
 
   fill_examples(list) {
@@ -323,6 +470,12 @@ class Page {
     this.chosen = null;
     $('vertex-info').textContent = '';
     $('model').hidden = true;
+    $('core').hidden = true;
+    $('phases').hidden = true;
+    this.steps = [];
+    this.step_removals = new Map();
+    this.pointed = null;
+    for (const controls of document.querySelectorAll('#graphs .zoom')) controls.remove();
     for (const id of ['pretableau', 'tableau', 'model']) {
       const figure = $(id);
       figure.querySelector('.graph-note').textContent = '';
@@ -374,14 +527,44 @@ class Page {
         seconds_text(result.seconds.prestate_elimination);
       $('state-elimination-seconds').textContent = seconds_text(result.seconds.state_elimination);
     }
+    this.show_core(result);
     $('outcome').hidden = false;
+  }
+
+  // The conflicting conjuncts of an unsatisfiable formula, marked in a copy
+  // of its text.
+  show_core(result) {
+    const core = result.core;
+    if (!core || core.length === 0) return;
+    const text = this.formula.value;
+    const copy = $('core-copy');
+    copy.textContent = '';
+    let at = 0;
+    for (const span of core) {
+      const first = index_of_byte_offset(text, span.first - 1);
+      const last = index_of_byte_offset(text, span.last);
+      const mark = document.createElement('mark');
+      mark.className = 'core-mark';
+      mark.textContent = text.slice(first, last);
+      copy.append(text.slice(at, first), mark);
+      at = last;
+    }
+    copy.append(text.slice(at));
+    const quoted = core.map((span) => span.text).join(', ');
+    $('core-sentence').textContent = core.length === 1
+      ? 'This conjunct alone cannot hold: ' + quoted + '.'
+      : 'These ' + core.length + ' conjuncts cannot hold together, and without any one of ' +
+        'them the others can: ' + quoted + '.';
+    $('core').hidden = false;
   }
 
   // The fast engine has no tableau to draw: its model alone.
   async draw_graphs(result, run) {
     $('graphs').hidden = false;
+    this.result_eliminated = result.eliminated;
     const tableaux = result.engine === 'exact';
-    for (const id of ['graphs-hint', 'vertex-info', 'pretableau', 'tableau']) $(id).hidden = !tableaux;
+    for (const id of ['graphs-hint', 'pretableau', 'tableau']) $(id).hidden = !tableaux;
+    $('vertex-info').hidden = !tableaux && !result.model;
     for (const id of tableaux ? ['pretableau', 'tableau'] : []) {
       if (run !== this.run_number) return;
       await this.draw_graph($(id), id, result[id], run);
@@ -437,7 +620,55 @@ class Page {
       : count_text(graph.vertices.length, 'vertex', 'vertices') + ', ' +
         count_text(graph.edges, 'edge', 'edges') + '. ';
     const drawing = await this.draw_dot(figure, name, graph.dot, graph.vertices.length, [size], run);
-    if (drawing) this.connect_vertices(drawing, graph);
+    if (!drawing) return;
+    const removals = name === 'pretableau' ? this.step_removals : new Map();
+    this.connect_vertices(drawing, graph, (vertex) => {
+      const removal = removals.get(vertex.name);
+      return vertex_line(vertex) + (removal ? '\n' + removal_text(removal) : '');
+    });
+    new Zoom(figure, drawing);
+    if (name === 'pretableau' && this.result_eliminated) this.offer_steps(drawing);
+  }
+
+  // The slider over the steps of elimination, from the pre-tableau as built.
+  offer_steps(drawing) {
+    this.steps = elimination_steps(this.result_eliminated);
+    this.step_drawing = drawing;
+    const slider = $('phase-slider');
+    slider.max = String(this.steps.length - 1);
+    $('phases').hidden = false;
+    this.show_step(0);
+  }
+
+  show_step(index) {
+    if (index < 0 || index >= this.steps.length) return;
+    this.step = index;
+    $('phase-slider').value = String(index);
+    $('phase-back').disabled = index === 0;
+    $('phase-next').disabled = index === this.steps.length - 1;
+    const step = this.steps[index];
+    this.step_removals.clear();
+    for (const entry of step.removed) this.step_removals.set(entry.vertex, entry);
+    $('phase-label').textContent = (index + 1) + '/' + this.steps.length + ': ' + step.label +
+      ' (' + count_text(step.removed.length, 'vertex', 'vertices') + ' removed)';
+    for (const node of this.step_drawing.querySelectorAll('g.node[data-vertex]')) {
+      const removal = this.step_removals.get(node.dataset.vertex);
+      node.classList.toggle('removed', removal !== undefined);
+      node.dataset.rule = removal ? removal.rule : '';
+      let mark = node.querySelector('text.rule-mark');
+      if (removal && !mark) {
+        const box = node.getBBox();
+        mark = document.createElementNS('http://www.w3.org/2000/svg', 'text');
+        mark.setAttribute('class', 'rule-mark');
+        mark.setAttribute('x', String(box.x + box.width - 2));
+        mark.setAttribute('y', String(box.y + 2));
+        mark.setAttribute('text-anchor', 'end');
+        node.append(mark);
+      }
+      if (mark) mark.textContent = removal ? removal.rule : '';
+    }
+    // A vertex pointed at is told anew at this step.
+    if (this.pointed) $('vertex-info').textContent = this.pointed();
   }
 
   // The model of a satisfiable formula: its size, what the model checker
@@ -459,12 +690,36 @@ class Page {
       seconds_text(model.seconds) + ' s. ';
     const json_link = this.download_link(model.json, 'model.json', 'application/json',
       'json-download', 'the model');
-    await this.draw_dot(figure, 'model', model.dot, model.states,
+    const drawing = await this.draw_dot(figure, 'model', model.dot, model.states,
       [size, checked, json_link, ' '], run);
+    if (!drawing) return;
+    this.connect_model_states(drawing, model);
+    new Zoom(figure, drawing);
   }
 
-  // Pointing at a vertex shows its formula set; a click keeps it shown.
-  connect_vertices(drawing, graph) {
+  // Pointing at a state of the model lists the formula's subformulas that
+  // hold there, as the model checker finds them.
+  connect_model_states(drawing, model) {
+    const info = $('vertex-info');
+    for (const node of drawing.querySelectorAll('g.node')) {
+      const title = node.querySelector('title');
+      const match = title && /^s(\d+)$/.exec(title.textContent);
+      if (!match || !model.holds) continue;
+      const holds = model.holds[Number(match[1])] ?? [];
+      const line = 'Model state ' + match[1] + ': ' + (holds.length === 0
+        ? 'no subformula of the formula holds here.'
+        : 'these subformulas of the formula hold here:\n  ' + holds.join('\n  '));
+      node.dataset.state = match[1];
+      node.addEventListener('mouseenter', () => { info.textContent = line; });
+      node.addEventListener('mouseleave', () => {
+        info.textContent = this.chosen ? this.chosen.line : '';
+      });
+    }
+  }
+
+  // Pointing at a vertex shows its formula set (and what describe adds, at
+  // that moment); a click keeps it shown.
+  connect_vertices(drawing, graph, describe) {
     const info = $('vertex-info');
     for (const node of drawing.querySelectorAll('g.node')) {
       const title = node.querySelector('title');
@@ -472,18 +727,21 @@ class Page {
       if (!match) continue;
       const vertex = graph.vertices[Number(match[1])];
       if (!vertex) continue;
-      const line = vertex_line(vertex);
-      title.textContent = line;
+      title.textContent = vertex_line(vertex);
       node.dataset.vertex = vertex.name;
-      node.addEventListener('mouseenter', () => { info.textContent = line; });
+      node.addEventListener('mouseenter', () => {
+        this.pointed = () => describe(vertex);
+        info.textContent = this.pointed();
+      });
       node.addEventListener('mouseleave', () => {
+        this.pointed = null;
         info.textContent = this.chosen ? this.chosen.line : '';
       });
       node.addEventListener('click', () => {
         if (this.chosen) this.chosen.node.classList.remove('chosen');
-        this.chosen = { node, line };
+        this.chosen = { node, line: describe(vertex) };
         node.classList.add('chosen');
-        info.textContent = line;
+        info.textContent = this.chosen.line;
       });
     }
   }

@@ -24,9 +24,10 @@ extern "C" {
 
 // Decides the `length` bytes at `text` and returns the JSON of
 // vorn::web::decision_json. With fast not 0 the fast engine decides, which
-// gives the verdict alone; else the exact engine copies the graphs when
-// with_graphs is not 0 and builds the model of a satisfiable formula when
-// with_model is not 0.
+// gives the verdict alone; else the exact engine copies the graphs, with
+// the elimination trace, when with_graphs is not 0 and builds the model of a
+// satisfiable formula when with_model is not 0. An unsatisfiable formula of
+// several conjuncts gets its core, a model what holds at each state.
 char* vorn_decide(const char* text, std::size_t length, int with_graphs,
                   int with_model, int fast) {
   vorn::embed::decide_options options;
@@ -34,10 +35,13 @@ char* vorn_decide(const char* text, std::size_t length, int with_graphs,
                             : vorn::embed::engine::exact;
   options.with_graphs = with_graphs != 0;
   options.with_model = with_model != 0;
+  options.with_explanation = options.with_graphs;
   // The page draws the DOT, which shows no more of an edge's vectors.
   options.moves_text_limit = vorn::tools::longest_edge_label;
-  return copy_for_caller(vorn::web::decision_json(
-      vorn::embed::decide(std::string_view(text, length), options)));
+  const std::string_view formula(text, length);
+  const vorn::embed::decision d = vorn::embed::decide(formula, options);
+  return copy_for_caller(
+      vorn::web::decision_json(d, vorn::web::explain(formula, d, options)));
 }
 
 // The JSON array of the 42 example formulas.

@@ -459,3 +459,130 @@ test('the fast engine draws its model, whose files are those of vorn-check --eng
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+// The removals that vorn-check --explain reports for text.
+function check_explain(text) {
+  return JSON.parse(execFileSync(vorn_check, ['--explain', '--format=json', '-f', text])).eliminated;
+}
+
+// The names of the pre-tableau's vertices drawn as removed, and their marks.
+function removed_in_drawing(page) {
+  return page.$$eval('#pretableau g.node.removed', (nodes) =>
+    nodes.map((n) => n.dataset.vertex + ':' + n.querySelector('text.rule-mark').textContent).sort());
+}
+
+async function show_step(page, index) {
+  await page.$eval('#phase-slider', (slider, i) => {
+    slider.value = String(i);
+    slider.dispatchEvent(new Event('input'));
+  }, index);
+}
+
+test('the steps of elimination grey what each removed, and pointing tells why', async () => {
+  const text = '<<1>>F p /\\ <<>>G ~p';
+  const page = await open_page('#f=' + encodeURIComponent(text));
+  await wait_finished(page, 1);
+  const eliminated = check_explain(text);
+  const marks = (keep) => eliminated.filter(keep).map((e) => e.vertex + ':' + e.rule).sort();
+  assert.equal(await page.$eval('#phases', (e) => e.hidden), false);
+  // As built, after prestate elimination, after rounds 1 and 2, the tableau.
+  assert.equal(await page.$eval('#phase-slider', (s) => s.max), '4');
+  assert.deepEqual(await removed_in_drawing(page), []);
+  assert.match(await text_of(page, '#phase-label'), /^1\/5: The pre-tableau as built/);
+  await page.click('#phase-next');
+  assert.deepEqual(await removed_in_drawing(page),
+    marks((e) => e.phase === 'prestate elimination'));
+  await show_step(page, 2);
+  assert.match(await text_of(page, '#phase-label'), /After round 1 of state elimination/);
+  assert.deepEqual(await removed_in_drawing(page),
+    marks((e) => e.phase === 'prestate elimination' || e.round === 1));
+  assert.ok((await removed_in_drawing(page)).includes('S2:E2'));
+  await show_step(page, 4);
+  assert.deepEqual(await removed_in_drawing(page), marks(() => true));
+  assert.equal(await page.$eval('#phase-next', (b) => b.disabled), true);
+  const s3 = eliminated.find((e) => e.vertex === 'S3');
+  await page.hover('#pretableau g.node[data-vertex="S3"]');
+  assert.equal((await text_of(page, '#vertex-info')).split('\n')[1],
+    'Removed by rule E3 in round 2 of state elimination: ' + s3.reason);
+  await page.screenshot({ path: join(artifacts, 'elimination-steps.png'), fullPage: true });
+  // Back to the start: nothing removed, nothing told.
+  await show_step(page, 0);
+  assert.deepEqual(await removed_in_drawing(page), []);
+  await page.hover('#pretableau g.node[data-vertex="S3"]');
+  assert.equal((await text_of(page, '#vertex-info')).includes('Removed'), false);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the core of an unsatisfiable formula is marked in a copy of it, as vorn-check --core finds it', async () => {
+  const text = '<<1>>G p ; q ; <<2>>X ~p';
+  const page = await open_page('#f=' + encodeURIComponent(text));
+  await wait_finished(page, 1);
+  const core = JSON.parse(execFileSync(vorn_check, ['--core', '--format=json', '-f', text])).core;
+  assert.equal(await page.$eval('#core', (e) => e.hidden), false);
+  assert.deepEqual(await page.$$eval('#core-copy mark.core-mark', (m) => m.map((e) => e.textContent)),
+    core.map((span) => span.text));
+  assert.equal(await text_of(page, '#core-copy'), text);
+  assert.match(await text_of(page, '#core-sentence'), /^These 2 conjuncts cannot hold together/);
+  await page.screenshot({ path: join(artifacts, 'core.png'), fullPage: true });
+  // A satisfiable formula, and an unsatisfiable one of a single conjunct, have none.
+  for (const other of ['p ; q', '~(p \\/ ~p)']) {
+    await decide(page, other);
+    assert.equal(await page.$eval('#core', (e) => e.hidden), true, other);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('drawings are fitted to their box, and zoom, pan and fit again', async () => {
+  // A pre-tableau wider than its box: eight states side by side.
+  const text = '(p1 \\/ q1) /\\ (p2 \\/ q2) /\\ (p3 \\/ q3)';
+  const page = await open_page('#f=' + encodeURIComponent(text));
+  await wait_finished(page, 1);
+  const drawing = '#pretableau .drawing';
+  const fitted = await page.$eval(drawing, (d) => {
+    const svg = d.querySelector('svg');
+    // Graphviz draws in points: 4/3 of a pixel each.
+    const natural = svg.viewBox.baseVal.width * 4 / 3;
+    return { zoom: d.dataset.zoom, fits: svg.getBoundingClientRect().width <= d.clientWidth + 1,
+      wider: natural > d.clientWidth };
+  });
+  assert.deepEqual(fitted, { zoom: '1.000', fits: true, wider: true });
+  const view = () => page.$eval(drawing + ' svg', (svg) => svg.getAttribute('viewBox'));
+  const whole = await view();
+  await page.click('#pretableau .zoom-in');
+  assert.ok(Number(await page.$eval(drawing, (d) => d.dataset.zoom)) > 1);
+  // The wheel zooms in further; a drag moves the view.
+  const box = await (await page.$(drawing)).boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  const before_wheel = Number(await page.$eval(drawing, (d) => d.dataset.zoom));
+  await page.mouse.wheel({ deltaY: -100 });
+  assert.ok(Number(await page.$eval(drawing, (d) => d.dataset.zoom)) > before_wheel);
+  const before_drag = await view();
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width / 2 - 60, box.y + box.height / 2 - 20, { steps: 5 });
+  await page.mouse.up();
+  const dragged = await view();
+  assert.notEqual(dragged, before_drag);
+  assert.equal(dragged.split(' ')[2], before_drag.split(' ')[2], 'a drag keeps the zoom');
+  await page.screenshot({ path: join(artifacts, 'zoomed.png'), fullPage: true });
+  await page.click('#pretableau .zoom-fit');
+  assert.equal(await view(), whole);
+  assert.equal(await page.$eval(drawing, (d) => d.dataset.zoom), '1.000');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('pointing at a state of the model lists the subformulas that hold there', async () => {
+  const text = '<<1>>X p /\\ q';
+  const page = await open_page('#f=' + encodeURIComponent(text));
+  await wait_finished(page, 1);
+  const model = JSON.parse(await downloaded(page, 'model', 'a.json-download'));
+  const initial = model.initial;
+  await page.hover(`#model g.node[data-state="${initial}"]`);
+  assert.equal(await text_of(page, '#vertex-info'),
+    `Model state ${initial}: these subformulas of the formula hold here:\n  <<1>>Xp\n  q\n  <<1>>Xp/\\q`);
+  await page.screenshot({ path: join(artifacts, 'model-holds.png'), fullPage: true });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
