@@ -19,8 +19,8 @@ levels=(
   "solver"                           # the fast engine
   "model"                            # models, from either engine
   "embed"                            # the embedding interface
-  "driver tools bench"               # programs
-  "web python"                       # the page and the Python module, on the tools
+  "driver tools"                     # programs
+  "bench web python"                 # benchmarks, the page and the Python module, on the tools
   "tests fuzz"                       # checks, which drive the programs too
 )
 
