@@ -1,9 +1,10 @@
 // A long-running process deciding formula after formula: its peak resident
 // memory after the first 1,000 decisions and after all of them (10,000 by
 // default) must be about the same, since each decision gives back all it
-// took. The formulas cycle through small sizes of the scaling families and
-// random formulas, every other one decided by the fast engine, so that the
-// first thousand already hold every kind.
+// took. The 1,000 formulas (small sizes of the scaling families, and random
+// formulas) are decided again and again, each time by the other engine: the
+// first thousand hold the largest decision, so any growth after them is
+// memory that was not given back.
 //
 //   vorn_memory_bench [COUNT]
 
@@ -67,14 +68,14 @@ int main(int argc, char** argv) {
   double after_first_thousand = 0;
   for (long i = 0; i < count; ++i) {
     vorn::embed::decide_options options;
-    options.which =
-        i % 2 == 0 ? vorn::embed::engine::exact : vorn::embed::engine::fast;
+    options.which = (i + i / 1000) % 2 == 0 ? vorn::embed::engine::exact
+                                             : vorn::embed::engine::fast;
     options.with_model = i % 4 == 1; // the fast engine's models, now and then
-    const vorn::embed::decision d =
-        vorn::embed::decide(formula_number(static_cast<std::size_t>(i)), options);
+    const vorn::embed::decision d = vorn::embed::decide(
+        formula_number(static_cast<std::size_t>(i % 1000)), options);
     if (d.outcome == vorn::embed::verdict::satisfiable ||
         d.outcome == vorn::embed::verdict::unsatisfiable)
-      ++decided[i % 2];
+      ++decided[options.which == vorn::embed::engine::fast];
     if (i + 1 == 1000)
       after_first_thousand = peak_resident_mib();
   }
