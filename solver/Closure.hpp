@@ -2,7 +2,7 @@
 // The fast engine's own copy of a formula: the negation normal form of the
 // input, hash-consed into a numbered table of nodes, with coalitions as bit
 // sets over the agents of the input. The decision reads only this table, so
-// it never touches the process-wide formula pool and can run on any thread.
+// it never touches the formula factory and can run on any thread.
 //
 // Negation is pushed down to the propositions. A negated next-time formula
 // keeps its own kind ("the coalition cannot enforce"), and the negated
