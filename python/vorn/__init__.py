@@ -1,6 +1,6 @@
 """VORN from Python: decides the satisfiability of ATL formulas, builds and
 checks their game models, finds the conflicting part of unsatisfiable
-specifications, and decides batches on local processes or a Dask cluster.
+requirement lists, and decides batches on local processes or a Dask cluster.
 
     >>> import vorn
     >>> d = vorn.decide("<<1>>F p /\\\\ <<2>>G q", model=True)
