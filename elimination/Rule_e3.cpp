@@ -64,18 +64,6 @@ private:
   std::uint32_t current_ = 0;
 };
 
-// What ξ waits for: g for an until, the negated formula for a negated always.
-formula awaited(formula xi) {
-  switch (eventuality_kind(xi)) {
-  case 1:
-    return xi.right();
-  case 2:
-    return formula::neg(xi.sub().sub());
-  default:
-    throw Except::Impossible_case();
-  }
-}
-
 const next_time_entry* find_entry(const vertex& s, formula f) {
   for (const auto& e : s.next_time_entries)
     if (e.f == f)
@@ -269,6 +257,17 @@ std::vector<vertex_id> states_not_realising(const store& run, formula xi,
 }
 
 } // namespace
+
+formula awaited(formula xi) {
+  switch (eventuality_kind(xi)) {
+  case 1:
+    return xi.right();
+  case 2:
+    return formula::neg(xi.sub().sub());
+  default:
+    throw Except::Impossible_case();
+  }
+}
 
 std::vector<vertex_id> states_not_realising(const store& run, formula xi) {
   realisation_marks marks;

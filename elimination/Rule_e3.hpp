@@ -9,6 +9,9 @@
 
 namespace vorn::Elimination {
 
+// What an eventuality waits for: g of an until, ~f of a negated always.
+formula awaited(formula xi);
+
 // Fills the eventuality table; returns every eventuality met.
 formula_set record_eventualities(store& run);
 // The recorded states that do not realise the eventuality.

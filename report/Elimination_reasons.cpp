@@ -1,9 +1,8 @@
 #include "report/Elimination_reasons.hpp"
 
+#include "elimination/Rule_e3.hpp"
 #include "formula/Pretty_printer.hpp"
 #include "report/Graph_listing.hpp"
-#include "tableau/Except.hpp"
-#include "tableau/Predicates.hpp"
 
 namespace vorn::Report {
 namespace {
@@ -48,18 +47,6 @@ std::string bypassed(const store& run, const removal& r) {
          successor_names(run, r.vertex, count) + " instead.";
 }
 
-// What an eventuality waits for: g of an until, ~f of a negated always.
-formula awaited(formula xi) {
-  switch (eventuality_kind(xi)) {
-  case 1:
-    return xi.right();
-  case 2:
-    return formula::neg(xi.sub().sub());
-  default:
-    throw Except::Impossible_case();
-  }
-}
-
 std::string missing_successor(const store& run, const removal& r) {
   const vertex& s = run.vertex_of(r.vertex);
   std::string out =
@@ -85,7 +72,7 @@ std::string unrealised(const store& run, const removal& r) {
   const std::string& name = name_of(run, r.vertex);
   return name + " cannot realise its eventuality " + text_of(xi) +
          ": within the tableau, it cannot be enforced from " + name +
-         " that a state holding " + text_of(awaited(xi)) + " is reached.";
+         " that a state holding " + text_of(Elimination::awaited(xi)) + " is reached.";
 }
 
 } // namespace
