@@ -85,7 +85,8 @@ formula formula_factory::intern(formula_node&& n) {
     return formula(*it);
   n.id = static_cast<std::uint32_t>(nodes_.size());
   nodes_.push_back(std::move(n));
-  const formula_node* stored = &nodes_.back();
+  formula_node* stored = &nodes_.back();
+  order_.place(*stored);
   index_.insert(stored);
   return formula(stored);
 }
@@ -120,39 +121,36 @@ formula formula::eventually(const agent_set& c, formula f) {
   return until(c, f.factory().top(), f);
 }
 
-int compare(formula f, formula g) {
-  if (f == g)
+int compare_by_arguments(const formula_node& x, const formula_node& y) {
+  if (&x == &y)
     return 0;
-  kind kf = f.get_kind(), kg = g.get_kind();
-  if (kf == kind::Top)
-    return -1; // g is not Top, or the pointers would be equal
-  if (kg == kind::Top)
-    return 1;
-  if (kf != kg)
-    return rank(kf) < rank(kg) ? -1 : 1;
-  switch (kf) {
+  if (x.k == kind::Top || y.k == kind::Top) // Top of two factories: equal
+    return (y.k == kind::Top) - (x.k == kind::Top);
+  if (x.k != y.k)
+    return rank(x.k) < rank(y.k) ? -1 : 1;
+  switch (x.k) {
   case kind::Prop:
-    return compare_names(f.name(), g.name());
+    return compare_names(x.name, y.name);
   case kind::Neg:
-    return compare(f.sub(), g.sub());
+    return compare(x.a, y.a);
   case kind::And:
   case kind::Or:
   case kind::Implies:
-    if (int c = compare(f.left(), g.left()); c != 0)
+    if (int c = compare(x.a, y.a); c != 0)
       return c;
-    return compare(f.right(), g.right());
+    return compare(x.b, y.b);
   case kind::Next:
   case kind::Always:
   case kind::Eventually:
-    if (int c = agent_set::tree_compare(f.coalition(), g.coalition()); c != 0)
+    if (int c = agent_set::tree_compare(x.coalition, y.coalition); c != 0)
       return c;
-    return compare(f.sub(), g.sub());
+    return compare(x.a, y.a);
   case kind::Until:
-    if (int c = agent_set::tree_compare(f.coalition(), g.coalition()); c != 0)
+    if (int c = agent_set::tree_compare(x.coalition, y.coalition); c != 0)
       return c;
-    if (int c = compare(f.left(), g.left()); c != 0)
+    if (int c = compare(x.a, y.a); c != 0)
       return c;
-    return compare(f.right(), g.right());
+    return compare(x.b, y.b);
   case kind::Top:
     break;
   }

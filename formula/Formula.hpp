@@ -92,6 +92,10 @@ struct formula_set_node_storage {
 
 // The formula order: Top first, then by kind rank, then argument by argument.
 int compare(formula f, formula g);
+// The same order worked out from kinds and arguments, the operands compared
+// by `compare`: how a new formula finds its place among those of its
+// factory, and how formulas of two factories compare.
+int compare_by_arguments(const formula_node& x, const formula_node& y);
 
 struct formula_cmp {
   int operator()(formula a, formula b) const { return compare(a, b); }
@@ -113,6 +117,9 @@ struct formula_node {
   std::uint32_t depth = 0;
   std::uint32_t id = 0;
   std::size_t hash = 0;
+  // Orders the formulas of the owner as the formula order does (see
+  // Order_labels.hpp); it changes as formulas are made, the order does not.
+  std::uint64_t order_label = 0;
   mutable std::unique_ptr<const std::string> web_core;
   mutable std::unique_ptr<const std::string> line_core;
   mutable std::int64_t web_text_id = -1; // the interned web text, see printer
@@ -128,6 +135,16 @@ inline formula formula::right() const { return node_->b; }
 inline std::uint32_t formula::depth() const { return node_->depth; }
 inline std::uint32_t formula::id() const { return node_->id; }
 inline formula_factory& formula::factory() const { return *node_->owner; }
+
+inline int compare(formula f, formula g) {
+  const formula_node* x = f.node();
+  const formula_node* y = g.node();
+  if (x->owner != y->owner) [[unlikely]]
+    return compare_by_arguments(*x, *y);
+  return x->order_label < y->order_label   ? -1
+         : x->order_label > y->order_label ? 1
+                                           : 0;
+}
 
 inline formula_factory& factory_of(const formula_set& nonempty) {
   return nonempty.root()->elem.factory();

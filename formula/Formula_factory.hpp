@@ -8,6 +8,7 @@
 // are independent of it.
 
 #include "formula/Formula.hpp"
+#include "formula/Order_labels.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +57,7 @@ private:
   node_pool set_nodes_;
   std::deque<formula_node> nodes_;
   std::unordered_set<const formula_node*, node_hash, node_equal> index_;
+  order_labels order_;
   std::unordered_map<std::string_view, std::uint32_t> text_ids_;
   std::vector<std::uint32_t> text_counts_;
 };
