@@ -6,6 +6,7 @@
 #include "tableau/Predicates.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <stdexcept>
 #include <unistd.h>
@@ -140,29 +141,48 @@ private:
   // allowed_[(p * radix + v) * words_ + w]: entries agent p lets through when
   // its move is v. A positive entry (i, A) needs every agent of A to play i;
   // a negative entry (j, A) needs every agent outside A to vote (move >=
-  // positive_count).
+  // positive_count). Most entries let every move of an agent through, so a
+  // row is the agent's common entries, its votes' entries from
+  // positive_count on, and the positive entries it plays with move v: linear
+  // in the entries and the rows, where testing every entry at every move
+  // would make a state with many next-time entries quadratic.
   void build_allowed(const next_time_list& list) {
     std::size_t n = static_cast<std::size_t>(space_->radix);
     allowed_.assign(k_ * n * words_, 0);
-    for (std::size_t e = 0; e < list.size(); ++e) {
-      const next_time_entry& entry = list[e];
-      if (!entry.positive())
+    for (std::size_t e = 0; e < list.size(); ++e)
+      if (!list[e].positive())
         negatives_.emplace_back(
-            e, static_cast<std::uint64_t>(entry.negative_index));
-      const agent_set& coalition =
-          entry.positive() ? entry.f.coalition() : entry.f.sub().coalition();
-      for (std::size_t p = 0; p < k_; ++p) {
+            e, static_cast<std::uint64_t>(list[e].negative_index));
+    auto set_bit = [](std::uint64_t* row, std::size_t e) {
+      row[e / 64] |= std::uint64_t{1} << (e % 64);
+    };
+    entry_bits every_move(words_), when_voting(words_);
+    for (std::size_t p = 0; p < k_; ++p) {
+      std::fill(every_move.begin(), every_move.end(), 0);
+      std::fill(when_voting.begin(), when_voting.end(), 0);
+      std::uint64_t* rows = &allowed_[p * n * words_];
+      for (std::size_t e = 0; e < list.size(); ++e) {
+        const next_time_entry& entry = list[e];
+        const agent_set& coalition =
+            entry.positive() ? entry.f.coalition() : entry.f.sub().coalition();
         bool member = coalition.contains(space_->agents[p]);
-        for (std::size_t v = 0; v < n; ++v) {
-          bool ok =
-              entry.positive()
-                  ? (!member ||
-                     static_cast<std::int64_t>(v) == entry.positive_index)
-                  : (member || static_cast<std::int64_t>(v) >= positive_count_);
-          if (ok)
-            allowed_[(p * n + v) * words_ + e / 64] |= std::uint64_t{1}
-                                                       << (e % 64);
-        }
+        if (entry.positive() != member)
+          set_bit(every_move.data(), e);
+        else if (!entry.positive())
+          set_bit(when_voting.data(), e);
+      }
+      for (std::size_t v = 0; v < n; ++v) {
+        bool votes = static_cast<std::int64_t>(v) >= positive_count_;
+        for (std::size_t w = 0; w < words_; ++w)
+          rows[v * words_ + w] =
+              every_move[w] | (votes ? when_voting[w] : std::uint64_t{0});
+      }
+      for (std::size_t e = 0; e < list.size(); ++e) {
+        const next_time_entry& entry = list[e];
+        std::int64_t played = entry.positive_index;
+        if (entry.positive() && static_cast<std::size_t>(played) < n &&
+            entry.f.coalition().contains(space_->agents[p]))
+          set_bit(&rows[static_cast<std::size_t>(played) * words_], e);
       }
     }
   }
@@ -205,23 +225,25 @@ struct entry_bits_hash {
   }
 };
 
+// Visits only the set bits: a state with many entries has many outcomes of
+// few entries each.
 formula_set carried_formulas(const entry_bits& bits,
                              const next_time_list& list) {
   formula_set carried;
-  for (std::size_t e = 0; e < list.size(); ++e) {
-    if (!(bits[e / 64] >> (e % 64) & 1))
-      continue;
-    const next_time_entry& entry = list[e];
-    if (entry.positive()) {
-      if (!entry.f.is(kind::Next))
-        throw Except::Impossible_case();
-      carried = carried.insert(entry.f.sub());
-    } else {
-      if (!entry.f.is(kind::Neg) || !entry.f.sub().is(kind::Next))
-        throw Except::Impossible_case();
-      carried = carried.insert(formula::neg(entry.f.sub().sub()));
+  for (std::size_t w = 0; w < bits.size(); ++w)
+    for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1) {
+      const next_time_entry& entry =
+          list[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))];
+      if (entry.positive()) {
+        if (!entry.f.is(kind::Next))
+          throw Except::Impossible_case();
+        carried = carried.insert(entry.f.sub());
+      } else {
+        if (!entry.f.is(kind::Neg) || !entry.f.sub().is(kind::Next))
+          throw Except::Impossible_case();
+        carried = carried.insert(formula::neg(entry.f.sub().sub()));
+      }
     }
-  }
   return carried.empty()
              ? formula_set::singleton(list.front().f.factory().top())
              : carried;
