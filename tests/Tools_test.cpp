@@ -595,6 +595,7 @@ TEST(Formula_generator, FamilyTexts) {
   EXPECT_EQ(eventualities(3), "<<2>>F p1 /\\ <<3>>F p2 /\\ <<1>>F p3 /\\ "
                               "<<1>>G ~(p1 /\\ p2)");
   EXPECT_EQ(coalition_nest(4), "<<1>>X <<1,2>>G <<1,2,3>>F <<1,2,3,4>>X p");
+  EXPECT_EQ(g_depth(3), "<<1>>G <<1>>G <<1>>G p");
   EXPECT_EQ(ctl_counter(2),
             "~c0 /\\ ~c1 /\\ <<>>G (((c0 -> <<>>X ~c0) /\\ (~c0 -> <<>>X c0)) "
             "/\\ (((c0) -> ((c1 -> <<>>X ~c1) /\\ (~c1 -> <<>>X c1))) /\\ "

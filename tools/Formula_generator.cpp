@@ -127,6 +127,14 @@ std::string eventualities(long n) {
   return join(parts, AND);
 }
 
+std::string g_depth(long n) {
+  std::string text;
+  text.reserve(static_cast<std::size_t>(n) * 7 + 1);
+  for (long i = 0; i < n; ++i)
+    text += "<<1>>G ";
+  return text + "p";
+}
+
 std::string coalition_nest(long n) {
   std::string text;
   std::string agents;
@@ -239,6 +247,8 @@ const std::vector<family>& families() {
        "<<a>>F pi (i=1..N) /\\ <<1>>G ~(p1 /\\ p2)"},
       {"coalition_nest", {"N"}, {1}, {1000}, 1, {},
        "<<1>>X <<1,2>>G <<1,2,3>>F ... p, N nested coalitions"},
+      {"g_depth", {"N"}, {1}, {max_size}, 1, {},
+       "<<1>>G <<1>>G ... p, N nested G (one state is a model)"},
       {"ctl_counter", {"N"}, {1}, {1000}, 1, {},
        "CTL: an N-bit counter from 0 that reaches all bits 1 (EF); every "
        "model\n      has 2^N states"},
@@ -295,6 +305,8 @@ std::optional<std::string> generate(const family& f,
     return eventualities(v(0));
   if (name == "coalition_nest")
     return coalition_nest(v(0));
+  if (name == "g_depth")
+    return g_depth(v(0));
   if (name == "ctl_counter")
     return ctl_counter(v(0));
   if (name == "ctl_counter_unsat")

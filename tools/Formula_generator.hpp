@@ -25,6 +25,9 @@ std::string eventualities(long n);
 // <<1>>X <<1,2>>G <<1,2,3>>F ... p: n modalities, each coalition one agent
 // larger, the operators X, G, F in turn.
 std::string coalition_nest(long n);
+// <<1>>G <<1>>G ... p, n nested G: one state is a model, but the tableau's
+// n states hold 1, 2, ..., n next-time formulas (a test of depth).
+std::string g_depth(long n);
 
 // CTL in one agent: AX, AG, AF are <<>>X, <<>>G, <<>>F and EX, EG, EF are
 // <<1>>X, <<1>>G, <<1>>F.
