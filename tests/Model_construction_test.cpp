@@ -67,9 +67,9 @@ model_outcome model_of(const std::string& text) {
   if (!o.satisfiable)
     return o;
   decided.run->tableau.for_each_vertex([&](vertex_id) { ++o.tableau_states; });
-  model::final_tableau t = model::read_final_tableau(decided, input);
   try {
-    model::game_model built = model::build_model(t);
+    const model::exact_tableau t = model::read_final_tableau(decided, input);
+    model::game_model built = model::build_model(t.tableau);
     model::validate(built);
     o.built_states = built.states.size();
     model::game_model small = model::shrink(built);
@@ -154,9 +154,9 @@ TEST(Model_construction, TheFastEngineGivesACertifiedModelToo) {
       EXPECT_TRUE(o.certified) << f.name << " (" << f.text << ")";
   }
   EXPECT_GT(satisfiable, 300u);
-  // Each agent has a move for each positive next-time formula of its own
-  // and one vote for each negative one: 3 moves each here, not the 4 that
-  // every agent would have for every formula.
+  // Each agent has a move for its own positive next-time formula and two
+  // votes, by which it alone chooses either negative one: 3 moves each
+  // here, not the 4 that every agent would have for every formula.
   const char* fan = "<<1>>X p /\\ <<2>>X q /\\ ~<<1>>X r /\\ ~<<2>>X s";
   formula_factory formulas;
   formula_set input = Parser_formula::parse(fan, formulas);
