@@ -3,7 +3,7 @@
 // many as those formulas need, not the tableau's.
 //
 // An agent has one move for each positive formula <<A>>X f whose coalition
-// holds it, and V votes when it stands outside the coalition of some
+// holds it, and some votes when it stands outside the coalition of some
 // negative formula ~<<B>>X g (at least one move in all). A positive formula
 // is enforced when every agent of its coalition names it (always, for the
 // empty coalition); of the N negative formulas, the one numbered by the sum
@@ -12,13 +12,16 @@
 // coalition of a chosen negative holds theirs, so the one-step rule gives
 // every vector a successor that holds their bodies.
 //
-// The c >= 1 agents outside B (a negative formula of every agent is
-// <<>>X ~g) can make their votes add up to any number from 0 to c(V - 1),
-// whatever the others play, so they choose ~<<B>>X g against every joint
-// move of B once c(V - 1) >= N - 1. V is the least such number for the
-// smallest c, where the tableau gives every agent N votes: with n agents
-// that each have one formula of either kind of their own, 3 moves each
-// instead of n + 1.
+// The agents outside B (at least one: a negative formula of every agent is
+// <<>>X ~g), with v_a votes each, can make their votes add up to any number
+// from 0 to the sum of their v_a - 1, whatever the others play, so they
+// choose ~<<B>>X g against every joint move of B once that sum reaches
+// N - 1. The votes are the cheaper (in move vectors) of two ways to meet
+// this for every negative formula: as many for each agent as the smallest
+// group of outsiders needs, or one each and the missing ones on the
+// outsider with the most moves. The tableau gives every agent N votes:
+// with n agents that each have one formula of either kind of their own,
+// (n + 1)^n move vectors, here the fewer of 3^n and 2^(n - 2) (n + 1)^2.
 
 #include <cstddef>
 #include <cstdint>

@@ -218,26 +218,26 @@ TEST(Model_construction, ConflictingNextTimeFormulasGetCertifiedModels) {
       {"<<1,2>>X p /\\ ~<<1>>X p /\\ ~<<2>>X p", {3, 3}},
       {"<<1,2>>X p /\\ <<3>>X q /\\ ~<<1>>X p /\\ ~<<2>>X p /\\ "
        "~<<3>>X ~q /\\ ~<<1,3>>X (p /\\ q)",
-       {5, 5, 5}},
+       {5, 5, 2}},
       {"<<>>X p /\\ ~<<1>>X q /\\ ~<<2>>X ~q", {2, 2}},
       {"~<<>>X p /\\ ~<<>>X ~p /\\ ~<<>>X q /\\ <<1>>X r /\\ <<2>>X s",
-       {3, 3}},
+       {4, 2}},
       // Four answers to agent 1, all by agent 2.
       {"~<<1>>X p /\\ ~<<1>>X ~p /\\ ~<<1>>X q /\\ ~<<1>>X ~q /\\ <<2>>X r",
        {1, 5}},
       {"<<1>>X p /\\ <<2>>X q /\\ ~<<1,2>>X (p /\\ q /\\ r) /\\ "
        "~<<3>>X s /\\ ~<<1,3>>X t",
-       {4, 4, 3}},
+       {2, 4, 3}},
       {"<<1>>F p /\\ ~<<1>>X p /\\ <<2>>G q /\\ ~<<2>>F r /\\ "
        "~<<1,2>>X ~q",
        {}},
       {"<<1>>G (~<<2>>X p /\\ ~<<2>>X ~p) /\\ <<2>>F q /\\ <<1,3>>X r",
-       {4, 1, 3}},
+       {4, 1, 2}},
       {"~<<1,2>>G p /\\ ~<<3>>G ~p /\\ <<1>>X p /\\ <<3>>X ~q", {}},
       // Three moves per agent where the tableau gives each n + 1 (fast) or
-      // 2n (exact).
+      // 2n (exact); for 8 agents, fewer vectors with two agents answering.
       {next_fan(5, 5), {3, 3, 3, 3, 3}},
-      {next_fan(8, 8), std::vector<std::uint64_t>(8, 3), false},
+      {next_fan(8, 8), {9, 9, 2, 2, 2, 2, 2, 2}, false},
   };
   for (const moves_case& c : cases) {
     std::vector<std::pair<const char*, model_outcome>> outcomes{
@@ -254,9 +254,9 @@ TEST(Model_construction, ConflictingNextTimeFormulasGetCertifiedModels) {
       }
     }
   }
-  // next_fan(8, 8): each state has at most 3^8 move vectors, where the
-  // tableau's moves give the first 9^8 (beyond what a model may have).
-  EXPECT_EQ(fast_model_of(next_fan(8, 8)).largest_vector_count, 6561u);
+  // next_fan(8, 8): no state has more move vectors than the first, 9^2 2^6,
+  // where the tableau's moves give it 9^8 (beyond what a model may have).
+  EXPECT_EQ(fast_model_of(next_fan(8, 8)).largest_vector_count, 5184u);
 }
 #endif
 

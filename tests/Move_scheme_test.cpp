@@ -68,7 +68,7 @@ class Move_scheme_cases : public ::testing::TestWithParam<scheme_case> {};
 TEST_P(Move_scheme_cases, EveryFormulaIsAnsweredAndEveryDemandIsCompatible) {
   const scheme_case& c = GetParam();
   const move_scheme scheme(c.positives, c.negatives, c.agents);
-  ASSERT_EQ(scheme.moves(), c.moves);
+  EXPECT_EQ(scheme.moves(), c.moves);
   const std::uint64_t count = scheme.vector_count(1u << 20);
   ASSERT_GT(count, 0u);
   std::vector<move_scheme::demand> demands;
@@ -130,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
     Model, Move_scheme_cases,
     ::testing::Values(
         // One formula of either kind per agent: the two agents outside a
-        // negative coalition reach every sum of three with two votes each.
+        // negative coalition reach every sum of three with two votes each
+        // (27 vectors; gathered on two agents, 4 * 4 * 2).
         scheme_case{"fan", 3, {a0, a1, a2}, {a0, a1, a2}, {3, 3, 3}},
         // Four negatives of agent 0 answered by agent 1 alone: 4 votes.
         scheme_case{"one_outsider",
@@ -139,12 +140,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {{true, false}, {true, false}, {true, false}, {true, false}},
                     {1, 5}},
         // The empty coalition: its positive formula is always enforced, its
-        // negative ones answered by every agent.
+        // negative ones answered by every agent; agent 0 answers them all.
         scheme_case{"empty_coalition", 3, {none3, a0}, {none3, none3, a1},
-                    {3, 2, 2}},
+                    {4, 1, 1}},
         // A coalition of two agents, which must both name its formula; one
         // agent alone answers the negative formula of agents 0 and 2.
-        scheme_case{"pair", 3, {a01, a2, a0}, {a0, a1, a02}, {5, 4, 4}},
+        scheme_case{"pair", 3, {a01, a2, a0}, {a0, a1, a02}, {5, 4, 2}},
+        // Agents 1 and 2 alone answer a negative formula each; agent 0,
+        // the third outsider of two others, needs none but its vote 0.
+        scheme_case{"one_outsider_each", 3, {}, {a01, a02, a0, a1, none3},
+                    {1, 5, 5}},
         // No negative formula: no votes; an agent of no formula has one
         // move.
         scheme_case{"no_negatives", 3, {a0, a0, a01}, {}, {3, 1, 1}},
