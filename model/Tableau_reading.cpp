@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <unordered_map>
 
 namespace vorn::model {
@@ -123,40 +124,28 @@ private:
   move_scheme scheme_;
 };
 
-// The successors of the state by the vectors of its own moves: each
-// successor of the tableau's keeps the vectors whose tableau vector leads
-// to it, and one without any is left out.
-std::vector<tableau_successor>
-successors_by_moves(const state_moves& moves, const vertex& rec,
-                    std::vector<tableau_successor> tableau_successors,
-                    std::vector<std::vector<std::uint64_t>>& lists) {
+// For each successor edge of the state (its label's tableau vectors), the
+// vectors of the state's own moves whose tableau vector it holds; an edge
+// that none of them takes gets none.
+std::vector<std::vector<std::uint64_t>> vectors_by_edge(
+    const state_moves& moves, const vertex& rec,
+    const std::vector<std::span<const std::uint64_t>>& edge_vectors) {
   const std::uint64_t count =
       moves.scheme().vector_count(rec.move_vector_count());
   if (count == 0)
     throw construction_error("the state " + rec.name +
                              " has more move vectors than in the tableau");
-  std::vector<std::vector<std::uint64_t>> vectors(tableau_successors.size());
+  std::vector<std::vector<std::uint64_t>> out(edge_vectors.size());
   for (std::uint64_t v = 0; v < count; ++v) {
     const std::uint64_t code = moves.tableau_vector(v);
-    auto leads = [&](const tableau_successor& s) {
-      return std::binary_search(s.vectors.begin(), s.vectors.end(), code);
+    auto holds = [&](std::span<const std::uint64_t> vectors) {
+      return std::binary_search(vectors.begin(), vectors.end(), code);
     };
-    auto it = std::find_if(tableau_successors.begin(),
-                           tableau_successors.end(), leads);
-    if (it == tableau_successors.end())
+    auto it = std::find_if(edge_vectors.begin(), edge_vectors.end(), holds);
+    if (it == edge_vectors.end())
       throw construction_error("the state " + rec.name +
                                " has a move vector without a successor");
-    vectors[static_cast<std::size_t>(it - tableau_successors.begin())]
-        .push_back(v);
-  }
-  std::vector<tableau_successor> out;
-  for (std::size_t g = 0; g < tableau_successors.size(); ++g) {
-    if (vectors[g].empty())
-      continue;
-    lists.push_back(std::move(vectors[g]));
-    tableau_successor s = std::move(tableau_successors[g]);
-    s.vectors = lists.back();
-    out.push_back(std::move(s));
+    out[static_cast<std::size_t>(it - edge_vectors.begin())].push_back(v);
   }
   return out;
 }
@@ -176,8 +165,9 @@ exact_tableau read_final_tableau(const Decision::result& decided,
   if (initial.empty())
     return out;
   t.initial = {numbering.number_of(initial.front())};
-  // Reading a state numbers the states of its successors: the loop reads
-  // every state reachable from the initial one, and no other.
+  // Reading a state numbers the states of the successors its moves lead
+  // to: the loop reads every state reachable from the initial one in the
+  // model's moves, and no other.
   for (std::size_t i = 0; i < numbering.count(); ++i) {
     const vertex_id v = numbering.vertex_at(i);
     const vertex& rec = run.vertex_of(v);
@@ -185,18 +175,26 @@ exact_tableau read_final_tableau(const Decision::result& decided,
     st.name = rec.name;
     st.formulae = rec.formulae;
     st.eventualities = rec.eventualities;
-    std::vector<tableau_successor> successors;
+    std::vector<const state_numbering::prestate_reading*> prestates;
+    std::vector<std::span<const std::uint64_t>> edge_vectors;
     run.pretableau.for_each_out_edge(v, [&](const tableau_graph::out_edge& e) {
-      const auto& reading = numbering.read_prestate(e.dest);
-      tableau_successor next{reading.number, e.lab->vectors, {}};
-      for (vertex_id u : reading.states)
-        next.states.push_back(numbering.number_of(u));
-      successors.push_back(std::move(next));
+      prestates.push_back(&numbering.read_prestate(e.dest));
+      edge_vectors.push_back(e.lab->vectors);
     });
     const state_moves moves(rec, t.agents);
     st.moves = moves.scheme().moves();
-    st.successors = successors_by_moves(moves, rec, std::move(successors),
-                                        out.vector_lists);
+    std::vector<std::vector<std::uint64_t>> vectors =
+        vectors_by_edge(moves, rec, edge_vectors);
+    for (std::size_t g = 0; g < vectors.size(); ++g) {
+      if (vectors[g].empty())
+        continue;
+      out.vector_lists.push_back(std::move(vectors[g]));
+      tableau_successor next{prestates[g]->number, out.vector_lists.back(),
+                             {}};
+      for (vertex_id u : prestates[g]->states)
+        next.states.push_back(numbering.number_of(u));
+      st.successors.push_back(std::move(next));
+    }
     t.states.push_back(std::move(st));
   }
   return out;
