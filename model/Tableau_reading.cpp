@@ -79,7 +79,8 @@ public:
   const move_scheme& scheme() const { return scheme_; }
 
   // The tableau's vector for vector v: the first voter carries the sum of
-  // the votes, the others vote 0.
+  // the votes, the others vote 0. Without negative entries an agent that
+  // names nothing plays 0, naming an entry whose coalition lacks it.
   std::uint64_t tableau_vector(std::uint64_t v) const {
     const move_scheme::play p = scheme_.play_of(v);
     const std::uint64_t vote =
