@@ -221,12 +221,12 @@ decision decide_here(std::string_view text, const decide_options& options) {
     snapshot(run, run.tableau, options, d.counts.tableau_prestates,
              d.counts.tableau_states, d.tableau);
     if (options.with_model && decided.satisfiable) {
-      model::final_tableau t;
+      model::exact_tableau t;
       attach_model(
           d,
           [&]() -> const model::final_tableau& {
             t = model::read_final_tableau(decided, set);
-            return t;
+            return t.tableau;
           },
           set, options, Report::thread_processor_time());
     }

@@ -212,7 +212,7 @@ void check_model_of(const std::shared_ptr<formula_factory>& formulas,
   }
   model::game_model built;
   try {
-    built = model::build_model(model::read_final_tableau(decided, set));
+    built = model::build_model(model::read_final_tableau(decided, set).tableau);
   } catch (const model::construction_error& e) {
     fail("no model built", set, e.what());
   }

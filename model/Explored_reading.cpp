@@ -2,6 +2,7 @@
 
 #include "formula/Formula_factory.hpp"
 #include "model/Model_builder.hpp"
+#include "model/Move_scheme.hpp"
 #include "tableau/Predicates.hpp"
 
 #include <algorithm>
@@ -90,94 +91,46 @@ private:
   std::vector<bool> done_;
 };
 
-// The moves of one vertex, from its positive and negative next-time
-// formulas: an agent's first moves name, one each, the positive formulas
-// whose coalition holds it; its other moves are votes 0 to N - 1 for the N
-// negative formulas. At least one move each.
-class move_scheme {
+// The moves of one vertex (see Move_scheme.hpp), with the next-time nodes
+// of its formulas.
+class vertex_moves {
 public:
-  move_scheme(const solver::closure& c, const std::vector<std::int32_t>& nexts,
-              std::size_t agents)
-      : c_(c), named_(agents), moves_(agents) {
-    for (std::int32_t n : nexts)
-      (node_at(n).kind == node_kind::next ? positives_ : negatives_)
-          .push_back(n);
-    for (std::size_t i = 0; i < positives_.size(); ++i)
-      for (std::size_t a = 0; a < agents; ++a)
-        if (coalition_of(positives_[i]).contains(a))
-          named_[a].push_back(i);
-    for (std::size_t a = 0; a < agents; ++a)
-      moves_[a] = std::max<std::uint64_t>(1, named_[a].size() + negatives_.size());
-  }
+  vertex_moves(const solver::closure& c, const std::vector<std::int32_t>& nexts,
+               std::size_t agents)
+      : c_(c), scheme_(split(nexts, agents)) {}
 
-  const std::vector<std::uint64_t>& moves() const { return moves_; }
-
-  // The product of the moves, or 0 past the limit.
-  std::uint64_t vector_count() const {
-    std::uint64_t count = 1;
-    for (std::uint64_t m : moves_) {
-      if (count > max_state_vectors / m)
-        return 0;
-      count *= m;
-    }
-    return count;
-  }
+  const move_scheme& scheme() const { return scheme_; }
 
   // What vector v enforces and chooses.
   solver::obligation demands(std::uint64_t v) const {
-    return solver::obligation_of(c_, demanders(v));
+    const move_scheme::demand d = scheme_.demand_of(v);
+    std::vector<std::int32_t> demanders;
+    for (std::size_t i : d.positives)
+      demanders.push_back(positives_[i]);
+    if (d.negative)
+      demanders.push_back(negatives_[*d.negative]);
+    return solver::obligation_of(c_, demanders);
   }
 
 private:
-  static constexpr std::size_t votes = static_cast<std::size_t>(-1);
-
-  // The next-time nodes that vector v enforces and chooses: each positive
-  // formula that every agent of its coalition names, and the negative one
-  // the votes add up to when every agent outside its coalition votes.
-  std::vector<std::int32_t> demanders(std::uint64_t v) const {
-    const std::size_t agents = moves_.size();
-    std::vector<std::size_t> named(agents, votes); // positive, or votes
-    std::uint64_t vote_sum = 0;
-    for (std::size_t a = agents; a-- > 0;) {
-      const std::uint64_t move = v % moves_[a];
-      v /= moves_[a];
-      if (move < named_[a].size())
-        named[a] = named_[a][move];
-      else
-        vote_sum += move - named_[a].size();
+  move_scheme split(const std::vector<std::int32_t>& nexts,
+                    std::size_t agents) {
+    std::vector<coalition_flags> positive, negative;
+    for (std::int32_t n : nexts) {
+      const node& x = c_.nodes[static_cast<std::size_t>(n)];
+      coalition_flags flags(agents);
+      for (std::size_t a = 0; a < agents; ++a)
+        flags[a] = c_.coalitions[x.coalition].contains(a);
+      (x.kind == node_kind::next ? positives_ : negatives_).push_back(n);
+      (x.kind == node_kind::next ? positive : negative)
+          .push_back(std::move(flags));
     }
-    std::vector<std::int32_t> out;
-    for (std::size_t i = 0; i < positives_.size(); ++i) {
-      bool enforced = true;
-      for (std::size_t a = 0; a < agents && enforced; ++a)
-        enforced = !coalition_of(positives_[i]).contains(a) || named[a] == i;
-      if (enforced)
-        out.push_back(positives_[i]);
-    }
-    if (!negatives_.empty()) {
-      const std::int32_t chosen = negatives_[vote_sum % negatives_.size()];
-      bool outside_votes = true;
-      for (std::size_t a = 0; a < agents && outside_votes; ++a)
-        outside_votes =
-            coalition_of(chosen).contains(a) || named[a] == votes;
-      if (outside_votes)
-        out.push_back(chosen);
-    }
-    return out;
-  }
-
-  const node& node_at(std::int32_t id) const {
-    return c_.nodes[static_cast<std::size_t>(id)];
-  }
-  const solver::coalition_bits& coalition_of(std::int32_t id) const {
-    return c_.coalitions[node_at(id).coalition];
+    return move_scheme(std::move(positive), std::move(negative), agents);
   }
 
   const solver::closure& c_;
-  std::vector<std::int32_t> positives_, negatives_;
-  // Per agent: the positive formulas (indices) its first moves name.
-  std::vector<std::vector<std::size_t>> named_;
-  std::vector<std::uint64_t> moves_;
+  std::vector<std::int32_t> positives_, negatives_; // nodes, as the scheme's
+  move_scheme scheme_;
 };
 
 class reading {
@@ -269,15 +222,15 @@ private:
     std::sort(eventualities.begin(), eventualities.end(),
               [](formula a, formula b) { return compare(a, b) < 0; });
     st.eventualities = listed(std::move(eventualities));
-    const move_scheme scheme(c_, v.nexts, out_.tableau.agents.size());
-    st.moves = scheme.moves();
-    st.successors = successors_of(v, scheme);
+    const vertex_moves moves(c_, v.nexts, out_.tableau.agents.size());
+    st.moves = moves.scheme().moves();
+    st.successors = successors_of(v, moves);
     return st;
   }
 
   std::vector<tableau_successor>
-  successors_of(const solver::explored_vertex& v, const move_scheme& scheme) {
-    const std::uint64_t count = scheme.vector_count();
+  successors_of(const solver::explored_vertex& v, const vertex_moves& moves) {
+    const std::uint64_t count = moves.scheme().vector_count(max_state_vectors);
     if (count == 0)
       throw construction_error("the state " + name_of(v) +
                                " would have more than " +
@@ -285,7 +238,7 @@ private:
                                " move vectors");
     std::vector<std::vector<std::uint64_t>> vectors(v.successors.size());
     for (std::uint64_t code = 0; code < count; ++code)
-      vectors[successor_for(v, scheme.demands(code))].push_back(code);
+      vectors[successor_for(v, moves.demands(code))].push_back(code);
     std::vector<tableau_successor> out;
     for (std::size_t g = 0; g < v.successors.size(); ++g) {
       if (vectors[g].empty())

@@ -3,16 +3,9 @@
 // both engines are built, shrunk and checked the same way.
 //
 // Each vertex (a prestate with one of its states) becomes a tableau state
-// whose moves follow the usual scheme for next-time formulas, cut down to
-// what each agent takes part in. With N negative next-time formulas, an
-// agent's first moves name, one each, the positive formulas whose coalition
-// holds it, and its N other moves are votes 0 to N - 1 (at least one move
-// in all). A positive formula is enforced when every agent of its coalition
-// names it (always, for the empty coalition); the negative formula numbered
-// by the sum of the votes (modulo N) is chosen when every agent outside its
-// coalition votes. A move vector goes to a successor obligation that holds
-// the bodies of what it enforces and chooses, which the one-step rule
-// guarantees to exist.
+// whose moves are those its next-time formulas need (Move_scheme.hpp). A
+// move vector goes to a successor obligation that holds the bodies of what
+// it enforces and chooses, which the one-step rule guarantees to exist.
 
 #include "model/Final_tableau.hpp"
 #include "solver/Closure.hpp"

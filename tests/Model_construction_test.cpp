@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -56,7 +57,20 @@ struct model_outcome {
   std::size_t shrunk_states = 0;
   bool certified = false;
   std::string problem; // a construction error
+  std::vector<std::uint64_t> initial_moves; // of the shrunk model
+  std::size_t largest_vector_count = 0;     // over its states
 };
+
+// What the outcome records of the shrunk model, and whether it is
+// certified.
+void record_model(model_outcome& o, const model::game_model& small,
+                  const formula_set& input) {
+  o.shrunk_states = small.states.size();
+  o.initial_moves = small.states[small.initial].moves;
+  for (const model::model_state& st : small.states)
+    o.largest_vector_count = std::max(o.largest_vector_count, st.next.size());
+  o.certified = model::model_checker(small).states_where(input)[small.initial];
+}
 
 model_outcome model_of(const std::string& text) {
   model_outcome o;
@@ -67,16 +81,14 @@ model_outcome model_of(const std::string& text) {
   if (!o.satisfiable)
     return o;
   decided.run->tableau.for_each_vertex([&](vertex_id) { ++o.tableau_states; });
-  model::final_tableau t = model::read_final_tableau(decided, input);
   try {
-    model::game_model built = model::build_model(t);
+    const model::exact_tableau t = model::read_final_tableau(decided, input);
+    model::game_model built = model::build_model(t.tableau);
     model::validate(built);
     o.built_states = built.states.size();
     model::game_model small = model::shrink(built);
     model::validate(small);
-    o.shrunk_states = small.states.size();
-    model::model_checker checker(small);
-    o.certified = checker.states_where(input)[small.initial];
+    record_model(o, small, input);
   } catch (const std::exception& e) {
     o.problem = e.what();
   }
@@ -133,8 +145,7 @@ model_outcome fast_model_of(const std::string& text) {
     o.built_states = built.states.size();
     model::game_model small = model::shrink(built);
     model::validate(small);
-    o.shrunk_states = small.states.size();
-    o.certified = model::model_checker(small).states_where(input)[small.initial];
+    record_model(o, small, input);
   } catch (const std::exception& e) {
     o.problem = e.what();
   }
@@ -154,9 +165,9 @@ TEST(Model_construction, TheFastEngineGivesACertifiedModelToo) {
       EXPECT_TRUE(o.certified) << f.name << " (" << f.text << ")";
   }
   EXPECT_GT(satisfiable, 300u);
-  // Each agent has a move for each positive next-time formula of its own
-  // and one vote for each negative one: 3 moves each here, not the 4 that
-  // every agent would have for every formula.
+  // Each agent has a move for its own positive next-time formula and two
+  // votes, by which it alone chooses either negative one: 3 moves each
+  // here, not the 4 that every agent would have for every formula.
   const char* fan = "<<1>>X p /\\ <<2>>X q /\\ ~<<1>>X r /\\ ~<<2>>X s";
   formula_factory formulas;
   formula_set input = Parser_formula::parse(fan, formulas);
@@ -173,6 +184,79 @@ TEST(Model_construction, TheFastEngineGivesACertifiedModelToo) {
       "p ; <<2>>G<<2,3>>G~<<1,3>>F<<3>>F(<<2,3>>X<<1>>G~(r/\\q)\\/r)");
   EXPECT_EQ(pursued.problem, "");
   EXPECT_TRUE(pursued.certified);
+}
+
+// <<i>>X pi for i = 1..k and ~<<i>>X qi for i = 1..m.
+std::string next_fan(int k, int m) {
+  std::string text;
+  for (int i = 1; i <= k; ++i)
+    text += (text.empty() ? "" : " /\\ ") + std::string("<<") +
+            std::to_string(i) + ">>X p" + std::to_string(i);
+  for (int i = 1; i <= m; ++i)
+    text += " /\\ ~<<" + std::to_string(i) + ">>X q" + std::to_string(i);
+  return text;
+}
+
+struct moves_case {
+  std::string text;
+  // The moves of the initial model state, when both engines start from
+  // the same next-time formulas (else empty: not compared).
+  std::vector<std::uint64_t> initial_moves;
+  bool exact_too = true; // whether the exact engine decides it in time
+};
+
+// Formulas whose next-time requirements pull apart: positive formulas that
+// no one move enforces together, negative ones that need different answers
+// to each joint move of coalitions of one, several or no agents, empty
+// coalitions, and eventualities pursued through the moves. Each gets a
+// certified model from each engine, with the moves its formulas need.
+TEST(Model_construction, ConflictingNextTimeFormulasGetCertifiedModels) {
+  const std::vector<moves_case> cases = {
+      // ~<<1>>X of the only agent is <<>>X ~(p /\ q): one move per formula.
+      {"<<1>>X p /\\ <<1>>X q /\\ ~<<1>>X (p /\\ q)", {2}},
+      {"<<1>>X p /\\ <<1>>X q /\\ ~<<1>>X (p /\\ q) /\\ <<2>>X r", {2, 2}},
+      {"<<1,2>>X p /\\ ~<<1>>X p /\\ ~<<2>>X p", {3, 3}},
+      {"<<1,2>>X p /\\ <<3>>X q /\\ ~<<1>>X p /\\ ~<<2>>X p /\\ "
+       "~<<3>>X ~q /\\ ~<<1,3>>X (p /\\ q)",
+       {5, 5, 2}},
+      {"<<>>X p /\\ ~<<1>>X q /\\ ~<<2>>X ~q", {2, 2}},
+      {"~<<>>X p /\\ ~<<>>X ~p /\\ ~<<>>X q /\\ <<1>>X r /\\ <<2>>X s",
+       {4, 2}},
+      // Four answers to agent 1, all by agent 2.
+      {"~<<1>>X p /\\ ~<<1>>X ~p /\\ ~<<1>>X q /\\ ~<<1>>X ~q /\\ <<2>>X r",
+       {1, 5}},
+      {"<<1>>X p /\\ <<2>>X q /\\ ~<<1,2>>X (p /\\ q /\\ r) /\\ "
+       "~<<3>>X s /\\ ~<<1,3>>X t",
+       {2, 4, 3}},
+      {"<<1>>F p /\\ ~<<1>>X p /\\ <<2>>G q /\\ ~<<2>>F r /\\ "
+       "~<<1,2>>X ~q",
+       {}},
+      {"<<1>>G (~<<2>>X p /\\ ~<<2>>X ~p) /\\ <<2>>F q /\\ <<1,3>>X r",
+       {4, 1, 2}},
+      {"~<<1,2>>G p /\\ ~<<3>>G ~p /\\ <<1>>X p /\\ <<3>>X ~q", {}},
+      // Three moves per agent where the tableau gives each n + 1 (fast) or
+      // 2n (exact); for 8 agents, fewer vectors with two agents answering.
+      {next_fan(5, 5), {3, 3, 3, 3, 3}},
+      {next_fan(8, 8), {9, 9, 2, 2, 2, 2, 2, 2}, false},
+  };
+  for (const moves_case& c : cases) {
+    std::vector<std::pair<const char*, model_outcome>> outcomes{
+        {"fast", fast_model_of(c.text)}};
+    if (c.exact_too)
+      outcomes.push_back({"exact", model_of(c.text)});
+    for (const auto& [engine, o] : outcomes) {
+      SCOPED_TRACE(std::string(engine) + ": " + c.text);
+      ASSERT_TRUE(o.satisfiable);
+      EXPECT_EQ(o.problem, "");
+      EXPECT_TRUE(o.certified);
+      if (!c.initial_moves.empty()) {
+        EXPECT_EQ(o.initial_moves, c.initial_moves);
+      }
+    }
+  }
+  // next_fan(8, 8): no state has more move vectors than the first, 9^2 2^6,
+  // where the tableau's moves give it 9^8 (beyond what a model may have).
+  EXPECT_EQ(fast_model_of(next_fan(8, 8)).largest_vector_count, 5184u);
 }
 #endif
 
