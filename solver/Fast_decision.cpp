@@ -95,8 +95,8 @@ private:
         const vertex_index q = st.obligations[k];
         explored_vertex::successor next;
         next.prestate = q;
-        next.demand = {graph_.prestate_at(q).formulas,
-                       st.unresolved[k].demanded_by};
+        const auto by = st.unresolved[k].demanded_by;
+        next.demand = {graph_.prestate_at(q).formulas, {by.begin(), by.end()}};
         for (vertex_index u : graph_.prestate_at(q).states)
           if (sure[u])
             next.vertices.push_back(vertex_of(q, u));
@@ -184,7 +184,7 @@ private:
       state_record& st = graph_.state_at(s);
       if (st.dead || st.obligations.size() == st.unresolved.size())
         return;
-      obligation& o = st.unresolved[st.obligations.size()];
+      const obligation_ref o = st.unresolved[st.obligations.size()];
       bool fresh = false;
       vertex_index q = graph_.prestate(o.formulas, fresh);
       if (!fresh)
@@ -267,9 +267,9 @@ private:
     const state_record& st = graph_.state_at(s);
     const prestate_record& pre = graph_.prestate_at(p);
     auto at = std::find(st.obligations.begin(), st.obligations.end(), p);
-    const auto& by = st.unresolved[static_cast<std::size_t>(
-                             at - st.obligations.begin())]
-                         .demanded_by;
+    const auto by = st.unresolved[static_cast<std::size_t>(
+                                      at - st.obligations.begin())]
+                        .demanded_by;
     std::vector<std::int32_t> nexts;
     for (std::size_t i = 0; i < pre.formulas.size(); ++i)
       if (pre.core.empty() ||

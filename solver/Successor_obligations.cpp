@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <span>
 
 namespace vorn::solver {
 namespace {
@@ -66,56 +68,117 @@ private:
   std::vector<index_list> found_;
 };
 
+using demand_entry = std::pair<std::int32_t, std::int32_t>; // body, next
+
+// Closes an obligation from demands sorted by body, then next: each body
+// once, demanded by its own unfolding when that is among its demanders.
+void append_distinct(const closure& c, const std::vector<demand_entry>& sorted,
+                     obligation_list& out) {
+  for (const auto& [body, next] : sorted) {
+    const auto formulas = out.open_formulas();
+    if (!formulas.empty() && formulas.back() == body) {
+      if (c.nodes[body].unfolding == next)
+        out.open_demanders().back() = next;
+      continue;
+    }
+    out.push(body, next);
+  }
+  out.close();
+}
+
+// The obligations of one state share their unconditional demands (of the
+// empty coalition): those are sorted once, and each obligation merges its
+// few others into them, instead of sorting all its demands again.
+class obligation_builder {
+public:
+  obligation_builder(const closure& c,
+                     const std::vector<std::int32_t>& unconditional)
+      : c_(c) {
+    for (std::int32_t next : unconditional)
+      shared_.emplace_back(c.nodes[next].first, next);
+    std::sort(shared_.begin(), shared_.end());
+  }
+
+  void add(const std::vector<std::int32_t>& nexts, obligation_list& out) {
+    own_.clear();
+    for (std::int32_t next : nexts)
+      own_.emplace_back(c_.nodes[next].first, next);
+    std::sort(own_.begin(), own_.end());
+    merged_.clear();
+    std::merge(shared_.begin(), shared_.end(), own_.begin(), own_.end(),
+               std::back_inserter(merged_));
+    append_distinct(c_, merged_, out);
+  }
+
+private:
+  const closure& c_;
+  std::vector<demand_entry> shared_, own_, merged_;
+};
+
+// The order of the kept obligations: larger first, then by formulas, then
+// by demanders.
+bool comes_before(obligation_ref a, obligation_ref b) {
+  if (a.formulas.size() != b.formulas.size())
+    return a.formulas.size() > b.formulas.size();
+  const auto less = [](std::span<const std::int32_t> x,
+                       std::span<const std::int32_t> y) {
+    return std::lexicographical_compare(x.begin(), x.end(), y.begin(),
+                                        y.end());
+  };
+  if (less(a.formulas, b.formulas))
+    return true;
+  if (less(b.formulas, a.formulas))
+    return false;
+  return less(a.demanded_by, b.demanded_by);
+}
+
+bool same(obligation_ref a, obligation_ref b) {
+  return std::ranges::equal(a.formulas, b.formulas) &&
+         std::ranges::equal(a.demanded_by, b.demanded_by);
+}
+
 // Equal obligations are one. One inside another needs no check of its own
 // either; looking for those costs a comparison per pair, which only small
-// lists are worth.
-void drop_subsumed(std::vector<obligation>& obligations) {
+// lists are worth. The obligations are sorted by their positions (they
+// come in order most of the time, on a deep nesting of one coalition's
+// operators too), and copied once, in order.
+obligation_list without_subsumed(const obligation_list& obligations) {
   constexpr std::size_t compared_up_to = 64;
-  std::stable_sort(obligations.begin(), obligations.end(),
-                   [](const obligation& a, const obligation& b) {
-                     if (a.formulas.size() != b.formulas.size())
-                       return a.formulas.size() > b.formulas.size();
-                     if (a.formulas != b.formulas)
-                       return a.formulas < b.formulas;
-                     return a.demanded_by < b.demanded_by;
-                   });
-  std::vector<obligation> kept;
-  for (auto& o : obligations) {
-    if (!kept.empty() && kept.back().formulas == o.formulas &&
-        kept.back().demanded_by == o.demanded_by)
+  std::vector<std::uint32_t> order(obligations.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = static_cast<std::uint32_t>(i);
+  const auto before = [&](std::uint32_t i, std::uint32_t j) {
+    return comes_before(obligations[i], obligations[j]);
+  };
+  if (!std::is_sorted(order.begin(), order.end(), before))
+    std::sort(order.begin(), order.end(), before);
+  obligation_list kept;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const obligation_ref o = obligations[order[k]];
+    if (k > 0 && same(obligations[order[k - 1]], o))
       continue;
     const bool subsumed =
         obligations.size() <= compared_up_to &&
         std::any_of(kept.begin(), kept.end(),
-                    [&](const auto& k) { return asks_all_of(k, o); });
+                    [&](obligation_ref other) { return asks_all_of(other, o); });
     if (!subsumed)
-      kept.push_back(std::move(o));
+      kept.append(o);
   }
-  obligations = std::move(kept);
+  return kept;
 }
 
 } // namespace
 
 obligation obligation_of(const closure& c,
                          const std::vector<std::int32_t>& nexts) {
-  std::vector<std::pair<std::int32_t, std::int32_t>> entries; // body, next
-  for (std::int32_t next : nexts)
-    entries.emplace_back(c.nodes[next].first, next);
-  std::sort(entries.begin(), entries.end());
-  obligation o;
-  for (const auto& [body, next] : entries) {
-    if (!o.formulas.empty() && o.formulas.back() == body) {
-      if (c.nodes[body].unfolding == next)
-        o.demanded_by.back() = next;
-      continue;
-    }
-    o.formulas.push_back(body);
-    o.demanded_by.push_back(next);
-  }
-  return o;
+  const std::vector<std::int32_t> none_shared;
+  obligation_builder builder(c, none_shared);
+  obligation_list one;
+  builder.add(nexts, one);
+  return one[0].copy();
 }
 
-bool asks_all_of(const obligation& outer, const obligation& inner) {
+bool asks_all_of(obligation_ref outer, obligation_ref inner) {
   std::size_t j = 0;
   for (std::size_t i = 0; i < inner.formulas.size(); ++i) {
     while (j < outer.formulas.size() && outer.formulas[j] < inner.formulas[i])
@@ -127,8 +190,8 @@ bool asks_all_of(const obligation& outer, const obligation& inner) {
   return true;
 }
 
-std::vector<obligation> successor_obligations(
-    const closure& c, const std::vector<std::int32_t>& nexts) {
+obligation_list successor_obligations(const closure& c,
+                                      const std::vector<std::int32_t>& nexts) {
   // Positive formulas of one coalition never join one family, and whether
   // two join depends on their coalitions only: the families are found over
   // the distinct coalitions, then one formula is picked per coalition (a
@@ -165,17 +228,19 @@ std::vector<obligation> successor_obligations(
           i != j && members(coalitions[i]).disjoint_from(members(coalitions[j]));
   maximal_families families(compatible);
 
-  std::vector<obligation> result;
+  obligation_list result;
+  obligation_builder builder(c, unconditional);
+  std::vector<std::int32_t> demands;
   // Every choice of one formula per coalition of the family.
   auto add_obligations = [&](const index_list& family, std::int32_t negative) {
     std::vector<std::size_t> pick(family.size(), 0);
     for (;;) {
-      std::vector<std::int32_t> demands = unconditional;
+      demands.clear();
       for (std::size_t k = 0; k < family.size(); ++k)
         demands.push_back(by_coalition[family[k]][pick[k]]);
       if (negative >= 0)
         demands.push_back(negative);
-      result.push_back(obligation_of(c, demands));
+      builder.add(demands, result);
       std::size_t k = 0;
       while (k < family.size() && ++pick[k] == by_coalition[family[k]].size())
         pick[k++] = 0;
@@ -207,8 +272,7 @@ std::vector<obligation> successor_obligations(
     for (const index_list& family : families.of(inside))
       add_obligations(family, negative);
   }
-  drop_subsumed(result);
-  return result;
+  return without_subsumed(result);
 }
 
 } // namespace vorn::solver
