@@ -14,11 +14,6 @@ std::uint64_t content_index::hash(std::span<const std::int32_t> content) {
   return h ^ (h >> 32);
 }
 
-bool content_index::equal(std::span<const std::int32_t> a,
-                          std::span<const std::int32_t> b) {
-  return std::ranges::equal(a, b);
-}
-
 void content_index::insert(std::uint32_t vertex, std::uint64_t h) {
   if (2 * (used_ + 1) > slots_.size()) {
     std::vector<slot> old(std::max<std::size_t>(16, 2 * slots_.size()));

@@ -48,8 +48,17 @@ private:
   };
 
   std::size_t mask() const { return slots_.size() - 1; }
+  // A loop, not memcmp: most contents are a few numbers long, shorter than
+  // the call.
   static bool equal(std::span<const std::int32_t> a,
-                    std::span<const std::int32_t> b);
+                    std::span<const std::int32_t> b) {
+    if (a.size() != b.size())
+      return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i])
+        return false;
+    return true;
+  }
   void place(const slot& s);
 
   std::vector<slot> slots_; // a power of two of them, at most half full

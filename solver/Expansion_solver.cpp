@@ -191,6 +191,23 @@ bool expansion_solver::holds(std::int32_t node) {
   return sat_->val(literal(node)) > 0;
 }
 
+namespace {
+
+// Sorted lists come often: the atoms are numbered in the order of their
+// nodes, and a walk down a nesting meets its next-time nodes from the
+// outside in, in falling order.
+void sort_distinct(std::vector<std::int32_t>& v) {
+  if (!std::is_sorted(v.begin(), v.end())) {
+    if (std::is_sorted(v.rbegin(), v.rend()))
+      std::reverse(v.begin(), v.end());
+    else
+      std::sort(v.begin(), v.end());
+  }
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
+} // namespace
+
 // The atoms that the formulas need in the current model: a walk down from
 // them that follows, at each choice, a branch the model makes true, and
 // fulfils an eventuality whose goal holds.
@@ -273,16 +290,14 @@ expansion_solver::needed_atoms(const std::vector<std::int32_t>& formulas) {
   }
   for (std::int32_t n : seen)
     visited_[static_cast<std::size_t>(n)] = 0;
-  std::sort(s.nexts.begin(), s.nexts.end());
-  s.nexts.erase(std::unique(s.nexts.begin(), s.nexts.end()), s.nexts.end());
-  std::sort(s.pending.begin(), s.pending.end());
-  s.pending.erase(std::unique(s.pending.begin(), s.pending.end()),
-                  s.pending.end());
+  sort_distinct(s.nexts);
+  sort_distinct(s.pending);
+  s.atoms.reserve(s.nexts.size() + s.pending.size());
   for (std::int32_t n : s.nexts)
     s.atoms.push_back(node_variable_[static_cast<std::size_t>(n)]);
   for (std::int32_t e : s.pending)
     s.atoms.push_back(pending_variable_[static_cast<std::size_t>(e)]);
-  std::sort(s.atoms.begin(), s.atoms.end());
+  sort_distinct(s.atoms);
   return s;
 }
 

@@ -45,6 +45,12 @@ class obligation_list {
 public:
   std::size_t size() const { return ends_.size(); }
   bool empty() const { return ends_.empty(); }
+  std::size_t formula_count() const { return formulas_.size(); }
+  void reserve(std::size_t obligations, std::size_t formulas) {
+    ends_.reserve(obligations);
+    formulas_.reserve(formulas);
+    demanded_by_.reserve(formulas);
+  }
 
   obligation_ref operator[](std::size_t i) const {
     const std::size_t begin = i == 0 ? 0 : ends_[i - 1];

@@ -1,6 +1,7 @@
 #include "solver/Successor_obligations.hpp"
 
 #include <algorithm>
+#include <compare>
 #include <cstddef>
 #include <iterator>
 #include <span>
@@ -104,6 +105,10 @@ public:
     for (std::int32_t next : nexts)
       own_.emplace_back(c_.nodes[next].first, next);
     std::sort(own_.begin(), own_.end());
+    if (shared_.empty()) {
+      append_distinct(c_, own_, out);
+      return;
+    }
     merged_.clear();
     std::merge(shared_.begin(), shared_.end(), own_.begin(), own_.end(),
                std::back_inserter(merged_));
@@ -120,39 +125,56 @@ private:
 bool comes_before(obligation_ref a, obligation_ref b) {
   if (a.formulas.size() != b.formulas.size())
     return a.formulas.size() > b.formulas.size();
-  const auto less = [](std::span<const std::int32_t> x,
-                       std::span<const std::int32_t> y) {
-    return std::lexicographical_compare(x.begin(), x.end(), y.begin(),
-                                        y.end());
-  };
-  if (less(a.formulas, b.formulas))
-    return true;
-  if (less(b.formulas, a.formulas))
+  const auto by_formulas = std::lexicographical_compare_three_way(
+      a.formulas.begin(), a.formulas.end(), b.formulas.begin(),
+      b.formulas.end());
+  if (by_formulas != 0)
+    return by_formulas < 0;
+  return std::lexicographical_compare(a.demanded_by.begin(),
+                                      a.demanded_by.end(),
+                                      b.demanded_by.begin(),
+                                      b.demanded_by.end());
+}
+
+bool same(std::span<const std::int32_t> a, std::span<const std::int32_t> b) {
+  if (a.size() != b.size())
     return false;
-  return less(a.demanded_by, b.demanded_by);
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i])
+      return false;
+  return true;
 }
 
 bool same(obligation_ref a, obligation_ref b) {
-  return std::ranges::equal(a.formulas, b.formulas) &&
-         std::ranges::equal(a.demanded_by, b.demanded_by);
+  return same(a.formulas, b.formulas) && same(a.demanded_by, b.demanded_by);
 }
 
 // Equal obligations are one. One inside another needs no check of its own
 // either; looking for those costs a comparison per pair, which only small
-// lists are worth. The obligations are sorted by their positions (they
-// come in order most of the time, on a deep nesting of one coalition's
-// operators too), and copied once, in order.
-obligation_list without_subsumed(const obligation_list& obligations) {
+// lists are worth. A long list in order without repeats is kept as it is
+// (on a deep nesting of one coalition's operators it comes so); else the
+// obligations are sorted by their positions and copied once, in order.
+obligation_list without_subsumed(obligation_list obligations) {
   constexpr std::size_t compared_up_to = 64;
+  bool in_order = true, repeats = false;
+  for (std::size_t i = 1; i < obligations.size() && in_order; ++i) {
+    if (comes_before(obligations[i], obligations[i - 1]))
+      in_order = false;
+    else if (same(obligations[i - 1], obligations[i]))
+      repeats = true;
+  }
+  if (in_order && !repeats && obligations.size() > compared_up_to)
+    return obligations;
   std::vector<std::uint32_t> order(obligations.size());
   for (std::size_t i = 0; i < order.size(); ++i)
     order[i] = static_cast<std::uint32_t>(i);
-  const auto before = [&](std::uint32_t i, std::uint32_t j) {
-    return comes_before(obligations[i], obligations[j]);
-  };
-  if (!std::is_sorted(order.begin(), order.end(), before))
-    std::sort(order.begin(), order.end(), before);
+  if (!in_order)
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t i, std::uint32_t j) {
+                return comes_before(obligations[i], obligations[j]);
+              });
   obligation_list kept;
+  kept.reserve(obligations.size(), obligations.formula_count());
   for (std::size_t k = 0; k < order.size(); ++k) {
     const obligation_ref o = obligations[order[k]];
     if (k > 0 && same(obligations[order[k - 1]], o))
@@ -190,6 +212,93 @@ bool asks_all_of(obligation_ref outer, obligation_ref inner) {
   return true;
 }
 
+namespace {
+
+// A state's next-time nodes as the one-step rule takes them.
+struct grouped_nexts {
+  std::vector<std::int32_t> unconditional; // of the empty coalition
+  std::vector<std::int32_t> negatives;
+  std::vector<std::uint32_t> coalitions;   // distinct, of the positive ones
+  std::vector<std::vector<std::int32_t>> by_coalition; // their formulas
+};
+
+grouped_nexts group(const closure& c, const std::vector<std::int32_t>& nexts) {
+  grouped_nexts g;
+  for (std::int32_t n : nexts) {
+    const node& x = c.nodes[n];
+    if (x.kind == node_kind::next_dual) {
+      g.negatives.push_back(n);
+    } else if (c.coalitions[x.coalition].empty()) {
+      g.unconditional.push_back(n);
+    } else {
+      auto at = std::find(g.coalitions.begin(), g.coalitions.end(),
+                          x.coalition);
+      if (at == g.coalitions.end()) {
+        g.coalitions.push_back(x.coalition);
+        g.by_coalition.emplace_back();
+        at = g.coalitions.end() - 1;
+      }
+      g.by_coalition[static_cast<std::size_t>(at - g.coalitions.begin())]
+          .push_back(n);
+    }
+  }
+  return g;
+}
+
+// A family of coalitions (positions in grouped_nexts::coalitions), with the
+// negative formula that joins it or -1.
+struct family_choice {
+  index_list family;
+  std::int32_t negative = -1;
+};
+
+// The families whose choices make the obligations: the maximal ones that
+// no negative formula can join, then per negative formula the maximal ones
+// inside its coalition.
+std::vector<family_choice> families_of(const closure& c,
+                                       const grouped_nexts& g) {
+  auto members = [&](std::uint32_t coalition) -> const coalition_bits& {
+    return c.coalitions[coalition];
+  };
+  const std::size_t count = g.coalitions.size();
+  std::vector<std::vector<char>> compatible(count,
+                                            std::vector<char>(count, 0));
+  for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t j = 0; j < count; ++j)
+      compatible[i][j] = i != j && members(g.coalitions[i])
+                                       .disjoint_from(members(g.coalitions[j]));
+  maximal_families families(compatible);
+
+  std::vector<family_choice> out;
+  index_list all(count);
+  for (std::size_t i = 0; i < count; ++i)
+    all[i] = i;
+  for (index_list& family : families.of(all)) {
+    coalition_bits joint(c.agents);
+    for (std::size_t i : family)
+      joint.unite(members(g.coalitions[i]));
+    const bool joinable =
+        std::any_of(g.negatives.begin(), g.negatives.end(),
+                    [&](std::int32_t n) {
+                      return joint.subset_of(members(c.nodes[n].coalition));
+                    });
+    if (!joinable)
+      out.push_back({std::move(family), -1});
+  }
+  for (std::int32_t negative : g.negatives) {
+    index_list inside;
+    for (std::size_t i = 0; i < count; ++i)
+      if (members(g.coalitions[i])
+              .subset_of(members(c.nodes[negative].coalition)))
+        inside.push_back(i);
+    for (index_list& family : families.of(inside))
+      out.push_back({std::move(family), negative});
+  }
+  return out;
+}
+
+} // namespace
+
 obligation_list successor_obligations(const closure& c,
                                       const std::vector<std::int32_t>& nexts) {
   // Positive formulas of one coalition never join one family, and whether
@@ -197,82 +306,30 @@ obligation_list successor_obligations(const closure& c,
   // the distinct coalitions, then one formula is picked per coalition (a
   // comparison per pair of formulas costs the square of the formulas in
   // every state, on a deep nesting of one coalition's operators too).
-  std::vector<std::int32_t> unconditional, negatives;
-  std::vector<std::uint32_t> coalitions;              // distinct, positives
-  std::vector<std::vector<std::int32_t>> by_coalition; // their formulas
-  for (std::int32_t n : nexts) {
-    const node& x = c.nodes[n];
-    if (x.kind == node_kind::next_dual) {
-      negatives.push_back(n);
-    } else if (c.coalitions[x.coalition].empty()) {
-      unconditional.push_back(n);
-    } else {
-      auto at = std::find(coalitions.begin(), coalitions.end(), x.coalition);
-      if (at == coalitions.end()) {
-        coalitions.push_back(x.coalition);
-        by_coalition.emplace_back();
-        at = coalitions.end() - 1;
-      }
-      by_coalition[static_cast<std::size_t>(at - coalitions.begin())]
-          .push_back(n);
-    }
-  }
-  auto members = [&](std::uint32_t coalition) -> const coalition_bits& {
-    return c.coalitions[coalition];
-  };
-  std::vector<std::vector<char>> compatible(
-      coalitions.size(), std::vector<char>(coalitions.size(), 0));
-  for (std::size_t i = 0; i < coalitions.size(); ++i)
-    for (std::size_t j = 0; j < coalitions.size(); ++j)
-      compatible[i][j] =
-          i != j && members(coalitions[i]).disjoint_from(members(coalitions[j]));
-  maximal_families families(compatible);
-
+  const grouped_nexts g = group(c, nexts);
+  const std::vector<family_choice> choices = families_of(c, g);
   obligation_list result;
-  obligation_builder builder(c, unconditional);
+  obligation_builder builder(c, g.unconditional);
   std::vector<std::int32_t> demands;
   // Every choice of one formula per coalition of the family.
-  auto add_obligations = [&](const index_list& family, std::int32_t negative) {
+  for (const auto& [family, negative] : choices) {
     std::vector<std::size_t> pick(family.size(), 0);
     for (;;) {
       demands.clear();
       for (std::size_t k = 0; k < family.size(); ++k)
-        demands.push_back(by_coalition[family[k]][pick[k]]);
+        demands.push_back(g.by_coalition[family[k]][pick[k]]);
       if (negative >= 0)
         demands.push_back(negative);
       builder.add(demands, result);
       std::size_t k = 0;
-      while (k < family.size() && ++pick[k] == by_coalition[family[k]].size())
+      while (k < family.size() &&
+             ++pick[k] == g.by_coalition[family[k]].size())
         pick[k++] = 0;
       if (k == family.size())
-        return;
+        break;
     }
-  };
-
-  index_list all(coalitions.size());
-  for (std::size_t i = 0; i < all.size(); ++i)
-    all[i] = i;
-  for (const index_list& family : families.of(all)) {
-    coalition_bits joint(c.agents);
-    for (std::size_t i : family)
-      joint.unite(members(coalitions[i]));
-    bool joinable = std::any_of(negatives.begin(), negatives.end(),
-                                [&](std::int32_t n) {
-                                  return joint.subset_of(
-                                      members(c.nodes[n].coalition));
-                                });
-    if (!joinable)
-      add_obligations(family, -1);
   }
-  for (std::int32_t negative : negatives) {
-    index_list inside;
-    for (std::size_t i = 0; i < coalitions.size(); ++i)
-      if (members(coalitions[i]).subset_of(members(c.nodes[negative].coalition)))
-        inside.push_back(i);
-    for (const index_list& family : families.of(inside))
-      add_obligations(family, negative);
-  }
-  return without_subsumed(result);
+  return without_subsumed(std::move(result));
 }
 
 } // namespace vorn::solver
