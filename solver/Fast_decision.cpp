@@ -240,16 +240,18 @@ private:
     std::vector<const std::vector<int>*> found_before;
     for (vertex_index s : graph_.prestate_at(p).states)
       found_before.push_back(&graph_.state_at(s).atoms);
-    const auto found =
+    auto found =
         sat_.find(graph_.prestate_at(p).formulas, found_before, wanted, why);
-    for (const expansion_solver::found_state& f : found) {
+    for (expansion_solver::found_state& f : found) {
       bool fresh = false;
-      const vertex_index s = graph_.state(f, fresh);
+      const vertex_index s = graph_.state(std::move(f), fresh);
       graph_.attach(p, s);
-      if (fresh)
-        graph_.state_at(s).unresolved = successor_obligations(closure_, f.nexts);
-      else
+      if (fresh) {
+        state_record& st = graph_.state_at(s);
+        st.unresolved = successor_obligations(closure_, st.nexts);
+      } else {
         ++counts_.cache_hits;
+      }
     }
     if (found.size() == wanted)
       return;

@@ -20,7 +20,7 @@ vertex_index search_graph::prestate(std::span<const std::int32_t> formulas,
   return p;
 }
 
-vertex_index search_graph::state(const expansion_solver::found_state& found,
+vertex_index search_graph::state(expansion_solver::found_state&& found,
                                  bool& fresh) {
   const std::uint64_t h = content_index::hash(found.atoms);
   const auto known = state_index_.find(
@@ -32,11 +32,11 @@ vertex_index search_graph::state(const expansion_solver::found_state& found,
     return *known;
   const auto s = static_cast<vertex_index>(states_.size());
   state_record record;
-  record.atoms = found.atoms;
-  record.nexts = found.nexts;
-  record.pending = found.pending;
   for (std::int32_t e : found.pending)
     pending_states_[static_cast<std::size_t>(e)].push_back(s);
+  record.atoms = std::move(found.atoms);
+  record.nexts = std::move(found.nexts);
+  record.pending = std::move(found.pending);
   states_.push_back(std::move(record));
   state_index_.insert(s, h);
   return s;

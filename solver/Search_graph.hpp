@@ -50,8 +50,8 @@ public:
 
   // The prestate of a formula set, made when new (`fresh`).
   vertex_index prestate(std::span<const std::int32_t> formulas, bool& fresh);
-  // The state of an atom set, made when new (`fresh`).
-  vertex_index state(const expansion_solver::found_state& found, bool& fresh);
+  // The state of an atom set, made from `found` when new (`fresh`).
+  vertex_index state(expansion_solver::found_state&& found, bool& fresh);
   void attach(vertex_index prestate, vertex_index state);
 
   prestate_record& prestate_at(vertex_index i) { return prestates_[i]; }
