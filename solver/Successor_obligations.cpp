@@ -71,6 +71,20 @@ private:
 
 using demand_entry = std::pair<std::int32_t, std::int32_t>; // body, next
 
+// asks_all_of, for obligations and for obligations read in place.
+template <class Obligation>
+bool asks_all(const Obligation& outer, const Obligation& inner) {
+  std::size_t j = 0;
+  for (std::size_t i = 0; i < inner.formulas.size(); ++i) {
+    while (j < outer.formulas.size() && outer.formulas[j] < inner.formulas[i])
+      ++j;
+    if (j == outer.formulas.size() || outer.formulas[j] != inner.formulas[i] ||
+        outer.demanded_by[j] != inner.demanded_by[i])
+      return false;
+  }
+  return true;
+}
+
 // Closes an obligation from demands sorted by body, then next: each body
 // once, demanded by its own unfolding when that is among its demanders.
 void append_distinct(const closure& c, const std::vector<demand_entry>& sorted,
@@ -182,7 +196,7 @@ obligation_list without_subsumed(obligation_list obligations) {
     const bool subsumed =
         obligations.size() <= compared_up_to &&
         std::any_of(kept.begin(), kept.end(),
-                    [&](obligation_ref other) { return asks_all_of(other, o); });
+                    [&](obligation_ref other) { return asks_all(other, o); });
     if (!subsumed)
       kept.append(o);
   }
@@ -200,16 +214,8 @@ obligation obligation_of(const closure& c,
   return one[0].copy();
 }
 
-bool asks_all_of(obligation_ref outer, obligation_ref inner) {
-  std::size_t j = 0;
-  for (std::size_t i = 0; i < inner.formulas.size(); ++i) {
-    while (j < outer.formulas.size() && outer.formulas[j] < inner.formulas[i])
-      ++j;
-    if (j == outer.formulas.size() || outer.formulas[j] != inner.formulas[i] ||
-        outer.demanded_by[j] != inner.demanded_by[i])
-      return false;
-  }
-  return true;
+bool asks_all_of(const obligation& outer, const obligation& inner) {
+  return asks_all(outer, inner);
 }
 
 namespace {
