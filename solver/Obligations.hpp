@@ -23,16 +23,10 @@ struct obligation {
   std::vector<std::int32_t> demanded_by;
 };
 
-// An obligation read in place: in an obligation_list, or in an obligation.
+// An obligation read in place, in an obligation_list.
 struct obligation_ref {
   std::span<const std::int32_t> formulas;
   std::span<const std::int32_t> demanded_by;
-
-  obligation_ref(std::span<const std::int32_t> f,
-                 std::span<const std::int32_t> d)
-      : formulas(f), demanded_by(d) {}
-  obligation_ref(const obligation& o) // NOLINT: read any obligation in place
-      : formulas(o.formulas), demanded_by(o.demanded_by) {}
 
   obligation copy() const {
     return {{formulas.begin(), formulas.end()},
