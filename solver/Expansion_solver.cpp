@@ -1,6 +1,7 @@
 #include "solver/Expansion_solver.hpp"
 
 #include <algorithm>
+#include <bit>
 
 namespace vorn::solver {
 
@@ -29,6 +30,7 @@ expansion_solver::expansion_solver(const closure& c, const stop_check& stop)
   }
   fixed_variables_ = next_variable_;
   visited_.assign(c.nodes.size(), 0);
+  node_marks_.assign((c.nodes.size() + 63) / 64, 0);
   start_solver();
 }
 
@@ -191,6 +193,39 @@ bool expansion_solver::holds(std::int32_t node) {
   return sat_->val(literal(node)) > 0;
 }
 
+namespace {
+
+// Sorted lists come often: the atoms are numbered in the order of their
+// nodes.
+void sort_distinct(std::vector<std::int32_t>& v) {
+  if (!std::is_sorted(v.begin(), v.end()))
+    std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
+} // namespace
+
+// A walk down a deep nesting meets thousands of next-time nodes, in no
+// order that a sort is quick on (nearly falling): many are marked in a bit
+// set over the nodes and read back in order, at a word per 64 nodes, which
+// is less than the SAT search that found them spends on every variable.
+void expansion_solver::sort_nodes(std::vector<std::int32_t>& nodes) {
+  constexpr std::size_t bits = 64;
+  if (nodes.size() * bits < node_marks_.size() * 8) {
+    sort_distinct(nodes);
+    return;
+  }
+  for (std::int32_t n : nodes) {
+    const auto at = static_cast<std::size_t>(n);
+    node_marks_[at / bits] |= std::uint64_t{1} << (at % bits);
+  }
+  nodes.clear();
+  for (std::size_t w = 0; w < node_marks_.size(); ++w)
+    for (std::uint64_t& word = node_marks_[w]; word != 0; word &= word - 1)
+      nodes.push_back(
+          static_cast<std::int32_t>(w * bits + std::countr_zero(word)));
+}
+
 // The atoms that the formulas need in the current model: a walk down from
 // them that follows, at each choice, a branch the model makes true, and
 // fulfils an eventuality whose goal holds.
@@ -273,16 +308,14 @@ expansion_solver::needed_atoms(const std::vector<std::int32_t>& formulas) {
   }
   for (std::int32_t n : seen)
     visited_[static_cast<std::size_t>(n)] = 0;
-  std::sort(s.nexts.begin(), s.nexts.end());
-  s.nexts.erase(std::unique(s.nexts.begin(), s.nexts.end()), s.nexts.end());
-  std::sort(s.pending.begin(), s.pending.end());
-  s.pending.erase(std::unique(s.pending.begin(), s.pending.end()),
-                  s.pending.end());
+  sort_nodes(s.nexts);
+  sort_distinct(s.pending);
+  s.atoms.reserve(s.nexts.size() + s.pending.size());
   for (std::int32_t n : s.nexts)
     s.atoms.push_back(node_variable_[static_cast<std::size_t>(n)]);
   for (std::int32_t e : s.pending)
     s.atoms.push_back(pending_variable_[static_cast<std::size_t>(e)]);
-  std::sort(s.atoms.begin(), s.atoms.end());
+  sort_distinct(s.atoms);
   return s;
 }
 

@@ -85,6 +85,7 @@ private:
   void prefer_false_choices();
   bool holds(std::int32_t node);
   found_state needed_atoms(const std::vector<std::int32_t>& formulas);
+  void sort_nodes(std::vector<std::int32_t>& nodes);
   std::vector<std::int32_t> smaller_core(std::vector<std::int32_t> core);
   void start_solver();
   void add_expansion_clauses();
@@ -119,6 +120,7 @@ private:
   int truth_variable_ = 0;
   std::vector<int> pending_variable_;     // per eventuality
   std::vector<char> visited_;             // per node, during a walk
+  std::vector<std::uint64_t> node_marks_; // a bit per node, while sorting
   int next_variable_ = 0;
   int fixed_variables_ = 0;               // all but activation literals
   std::size_t retired_ = 0;               // activation literals used

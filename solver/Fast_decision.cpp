@@ -95,8 +95,8 @@ private:
         const vertex_index q = st.obligations[k];
         explored_vertex::successor next;
         next.prestate = q;
-        next.demand = {graph_.prestate_at(q).formulas,
-                       st.unresolved[k].demanded_by};
+        const auto by = st.unresolved[k].demanded_by;
+        next.demand = {graph_.prestate_at(q).formulas, {by.begin(), by.end()}};
         for (vertex_index u : graph_.prestate_at(q).states)
           if (sure[u])
             next.vertices.push_back(vertex_of(q, u));
@@ -184,7 +184,7 @@ private:
       state_record& st = graph_.state_at(s);
       if (st.dead || st.obligations.size() == st.unresolved.size())
         return;
-      obligation& o = st.unresolved[st.obligations.size()];
+      const obligation_ref o = st.unresolved[st.obligations.size()];
       bool fresh = false;
       vertex_index q = graph_.prestate(o.formulas, fresh);
       if (!fresh)
@@ -240,16 +240,18 @@ private:
     std::vector<const std::vector<int>*> found_before;
     for (vertex_index s : graph_.prestate_at(p).states)
       found_before.push_back(&graph_.state_at(s).atoms);
-    const auto found =
+    auto found =
         sat_.find(graph_.prestate_at(p).formulas, found_before, wanted, why);
-    for (const expansion_solver::found_state& f : found) {
+    for (expansion_solver::found_state& f : found) {
       bool fresh = false;
-      const vertex_index s = graph_.state(f, fresh);
+      const vertex_index s = graph_.state(std::move(f), fresh);
       graph_.attach(p, s);
-      if (fresh)
-        graph_.state_at(s).unresolved = successor_obligations(closure_, f.nexts);
-      else
+      if (fresh) {
+        state_record& st = graph_.state_at(s);
+        st.unresolved = successor_obligations(closure_, st.nexts);
+      } else {
         ++counts_.cache_hits;
+      }
     }
     if (found.size() == wanted)
       return;
@@ -267,9 +269,9 @@ private:
     const state_record& st = graph_.state_at(s);
     const prestate_record& pre = graph_.prestate_at(p);
     auto at = std::find(st.obligations.begin(), st.obligations.end(), p);
-    const auto& by = st.unresolved[static_cast<std::size_t>(
-                             at - st.obligations.begin())]
-                         .demanded_by;
+    const auto by = st.unresolved[static_cast<std::size_t>(
+                                      at - st.obligations.begin())]
+                        .demanded_by;
     std::vector<std::int32_t> nexts;
     for (std::size_t i = 0; i < pre.formulas.size(); ++i)
       if (pre.core.empty() ||

@@ -2,44 +2,44 @@
 
 namespace vorn::solver {
 
-vertex_index search_graph::prestate(const std::vector<std::int32_t>& formulas,
+vertex_index search_graph::prestate(std::span<const std::int32_t> formulas,
                                     bool& fresh) {
-  // Looked up first: emplace would copy the key even for a set met before.
-  if (auto known = prestate_index_.find(formulas);
-      known != prestate_index_.end()) {
-    fresh = false;
-    return known->second;
-  }
-  auto [it, inserted] = prestate_index_.emplace(
-      formulas, static_cast<vertex_index>(prestates_.size()));
-  fresh = inserted;
-  if (inserted) {
-    prestate_record p;
-    p.formulas = formulas;
-    prestates_.push_back(std::move(p));
-  }
-  return it->second;
+  const std::uint64_t h = content_index::hash(formulas);
+  const auto known = prestate_index_.find(
+      formulas, h, [&](vertex_index p) -> std::span<const std::int32_t> {
+        return prestates_[p].formulas;
+      });
+  fresh = !known;
+  if (known)
+    return *known;
+  const auto p = static_cast<vertex_index>(prestates_.size());
+  prestate_record record;
+  record.formulas.assign(formulas.begin(), formulas.end());
+  prestates_.push_back(std::move(record));
+  prestate_index_.insert(p, h);
+  return p;
 }
 
-vertex_index search_graph::state(const expansion_solver::found_state& found,
+vertex_index search_graph::state(expansion_solver::found_state&& found,
                                  bool& fresh) {
-  if (auto known = state_index_.find(found.atoms); known != state_index_.end()) {
-    fresh = false;
-    return known->second;
-  }
-  auto [it, inserted] = state_index_.emplace(
-      found.atoms, static_cast<vertex_index>(states_.size()));
-  fresh = inserted;
-  if (inserted) {
-    state_record s;
-    s.atoms = found.atoms;
-    s.nexts = found.nexts;
-    s.pending = found.pending;
-    for (std::int32_t e : found.pending)
-      pending_states_[static_cast<std::size_t>(e)].push_back(it->second);
-    states_.push_back(std::move(s));
-  }
-  return it->second;
+  const std::uint64_t h = content_index::hash(found.atoms);
+  const auto known = state_index_.find(
+      found.atoms, h, [&](vertex_index s) -> std::span<const std::int32_t> {
+        return states_[s].atoms;
+      });
+  fresh = !known;
+  if (known)
+    return *known;
+  const auto s = static_cast<vertex_index>(states_.size());
+  state_record record;
+  for (std::int32_t e : found.pending)
+    pending_states_[static_cast<std::size_t>(e)].push_back(s);
+  record.atoms = std::move(found.atoms);
+  record.nexts = std::move(found.nexts);
+  record.pending = std::move(found.pending);
+  states_.push_back(std::move(record));
+  state_index_.insert(s, h);
+  return s;
 }
 
 void search_graph::attach(vertex_index prestate, vertex_index state) {

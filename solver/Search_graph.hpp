@@ -5,12 +5,13 @@
 // successor obligations. Both are shared by content: a formula set or an
 // atom set met again is the same vertex.
 
+#include "solver/Content_index.hpp"
 #include "solver/Expansion_solver.hpp"
-#include "solver/Successor_obligations.hpp"
+#include "solver/Obligations.hpp"
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 namespace vorn::solver {
@@ -36,7 +37,7 @@ struct state_record {
   // them (most states die at one of their first): `obligations` holds the
   // prestates of the first ones, `unresolved` all, in order, each with the
   // next-time node that demands each of its formulas.
-  std::vector<obligation> unresolved;
+  obligation_list unresolved;
   std::vector<vertex_index> obligations;   // prestates
   std::vector<vertex_index> prestates;     // prestates it is a state of
   bool dead = false;                       // cannot be in any model
@@ -48,10 +49,9 @@ public:
       : pending_states_(eventualities) {}
 
   // The prestate of a formula set, made when new (`fresh`).
-  vertex_index prestate(const std::vector<std::int32_t>& formulas,
-                        bool& fresh);
-  // The state of an atom set, made when new (`fresh`).
-  vertex_index state(const expansion_solver::found_state& found, bool& fresh);
+  vertex_index prestate(std::span<const std::int32_t> formulas, bool& fresh);
+  // The state of an atom set, made from `found` when new (`fresh`).
+  vertex_index state(expansion_solver::found_state&& found, bool& fresh);
   void attach(vertex_index prestate, vertex_index state);
 
   prestate_record& prestate_at(vertex_index i) { return prestates_[i]; }
@@ -69,22 +69,10 @@ public:
   }
 
 private:
-  template <class T> struct vector_hash {
-    std::size_t operator()(const std::vector<T>& v) const {
-      std::size_t h = v.size();
-      for (T x : v)
-        h = h * 0x9E3779B97F4A7C15ull + static_cast<std::size_t>(x) + 1;
-      return h;
-    }
-  };
-
   std::vector<prestate_record> prestates_;
   std::vector<state_record> states_;
-  std::unordered_map<std::vector<std::int32_t>, vertex_index,
-                     vector_hash<std::int32_t>>
-      prestate_index_;
-  std::unordered_map<std::vector<int>, vertex_index, vector_hash<int>>
-      state_index_;
+  content_index prestate_index_; // by formulas
+  content_index state_index_;    // by atoms
   std::vector<std::vector<vertex_index>> pending_states_;
 };
 

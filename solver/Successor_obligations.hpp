@@ -13,20 +13,12 @@
 // move vectors of the state produce, up to subsets.
 
 #include "solver/Closure.hpp"
+#include "solver/Obligations.hpp"
 
 #include <cstdint>
 #include <vector>
 
 namespace vorn::solver {
-
-// One successor obligation: the formulas (sorted, distinct) that a
-// successor must satisfy, and for each one the next-time node of the state
-// that demands it. Any state holding those next-time nodes has an
-// obligation that contains these formulas.
-struct obligation {
-  std::vector<std::int32_t> formulas;
-  std::vector<std::int32_t> demanded_by;
-};
 
 // What a set of next-time nodes demands of a successor: their bodies, each
 // demanded by one of them; a body demanded twice counts as demanded by its
@@ -43,7 +35,7 @@ bool asks_all_of(const obligation& outer, const obligation& inner);
 // `nexts`: the next and next_dual nodes that hold in a state. Returns its
 // obligations, none a subset of another; a state without next-time formulas
 // has the single empty obligation (some successor must exist).
-std::vector<obligation> successor_obligations(
-    const closure& c, const std::vector<std::int32_t>& nexts);
+obligation_list successor_obligations(const closure& c,
+                                      const std::vector<std::int32_t>& nexts);
 
 } // namespace vorn::solver

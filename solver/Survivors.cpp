@@ -76,7 +76,7 @@ private:
   // eventuality is not pursued.
   bool pursues(const state_record& st, std::size_t i,
                std::int32_t next) const {
-    const std::vector<std::int32_t>& by = st.unresolved[i].demanded_by;
+    const auto by = st.unresolved[i].demanded_by;
     return std::find(by.begin(), by.end(), next) != by.end();
   }
 

@@ -1,10 +1,12 @@
 // The fast engine: the exact engine's verdict on every formula of the guard
 // corpus, the preselected formulas and the semantic cases; the one-step rule
-// of coalition logic on its own; decisions on two threads at once.
+// of coalition logic on its own; decisions on two threads at once; the
+// index that shares vertices by content.
 
 #include "Test_support.hpp"
 #include "embed/Vorn_embed.hpp"
 #include "formula/Parser_formula.hpp"
+#include "solver/Content_index.hpp"
 #include "solver/Fast_decision.hpp"
 #include "solver/Successor_obligations.hpp"
 #include "tools/Formula_generator.hpp"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -295,6 +298,36 @@ TEST(SuccessorObligations, KeepThoseThatPursueAnEventuality) {
         EXPECT_EQ(o.formulas.size(), 1u); // the eventuality alone
       }
   EXPECT_EQ(pursuing, 1u);
+}
+
+// The search shares prestates and states through this index: each content
+// finds its own vertex, with the hashes as they are and with one hash for
+// all (every lookup probes past the others), as the table grows, and a
+// content that was never added finds none.
+TEST(ContentIndex, FindsEachVertexByItsContent) {
+  std::vector<std::vector<std::int32_t>> contents = {{}, {0}, {1}, {0, 1},
+                                                     {1, 0}, {0, 1, 2}};
+  for (std::int32_t i = 2; i < 200; ++i)
+    contents.push_back({i, -i});
+  const std::vector<std::int32_t> absent = {0, 2};
+  const auto content_of =
+      [&](std::uint32_t v) -> std::span<const std::int32_t> {
+    return contents[v];
+  };
+  for (bool one_hash : {false, true}) {
+    SCOPED_TRACE(one_hash ? "one hash" : "own hashes");
+    const auto hash_of = [&](std::span<const std::int32_t> c) {
+      return one_hash ? std::uint64_t{7} : solver::content_index::hash(c);
+    };
+    solver::content_index index;
+    for (std::uint32_t v = 0; v < contents.size(); ++v) {
+      EXPECT_FALSE(index.find(contents[v], hash_of(contents[v]), content_of));
+      index.insert(v, hash_of(contents[v]));
+    }
+    for (std::uint32_t v = 0; v < contents.size(); ++v)
+      EXPECT_EQ(index.find(contents[v], hash_of(contents[v]), content_of), v);
+    EXPECT_FALSE(index.find(absent, hash_of(absent), content_of));
+  }
 }
 
 } // namespace
