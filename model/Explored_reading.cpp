@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 namespace vorn::model {
 namespace {
@@ -237,8 +238,9 @@ private:
                                std::to_string(max_state_vectors) +
                                " move vectors");
     std::vector<std::vector<std::uint64_t>> vectors(v.successors.size());
+    const obligations_by_formula index(v);
     for (std::uint64_t code = 0; code < count; ++code)
-      vectors[successor_for(v, moves.demands(code))].push_back(code);
+      vectors[successor_for(v, index, moves.demands(code))].push_back(code);
     std::vector<tableau_successor> out;
     for (std::size_t g = 0; g < v.successors.size(); ++g) {
       if (vectors[g].empty())
@@ -254,17 +256,46 @@ private:
     return out;
   }
 
+  // The obligations of a vertex by the formulas they hold: a demand is
+  // matched only against those that hold its first formula, which every
+  // match does (a state may have as many obligations as move vectors).
+  class obligations_by_formula {
+  public:
+    explicit obligations_by_formula(const solver::explored_vertex& v) {
+      for (std::size_t g = 0; g < v.successors.size(); ++g)
+        for (std::int32_t f : v.successors[g].demand.formulas)
+          holding_[f].push_back(g);
+      all_.resize(v.successors.size());
+      for (std::size_t g = 0; g < all_.size(); ++g)
+        all_[g] = g;
+    }
+    // Ascending.
+    const std::vector<std::size_t>& candidates(
+        const solver::obligation& d) const {
+      if (d.formulas.empty())
+        return all_;
+      auto it = holding_.find(d.formulas.front());
+      return it == holding_.end() ? none_ : it->second;
+    }
+
+  private:
+    std::unordered_map<std::int32_t, std::vector<std::size_t>> holding_;
+    std::vector<std::size_t> all_, none_;
+  };
+
   // The first obligation that asks for the demand as it is demanded (so
   // that an eventuality pursued by the vector is pursued there too), else
   // the smallest that holds its formulas.
   std::size_t successor_for(const solver::explored_vertex& v,
+                            const obligations_by_formula& index,
                             const solver::obligation& d) const {
     const auto& all = v.successors;
-    for (std::size_t g = 0; g < all.size(); ++g)
+    const std::vector<std::size_t>& candidates = index.candidates(d);
+    for (std::size_t g : candidates)
       if (solver::asks_all_of(all[g].demand, d))
         return g;
     std::size_t best = all.size();
-    for (std::size_t g = 0; g < all.size(); ++g) {
+    for (std::size_t g : candidates) {
       const auto& formulas = all[g].demand.formulas;
       if (std::includes(formulas.begin(), formulas.end(), d.formulas.begin(),
                         d.formulas.end()) &&

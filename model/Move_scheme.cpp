@@ -98,11 +98,16 @@ move_scheme::move_scheme(std::vector<coalition_flags> positives,
                          std::vector<coalition_flags> negatives,
                          std::size_t agents)
     : positives_(std::move(positives)), negatives_(std::move(negatives)),
-      named_(agents), moves_(agents) {
-  for (std::size_t i = 0; i < positives_.size(); ++i)
+      named_(agents), members_(positives_.size()), moves_(agents) {
+  for (std::size_t i = 0; i < positives_.size(); ++i) {
     for (std::size_t a = 0; a < agents; ++a)
-      if (positives_[i][a])
+      if (positives_[i][a]) {
         named_[a].push_back(i);
+        members_[i].push_back(a);
+      }
+    if (members_[i].empty())
+      unconditional_.push_back(i);
+  }
   const vote_counts votes = votes_needed(negatives_, named_);
   for (std::size_t a = 0; a < agents; ++a)
     moves_[a] = std::max<std::uint64_t>(1, named_[a].size() + votes[a]);
@@ -132,17 +137,24 @@ move_scheme::play move_scheme::play_of(std::uint64_t vector) const {
   return p;
 }
 
+// Only the positives that some agent names (each looked at from its first
+// member) and those of the empty coalition can be enforced: a state with
+// many positive formulas costs per vector what its agents name, not what
+// it holds.
 move_scheme::demand move_scheme::demand_of(std::uint64_t vector) const {
   const play p = play_of(vector);
   const std::size_t agents = moves_.size();
   demand d;
-  for (std::size_t i = 0; i < positives_.size(); ++i) {
-    bool enforced = true;
-    for (std::size_t a = 0; a < agents && enforced; ++a)
-      enforced = !positives_[i][a] || p.named[a] == i;
-    if (enforced)
+  d.positives = unconditional_;
+  for (std::size_t a = 0; a < agents; ++a) {
+    if (!p.named[a] || members_[*p.named[a]].front() != a)
+      continue;
+    const std::size_t i = *p.named[a];
+    if (std::all_of(members_[i].begin(), members_[i].end(),
+                    [&](std::size_t b) { return p.named[b] == i; }))
       d.positives.push_back(i);
   }
+  std::sort(d.positives.begin(), d.positives.end());
   if (!negatives_.empty()) {
     const std::size_t chosen = p.vote_sum % negatives_.size();
     bool outside_votes = true;

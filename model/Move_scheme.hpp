@@ -66,6 +66,8 @@ public:
 private:
   std::vector<coalition_flags> positives_, negatives_;
   std::vector<std::vector<std::size_t>> named_; // per agent: its positives
+  std::vector<std::vector<std::size_t>> members_; // per positive: its agents
+  std::vector<std::size_t> unconditional_; // positives of the empty coalition
   std::vector<std::uint64_t> moves_;
 };
 
