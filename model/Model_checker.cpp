@@ -62,6 +62,41 @@ void offsets_of(const std::vector<std::uint64_t>& moves,
   }
 }
 
+// Calls visit with the offset of each joint move of the agents whose
+// controls flag is set, as offsets_of lists them, until visit returns true;
+// returns whether it did. The joint moves are not listed first: a state
+// with many moves is mostly decided by one of its first.
+template <class Visit>
+bool any_joint_offset(const std::vector<std::uint64_t>& moves,
+                      const std::vector<bool>& controls, Visit&& visit) {
+  struct digit {
+    std::uint64_t moves;
+    std::size_t weight;
+  };
+  std::vector<digit> digits; // controlled agents with a choice, last first
+  std::size_t weight = 1;
+  for (std::size_t i = moves.size(); i-- > 0;) {
+    if (controls[i] && moves[i] > 1)
+      digits.push_back({moves[i], weight});
+    weight *= moves[i];
+  }
+  std::vector<std::uint64_t> played(digits.size(), 0);
+  std::size_t offset = 0;
+  while (true) {
+    if (visit(offset))
+      return true;
+    std::size_t d = 0; // the first digit is the fastest, as in offsets_of
+    while (d < digits.size() && ++played[d] == digits[d].moves) {
+      offset -= (digits[d].moves - 1) * digits[d].weight;
+      played[d] = 0;
+      ++d;
+    }
+    if (d == digits.size())
+      return false;
+    offset += digits[d].weight;
+  }
+}
+
 } // namespace
 
 // The coalition can enforce target when one of its joint moves has no
@@ -73,19 +108,13 @@ bool model_checker::can_enforce(const coalition_moves& c, state_index s,
   const model_state& st = model_.states[s];
   if (st.next.size() == 1)
     return target[st.next[0]];
-  offsets_of(st.moves, c.controls, true, joint_offsets_);
   offsets_of(st.moves, c.controls, false, response_offsets_);
-  for (std::size_t joint : joint_offsets_) {
-    bool holds = true;
+  return any_joint_offset(st.moves, c.controls, [&](std::size_t joint) {
     for (std::size_t response : response_offsets_)
-      if (!target[st.next[joint + response]]) {
-        holds = false;
-        break;
-      }
-    if (holds)
-      return true;
-  }
-  return false;
+      if (!target[st.next[joint + response]])
+        return false;
+    return true;
+  });
 }
 
 state_set model_checker::pre_image(const agent_set& coalition,

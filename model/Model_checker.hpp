@@ -50,9 +50,8 @@ private:
   coalition_moves positions_of(const agent_set& coalition) const;
 
   const game_model& model_;
-  // Scratch for can_enforce: where the coalition's joint moves and the
-  // others' responses sit in a state's move vector index.
-  std::vector<std::size_t> joint_offsets_;
+  // Scratch for can_enforce: where the others' responses sit in a state's
+  // move vector index.
   std::vector<std::size_t> response_offsets_;
   // predecessors_[t]: the states with some move vector leading to t.
   std::vector<std::vector<state_index>> predecessors_;
