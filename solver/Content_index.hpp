@@ -1,18 +1,17 @@
 #pragma once
 // Finds a vertex by its content (a sorted list of numbers: a prestate's
 // formulas, a state's atoms). The vertices keep their content; the index
-// keeps only their numbers with the hashes of their contents, in one
-// open-addressing table, and compares contents only on equal hashes. A
-// lookup allocates nothing: a successor obligation is looked up in place,
-// once per obligation of every state, which is the square of the depth on
-// a deep nesting.
+// keeps only their numbers with the hashes of their contents, and compares
+// contents only on equal hashes. A lookup copies no key and allocates
+// nothing: a successor obligation is looked up in place, once per
+// obligation of every state, which is the square of the depth on a deep
+// nesting.
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <span>
-#include <vector>
+#include <unordered_set>
 
 namespace vorn::solver {
 
@@ -26,28 +25,55 @@ public:
   std::optional<std::uint32_t> find(std::span<const std::int32_t> content,
                                     std::uint64_t h,
                                     const ContentOf& content_of) const {
-    if (slots_.empty())
+    auto it = entries_.find(probe<ContentOf>{content, h, content_of});
+    if (it == entries_.end())
       return std::nullopt;
-    for (std::size_t at = h & mask();; at = (at + 1) & mask()) {
-      const slot& s = slots_[at];
-      if (s.vertex == empty)
-        return std::nullopt;
-      if (s.hash == h && equal(content_of(s.vertex), content))
-        return s.vertex;
-    }
+    return it->vertex;
   }
 
   // Adds a vertex not in the index yet, whose content has hash `h`.
-  void insert(std::uint32_t vertex, std::uint64_t h);
+  void insert(std::uint32_t vertex, std::uint64_t h) {
+    entries_.insert({vertex, h});
+  }
 
 private:
-  static constexpr std::uint32_t empty = std::numeric_limits<std::uint32_t>::max();
-  struct slot {
-    std::uint64_t hash = 0;
-    std::uint32_t vertex = empty;
+  struct entry {
+    std::uint32_t vertex;
+    std::uint64_t hash;
+  };
+  // A content being looked up, compared with an entry through the content
+  // of the entry's vertex.
+  template <class ContentOf> struct probe {
+    std::span<const std::int32_t> content;
+    std::uint64_t hash;
+    const ContentOf& content_of;
   };
 
-  std::size_t mask() const { return slots_.size() - 1; }
+  struct by_hash {
+    using is_transparent = void;
+    std::size_t operator()(const entry& e) const noexcept {
+      return static_cast<std::size_t>(e.hash);
+    }
+    template <class C>
+    std::size_t operator()(const probe<C>& p) const noexcept {
+      return static_cast<std::size_t>(p.hash);
+    }
+  };
+  struct same_content {
+    using is_transparent = void;
+    bool operator()(const entry& a, const entry& b) const {
+      return a.vertex == b.vertex;
+    }
+    template <class C>
+    bool operator()(const probe<C>& p, const entry& e) const {
+      return p.hash == e.hash && equal(p.content_of(e.vertex), p.content);
+    }
+    template <class C>
+    bool operator()(const entry& e, const probe<C>& p) const {
+      return (*this)(p, e);
+    }
+  };
+
   // A loop, not memcmp: most contents are a few numbers long, shorter than
   // the call.
   static bool equal(std::span<const std::int32_t> a,
@@ -59,10 +85,8 @@ private:
         return false;
     return true;
   }
-  void place(const slot& s);
 
-  std::vector<slot> slots_; // a power of two of them, at most half full
-  std::size_t used_ = 0;
+  std::unordered_set<entry, by_hash, same_content> entries_;
 };
 
 } // namespace vorn::solver
