@@ -139,11 +139,11 @@ private:
 bool comes_before(obligation_ref a, obligation_ref b) {
   if (a.formulas.size() != b.formulas.size())
     return a.formulas.size() > b.formulas.size();
-  const auto by_formulas = std::lexicographical_compare_three_way(
-      a.formulas.begin(), a.formulas.end(), b.formulas.begin(),
-      b.formulas.end());
-  if (by_formulas != 0)
-    return by_formulas < 0;
+  // Of equal sizes: the first formula that differs decides.
+  const auto [x, y] = std::mismatch(a.formulas.begin(), a.formulas.end(),
+                                    b.formulas.begin());
+  if (x != a.formulas.end())
+    return *x < *y;
   return std::lexicographical_compare(a.demanded_by.begin(),
                                       a.demanded_by.end(),
                                       b.demanded_by.begin(),
