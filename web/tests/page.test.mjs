@@ -393,7 +393,7 @@ test('a model above the size limit is not drawn, and its DOT and JSON are offere
   await page.close();
 });
 
-test('the fast engine gives the verdict of next_fan(8,8), too large for the exact engine, and no model', async () => {
+test('the fast engine gives the verdict of next_fan(8,8), too large for the exact engine, and its model', async () => {
   const text = execFileSync(vorn_gen, ['next_fan', '8', '8']).toString().trim();
   const expected = check_fast(text);
   const page = await open_page();
@@ -412,13 +412,15 @@ test('the fast engine gives the verdict of next_fan(8,8), too large for the exac
     ['prestates', 'states', 'sat_calls', 'cache_hits', 'eliminated', 'learnt', 'rounds']
       .map((key) => [key, Number(document.getElementById('fast-' + key.replaceAll('_', '-')).textContent)])));
   for (const [key, value] of Object.entries(shown)) assert.equal(value, expected[key], key);
-  // Neither the exact engine's figures nor its graphs; the model has
-  // 16^8 move vectors in its first state, too many to build.
+  // Neither the exact engine's figures nor its graphs, but the model, whose
+  // first state has the moves its formulas need (the tableau's scheme would
+  // give it 9^8 move vectors, too many to build).
   assert.deepEqual(await page.$$eval('#figures, #times, #pretableau, #tableau, #model',
     (list) => list.map((e) => e.hidden)), [true, true, true, true, false]);
-  assert.equal(await text_of(page, '#model .graph-note'),
-    'No model could be built: the state P0:S0 would have more than 33554432 move vectors.');
-  assert.equal(await page.$$eval('svg', (s) => s.length), 0);
+  const model = await assert_model_downloads(page, check_model(text, 'fast'),
+    [1, 2, 3, 4, 5, 6, 7, 8]);
+  assert.match(await text_of(page, '#model .graph-note'),
+    new RegExp(`^${model.states.length} states .*formula true at the initial state`));
   assert.equal(await page.evaluate(() => location.hash),
     '#f=' + encodeURIComponent(text) + '&engine=fast');
 
