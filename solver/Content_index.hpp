@@ -7,6 +7,7 @@
 // obligation of every state, which is the square of the depth on a deep
 // nesting.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -66,25 +67,14 @@ private:
     }
     template <class C>
     bool operator()(const probe<C>& p, const entry& e) const {
-      return p.hash == e.hash && equal(p.content_of(e.vertex), p.content);
+      return p.hash == e.hash &&
+             std::ranges::equal(p.content_of(e.vertex), p.content);
     }
     template <class C>
     bool operator()(const entry& e, const probe<C>& p) const {
       return (*this)(p, e);
     }
   };
-
-  // A loop, not memcmp: most contents are a few numbers long, shorter than
-  // the call.
-  static bool equal(std::span<const std::int32_t> a,
-                    std::span<const std::int32_t> b) {
-    if (a.size() != b.size())
-      return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (a[i] != b[i])
-        return false;
-    return true;
-  }
 
   std::unordered_set<entry, by_hash, same_content> entries_;
 };

@@ -150,17 +150,9 @@ bool comes_before(obligation_ref a, obligation_ref b) {
                                       b.demanded_by.end());
 }
 
-bool same(std::span<const std::int32_t> a, std::span<const std::int32_t> b) {
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i])
-      return false;
-  return true;
-}
-
 bool same(obligation_ref a, obligation_ref b) {
-  return same(a.formulas, b.formulas) && same(a.demanded_by, b.demanded_by);
+  return std::ranges::equal(a.formulas, b.formulas) &&
+         std::ranges::equal(a.demanded_by, b.demanded_by);
 }
 
 // Equal obligations are one. One inside another needs no check of its own
