@@ -362,14 +362,16 @@ expansion_solver::needed_atoms(const std::vector<std::int32_t>& formulas) {
   return s;
 }
 
-// Whether every state of the formulas holds all the state's atoms: surely
-// when the walk that found them had no choice.
-bool expansion_solver::only_forced(const std::vector<std::int32_t>& formulas,
-                                   const found_state& s) {
-  if (!walk_chose_)
-    return true;
+// Whether to search for a smaller state (see the header): only for one
+// that postpones an eventuality, and not when every state of the formulas
+// holds all its atoms (surely so when the walk that found it had no
+// choice).
+bool expansion_solver::worth_shrinking(
+    const std::vector<std::int32_t>& formulas, const found_state& s) {
+  if (s.pending.empty() || !walk_chose_)
+    return false;
   const forced_atoms forced = forcing_.of(formulas);
-  return forced.nexts == s.nexts && forced.pending == s.pending;
+  return forced.nexts != s.nexts || forced.pending != s.pending;
 }
 
 // A state whose atoms are a minimal subset of best's: asks for a state with
@@ -430,7 +432,7 @@ expansion_solver::find(const std::vector<std::int32_t>& formulas,
       break;
     }
     states.push_back(needed_atoms(formulas));
-    if (!only_forced(formulas, states.back()))
+    if (worth_shrinking(formulas, states.back()))
       states.back() =
           minimal_state(formulas, activation, std::move(states.back()));
     if (states.size() < wanted)

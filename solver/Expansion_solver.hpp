@@ -14,15 +14,19 @@
 // it has already returned. Any state may be returned: a superset of it is
 // never better, so blocking supersets loses nothing.
 //
-// Each state returned is minimal, though: further quick searches ask for a
-// state with a proper subset of its atoms until there is none (skipped when
-// its atoms follow from the formulas without a choice, see Forced_atoms). A
-// state's death is learnt for every state that holds all its atoms, so only
-// a minimal state's death reaches every state it is part of. A state that
-// postpones an eventuality it could fulfil (the solver set the goal's
-// proposition false) dies alone, and the states like it, which postpone
-// other such eventualities, are explored one by one: the CTL family afeg
-// explored thousands of them for a handful of minimal ones.
+// A state that postpones an eventuality is made minimal, though: further
+// quick searches ask for a state with a proper subset of its atoms until
+// there is none (skipped when its atoms follow from the formulas without a
+// choice, see Forced_atoms). Such a state dies when an eventuality cannot be
+// realised, and that death is learnt as its whole atom set, for every state
+// that holds all of it: only a minimal state's death reaches every state it
+// is part of. A state that postpones an eventuality it could fulfil (the
+// solver set the goal's proposition false) died alone, and the states like
+// it, which postpone other such eventualities, were explored one by one:
+// the CTL family afeg explored thousands of them for a few minimal ones.
+// A state that postpones nothing is left as found: it cannot die of an
+// eventuality of its own, and shrinking every state costs hard searches in
+// propositional problems (random CL problems took 2.7 times as long).
 //
 // One solver serves every prestate of a decision: the expansion clauses are
 // added once, each search assumes its prestate's formulas, and facts learnt
@@ -69,9 +73,10 @@ public:
     std::vector<std::int32_t> core; // else: formulas without any state
   };
 
-  // Up to `wanted` minimal states of `formulas`, none holding all atoms of
-  // an earlier one or of any of the `found` atom sets (the prestate's states
-  // so far); when there are fewer, `why` says why there are no more.
+  // Up to `wanted` states of `formulas` (minimal when they postpone an
+  // eventuality), none holding all atoms of an earlier one or of any of the
+  // `found` atom sets (the prestate's states so far); when there are fewer,
+  // `why` says why there are no more.
   std::vector<found_state>
   find(const std::vector<std::int32_t>& formulas,
        const std::vector<const std::vector<int>*>& found, std::size_t wanted,
@@ -96,8 +101,8 @@ private:
   bool holds(std::int32_t node);
   bool true_by_parts(std::int32_t node);
   found_state needed_atoms(const std::vector<std::int32_t>& formulas);
-  bool only_forced(const std::vector<std::int32_t>& formulas,
-                   const found_state& s);
+  bool worth_shrinking(const std::vector<std::int32_t>& formulas,
+                       const found_state& s);
   found_state minimal_state(const std::vector<std::int32_t>& formulas,
                              int activation, found_state best);
   void sort_nodes(std::vector<std::int32_t>& nodes);
