@@ -11,10 +11,12 @@ constexpr int unsatisfiable = 20;
 // A smaller core is only worth a quick search: a hard core (a pigeonhole
 // problem) is kept as found.
 constexpr int core_search_conflicts = 1000;
+// The same holds of a smaller state: one that is hard to find is left.
+constexpr int smaller_state_conflicts = 1000;
 } // namespace
 
 expansion_solver::expansion_solver(const closure& c, const stop_check& stop)
-    : closure_(c), stop_(stop), terminator_(stop) {
+    : closure_(c), stop_(stop), terminator_(stop), forcing_(c) {
   next_variable_ = static_cast<int>(c.propositions) + 1;
   truth_variable_ = next_variable_++;
   node_variable_.assign(c.nodes.size(), 0);
@@ -28,8 +30,16 @@ expansion_solver::expansion_solver(const closure& c, const stop_check& stop)
   for (int& v : pending_variable_) {
     v = next_variable_++;
   }
+  for (std::size_t i = 0; i < c.nodes.size(); ++i)
+    if (c.nodes[i].kind == node_kind::next ||
+        c.nodes[i].kind == node_kind::next_dual)
+      atom_variables_.push_back(node_variable_[i]);
+  atom_variables_.insert(atom_variables_.end(), pending_variable_.begin(),
+                         pending_variable_.end());
+  std::sort(atom_variables_.begin(), atom_variables_.end());
   fixed_variables_ = next_variable_;
   visited_.assign(c.nodes.size(), 0);
+  node_truth_.assign(c.nodes.size(), 0);
   node_marks_.assign((c.nodes.size() + 63) / 64, 0);
   start_solver();
 }
@@ -226,9 +236,34 @@ void expansion_solver::sort_nodes(std::vector<std::int32_t>& nodes) {
           static_cast<std::int32_t>(w * bits + std::countr_zero(word)));
 }
 
+// Whether the node is true in the current model by its parts: the variable
+// of a conjunction or a disjunction only implies its parts, so it may be
+// false where they hold, and a walk that trusted it would take a branch
+// with atoms beside one that holds without them.
+bool expansion_solver::true_by_parts(std::int32_t id) {
+  signed char& known = node_truth_[static_cast<std::size_t>(id)];
+  if (known != 0)
+    return known > 0;
+  const node& n = closure_.nodes[static_cast<std::size_t>(id)];
+  bool value = false;
+  switch (n.kind) {
+  case node_kind::conjunction:
+    value = true_by_parts(n.first) && true_by_parts(n.second);
+    break;
+  case node_kind::disjunction:
+    value = true_by_parts(n.first) || true_by_parts(n.second);
+    break;
+  default:
+    value = holds(id);
+  }
+  known = value ? 1 : -1;
+  truth_known_.push_back(id);
+  return value;
+}
+
 // The atoms that the formulas need in the current model: a walk down from
-// them that follows, at each choice, a branch the model makes true, and
-// fulfils an eventuality whose goal holds.
+// them that follows, at each choice, a branch true in the model by its
+// parts, and fulfils an eventuality whose goal holds.
 expansion_solver::found_state
 expansion_solver::needed_atoms(const std::vector<std::int32_t>& formulas) {
   found_state s;
@@ -251,6 +286,7 @@ expansion_solver::needed_atoms(const std::vector<std::int32_t>& formulas) {
   for (std::int32_t f : formulas)
     visited_[static_cast<std::size_t>(f)] = 1;
   seen.assign(formulas.begin(), formulas.end());
+  walk_chose_ = false;
   while (!todo.empty()) {
     const std::int32_t id = todo.back();
     todo.pop_back();
@@ -269,7 +305,8 @@ expansion_solver::needed_atoms(const std::vector<std::int32_t>& formulas) {
       if (visited_[static_cast<std::size_t>(n.first)] ||
           visited_[static_cast<std::size_t>(n.second)])
         break;
-      visit(holds(n.first) ? n.first : n.second);
+      walk_chose_ = true;
+      visit(true_by_parts(n.first) ? n.first : n.second);
       break;
     case node_kind::next:
     case node_kind::next_dual:
@@ -281,7 +318,8 @@ expansion_solver::needed_atoms(const std::vector<std::int32_t>& formulas) {
       take_next(n.unfolding);
       break;
     case node_kind::until:
-      if (holds(n.second)) {
+      walk_chose_ = true;
+      if (true_by_parts(n.second)) {
         visit(n.second);
       } else {
         visit(n.first);
@@ -290,7 +328,8 @@ expansion_solver::needed_atoms(const std::vector<std::int32_t>& formulas) {
       }
       break;
     case node_kind::always_dual:
-      if (holds(n.first)) {
+      walk_chose_ = true;
+      if (true_by_parts(n.first)) {
         visit(n.first);
       } else {
         take_next(n.unfolding);
@@ -299,7 +338,8 @@ expansion_solver::needed_atoms(const std::vector<std::int32_t>& formulas) {
       break;
     case node_kind::until_dual:
       visit(n.second);
-      if (holds(n.first))
+      walk_chose_ = true;
+      if (true_by_parts(n.first))
         visit(n.first);
       else
         take_next(n.unfolding);
@@ -308,6 +348,9 @@ expansion_solver::needed_atoms(const std::vector<std::int32_t>& formulas) {
   }
   for (std::int32_t n : seen)
     visited_[static_cast<std::size_t>(n)] = 0;
+  for (std::int32_t n : truth_known_)
+    node_truth_[static_cast<std::size_t>(n)] = 0;
+  truth_known_.clear();
   sort_nodes(s.nexts);
   sort_distinct(s.pending);
   s.atoms.reserve(s.nexts.size() + s.pending.size());
@@ -317,6 +360,39 @@ expansion_solver::needed_atoms(const std::vector<std::int32_t>& formulas) {
     s.atoms.push_back(pending_variable_[static_cast<std::size_t>(e)]);
   sort_distinct(s.atoms);
   return s;
+}
+
+// Whether to search for a smaller state (see the header): only for one
+// that postpones an eventuality, and not when every state of the formulas
+// holds all its atoms (surely so when the walk that found it had no
+// choice).
+bool expansion_solver::worth_shrinking(
+    const std::vector<std::int32_t>& formulas, const found_state& s) {
+  if (s.pending.empty() || !walk_chose_)
+    return false;
+  const forced_atoms forced = forcing_.of(formulas);
+  return forced.nexts != s.nexts || forced.pending != s.pending;
+}
+
+// A state whose atoms are a minimal subset of best's: asks for a state with
+// a proper subset of the atoms until there is none (or a search is cut
+// short).
+expansion_solver::found_state
+expansion_solver::minimal_state(const std::vector<std::int32_t>& formulas,
+                                 int activation, found_state best) {
+  while (!best.atoms.empty()) {
+    for (int v : atom_variables_)
+      if (!std::binary_search(best.atoms.begin(), best.atoms.end(), v))
+        sat_->assume(-v);
+    for (int a : best.atoms)
+      sat_->constrain(-a);
+    sat_->constrain(0);
+    sat_->limit("conflicts", smaller_state_conflicts);
+    if (!solve_assuming(formulas, activation))
+      break;
+    best = needed_atoms(formulas);
+  }
+  return best;
 }
 
 // Drops formulas from an unsatisfiable core while it stays one: smaller
@@ -356,6 +432,9 @@ expansion_solver::find(const std::vector<std::int32_t>& formulas,
       break;
     }
     states.push_back(needed_atoms(formulas));
+    if (worth_shrinking(formulas, states.back()))
+      states.back() =
+          minimal_state(formulas, activation, std::move(states.back()));
     if (states.size() < wanted)
       block(activation, states.back().atoms);
   }

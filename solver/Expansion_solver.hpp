@@ -14,6 +14,20 @@
 // it has already returned. Any state may be returned: a superset of it is
 // never better, so blocking supersets loses nothing.
 //
+// A state that postpones an eventuality is made minimal, though: further
+// quick searches ask for a state with a proper subset of its atoms until
+// there is none (skipped when its atoms follow from the formulas without a
+// choice, see Forced_atoms). Such a state dies when an eventuality cannot be
+// realised, and that death is learnt as its whole atom set, for every state
+// that holds all of it: only a minimal state's death reaches every state it
+// is part of. A state that postpones an eventuality it could fulfil (the
+// solver set the goal's proposition false) died alone, and the states like
+// it, which postpone other such eventualities, were explored one by one:
+// the CTL family afeg explored thousands of them for a few minimal ones.
+// A state that postpones nothing is left as found: it cannot die of an
+// eventuality of its own, and shrinking every state costs hard searches in
+// propositional problems (random CL problems took 2.7 times as long).
+//
 // One solver serves every prestate of a decision: the expansion clauses are
 // added once, each search assumes its prestate's formulas, and facts learnt
 // anywhere (a combination of next-time formulas that cannot hold together,
@@ -29,6 +43,7 @@
 
 #include "control/Stop_check.hpp"
 #include "solver/Closure.hpp"
+#include "solver/Forced_atoms.hpp"
 
 #include <cadical.hpp>
 
@@ -58,8 +73,8 @@ public:
     std::vector<std::int32_t> core; // else: formulas without any state
   };
 
-  // Up to `wanted` states of `formulas`, each with only the atoms they
-  // need and none holding all atoms of an earlier one or of any of the
+  // Up to `wanted` states of `formulas` (minimal when they postpone an
+  // eventuality), none holding all atoms of an earlier one or of any of the
   // `found` atom sets (the prestate's states so far); when there are fewer,
   // `why` says why there are no more.
   std::vector<found_state>
@@ -84,7 +99,12 @@ private:
   int literal(std::int32_t node) const;
   void prefer_false_choices();
   bool holds(std::int32_t node);
+  bool true_by_parts(std::int32_t node);
   found_state needed_atoms(const std::vector<std::int32_t>& formulas);
+  bool worth_shrinking(const std::vector<std::int32_t>& formulas,
+                       const found_state& s);
+  found_state minimal_state(const std::vector<std::int32_t>& formulas,
+                             int activation, found_state best);
   void sort_nodes(std::vector<std::int32_t>& nodes);
   std::vector<std::int32_t> smaller_core(std::vector<std::int32_t> core);
   void start_solver();
@@ -119,7 +139,12 @@ private:
   std::vector<int> node_variable_;        // 0 for literal nodes
   int truth_variable_ = 0;
   std::vector<int> pending_variable_;     // per eventuality
+  std::vector<int> atom_variables_;       // next-time and pending, sorted
+  atom_forcing forcing_;
   std::vector<char> visited_;             // per node, during a walk
+  std::vector<signed char> node_truth_;   // per node, during a walk
+  std::vector<std::int32_t> truth_known_; // the nodes it has a value for
+  bool walk_chose_ = false;               // the last walk met a choice
   std::vector<std::uint64_t> node_marks_; // a bit per node, while sorting
   int next_variable_ = 0;
   int fixed_variables_ = 0;               // all but activation literals

@@ -1,0 +1,215 @@
+#include "solver/Forced_atoms.hpp"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace vorn::solver {
+namespace {
+
+void sort_distinct(std::vector<std::int32_t>& v) {
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
+} // namespace
+
+atom_forcing::atom_forcing(const closure& c)
+    : c_(c), needed_(c.nodes.size(), 0), literal_(c.propositions, 0),
+      memo_pass_(c.nodes.size(), 0), memo_(c.nodes.size(), 0) {}
+
+forced_atoms atom_forcing::of(const std::vector<std::int32_t>& formulas) {
+  for (std::int32_t f : formulas)
+    need(f);
+  for (bool progress = true; progress;) {
+    drain();
+    progress = false;
+    ++pass_;
+    std::size_t kept = 0;
+    for (std::int32_t id : choices_) {
+      if (resolve(id))
+        progress = true;
+      else
+        choices_[kept++] = id;
+    }
+    choices_.resize(kept);
+  }
+  forced_atoms found = std::move(out_);
+  sort_distinct(found.nexts);
+  sort_distinct(found.pending);
+  clear();
+  return found;
+}
+
+const node& atom_forcing::at(std::int32_t id) const {
+  return c_.nodes[static_cast<std::size_t>(id)];
+}
+
+bool atom_forcing::needed(std::int32_t id) const {
+  return needed_[static_cast<std::size_t>(id)] != 0;
+}
+
+void atom_forcing::need(std::int32_t id) {
+  if (needed(id))
+    return;
+  needed_[static_cast<std::size_t>(id)] = 1;
+  reached_.push_back(id);
+  todo_.push_back(id);
+}
+
+void atom_forcing::postpone(const node& n) {
+  out_.nexts.push_back(n.unfolding);
+  out_.pending.push_back(n.eventuality);
+}
+
+// Follows every step without a choice; the choices wait in choices_.
+void atom_forcing::drain() {
+  while (!todo_.empty()) {
+    const std::int32_t id = todo_.back();
+    todo_.pop_back();
+    const node& n = at(id);
+    switch (n.kind) {
+    case node_kind::truth:
+    case node_kind::falsity:
+      break;
+    case node_kind::literal:
+      literal_[n.proposition] = n.positive ? 1 : -1;
+      break;
+    case node_kind::conjunction:
+      need(n.first);
+      need(n.second);
+      break;
+    case node_kind::next:
+    case node_kind::next_dual:
+      out_.nexts.push_back(id);
+      break;
+    case node_kind::always:
+      need(n.first);
+      out_.nexts.push_back(n.unfolding);
+      break;
+    case node_kind::until_dual:
+      need(n.second);
+      choices_.push_back(id);
+      break;
+    case node_kind::disjunction:
+    case node_kind::until:
+    case node_kind::always_dual:
+      choices_.push_back(id);
+      break;
+    }
+  }
+}
+
+// Whether the node is false / true wherever the literals needed so far
+// hold (a true one holds no atoms). The literals stay the same during a
+// pass over the choices, so the values of compound nodes are kept for it:
+// a conjunction of many literals is asked about by many choices.
+bool atom_forcing::excluded(std::int32_t id) {
+  const node& n = at(id);
+  switch (n.kind) {
+  case node_kind::falsity:
+    return true;
+  case node_kind::literal:
+    return literal_[n.proposition] == (n.positive ? -1 : 1);
+  case node_kind::conjunction:
+  case node_kind::disjunction:
+    return compound_value(id) == known_false;
+  default:
+    return false;
+  }
+}
+
+bool atom_forcing::entailed(std::int32_t id) {
+  const node& n = at(id);
+  switch (n.kind) {
+  case node_kind::truth:
+    return true;
+  case node_kind::literal:
+    return literal_[n.proposition] == (n.positive ? 1 : -1);
+  case node_kind::conjunction:
+  case node_kind::disjunction:
+    return compound_value(id) == known_true;
+  default:
+    return false;
+  }
+}
+
+// A conjunction's or disjunction's value beside the needed literals:
+// known_true, known_false or open.
+signed char atom_forcing::compound_value(std::int32_t id) {
+  const auto at_node = static_cast<std::size_t>(id);
+  if (memo_pass_[at_node] == pass_)
+    return memo_[at_node];
+  const node& n = at(id);
+  const bool conjunction = n.kind == node_kind::conjunction;
+  signed char value = open;
+  if (conjunction ? excluded(n.first) || excluded(n.second)
+                  : excluded(n.first) && excluded(n.second))
+    value = known_false;
+  else if (conjunction ? entailed(n.first) && entailed(n.second)
+                       : entailed(n.first) || entailed(n.second))
+    value = known_true;
+  memo_pass_[at_node] = pass_;
+  memo_[at_node] = value;
+  return value;
+}
+
+// Settles a choice that no longer is one; false while it still is.
+bool atom_forcing::resolve(std::int32_t id) {
+  const node& n = at(id);
+  switch (n.kind) {
+  case node_kind::disjunction:
+    if (settled(n.first) || settled(n.second))
+      return true;
+    if (excluded(n.first))
+      need(n.second);
+    else if (excluded(n.second))
+      need(n.first);
+    else
+      return false;
+    return true;
+  case node_kind::until:
+    if (settled(n.second))
+      return true;
+    if (!excluded(n.second))
+      return false;
+    need(n.first);
+    postpone(n);
+    return true;
+  case node_kind::always_dual:
+    if (settled(n.first))
+      return true;
+    if (!excluded(n.first))
+      return false;
+    postpone(n);
+    return true;
+  case node_kind::until_dual:
+    if (settled(n.first))
+      return true;
+    if (!excluded(n.first))
+      return false;
+    out_.nexts.push_back(n.unfolding);
+    return true;
+  default:
+    return true;
+  }
+}
+
+// A branch that makes a choice no choice: it is needed anyway, or holds
+// without atoms.
+bool atom_forcing::settled(std::int32_t id) {
+  return needed(id) || entailed(id);
+}
+
+void atom_forcing::clear() {
+  for (std::int32_t id : reached_) {
+    needed_[static_cast<std::size_t>(id)] = 0;
+    const node& n = at(id);
+    if (n.kind == node_kind::literal)
+      literal_[n.proposition] = 0;
+  }
+  reached_.clear();
+  choices_.clear();
+  out_ = {};
+}
+
+} // namespace vorn::solver

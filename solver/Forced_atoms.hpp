@@ -1,0 +1,55 @@
+#pragma once
+// The atoms that every state of a formula set holds: those reached from its
+// formulas by steps that leave no choice. A conjunction needs both parts, an
+// always its body and its unfolding; a disjunction, an until, a negated
+// always or a negated until leaves a choice, unless one of its branches is
+// needed anyway, holds without atoms beside the literals needed so far, or
+// cannot hold beside them. A state
+// whose atoms are these is the smallest of its formula set, and needs no
+// search for a smaller one.
+
+#include "solver/Closure.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace vorn::solver {
+
+struct forced_atoms {
+  std::vector<std::int32_t> nexts;   // next-time nodes, sorted
+  std::vector<std::int32_t> pending; // eventualities, sorted
+};
+
+// Keeps its tables between formula sets, clearing only what one used.
+class atom_forcing {
+public:
+  explicit atom_forcing(const closure& c);
+  forced_atoms of(const std::vector<std::int32_t>& formulas);
+
+private:
+  const node& at(std::int32_t id) const;
+  bool needed(std::int32_t id) const;
+  void need(std::int32_t id);
+  void postpone(const node& n);
+  void drain();
+  bool excluded(std::int32_t id);
+  bool entailed(std::int32_t id);
+  signed char compound_value(std::int32_t id);
+  bool settled(std::int32_t id);
+  bool resolve(std::int32_t id);
+  void clear();
+
+  const closure& c_;
+  std::vector<char> needed_;         // per node
+  std::vector<signed char> literal_; // per proposition: 1, -1, 0 if free
+  std::vector<std::int32_t> reached_, todo_, choices_;
+  // Per node: the pass over the choices its value was found in, and that
+  // value.
+  static constexpr signed char open = 0, known_true = 1, known_false = -1;
+  std::uint64_t pass_ = 0;
+  std::vector<std::uint64_t> memo_pass_;
+  std::vector<signed char> memo_;
+  forced_atoms out_;
+};
+
+} // namespace vorn::solver
