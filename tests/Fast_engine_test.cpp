@@ -168,6 +168,37 @@ TEST(FastEngine, DecidesTheCtlFamilies) {
   }
 }
 
+// What the engine explores on two CTL families, which once blew up: on
+// afeg, states that postponed an eventuality they could fulfil died one
+// by one (afeg 13: 25,696 states); on ctl_counter, the walk trusted a
+// conjunction's variable and built states with contradictory next-time
+// formulas, which then died (ctl_counter 10: 8 of 2,056).
+TEST(FastEngine, ExploresOnlyTheStatesTheCtlFamiliesNeed) {
+  embed::decide_options fast;
+  fast.which = embed::engine::fast;
+  const struct {
+    std::string what, text;
+    embed::verdict expected;
+    std::uint64_t most_states, most_eliminated;
+  } cases[] = {
+      {"afeg 6", tools::afeg(6), embed::verdict::unsatisfiable, 3 * 6 + 3,
+       3 * 6 + 3},
+      {"afeg 13", tools::afeg(13), embed::verdict::unsatisfiable, 3 * 13 + 3,
+       3 * 13 + 3},
+      {"ctl_counter 6", tools::ctl_counter(6), embed::verdict::satisfiable,
+       2 << 6, 0},
+      {"ctl_counter 10", tools::ctl_counter(10), embed::verdict::satisfiable,
+       2 << 10, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const embed::decision d = embed::decide(c.text, fast);
+    EXPECT_EQ(d.outcome, c.expected);
+    EXPECT_LE(d.figures.states, c.most_states);
+    EXPECT_LE(d.figures.eliminated, c.most_eliminated);
+  }
+}
+
 TEST(FastEngine, ReportsTheParsersFailures) {
   embed::decide_options fast;
   fast.which = embed::engine::fast;
