@@ -67,8 +67,9 @@ private:
     }
     template <class C>
     bool operator()(const probe<C>& p, const entry& e) const {
-      return p.hash == e.hash &&
-             std::ranges::equal(p.content_of(e.vertex), p.content);
+      const std::span<const std::int32_t> held = p.content_of(e.vertex);
+      return p.hash == e.hash && std::equal(held.begin(), held.end(),
+                                            p.content.begin(), p.content.end());
     }
     template <class C>
     bool operator()(const entry& e, const probe<C>& p) const {

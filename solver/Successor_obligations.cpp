@@ -151,8 +151,10 @@ bool comes_before(obligation_ref a, obligation_ref b) {
 }
 
 bool same(obligation_ref a, obligation_ref b) {
-  return std::ranges::equal(a.formulas, b.formulas) &&
-         std::ranges::equal(a.demanded_by, b.demanded_by);
+  return std::equal(a.formulas.begin(), a.formulas.end(), b.formulas.begin(),
+                    b.formulas.end()) &&
+         std::equal(a.demanded_by.begin(), a.demanded_by.end(),
+                    b.demanded_by.begin(), b.demanded_by.end());
 }
 
 // Equal obligations are one. One inside another needs no check of its own
