@@ -1,5 +1,7 @@
 #include "solver/Expansion_solver.hpp"
 
+#include "solver/Sorted_numbers.hpp"
+
 #include <algorithm>
 #include <bit>
 
@@ -202,18 +204,6 @@ bool expansion_solver::solve_assuming(
 bool expansion_solver::holds(std::int32_t node) {
   return sat_->val(literal(node)) > 0;
 }
-
-namespace {
-
-// Sorted lists come often: the atoms are numbered in the order of their
-// nodes.
-void sort_distinct(std::vector<std::int32_t>& v) {
-  if (!std::is_sorted(v.begin(), v.end()))
-    std::sort(v.begin(), v.end());
-  v.erase(std::unique(v.begin(), v.end()), v.end());
-}
-
-} // namespace
 
 // A walk down a deep nesting meets thousands of next-time nodes, in no
 // order that a sort is quick on (nearly falling): many are marked in a bit

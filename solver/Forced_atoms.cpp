@@ -1,18 +1,11 @@
 #include "solver/Forced_atoms.hpp"
 
+#include "solver/Sorted_numbers.hpp"
+
 #include <algorithm>
 #include <cstddef>
 
 namespace vorn::solver {
-namespace {
-
-void sort_distinct(std::vector<std::int32_t>& v) {
-  std::sort(v.begin(), v.end());
-  v.erase(std::unique(v.begin(), v.end()), v.end());
-}
-
-} // namespace
-
 atom_forcing::atom_forcing(const closure& c)
     : c_(c), needed_(c.nodes.size(), 0), literal_(c.propositions, 0),
       memo_pass_(c.nodes.size(), 0), memo_(c.nodes.size(), 0) {}
