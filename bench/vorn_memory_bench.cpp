@@ -9,7 +9,7 @@
 //   vorn_memory_bench [COUNT]
 
 #include "embed/Vorn_embed.hpp"
-#include "tools/Formula_generator.hpp"
+#include "problems/Formula_generator.hpp"
 
 #include <sys/resource.h>
 

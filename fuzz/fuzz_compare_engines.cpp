@@ -8,7 +8,7 @@
 // grows with the move vectors, answers every input quickly.
 
 #include "embed/Vorn_embed.hpp"
-#include "tools/Formula_generator.hpp"
+#include "problems/Formula_generator.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -18,7 +18,7 @@
 
 #include "big_stack.hpp"
 #include "decision/Decision.hpp"
-#include "decision/Trace_check.hpp"
+#include "tests/support/Trace_check.hpp"
 #include "driver/Vorn.hpp"
 #include "formula/Formula.hpp"
 #include "formula/Lexer_formula.hpp"

@@ -1,7 +1,7 @@
 #include "embed/Vorn_embed.hpp"
 #include "python/Bindings.hpp"
 #include "python/Pending_decision.hpp"
-#include "tools/Dot_writer.hpp"
+#include "formats/Dot_writer.hpp"
 
 #include <chrono>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "model/Model_json.hpp"
 #include "python/Bindings.hpp"
 #include "report/Failure_messages.hpp"
-#include "tools/Model_dot.hpp"
+#include "formats/Model_dot.hpp"
 
 #include <pybind11/stl.h>
 #include <string>

@@ -1,11 +1,11 @@
 #include "embed/Vorn_embed.hpp"
 #include "python/Bindings.hpp"
-#include "tools/Cl_conversion.hpp"
-#include "tools/Cl_reader.hpp"
-#include "tools/Cl_translation.hpp"
-#include "tools/Cl_writer.hpp"
-#include "tools/Formula_generator.hpp"
-#include "tools/Unsat_core.hpp"
+#include "problems/Cl_conversion.hpp"
+#include "problems/Cl_reader.hpp"
+#include "problems/Cl_translation.hpp"
+#include "problems/Cl_writer.hpp"
+#include "problems/Formula_generator.hpp"
+#include "questions/Unsat_core.hpp"
 
 #include <optional>
 #include <pybind11/stl.h>

@@ -19,9 +19,13 @@ levels=(
   "solver"                           # the fast engine
   "model"                            # models, from either engine
   "embed"                            # the embedding interface
+  "questions problems"               # unsat cores; coalition-logic problems and formula families
+  "formats"                          # escaping, records, Graphviz pictures
+  "batch"                            # decisions in child processes
   "driver tools"                     # programs
-  "bench web python"                 # benchmarks, the page and the Python module, on the tools
-  "tests fuzz"                       # checks, which drive the programs too
+  "bench web python"                 # benchmarks, the page and the Python module
+  "tests"                            # checks, which drive the programs too
+  "fuzz"                             # fuzz targets, which use the tests' trace check
 )
 
 repo=$(cd "$(dirname "$0")/.." && pwd)

@@ -4,12 +4,12 @@
 
 #include "embed/Vorn_embed.hpp"
 #include "formula/Parser_formula.hpp"
-#include "tools/Cl_conversion.hpp"
-#include "tools/Cl_problem_families.hpp"
-#include "tools/Cl_reader.hpp"
-#include "tools/Cl_translation.hpp"
-#include "tools/Cl_writer.hpp"
-#include "tools/Formula_generator.hpp"
+#include "problems/Cl_conversion.hpp"
+#include "problems/Cl_problem_families.hpp"
+#include "problems/Cl_reader.hpp"
+#include "problems/Cl_translation.hpp"
+#include "problems/Cl_writer.hpp"
+#include "problems/Formula_generator.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "construction/Growth.hpp"
 #include "decision/Decision.hpp"
-#include "decision/Trace_check.hpp"
+#include "tests/support/Trace_check.hpp"
 #include "elimination/Prestate_elimination.hpp"
 #include "elimination/Rule_e2.hpp"
 #include "elimination/Rule_e3.hpp"

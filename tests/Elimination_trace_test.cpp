@@ -5,7 +5,7 @@
 // tableau lacks, each told once.
 
 #include "decision/Decision.hpp"
-#include "decision/Trace_check.hpp"
+#include "tests/support/Trace_check.hpp"
 #include "embed/Vorn_embed.hpp"
 #include "formula/Parser_formula.hpp"
 #include "report/Elimination_reasons.hpp"

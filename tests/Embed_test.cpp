@@ -3,7 +3,7 @@
 
 #include "Test_support.hpp"
 #include "embed/Vorn_embed.hpp"
-#include "tools/Dot_writer.hpp"
+#include "formats/Dot_writer.hpp"
 
 #include <algorithm>
 #include <filesystem>

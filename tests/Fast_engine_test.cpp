@@ -9,7 +9,7 @@
 #include "solver/Content_index.hpp"
 #include "solver/Fast_decision.hpp"
 #include "solver/Successor_obligations.hpp"
-#include "tools/Formula_generator.hpp"
+#include "problems/Formula_generator.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // These are the tests that the ThreadSanitizer build runs.
 
 #include "embed/Vorn_embed.hpp"
-#include "tools/Formula_generator.hpp"
+#include "problems/Formula_generator.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 #include "tools/Batch_input.hpp"
 #include "tools/Check_options.hpp"
 #include "tools/Check_run.hpp"
-#include "tools/Decision_pool.hpp"
-#include "tools/Dot_writer.hpp"
-#include "tools/Formula_generator.hpp"
+#include "batch/Decision_pool.hpp"
+#include "formats/Dot_writer.hpp"
+#include "problems/Formula_generator.hpp"
 #include "tools/Gen_run.hpp"
-#include "tools/Record_format.hpp"
-#include "tools/Text_escape.hpp"
+#include "formats/Record_format.hpp"
+#include "formats/Text_escape.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // deciding it whole and less each of its conjuncts.
 
 #include "embed/Vorn_embed.hpp"
-#include "tools/Unsat_core.hpp"
+#include "questions/Unsat_core.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include "Test_support.hpp"
 #include "model/Model_json.hpp"
-#include "tools/Dot_writer.hpp"
-#include "tools/Model_dot.hpp"
-#include "tools/Text_escape.hpp"
+#include "formats/Dot_writer.hpp"
+#include "formats/Model_dot.hpp"
+#include "formats/Text_escape.hpp"
 #include "web/Decision_json.hpp"
 
 #include <algorithm>

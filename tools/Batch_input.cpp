@@ -1,7 +1,7 @@
 #include "tools/Batch_input.hpp"
 
-#include "tools/Cl_reader.hpp"
-#include "tools/Cl_translation.hpp"
+#include "problems/Cl_reader.hpp"
+#include "problems/Cl_translation.hpp"
 
 #include <cerrno>
 #include <cstring>

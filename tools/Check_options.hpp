@@ -1,7 +1,7 @@
 #pragma once
 // The command line of vorn-check.
 
-#include "tools/Record_format.hpp"
+#include "formats/Record_format.hpp"
 
 #include <cstddef>
 #include <string>

@@ -1,11 +1,11 @@
 #include "tools/Check_run.hpp"
 
 #include "tools/Batch_input.hpp"
-#include "tools/Decision_pool.hpp"
+#include "batch/Decision_pool.hpp"
 #include "model/Model_json.hpp"
-#include "tools/Dot_writer.hpp"
-#include "tools/Model_dot.hpp"
-#include "tools/Unsat_core.hpp"
+#include "formats/Dot_writer.hpp"
+#include "formats/Model_dot.hpp"
+#include "questions/Unsat_core.hpp"
 
 #include <chrono>
 #include <cerrno>

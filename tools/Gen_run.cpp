@@ -1,8 +1,8 @@
 #include "tools/Gen_run.hpp"
 
 #include "tools/Check_run.hpp"
-#include "tools/Cl_writer.hpp"
-#include "tools/Formula_generator.hpp"
+#include "problems/Cl_writer.hpp"
+#include "problems/Formula_generator.hpp"
 
 #include <cerrno>
 #include <cstdlib>

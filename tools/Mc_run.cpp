@@ -5,7 +5,7 @@
 #include "formula/Propositions.hpp"
 #include "model/Model_checker.hpp"
 #include "model/Model_json.hpp"
-#include "tools/Text_escape.hpp"
+#include "formats/Text_escape.hpp"
 
 #include <algorithm>
 #include <cerrno>

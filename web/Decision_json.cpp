@@ -1,9 +1,9 @@
 #include "web/Decision_json.hpp"
 
 #include "model/Model_json.hpp"
-#include "tools/Dot_writer.hpp"
-#include "tools/Model_dot.hpp"
-#include "tools/Text_escape.hpp"
+#include "formats/Dot_writer.hpp"
+#include "formats/Model_dot.hpp"
+#include "formats/Text_escape.hpp"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 // subformulas hold at each of its states.
 
 #include "embed/Vorn_embed.hpp"
-#include "tools/Unsat_core.hpp"
+#include "questions/Unsat_core.hpp"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 // The functions that the page's worker calls in the WebAssembly module. Each
 // returns a NUL-terminated text made with malloc, which the caller frees.
 
-#include "tools/Dot_writer.hpp"
+#include "formats/Dot_writer.hpp"
 #include "web/Decision_json.hpp"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "tools/Cl_problem_families.hpp"
+#include "problems/Cl_problem_families.hpp"
 
-#include "tools/Splitmix64.hpp"
+#include "problems/Splitmix64.hpp"
 
 #include <array>
 #include <utility>

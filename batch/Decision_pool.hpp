@@ -5,7 +5,7 @@
 // over a pipe; the parent hands the outcomes over in input order.
 
 #include "embed/Vorn_embed.hpp"
-#include "tools/Unsat_core.hpp"
+#include "questions/Unsat_core.hpp"
 
 #include <cstddef>
 #include <functional>

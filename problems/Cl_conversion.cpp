@@ -1,4 +1,4 @@
-#include "tools/Cl_conversion.hpp"
+#include "problems/Cl_conversion.hpp"
 
 #include "formula/Parser_formula.hpp"
 

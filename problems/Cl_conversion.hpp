@@ -10,7 +10,7 @@
 // agents (every coalition of the formula occurs in a modal clause). Names
 // with "_" are no proposition of a formula, so they never clash.
 
-#include "tools/Cl_problem.hpp"
+#include "problems/Cl_problem.hpp"
 
 #include <string>
 #include <string_view>

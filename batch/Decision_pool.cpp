@@ -1,4 +1,4 @@
-#include "tools/Decision_pool.hpp"
+#include "batch/Decision_pool.hpp"
 
 #include "report/Failure_messages.hpp"
 

@@ -1,4 +1,4 @@
-#include "tools/Cl_writer.hpp"
+#include "problems/Cl_writer.hpp"
 
 namespace vorn::tools {
 namespace {

@@ -1,7 +1,7 @@
-#include "tools/Model_dot.hpp"
+#include "formats/Model_dot.hpp"
 
-#include "tools/Dot_writer.hpp"
-#include "tools/Text_escape.hpp"
+#include "formats/Dot_writer.hpp"
+#include "formats/Text_escape.hpp"
 
 #include <map>
 

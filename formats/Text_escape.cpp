@@ -1,4 +1,4 @@
-#include "tools/Text_escape.hpp"
+#include "formats/Text_escape.hpp"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // The record of one formula of a batch and its text, CSV and JSON forms.
 
 #include "embed/Vorn_embed.hpp"
-#include "tools/Unsat_core.hpp"
+#include "questions/Unsat_core.hpp"
 
 #include <optional>
 #include <string>

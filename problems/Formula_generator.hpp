@@ -2,7 +2,7 @@
 // Formulas of the scaling families used to measure the decision procedure,
 // and random formulas, in the input syntax of vorn.
 
-#include "tools/Cl_problem.hpp"
+#include "problems/Cl_problem.hpp"
 
 #include <cstdint>
 #include <optional>

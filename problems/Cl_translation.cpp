@@ -1,4 +1,4 @@
-#include "tools/Cl_translation.hpp"
+#include "problems/Cl_translation.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "decision/Trace_check.hpp"
+#include "tests/support/Trace_check.hpp"
 
 #include "elimination/Rule_e3.hpp"
 #include "formula/Pretty_printer.hpp"

@@ -2,7 +2,7 @@
 // Families of CL problems, written as CL provers read them, so that VORN and
 // CL provers can be run on the very same inputs.
 
-#include "tools/Cl_problem.hpp"
+#include "problems/Cl_problem.hpp"
 
 #include <array>
 #include <cstdint>

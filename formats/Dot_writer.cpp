@@ -1,6 +1,6 @@
-#include "tools/Dot_writer.hpp"
+#include "formats/Dot_writer.hpp"
 
-#include "tools/Text_escape.hpp"
+#include "formats/Text_escape.hpp"
 
 #include <unordered_map>
 

@@ -2,7 +2,7 @@
 // Writing a CL problem in the clause format that CL provers and
 // read_cl_problem read.
 
-#include "tools/Cl_problem.hpp"
+#include "problems/Cl_problem.hpp"
 
 #include <string>
 

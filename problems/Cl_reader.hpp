@@ -12,7 +12,7 @@
 // with no literal (nothing between two separators, "(i)" alone, or "[A]" with
 // nothing after it) is the empty clause, which no state satisfies.
 
-#include "tools/Cl_problem.hpp"
+#include "problems/Cl_problem.hpp"
 
 #include <cstddef>
 #include <string>

@@ -5,7 +5,7 @@
 // agents added beyond the problem's own (--agents) are named by a conjunct
 // that is valid for any agents: <<k1,k2,...>>X (z9 \/ ~z9).
 
-#include "tools/Cl_problem.hpp"
+#include "problems/Cl_problem.hpp"
 
 #include <cstddef>
 #include <string>

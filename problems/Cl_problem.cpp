@@ -1,4 +1,4 @@
-#include "tools/Cl_problem.hpp"
+#include "problems/Cl_problem.hpp"
 
 #include <algorithm>
 

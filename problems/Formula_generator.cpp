@@ -1,9 +1,9 @@
-#include "tools/Formula_generator.hpp"
+#include "problems/Formula_generator.hpp"
 
-#include "tools/Cl_conversion.hpp"
-#include "tools/Cl_problem_families.hpp"
-#include "tools/Cl_translation.hpp"
-#include "tools/Splitmix64.hpp"
+#include "problems/Cl_conversion.hpp"
+#include "problems/Cl_problem_families.hpp"
+#include "problems/Cl_translation.hpp"
+#include "problems/Splitmix64.hpp"
 
 #include <climits>
 

@@ -1,4 +1,4 @@
-#include "tools/Cl_reader.hpp"
+#include "problems/Cl_reader.hpp"
 
 #include <cstdio>
 

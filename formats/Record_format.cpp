@@ -1,6 +1,6 @@
-#include "tools/Record_format.hpp"
+#include "formats/Record_format.hpp"
 
-#include "tools/Text_escape.hpp"
+#include "formats/Text_escape.hpp"
 
 #include <array>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "tools/Unsat_core.hpp"
+#include "questions/Unsat_core.hpp"
 
 #include "formula/Parser_formula.hpp"
 #include "report/Clock.hpp"
