@@ -6,13 +6,6 @@
 // instead, for formulas too large for the exact engine: its figures and its
 // model, no graphs.
 
-// Graphs above these sizes are not drawn (the layout would take long and the
-// picture could not be read); their DOT text is offered instead.
-const DRAWING_LIMIT = { vertices: 150, dot_characters: 150000 };
-
-// The least height, in pixels, of a drawing's box when it is fitted.
-const MIN_DRAWING_HEIGHT = 240;
-
 // The console's message when a decision fails in an unforeseen way; the page
 // also shows it when the worker runs out of memory or stack.
 const UNEXPECTED_ERROR = 'Error : an unexpected error has occurred.';
@@ -173,8 +166,10 @@ function count_text(n, one, many) {
   return n + ' ' + (n === 1 ? one : many);
 }
 
+// The browser's clock is coarse (a tenth of a millisecond at best): times
+// are shown to that precision.
 function seconds_text(seconds) {
-  return seconds.toFixed(6);
+  return seconds.toFixed(4);
 }
 
 // A vertex as the first line of its listing in "vorn -v".
@@ -209,119 +204,6 @@ function removal_text(entry) {
     ': ' + entry.reason;
 }
 
-// Zoom (wheel, buttons), pan (drag) and fit of one drawing, through the
-// SVG's viewBox. The drawing is fitted to its box at first: a graph wider
-// than the box is shown whole, a small one at its own size.
-class Zoom {
-  constructor(figure, drawing) {
-    this.drawing = drawing;
-    this.svg = drawing.querySelector('svg');
-    const box = this.svg.viewBox.baseVal;
-    this.whole = { x: box.x, y: box.y, width: box.width, height: box.height };
-    this.whole_text = this.svg.getAttribute('viewBox');
-    this.size_to_box();
-    drawing.classList.add('zoomable');
-    const controls = document.createElement('div');
-    controls.className = 'zoom';
-    for (const [name, label, act] of [['zoom-in', '+', () => this.scale_by(1 / 1.25)],
-      ['zoom-out', '−', () => this.scale_by(1.25)], ['zoom-fit', 'Fit', () => this.fit()]]) {
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.className = name;
-      button.textContent = label;
-      button.addEventListener('click', act);
-      controls.append(button);
-    }
-    drawing.before(controls);
-    drawing.addEventListener('wheel', (event) => {
-      event.preventDefault();
-      this.scale_by(event.deltaY > 0 ? 1.15 : 1 / 1.15, this.point_of(event));
-    }, { passive: false });
-    this.listen_for_drags();
-    this.fit();
-  }
-
-  // The element keeps the graph's proportions, no wider than its box and
-  // no taller than the box may grow (80% of the window).
-  size_to_box() {
-    const natural_width = this.svg.width.baseVal.value || this.whole.width;
-    const room = this.drawing.clientWidth || natural_width;
-    const width = Math.min(natural_width, room,
-      0.8 * window.innerHeight * this.whole.width / this.whole.height);
-    // A very wide graph would shrink to a sliver: its box keeps some height
-    // (its own, when smaller), and the graph is centred in it.
-    const natural_height = this.svg.height.baseVal.value || this.whole.height;
-    const height = Math.max(width * this.whole.height / this.whole.width,
-      Math.min(natural_height, MIN_DRAWING_HEIGHT));
-    this.svg.setAttribute('width', String(Math.round(width)));
-    this.svg.setAttribute('height', String(Math.round(height)));
-  }
-
-  // The view is kept here, at full precision; the SVG holds its text.
-  get view() { return { ...this.shown }; }
-
-  set view(v) {
-    this.shown = { ...v };
-    this.svg.setAttribute('viewBox', [v.x, v.y, v.width, v.height].join(' '));
-    this.drawing.dataset.zoom = (this.whole.width / v.width).toFixed(3);
-  }
-
-  fit() {
-    this.shown = { ...this.whole };
-    this.svg.setAttribute('viewBox', this.whole_text);
-    this.drawing.dataset.zoom = (1).toFixed(3);
-  }
-
-  // Graph coordinates of a pointer event.
-  point_of(event) {
-    const rect = this.svg.getBoundingClientRect();
-    const v = this.view;
-    return { x: v.x + (event.clientX - rect.left) / rect.width * v.width,
-      y: v.y + (event.clientY - rect.top) / rect.height * v.height };
-  }
-
-  // factor < 1 zooms in, about the point (the centre by default).
-  scale_by(factor, about) {
-    const v = this.view;
-    const width = Math.min(this.whole.width * 4, Math.max(this.whole.width / 40, v.width * factor));
-    const f = width / v.width;
-    const c = about ?? { x: v.x + v.width / 2, y: v.y + v.height / 2 };
-    this.view = { x: c.x - (c.x - v.x) * f, y: c.y - (c.y - v.y) * f,
-      width, height: v.height * f };
-  }
-
-  // A drag moves the view; a click without a move still reaches the node.
-  listen_for_drags() {
-    let start = null;
-    this.drawing.addEventListener('pointerdown', (event) => {
-      start = { x: event.clientX, y: event.clientY, view: this.view, moved: false };
-    });
-    this.drawing.addEventListener('pointermove', (event) => {
-      if (!start) return;
-      const dx = event.clientX - start.x;
-      const dy = event.clientY - start.y;
-      if (!start.moved && Math.hypot(dx, dy) < 4) return;
-      if (!start.moved) this.drawing.setPointerCapture(event.pointerId);
-      start.moved = true;
-      this.drawing.classList.add('panning');
-      const rect = this.svg.getBoundingClientRect();
-      const v = start.view;
-      this.view = { ...v, x: v.x - dx / rect.width * v.width, y: v.y - dy / rect.height * v.height };
-    });
-    const end = () => {
-      if (start && start.moved) {
-        // The click that ends a drag is not a choice of vertex.
-        this.drawing.addEventListener('click', (e) => e.stopPropagation(),
-          { capture: true, once: true });
-      }
-      start = null;
-      this.drawing.classList.remove('panning');
-    };
-    this.drawing.addEventListener('pointerup', end);
-    this.drawing.addEventListener('pointercancel', end);
-  }
-}
-
 class Page {
   constructor(decider_module) {
     this.formula = $('formula');
@@ -350,13 +232,7 @@ class Page {
       }
     });
     this.formula.addEventListener('input', () => this.formula.classList.remove('has-error'));
-    this.examples.addEventListener('change', () => {
-      const text = this.examples.value;
-      if (text === '') return;
-      this.formula.value = text;
-      this.examples.value = ''; // the same example can be picked again
-      this.decide();
-    });
+    this.listen_to_examples();
     window.addEventListener('hashchange', () => this.decide_from_address());
     this.steps = [];
     this.step_removals = new Map(); // name -> removal, at the step shown
@@ -364,6 +240,69 @@ class Page {
     $('phase-slider').addEventListener('input', () => this.show_step(Number($('phase-slider').value)));
     $('phase-back').addEventListener('click', () => this.show_step(this.step - 1));
     $('phase-next').addEventListener('click', () => this.show_step(this.step + 1));
+    $('copy-link').addEventListener('click', () => this.copy_link());
+    $('use-fast').addEventListener('click', () => {
+      this.fast.checked = true;
+      this.decide();
+    });
+    for (const id of ['pretableau', 'tableau']) {
+      $(id).querySelector('.show-sets').addEventListener('change', () => this.redraw(id));
+    }
+  }
+
+  // The address of the formula decided, to the clipboard (or selected in a
+  // box for the user to copy, where the clipboard is refused).
+  async copy_link() {
+    keep_in_address(this.formula.value, this.fast.checked);
+    const told = $('copy-told');
+    try {
+      await navigator.clipboard.writeText(location.href);
+      told.textContent = 'The link is copied.';
+    } catch {
+      told.textContent = 'Copy this link: ' + location.href;
+    }
+  }
+
+  // A graph drawn again, with or without its formula sets.
+  async redraw(id) {
+    if (this.running || !this.result || !this.result[id]) return;
+    const figure = $(id);
+    for (const controls of figure.querySelectorAll('.zoom')) controls.remove();
+    figure.querySelector('.drawing').textContent = '';
+    const run = this.run_number;
+    this.set_state('drawing');
+    await this.draw_graph(figure, id, this.result[id], run);
+    if (run === this.run_number) this.set_state('done');
+  }
+
+  // A pick with the mouse decides the example. The arrow keys on the closed
+  // list only move through it, showing each example in the box; Enter
+  // decides the one shown.
+  listen_to_examples() {
+    let browsing = false;
+    this.examples.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter' && this.examples.value !== '') {
+        event.preventDefault();
+        this.pick_example();
+      } else if (/^(Arrow|Page|Home|End)/.test(event.key)) {
+        browsing = true;
+      }
+    });
+    this.examples.addEventListener('change', () => {
+      if (this.examples.value === '') return;
+      if (browsing) {
+        browsing = false;
+        this.formula.value = this.examples.value;
+        return;
+      }
+      this.pick_example();
+    });
+  }
+
+  pick_example() {
+    this.formula.value = this.examples.value;
+    this.examples.value = ''; // the same example can be picked again
+    this.decide();
   }
 
   fill_examples(list) {
@@ -418,29 +357,41 @@ class Page {
     const run = ++this.run_number;
     this.set_state('deciding');
     this.clear_results();
-    this.status.textContent = 'Deciding…';
     const started = performance.now();
+    const tell_elapsed = () => {
+      this.status.textContent = 'Deciding… ' +
+        ((performance.now() - started) / 1000).toFixed(1) + ' s elapsed';
+    };
+    tell_elapsed();
+    const ticking = setInterval(tell_elapsed, 100);
     let result;
     try {
       result = await this.decider.decide(text,
         fast ? { fast: true, with_model: true } : { with_graphs: true, with_model: true });
     } catch {
       return; // stopped: stop() has told the user
+    } finally {
+      clearInterval(ticking);
     }
     if (run !== this.run_number) return;
     const elapsed = performance.now() - started;
     if (result === null) {
-      this.show_error(UNEXPECTED_ERROR, text, null);
+      this.show_error(UNEXPECTED_ERROR, text, null, null, fast);
     } else if (result.verdict === 'error') {
-      this.show_error(result.message, text, result.error_position);
+      this.show_error(result.message, text, result.error_position, result.failure ?? null, fast);
     } else {
       this.show_outcome(result);
     }
     performance.mark('vorn-verdict');
-    const decided = 'Decided in ' + Math.round(elapsed) + ' ms (in this page)' +
-      (fast ? ' by the fast engine.' : '.');
+    const failed = result === null || result.verdict === 'error';
+    const decided = failed
+      ? (result !== null && result.error_position !== null && result.error_position !== undefined
+        ? 'Not decided: the formula could not be read.'
+        : 'Not decided: the decision failed after ' + Math.round(elapsed) + ' ms.')
+      : 'Decided in ' + Math.round(elapsed) + ' ms elapsed (in this page)' +
+        (fast ? ' by the fast engine.' : '.');
     this.status.textContent = decided;
-    if (result !== null && result.verdict !== 'error' &&
+    if (!failed &&
         (result.engine === 'exact' || result.model || result.model_problem)) {
       this.status.textContent += ' Drawing…';
       this.set_state('drawing');
@@ -472,6 +423,9 @@ class Page {
     $('model').hidden = true;
     $('core').hidden = true;
     $('phases').hidden = true;
+    $('why').hidden = true;
+    $('copy-told').textContent = '';
+    this.result = null;
     this.steps = [];
     this.step_removals = new Map();
     this.pointed = null;
@@ -485,9 +439,23 @@ class Page {
 
   // The message of the console, and for a reading error the place where
   // reading stopped: selected in the box and marked in a copy of the text.
-  show_error(message, text, byte_offset) {
+  // Below it, what the page can tell more: hints on the reading error, or,
+  // when the exact engine failed, the offer of the fast engine.
+  show_error(message, text, byte_offset, failure, fast) {
     const error_text = $('error-text');
     error_text.textContent = message;
+    const read_failed = byte_offset !== null && byte_offset !== undefined;
+    const hints = read_failed || text.trim() === '' ? reading_hints(text, failure) : [];
+    const list = $('error-hints');
+    list.textContent = '';
+    for (const hint of hints) {
+      const item = document.createElement('li');
+      item.textContent = hint;
+      list.append(item);
+    }
+    list.hidden = hints.length === 0;
+    $('fast-offer').hidden = read_failed || fast || this.fast.disabled;
+
     if (byte_offset !== null && byte_offset !== undefined) {
       const at = index_of_byte_offset(text, byte_offset);
       const end = Math.min(text.length, at + 1);
@@ -561,10 +529,12 @@ class Page {
   // The fast engine has no tableau to draw: its model alone.
   async draw_graphs(result, run) {
     $('graphs').hidden = false;
+    this.result = result;
     this.result_eliminated = result.eliminated;
     const tableaux = result.engine === 'exact';
     for (const id of ['graphs-hint', 'pretableau', 'tableau']) $(id).hidden = !tableaux;
     $('vertex-info').hidden = !tableaux && !result.model;
+    this.show_why(result);
     for (const id of tableaux ? ['pretableau', 'tableau'] : []) {
       if (run !== this.run_number) return;
       await this.draw_graph($(id), id, result[id], run);
@@ -573,31 +543,83 @@ class Page {
     if (result.model || result.model_problem) await this.draw_model(result, run);
   }
 
+  // "Why", in words, and the trace of removals as a table.
+  show_why(result) {
+    const why = $('why');
+    why.querySelector('.why-body').textContent = '';
+    const words = why_in_words(result);
+    why.hidden = words === null;
+    if (words === null) return;
+    why.querySelector('.why-body').append(words);
+    if (result.eliminated.length > 0) {
+      const trace = document.createElement('details');
+      trace.id = 'trace';
+      const summary = document.createElement('summary');
+      summary.textContent = 'Every removal, in order (' + result.eliminated.length + ')';
+      trace.append(summary, trace_table(result.eliminated));
+      why.querySelector('.why-body').append(trace);
+    }
+  }
+
   download_link(text, file_name, type, class_name, description) {
-    const url = URL.createObjectURL(new Blob([text], { type }));
+    const url = URL.createObjectURL(text instanceof Blob ? text : new Blob([text], { type }));
     this.download_urls.push(url);
     const link = document.createElement('a');
     link.href = url;
     link.download = file_name;
     link.className = class_name;
-    link.textContent = 'Download ' + description + ' (' + file_name + ')';
+    link.textContent = description + ' (' + file_name + ')';
     return link;
   }
 
   dot_link(dot, name) {
     return this.download_link(dot, name + '.dot', 'text/vnd.graphviz', 'dot-download',
-      'the DOT text');
+      'DOT');
   }
 
-  // Draws dot in the figure after the note's text and links, unless it is
-  // too large (more than the limit's vertices): then the note says so and
-  // offers the DOT only. Resolves with the drawing, or null.
-  async draw_dot(figure, name, dot, vertex_count, note_items, run) {
+  // The links under a drawing: its SVG and PNG picture.
+  picture_links(figure, name, drawing) {
+    const links = document.createElement('span');
+    links.className = 'exports';
+    const svg_text = () => {
+      const copy = drawing.querySelector('svg').cloneNode(true);
+      const whole = copy.dataset.whole ?? copy.getAttribute('viewBox');
+      const [, , width, height] = whole.split(/[ ,]+/).map(Number);
+      copy.setAttribute('viewBox', whole);
+      copy.setAttribute('width', width + 'pt');
+      copy.setAttribute('height', height + 'pt');
+      copy.setAttribute('xmlns', 'http://www.w3.org/2000/svg');
+      return new XMLSerializer().serializeToString(copy);
+    };
+    const svg_button = document.createElement('button');
+    svg_button.type = 'button';
+    svg_button.className = 'svg-export';
+    svg_button.textContent = 'SVG';
+    svg_button.setAttribute('aria-label', 'Save the drawing as SVG');
+    svg_button.addEventListener('click', () => save_file(new Blob([svg_text()],
+      { type: 'image/svg+xml' }), name + '.svg'));
+    const png_button = document.createElement('button');
+    png_button.type = 'button';
+    png_button.className = 'png-export';
+    png_button.textContent = 'PNG';
+    png_button.setAttribute('aria-label', 'Save the drawing as PNG');
+    png_button.addEventListener('click', async () => save_file(await png_of_svg(svg_text()),
+      name + '.png'));
+    links.append(svg_button, ' ', png_button);
+    return links;
+  }
+
+  // Draws the page's DOT of a graph in the figure after the note's text and
+  // links, unless it is too large: then the note says so, with the table
+  // of vertices. Resolves with the drawing, or null.
+  async draw_dot(figure, name, dot, shown_dot, vertex_count, note_items, run) {
     const note = figure.querySelector('.graph-note');
     const drawing = figure.querySelector('.drawing');
-    if (vertex_count > DRAWING_LIMIT.vertices || dot.length > DRAWING_LIMIT.dot_characters) {
-      note.append(...note_items, 'Too large to draw here (the limit is ' +
-        DRAWING_LIMIT.vertices + ' vertices). ', this.dot_link(dot, name));
+    note.textContent = '';
+    if (too_large_to_draw(vertex_count, shown_dot)) {
+      note.append(...note_items, 'Too large to draw here: ' + drawing_limit_text() +
+        ', and this one has ' + count_text(vertex_count, 'vertex', 'vertices') + ' and ' +
+        shown_dot.length.toLocaleString('en') + ' characters. ', this.dot_link(dot, name));
       figure.classList.add('not-drawn');
       return null;
     }
@@ -605,13 +627,19 @@ class Page {
     note.append(...note_items, this.dot_link(dot, name));
     let svg;
     try {
-      svg = await this.drawer.svg_of(dot);
+      svg = await this.drawer.svg_of(shown_dot);
     } catch (error) {
       if (run === this.run_number) note.append(' The drawing failed: ' + error.message);
       return null;
     }
     if (run !== this.run_number) return null;
     drawing.innerHTML = svg;
+    const picture = drawing.querySelector('svg');
+    picture.dataset.whole = picture.getAttribute('viewBox');
+    picture.setAttribute('role', 'group');
+    picture.setAttribute('aria-label', figure.querySelector('figcaption').textContent +
+      ': the table of vertices below tells the same');
+    note.append(' ', this.picture_links(figure, name, drawing));
     return drawing;
   }
 
@@ -619,25 +647,48 @@ class Page {
     const size = graph.vertices.length === 0 ? 'Empty: no state is left. '
       : count_text(graph.vertices.length, 'vertex', 'vertices') + ', ' +
         count_text(graph.edges, 'edge', 'edges') + '. ';
-    const drawing = await this.draw_dot(figure, name, graph.dot, graph.vertices.length, [size], run);
-    if (!drawing) return;
+    const listing = this.download_link(graph.vertices.map(vertex_line).join('\n') + '\n',
+      name + '.txt', 'text/plain', 'listing-download', 'Vertices as text');
+    const sets = figure.querySelector('.show-sets');
+    const shown_dot = display_dot(graph.dot, { names_only: !sets.checked });
+    this.show_vertex_table(figure, name, graph);
+    const drawing = await this.draw_dot(figure, name, graph.dot, shown_dot,
+      graph.vertices.length, [size, listing, ' '], run);
+    if (!drawing) {
+      figure.querySelector('.table-of-vertices').open = true;
+      return;
+    }
     const removals = name === 'pretableau' ? this.step_removals : new Map();
     this.connect_vertices(drawing, graph, (vertex) => {
       const removal = removals.get(vertex.name);
       return vertex_line(vertex) + (removal ? '\n' + removal_text(removal) : '');
     });
-    new Zoom(figure, drawing);
-    if (name === 'pretableau' && this.result_eliminated) this.offer_steps(drawing);
+    new Zoom(drawing);
+    if (name === 'pretableau' && this.result_eliminated) this.offer_steps(drawing, graph);
   }
 
-  // The slider over the steps of elimination, from the pre-tableau as built.
-  offer_steps(drawing) {
-    this.steps = elimination_steps(this.result_eliminated);
+  show_vertex_table(figure, name, graph) {
+    const holder = figure.querySelector('.table-of-vertices');
+    for (const old of holder.querySelectorAll('.vertex-table')) old.remove();
+    holder.open = false;
+    if (graph.vertices.length === 0) {
+      holder.hidden = true;
+      return;
+    }
+    holder.hidden = false;
+    const removals = name === 'pretableau' && this.result_eliminated
+      ? new Map(this.result_eliminated.map((e) => [e.vertex, e])) : null;
+    holder.append(vertex_table(graph, name, removals));
+  }
+
+  // The slider over the steps of construction, then of elimination.
+  offer_steps(drawing, graph) {
+    this.steps = [...construction_steps(graph), ...elimination_steps(this.result_eliminated)];
     this.step_drawing = drawing;
     const slider = $('phase-slider');
     slider.max = String(this.steps.length - 1);
     $('phases').hidden = false;
-    this.show_step(0);
+    this.show_step(this.steps.findIndex((s) => s.removed !== undefined));
   }
 
   show_step(index) {
@@ -647,12 +698,16 @@ class Page {
     $('phase-back').disabled = index === 0;
     $('phase-next').disabled = index === this.steps.length - 1;
     const step = this.steps[index];
+    const building = step.removed === undefined;
     this.step_removals.clear();
-    for (const entry of step.removed) this.step_removals.set(entry.vertex, entry);
+    for (const entry of step.removed ?? []) this.step_removals.set(entry.vertex, entry);
     $('phase-label').textContent = (index + 1) + '/' + this.steps.length + ': ' + step.label +
-      ' (' + count_text(step.removed.length, 'vertex', 'vertices') + ' removed)';
+      (building ? '' : ' (' + count_text(step.removed.length, 'vertex', 'vertices') + ' removed)');
     for (const node of this.step_drawing.querySelectorAll('g.node[data-vertex]')) {
-      const removal = this.step_removals.get(node.dataset.vertex);
+      const name = node.dataset.vertex;
+      node.classList.toggle('not-built', building && !step.built.has(name));
+      node.classList.toggle('newly-built', building && step.added.has(name));
+      const removal = this.step_removals.get(name);
       node.classList.toggle('removed', removal !== undefined);
       node.dataset.rule = removal ? removal.rule : '';
       let mark = node.querySelector('text.rule-mark');
@@ -666,6 +721,10 @@ class Page {
         node.append(mark);
       }
       if (mark) mark.textContent = removal ? removal.rule : '';
+    }
+    for (const edge of this.step_drawing.querySelectorAll('g.edge[data-ends]')) {
+      const [from, to] = edge.dataset.ends.split(' ');
+      edge.classList.toggle('not-built', building && !(step.built.has(from) && step.built.has(to)));
     }
     // A vertex pointed at is told anew at this step.
     if (this.pointed) $('vertex-info').textContent = this.pointed();
@@ -689,12 +748,12 @@ class Page {
       model.states_before_shrinking + ' before shrinking), built and checked in ' +
       seconds_text(model.seconds) + ' s. ';
     const json_link = this.download_link(model.json, 'model.json', 'application/json',
-      'json-download', 'the model');
-    const drawing = await this.draw_dot(figure, 'model', model.dot, model.states,
+      'json-download', 'Model file');
+    const drawing = await this.draw_dot(figure, 'model', model.dot, model.dot, model.states,
       [size, checked, json_link, ' '], run);
     if (!drawing) return;
     this.connect_model_states(drawing, model);
-    new Zoom(figure, drawing);
+    new Zoom(drawing);
   }
 
   // Pointing at a state of the model lists the formula's subformulas that
@@ -714,6 +773,8 @@ class Page {
       node.addEventListener('mouseleave', () => {
         info.textContent = this.chosen ? this.chosen.line : '';
       });
+      make_focusable(node, 'Model state ' + match[1]);
+      node.addEventListener('focus', () => { info.textContent = line; });
     }
   }
 
@@ -743,8 +804,92 @@ class Page {
         node.classList.add('chosen');
         info.textContent = this.chosen.line;
       });
+      make_focusable(node, vertex.name);
+      node.addEventListener('focus', () => { info.textContent = describe(vertex); });
+    }
+    // Each edge knows its ends by vertex name, for the steps of construction.
+    for (const edge of drawing.querySelectorAll('g.edge')) {
+      const title = edge.querySelector('title');
+      const match = title && /^v(\d+)->v(\d+)$/.exec(title.textContent);
+      if (!match) continue;
+      const [from, to] = [graph.vertices[Number(match[1])], graph.vertices[Number(match[2])]];
+      if (from && to) edge.dataset.ends = from.name + ' ' + to.name;
     }
   }
+}
+
+// A drawn vertex that the keyboard reaches: Tab to it, Enter or Space
+// chooses it as a click does.
+function make_focusable(node, label) {
+  node.setAttribute('tabindex', '0');
+  node.setAttribute('role', 'button');
+  node.setAttribute('aria-label', label);
+  node.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter' && event.key !== ' ') return;
+    event.preventDefault();
+    node.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+  });
+}
+
+// The steps of construction shown on the pre-tableau: P0, then each
+// prestate in the order of its name, with its states and the successor
+// prestates they demand. Each step holds what is built by then (built) and
+// what it added (added), by vertex name.
+function construction_steps(graph) {
+  const names = graph.vertices.map((v) => v.name);
+  const next = new Map(names.map((name) => [name, []]));
+  for (const [from, to] of dot_edges(graph.dot))
+    next.get(names[Number(from.slice(1))])?.push(names[Number(to.slice(1))]);
+  const prestates = graph.vertices.filter((v) => v.kind === 'prestate').map((v) => v.name);
+  const built = new Set(['P0']);
+  const steps = [{ label: 'Construction starts from P0, the formula', built: new Set(built),
+    added: new Set(['P0']) }];
+  for (const prestate of prestates) {
+    const added = new Set();
+    for (const state of next.get(prestate) ?? []) {
+      added.add(state);
+      for (const successor of next.get(state) ?? []) if (!built.has(successor)) added.add(successor);
+    }
+    for (const name of added) built.add(name);
+    const states = (next.get(prestate) ?? []).length;
+    steps.push({ label: 'Construction: ' + prestate + ' is expanded into ' +
+      count_text(states, 'state', 'states') + ', with their successors',
+    built: new Set(built), added });
+  }
+  return steps;
+}
+
+// Saves a blob as a file named name, through a link clicked for the user.
+function save_file(blob, name) {
+  const url = URL.createObjectURL(blob);
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
+
+// A PNG picture of an SVG text, at twice its size.
+function png_of_svg(svg_text) {
+  return new Promise((resolve, reject) => {
+    const image = new Image();
+    const url = URL.createObjectURL(new Blob([svg_text], { type: 'image/svg+xml' }));
+    image.onload = () => {
+      const canvas = document.createElement('canvas');
+      canvas.width = Math.max(1, image.naturalWidth * 2);
+      canvas.height = Math.max(1, image.naturalHeight * 2);
+      const context = canvas.getContext('2d');
+      context.fillStyle = 'white';
+      context.fillRect(0, 0, canvas.width, canvas.height);
+      context.drawImage(image, 0, 0, canvas.width, canvas.height);
+      URL.revokeObjectURL(url);
+      canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error('no PNG'))), 'image/png');
+    };
+    image.onerror = () => reject(new Error('the SVG could not be read'));
+    image.src = url;
+  });
 }
 
 async function main() {
