@@ -773,7 +773,7 @@ class Page {
       node.addEventListener('mouseleave', () => {
         info.textContent = this.chosen ? this.chosen.line : '';
       });
-      make_focusable(node, 'Model state ' + match[1]);
+      make_focusable(node, 'Model state');
       node.addEventListener('focus', () => { info.textContent = line; });
     }
   }
@@ -804,7 +804,7 @@ class Page {
         node.classList.add('chosen');
         info.textContent = this.chosen.line;
       });
-      make_focusable(node, vertex.name);
+      make_focusable(node, 'Vertex');
       node.addEventListener('focus', () => { info.textContent = describe(vertex); });
     }
     // Each edge knows its ends by vertex name, for the steps of construction.
@@ -819,11 +819,13 @@ class Page {
 }
 
 // A drawn vertex that the keyboard reaches: Tab to it, Enter or Space
-// chooses it as a click does.
-function make_focusable(node, label) {
+// chooses it as a click does. Its name for a screen reader is what kind it
+// is, then the text it shows.
+function make_focusable(node, kind) {
   node.setAttribute('tabindex', '0');
   node.setAttribute('role', 'button');
-  node.setAttribute('aria-label', label);
+  node.setAttribute('aria-label', kind + ' ' +
+    [...node.querySelectorAll('text')].map((t) => t.textContent).join(' '));
   node.addEventListener('keydown', (event) => {
     if (event.key !== 'Enter' && event.key !== ' ') return;
     event.preventDefault();

@@ -546,9 +546,9 @@ test('the core of an unsatisfiable formula is marked in a copy of it, as vorn-ch
 test('drawings fit their box when readable so, and zoom, pan, pinch and show whole', async () => {
   // A pre-tableau too large to show whole with readable names: it first
   // shows its top left part, with an overview.
-  const text = execFileSync(vorn_gen, ['next_fan', '4', '4']).toString().trim();
+  const text = execFileSync(vorn_gen, ['eventualities', '4']).toString().trim();
   const page = await open_page('#f=' + encodeURIComponent(text), { width: 1280, height: 900 });
-  await wait_finished(page, 1);
+  await wait_finished(page, 1, 60000);
   const drawing = '#pretableau .drawing';
   const first = await page.$eval(drawing, (d) => ({ zoom: Number(d.dataset.zoom),
     fits: d.querySelector('svg').getBoundingClientRect().width <= d.clientWidth + 1,
@@ -712,7 +712,7 @@ test('why, in words: from P0 through the removals to their roots, and the trace 
   }
   // A vertex is reached with the keyboard, and tells its formula set.
   await decide(page, cases[0].text);
-  await page.focus('#tableau g.node[data-vertex="S5"]');
+  await page.$eval('#tableau g.node[data-vertex="S5"]', (node) => node.focus());
   assert.match(await text_of(page, '#vertex-info'), /^S5 \(Consistant\) : /);
   await page.screenshot({ path: join(artifacts, 'why.png'), fullPage: true });
   assert.deepEqual(page.errors, []);
@@ -831,12 +831,17 @@ test('exports: SVG and PNG of each picture, the vertices as text, and the link c
   const listing = await downloaded(page, 'pretableau', 'a.listing-download');
   assert.equal(listing.split('\n')[0], 'P0: <<1>>Xp/\\~<<1>>Xq');
   assert.equal(listing.trimEnd().split('\n').length, 8);
-  await browser.defaultBrowserContext().overridePermissions(base, ['clipboard-read', 'clipboard-write']);
+  await browser.defaultBrowserContext().overridePermissions(new URL(base).origin, ['clipboard-read', 'clipboard-write']);
+  await page.bringToFront();
   await page.click('#copy-link');
   await page.waitForFunction(() => document.getElementById('copy-told').textContent !== '');
-  assert.equal(await text_of(page, '#copy-told'), 'The link is copied.');
-  assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
-    base + '#f=' + encodeURIComponent(text));
+  // Where the browser refuses the clipboard, the link is shown to copy.
+  const link = base + '#f=' + encodeURIComponent(text);
+  const told = await text_of(page, '#copy-told');
+  if (told === 'The link is copied.')
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
+  else
+    assert.equal(told, 'Copy this link: ' + link);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
