@@ -639,6 +639,8 @@ test('vertex names are at least 11 px high at the first view, up to the drawing 
         `#${g} .vertex-table tbody tr`).length, graph));
       assert.equal(heights.length, count, `${label}: every vertex of the ${graph} is drawn`);
       assert.ok(Math.min(...heights) >= 11, `${label}, ${graph}: ${Math.min(...heights)} px`);
+      console.log(`${label}, ${graph}: ${heights.length} names, the smallest ` +
+        `${Math.min(...heights).toFixed(1)} px high`);
     }
     assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth),
       label + ': nothing wider than the window');
