@@ -4,7 +4,8 @@
 // of the console program, and has a second worker draw both graphs and, for a
 // satisfiable formula, the game model. A checkbox has the fast engine decide
 // instead, for formulas too large for the exact engine: its figures and its
-// model, no graphs.
+// model, no graphs. The graphs' view is in graph_view.js, the explanation in
+// explain_view.js, the hints on reading errors in reading_hints.js.
 
 // The console's message when a decision fails in an unforeseen way; the page
 // also shows it when the worker runs out of memory or stack.
@@ -250,8 +251,8 @@ class Page {
     }
   }
 
-  // The address of the formula decided, to the clipboard (or selected in a
-  // box for the user to copy, where the clipboard is refused).
+  // The address of the formula in the box, to the clipboard (or shown for
+  // the user to copy, where the browser refuses the clipboard).
   async copy_link() {
     keep_in_address(this.formula.value, this.fast.checked);
     const told = $('copy-told');
@@ -834,7 +835,7 @@ function make_focusable(node, kind) {
 }
 
 // The steps of construction shown on the pre-tableau: P0, then each
-// prestate in the order of its name, with its states and the successor
+// prestate in the order of the graph's vertices, with its states and the successor
 // prestates they demand. Each step holds what is built by then (built) and
 // what it added (added), by vertex name.
 function construction_steps(graph) {
