@@ -26,7 +26,8 @@ function element(tag, attributes = {}, ...children) {
   return e;
 }
 
-// The names of P0's states, from the pre-tableau's DOT and vertices.
+// The names of P0's states in the order of their numbers, from the
+// pre-tableau's DOT and vertices.
 function initial_states(pretableau) {
   const names = [];
   for (const [from, to] of dot_edges(pretableau.dot)) {
@@ -34,7 +35,7 @@ function initial_states(pretableau) {
     const vertex = pretableau.vertices[Number(to.slice(1))];
     if (vertex && vertex.kind === 'state') names.push(vertex.name);
   }
-  return names;
+  return names.sort((a, b) => Number(a.slice(1)) - Number(b.slice(1)));
 }
 
 function when_removed(entry) {
@@ -91,7 +92,7 @@ function why_in_words(result) {
   if (result.verdict === 'satisfiable') {
     box.append(element('p', { text: list(kept) + (kept.length === 1 ? ' survives' : ' survive') +
       ' elimination, so the formula is satisfiable; the model below is built from the ' +
-      'tableau, starting there.' }));
+      'tableau, starting at one of them.' }));
     const gone = starts.filter((name) => !survivors.has(name));
     if (gone.length > 0) {
       const items = element('ul');
