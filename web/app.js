@@ -93,6 +93,19 @@ class Decider {
     });
   }
 
+  // Resolves with the parsed JSON of a coalition-logic problem's reading;
+  // rejects when the worker fails. The worker stays for the next decision.
+  read_cl_problem(text) {
+    const worker = this.slot.current;
+    return this.ready.then(() => new Promise((resolve, reject) => {
+      worker.onmessage = (event) => {
+        if (event.data.kind === 'cl_problem') resolve(JSON.parse(event.data.json));
+        else reject(new Error(event.data.reason));
+      };
+      worker.postMessage({ kind: 'read_cl_problem', text });
+    }));
+  }
+
   stop() {
     this.slot.end();
     if (this.abandon) this.abandon(new Error('stopped'));
@@ -232,7 +245,10 @@ class Page {
         this.decide();
       }
     });
-    this.formula.addEventListener('input', () => this.formula.classList.remove('has-error'));
+    this.formula.addEventListener('input', () => {
+      this.formula.classList.remove('has-error');
+      $('file-note').textContent = ''; // the box no longer holds what was opened
+    });
     this.listen_to_examples();
     window.addEventListener('hashchange', () => this.decide_from_address());
     this.steps = [];
@@ -242,6 +258,12 @@ class Page {
     $('phase-back').addEventListener('click', () => this.show_step(this.step - 1));
     $('phase-next').addEventListener('click', () => this.show_step(this.step + 1));
     $('copy-link').addEventListener('click', () => this.copy_link());
+    $('open-file').addEventListener('change', () => {
+      const file = $('open-file').files[0];
+      if (file) this.open_file(file);
+    });
+    $('read-clf').addEventListener('click', () =>
+      this.use_cl_problem(this.formula.value, 'The box'));
     $('use-fast').addEventListener('click', () => {
       this.fast.checked = true;
       this.decide();
@@ -249,6 +271,46 @@ class Page {
     for (const id of ['pretableau', 'tableau']) {
       $(id).querySelector('.show-sets').addEventListener('change', () => this.redraw(id));
     }
+  }
+
+  // A file opened: a coalition-logic problem (its name ends in .clf) is
+  // read as one; any other file is a formula. Either is then decided.
+  async open_file(file) {
+    if (this.running) return;
+    const text = await file.text();
+    if (/\.clf$/i.test(file.name)) {
+      await this.use_cl_problem(text, file.name);
+      return;
+    }
+    this.formula.value = text.trimEnd();
+    $('file-note').textContent = 'Opened ' + file.name + '.';
+    this.decide();
+  }
+
+  // The formula of a coalition-logic problem in the box, and decided; or
+  // why the text is no such problem.
+  async use_cl_problem(text, source) {
+    if (this.running) return;
+    const note = $('file-note');
+    let problem;
+    try {
+      problem = await this.decider.read_cl_problem(text);
+    } catch (error) {
+      note.textContent = source + ' could not be read: ' + error.message;
+      return;
+    }
+    if (problem.error !== null) {
+      note.textContent = source + ' does not read as a coalition-logic problem: ' +
+        problem.error + '.';
+      return;
+    }
+    this.formula.value = problem.formula;
+    note.textContent = source + ' holds a coalition-logic problem of ' +
+      count_text(problem.clauses, 'clause', 'clauses') +
+      (problem.agents.length === 0 ? ' with no agent' : ' over agents ' + problem.agents.join(', ')) +
+      ': the box now holds its formula, which vorn-check -F ' +
+      'decides for it.';
+    this.decide();
   }
 
   // The address of the formula in the box, to the clipboard (or shown for
@@ -456,6 +518,7 @@ class Page {
     }
     list.hidden = hints.length === 0;
     $('fast-offer').hidden = read_failed || fast || this.fast.disabled;
+    $('clf-offer').hidden = !read_failed || !looks_like_cl_problem(text);
 
     if (byte_offset !== null && byte_offset !== undefined) {
       const at = index_of_byte_offset(text, byte_offset);
@@ -817,6 +880,12 @@ class Page {
       if (from && to) edge.dataset.ends = from.name + ' ' + to.name;
     }
   }
+}
+
+// Whether a text that does not read as a formula may be a coalition-logic
+// problem: an initial clause, a modal clause, or clauses ended by ";".
+function looks_like_cl_problem(text) {
+  return /\(i\)|->\s*[\[<][\d,\s]*[\]>]|;\s*$|\.\s*$/m.test(text) && /[|;]/.test(text);
 }
 
 // A drawn vertex that the keyboard reaches: Tab to it, Enter or Space

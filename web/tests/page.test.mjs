@@ -881,3 +881,76 @@ test('accessibility: axe-core finds no violation before or after a decision; pho
     await page.close();
   }
 });
+
+// The coalition-logic benchmark problems live beside the repository, never
+// in it; VORN_CL_BENCH names another place.
+const cl_bench = process.env.VORN_CL_BENCH ?? resolve(repo, '../shared/cl-bench');
+
+test('a .clf problem opened or pasted is decided as vorn-check -F decides it', async () => {
+  const folder = mkdtempSync(join(tmpdir(), 'vorn-clf-'));
+  const problems = [
+    { name: 'two.clf', text: '(i) p;\n~p | q;\np -> [1,2] q.\n' },
+    { name: 'clash.clf', text: '(i) p;\n(i) ~p.\n' },
+  ];
+  const page = await open_page();
+  await wait_ready(page);
+  try {
+    let decided = 0;
+    for (const problem of problems) {
+      const path = join(folder, problem.name);
+      writeFileSync(path, problem.text);
+      const record = execFileSync(vorn_check, ['-F', path]).toString();
+      const verdict = /: (\w+) /.exec(record)[1];
+      const [, clauses, agents] = /CL problem: (\d+) clauses, agents \{([\d,]*)\}/.exec(record);
+      await (await page.$('#open-file')).uploadFile(path);
+      await wait_finished(page, ++decided);
+      assert.equal(await text_of(page, '#verdict'), `*\n* The formula is ${verdict}.\n*`, problem.name);
+      assert.match(await text_of(page, '#file-note'),
+        new RegExp(`^${problem.name} holds a coalition-logic problem of ${clauses} clauses ` +
+          (agents === '' ? 'with no agent' : `over agents ${agents.replaceAll(',', ', ')}`)));
+    }
+    // Pasted in the box, it is offered to be read as a problem.
+    await decide(page, problems[0].text);
+    ++decided;
+    assert.equal(await page.$eval('#clf-offer', (e) => e.hidden), false);
+    await page.click('#read-clf');
+    await wait_finished(page, ++decided);
+    assert.match(await text_of(page, '#file-note'), /^The box holds a coalition-logic problem of 3/);
+    assert.equal(await text_of(page, '#verdict'), '*\n* The formula is satisfiable.\n*');
+    // A text that is no problem says where it stops, and decides nothing.
+    const bad = join(folder, 'typo.clf');
+    writeFileSync(bad, '(i) p;\n p -> [1,x] q.');
+    await (await page.$('#open-file')).uploadFile(bad);
+    await page.waitForFunction(() => /does not read/.test(document.getElementById('file-note').textContent));
+    assert.equal(await text_of(page, '#file-note'), 'typo.clf does not read as a coalition-logic ' +
+      "problem: line 2, column 10: expected an agent number, found 'x'.");
+    // The benchmark's small samples give the verdicts it lists.
+    const verdicts = new Map(readFileSync(join(cl_bench, 'verdicts.tsv'), 'utf8').trim().split('\n')
+      .slice(1).map((line) => line.split('\t')));
+    for (const name of ['sample_problem_01.clf', 'sample_problem_06.clf', 'pigeons2_pl.clf']) {
+      await (await page.$('#open-file')).uploadFile(join(cl_bench, 'examples', name));
+      await wait_finished(page, ++decided, 60000);
+      assert.equal(await text_of(page, '#verdict'), `*\n* The formula is ${verdicts.get(name)}.\n*`, name);
+    }
+    assert.deepEqual(page.errors, []);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+    await page.close();
+  }
+});
+
+test('a reading failure that the decision describes is told in words', async () => {
+  const page = await open_page();
+  await wait_ready(page);
+  const told = (text, failure) => page.evaluate((t, f) => reading_hints(t, f), text, failure);
+  assert.deepEqual(await told('p /\\ /\\ q',
+    { kind: 'parsing', column: 6, found: '/\\', expected: 'a formula' }),
+  ['At column 6, "/\\" was found where a formula was expected.']);
+  assert.deepEqual(await told('<<1>>X', { kind: 'parsing', column: 7, found: '', expected: 'a formula' }),
+    ['At column 7, the end of the text was found where a formula was expected.']);
+  assert.deepEqual(await told('~'.repeat(20000) + 'p', { kind: 'too deep', column: 1 }),
+    ['The formula is nested more deeply than the program accepts.']);
+  // Without a description, the page's own hints alone.
+  assert.deepEqual(await told('p /\\ /\\ q', null), []);
+  await page.close();
+});
