@@ -368,15 +368,31 @@ class Page {
     this.decide();
   }
 
+  // The examples in the program's order, in groups of what they show; each
+  // gets its verdict once a worker of its own has decided them all.
   fill_examples(list) {
     if (this.examples.options.length > 1) return;
+    let group = null;
     list.forEach((text, i) => {
+      const heading = EXAMPLE_GROUPS.find((g) => g.first === i + 1);
+      if (heading) {
+        group = document.createElement('optgroup');
+        group.label = heading.label;
+        this.examples.append(group);
+      }
       const option = document.createElement('option');
       option.value = text;
       option.textContent = (i + 1) + '. ' + text;
-      this.examples.append(option);
+      (group ?? this.examples).append(option);
     });
     this.examples.disabled = false;
+    example_verdicts(this.decider.module, list).then((verdicts) => {
+      const options = [...this.examples.options].slice(1);
+      verdicts.forEach((verdict, i) => {
+        if (verdict && options[i]) options[i].textContent += ' (' + verdict + ')';
+      });
+      this.examples.dataset.verdicts = 'shown';
+    }, (error) => console.warn('the examples could not be decided:', error.message));
   }
 
   offer_fast_engine(available) {
@@ -879,6 +895,39 @@ class Page {
       const [from, to] = [graph.vertices[Number(match[1])], graph.vertices[Number(match[2])]];
       if (from && to) edge.dataset.ends = from.name + ' ' + to.name;
     }
+  }
+}
+
+// The groups of the 42 examples, by the number of the first of each.
+const EXAMPLE_GROUPS = [
+  { first: 1, label: 'Propositions and connectives' },
+  { first: 5, label: 'One agent, one temporal operator' },
+  { first: 11, label: 'Coalitions together' },
+  { first: 19, label: 'Conflicts, and formulas close to them' },
+  { first: 31, label: 'Nested strategies and several eventualities' },
+];
+
+// The verdicts of texts, decided one after the other by a worker of their
+// own (without graphs or model), which then ends.
+async function example_verdicts(module, texts) {
+  const worker = new Worker('decision_worker.js');
+  const answer = () => new Promise((resolve, reject) => {
+    worker.onmessage = (event) => resolve(event.data);
+    worker.onerror = (event) => reject(new Error(event.message));
+  });
+  try {
+    worker.postMessage({ kind: 'start', module });
+    const ready = await answer();
+    if (ready.kind !== 'ready') throw new Error(ready.reason);
+    const verdicts = [];
+    for (const text of texts) {
+      worker.postMessage({ kind: 'decide', text, with_graphs: false, with_model: false, fast: false });
+      const reply = await answer();
+      verdicts.push(reply.kind === 'decided' ? JSON.parse(reply.json).verdict : null);
+    }
+    return verdicts;
+  } finally {
+    worker.terminate();
   }
 }
 

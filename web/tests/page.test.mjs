@@ -218,6 +218,14 @@ test('example 24 picked from the list: the verdict and counts of vorn -o -f', as
   const options = await page.$$eval('#examples option', (list) => list.map((o) => o.value));
   const menu = readFileSync(join(repo, 'tests/fixtures/preselected.txt'), 'utf8').trimEnd().split('\n');
   assert.deepEqual(options.slice(1), menu, 'the 42 examples of the program, in order');
+  // In groups, each with its verdict, as vorn-check finds it.
+  assert.deepEqual(await page.$$eval('#examples optgroup', (list) => list.map((g) => g.children.length)),
+    [4, 6, 8, 12, 12]);
+  await page.waitForFunction(() => document.getElementById('examples').dataset.verdicts === 'shown');
+  const verdicts = execFileSync(vorn_check, ['-F', join(repo, 'tests/fixtures/preselected.txt')])
+    .toString().trim().split('\n').map((line) => line.split(' ')[1]);
+  assert.deepEqual(await page.$$eval('#examples option', (list) => list.slice(1).map((o) => o.textContent)),
+    menu.map((text, i) => `${i + 1}. ${text} (${verdicts[i]})`));
   const text = options[24];
   await page.select('#examples', text);
   await wait_finished(page, 1);
