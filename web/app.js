@@ -627,7 +627,7 @@ class Page {
   show_why(result) {
     const why = $('why');
     why.querySelector('.why-body').textContent = '';
-    const words = why_in_words(result);
+    const words = why_in_words(result, (name) => this.show_removal(name));
     why.hidden = words === null;
     if (words === null) return;
     why.querySelector('.why-body').append(words);
@@ -761,8 +761,44 @@ class Page {
     holder.append(vertex_table(graph, name, removals));
   }
 
+  // The removal of a vertex shown in the pre-tableau: the step just before
+  // it, the vertex outlined, the removals its reason rests on and, for rule
+  // E3, the states it could still reach, marked. Without a drawing, its row
+  // of the table.
+  show_removal(name) {
+    const figure = $('pretableau');
+    const told = $('why-shown');
+    if (!this.step_drawing) {
+      const holder = figure.querySelector('.table-of-vertices');
+      holder.open = true;
+      const row = holder.querySelector(`tr[data-vertex="${name}"]`);
+      if (row) row.scrollIntoView({ block: 'center' });
+      told.textContent = 'The pre-tableau is not drawn: its row in the table of vertices is shown.';
+      return;
+    }
+    const removals = new Map(this.result_eliminated.map((entry, order) => [entry.vertex, { entry, order }]));
+    const index = this.steps.findIndex((s) => s.removed?.some((e) => e.vertex === name));
+    if (index < 1 || !removals.has(name)) return;
+    this.show_step(index - 1);
+    const { entry } = removals.get(name);
+    const causes = new Set(causes_of(entry, removals));
+    const reachable = entry.rule === 'E3'
+      ? reachable_before(name, removals, this.successors) : new Set();
+    for (const node of this.step_drawing.querySelectorAll('g.node[data-vertex]')) {
+      const vertex = node.dataset.vertex;
+      node.classList.toggle('explained', vertex === name);
+      node.classList.toggle('cause', causes.has(vertex));
+      node.classList.toggle('reachable', vertex !== name && reachable.has(vertex));
+    }
+    told.textContent = name + ' is outlined at step ' + index + ', before its removal' +
+      (causes.size > 0 ? '; what it rests on is marked red' : '') +
+      (entry.rule === 'E3' ? '; the states it could still reach are marked green' : '') + '.';
+    figure.scrollIntoView({ block: 'start' });
+  }
+
   // The slider over the steps of construction, then of elimination.
   offer_steps(drawing, graph) {
+    this.successors = state_successors(graph);
     this.steps = [...construction_steps(graph), ...elimination_steps(this.result_eliminated)];
     this.step_drawing = drawing;
     const slider = $('phase-slider');
@@ -802,12 +838,62 @@ class Page {
       }
       if (mark) mark.textContent = removal ? removal.rule : '';
     }
+    for (const node of this.step_drawing.querySelectorAll('g.node.explained, g.node.cause, g.node.reachable'))
+      node.classList.remove('explained', 'cause', 'reachable');
+    $('why-shown').textContent = '';
+    const rerouted = !building && step.removed.some((e) => e.rule === 'prestate');
     for (const edge of this.step_drawing.querySelectorAll('g.edge[data-ends]')) {
       const [from, to] = edge.dataset.ends.split(' ');
       edge.classList.toggle('not-built', building && !(step.built.has(from) && step.built.has(to)));
+      edge.classList.toggle('through-prestate', rerouted);
     }
+    this.draw_rerouted_edges(rerouted ? step : null);
     // A vertex pointed at is told anew at this step.
     if (this.pointed) $('vertex-info').textContent = this.pointed();
+  }
+
+  // After prestate elimination each state leads straight to the states of
+  // its successor prestates: those edges, between the states still there,
+  // drawn as dashed lines (a small loop for a state that leads to itself).
+  draw_rerouted_edges(step) {
+    const svg_name = 'http://www.w3.org/2000/svg';
+    for (const old of this.step_drawing.querySelectorAll('g.rerouted')) old.remove();
+    if (!step) return;
+    const centres = new Map();
+    for (const node of this.step_drawing.querySelectorAll('g.node[data-vertex]')) {
+      if (this.step_removals.has(node.dataset.vertex) || !this.successors.has(node.dataset.vertex))
+        continue;
+      const box = node.getBBox();
+      centres.set(node.dataset.vertex, { x: box.x + box.width / 2, y: box.y + box.height / 2,
+        top: box.y, right: box.x + box.width });
+    }
+    const layer = document.createElementNS(svg_name, 'g');
+    layer.setAttribute('class', 'rerouted');
+    layer.setAttribute('aria-hidden', 'true');
+    for (const [from, at] of centres) {
+      for (const to of this.successors.get(from)) {
+        const end = centres.get(to);
+        if (!end) continue;
+        const line = document.createElementNS(svg_name, from === to ? 'circle' : 'line');
+        if (from === to) {
+          line.setAttribute('cx', String(at.right - 4));
+          line.setAttribute('cy', String(at.top + 2));
+          line.setAttribute('r', '7');
+        } else {
+          line.setAttribute('x1', String(at.x));
+          line.setAttribute('y1', String(at.y));
+          line.setAttribute('x2', String(end.x));
+          line.setAttribute('y2', String(end.y));
+        }
+        line.dataset.ends = from + ' ' + to;
+        layer.append(line);
+      }
+    }
+    // Under the vertices: after the graph's background, before its edges.
+    const graph = this.step_drawing.querySelector('svg > g');
+    const background = graph.querySelector(':scope > polygon');
+    if (background) background.after(layer);
+    else graph.prepend(layer);
   }
 
   // The model of a satisfiable formula: its size, what the model checker

@@ -55,18 +55,59 @@ function causes_of(entry, removals) {
   });
 }
 
-// One removal as a list item, with the chain of its causes nested below it.
-function removal_item(name, removals, told) {
+// The states that each state leads to once the prestates are gone: the
+// states of each of its successor prestates, by name.
+function state_successors(pretableau) {
+  const names = pretableau.vertices.map((v) => v.name);
+  const next = new Map(names.map((name) => [name, []]));
+  for (const [from, to] of dot_edges(pretableau.dot))
+    next.get(names[Number(from.slice(1))]).push(names[Number(to.slice(1))]);
+  const successors = new Map();
+  for (const v of pretableau.vertices) {
+    if (v.kind !== 'state') continue;
+    const states = new Set();
+    for (const prestate of next.get(v.name)) for (const s of next.get(prestate)) states.add(s);
+    successors.set(v.name, states);
+  }
+  return successors;
+}
+
+// The states reachable from a state (itself included) among those not yet
+// removed when it was: where an E3 removal looked for its eventuality.
+function reachable_before(name, removals, successors) {
+  const order = removals.get(name).order;
+  const alive = (s) => !removals.has(s) || removals.get(s).order >= order;
+  const seen = new Set([name]);
+  const queue = [name];
+  while (queue.length > 0) {
+    for (const next of successors.get(queue.shift()) ?? []) {
+      if (seen.has(next) || !alive(next)) continue;
+      seen.add(next);
+      queue.push(next);
+    }
+  }
+  return seen;
+}
+
+// One removal as a list item, with the chain of its causes nested below it;
+// with show, a button that shows the removal in the drawing.
+function removal_item(name, removals, told, show) {
   const { entry } = removals.get(name);
   const item = element('li', { 'data-vertex': name });
   item.append(element('strong', { text: name }), ' was removed ' + when_removed(entry) + '. ' +
     entry.reason);
+  if (show) {
+    const button = element('button', { type: 'button', class: 'show-removal',
+      'aria-label': 'Show the removal of ' + name + ' in the pre-tableau', text: 'Show' });
+    button.addEventListener('click', () => show(name));
+    item.append(' ', button);
+  }
   if (told.has(name)) return item;
   told.add(name);
   const causes = causes_of(entry, removals);
   if (causes.length > 0) {
     const list = element('ul');
-    for (const cause of causes) list.append(removal_item(cause, removals, told));
+    for (const cause of causes) list.append(removal_item(cause, removals, told, show));
     item.append(list);
   } else if (entry.rule === 'E2' && /inconsistent/.test(entry.reason)) {
     item.append(' This is where the chain ends: a clash of a formula and its negation.');
@@ -76,8 +117,9 @@ function removal_item(name, removals, told) {
   return item;
 }
 
-// The explanation of an exact decision with its trace, or null.
-function why_in_words(result) {
+// The explanation of an exact decision with its trace, or null; show is
+// called with the name of a removal to show in the drawing.
+function why_in_words(result, show) {
   if (result.engine !== 'exact' || !result.pretableau || !result.eliminated) return null;
   const removals = new Map(result.eliminated.map((entry, order) =>
     [entry.vertex, { entry, order }]));
@@ -96,7 +138,8 @@ function why_in_words(result) {
     const gone = starts.filter((name) => !survivors.has(name));
     if (gone.length > 0) {
       const items = element('ul');
-      for (const name of gone) if (removals.has(name)) items.append(removal_item(name, removals, new Set()));
+      for (const name of gone)
+        if (removals.has(name)) items.append(removal_item(name, removals, new Set(), show));
       box.append(element('p', { text: 'The others were removed:' }), items);
     }
     return box;
@@ -105,7 +148,8 @@ function why_in_words(result) {
     : 'Each of them was removed, so no model exists:' }));
   const items = element('ul', { class: 'why-chain' });
   const told = new Set();
-  for (const name of starts) if (removals.has(name)) items.append(removal_item(name, removals, told));
+  for (const name of starts)
+    if (removals.has(name)) items.append(removal_item(name, removals, told, show));
   box.append(items);
   const others = [...survivors].filter((name) => !starts.includes(name));
   if (others.length > 0) {

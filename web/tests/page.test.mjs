@@ -720,8 +720,29 @@ test('why, in words: from P0 through the removals to their roots, and the trace 
     assert.deepEqual(rows, eliminated.map((e) =>
       [e.vertex, e.phase, e.rule === 'prestate' ? '' : String(e.round), e.rule, e.reason]), c.text);
   }
-  // A vertex is reached with the keyboard, and tells its formula set.
+  // Shown in the drawing: the step before the removal, what it rests on,
+  // and for E3 the states still reachable; the edges after prestate
+  // elimination go from state to state.
+  const marked = () => page.$$eval('#pretableau g.node.explained, #pretableau g.node.cause, ' +
+    '#pretableau g.node.reachable', (list) => list.map((n) => n.dataset.vertex + ':' +
+      ['explained', 'cause', 'reachable'].find((c) => n.classList.contains(c))).sort());
+  await decide(page, cases[1].text);
+  await page.click('#why-text li[data-vertex="S1"] > .show-removal');
+  assert.match(await text_of(page, '#phase-label'), /After round 1 of state elimination/);
+  assert.deepEqual(await marked(), ['S1:explained', 'S4:cause']);
+  assert.match(await text_of(page, '#why-shown'), /^S1 is outlined at step \d+, before its removal; what it rests on is marked red\.$/);
   await decide(page, cases[0].text);
+  await page.click('#why-text li[data-vertex="S1"] > .show-removal');
+  assert.deepEqual(await marked(), ['S1:explained', 'S5:reachable', 'S6:reachable', 'S7:reachable']);
+  const rerouted = () => page.$$eval('#pretableau g.rerouted [data-ends]',
+    (list) => list.map((l) => l.dataset.ends).sort());
+  assert.deepEqual(await rerouted(), ['S1 S4', 'S1 S5', 'S1 S6', 'S4 S4', 'S4 S5',
+    'S4 S6', 'S5 S7', 'S6 S5', 'S6 S6', 'S7 S7']);
+  await show_step(page, await page.$eval('#phase-slider', (s) => Number(s.value)) - 2);
+  assert.match(await text_of(page, '#phase-label'), /The pre-tableau as built/);
+  assert.deepEqual(await rerouted(), []);
+  assert.deepEqual(await marked(), []);
+  // A vertex is reached with the keyboard, and tells its formula set.
   await page.$eval('#tableau g.node[data-vertex="S5"]', (node) => node.focus());
   assert.match(await text_of(page, '#vertex-info'), /^S5 \(Consistant\) : /);
   await page.screenshot({ path: join(artifacts, 'why.png'), fullPage: true });
