@@ -865,11 +865,14 @@ class Page {
         continue;
       const box = node.getBBox();
       centres.set(node.dataset.vertex, { x: box.x + box.width / 2, y: box.y + box.height / 2,
-        top: box.y, right: box.x + box.width });
+        rx: box.width / 2, ry: box.height / 2, top: box.y, right: box.x + box.width });
     }
     const layer = document.createElementNS(svg_name, 'g');
     layer.setAttribute('class', 'rerouted');
     layer.setAttribute('aria-hidden', 'true');
+    layer.innerHTML = '<defs><marker id="rerouted-arrow" viewBox="0 0 10 10" refX="10" refY="5" ' +
+      'markerWidth="7" markerHeight="7" orient="auto-start-reverse"><path d="M0,0 L10,5 L0,10 z"/>' +
+      '</marker></defs>';
     for (const [from, at] of centres) {
       for (const to of this.successors.get(from)) {
         const end = centres.get(to);
@@ -880,10 +883,15 @@ class Page {
           line.setAttribute('cy', String(at.top + 2));
           line.setAttribute('r', '7');
         } else {
+          // From the centre to the edge of the target's ellipse, where the
+          // arrowhead shows.
+          const [dx, dy] = [end.x - at.x, end.y - at.y];
+          const inside = 1 / Math.hypot(dx / end.rx, dy / end.ry);
           line.setAttribute('x1', String(at.x));
           line.setAttribute('y1', String(at.y));
-          line.setAttribute('x2', String(end.x));
-          line.setAttribute('y2', String(end.y));
+          line.setAttribute('x2', String(end.x - dx * inside));
+          line.setAttribute('y2', String(end.y - dy * inside));
+          line.setAttribute('marker-end', 'url(#rerouted-arrow)');
         }
         line.dataset.ends = from + ' ' + to;
         layer.append(line);

@@ -734,6 +734,7 @@ test('why, in words: from P0 through the removals to their roots, and the trace 
   await decide(page, cases[0].text);
   await page.click('#why-text li[data-vertex="S1"] > .show-removal');
   assert.deepEqual(await marked(), ['S1:explained', 'S5:reachable', 'S6:reachable', 'S7:reachable']);
+  await page.screenshot({ path: join(artifacts, 'why-shown.png') });
   const rerouted = () => page.$$eval('#pretableau g.rerouted [data-ends]',
     (list) => list.map((l) => l.dataset.ends).sort());
   assert.deepEqual(await rerouted(), ['S1 S4', 'S1 S5', 'S1 S6', 'S4 S4', 'S4 S5',
