@@ -514,6 +514,25 @@ test('the steps of elimination grey what each removed, and pointing tells why', 
   assert.deepEqual(await removed_in_drawing(page),
     marks((e) => e.phase === 'prestate elimination' || e.round === 1));
   assert.ok((await removed_in_drawing(page)).includes('S2:E2'));
+  // The marks read well: at least 4.5:1 against the greyed vertex's fill,
+  // at least 12 px high.
+  const mark_look = await page.$eval('#pretableau g.node[data-vertex="S2"]', (node) => {
+    const luminance = (colour) => {
+      const [r, g, b] = colour.match(/\d+(\.\d+)?/g).slice(0, 3).map((c) => {
+        const v = Number(c) / 255;
+        return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const mark = node.querySelector('text.rule-mark');
+    const fill = luminance(getComputedStyle(node.querySelector('ellipse')).fill);
+    const ink = luminance(getComputedStyle(mark).fill);
+    return { contrast: (Math.max(fill, ink) + 0.05) / (Math.min(fill, ink) + 0.05),
+      opacity: getComputedStyle(mark).opacity, height: mark.getBoundingClientRect().height };
+  });
+  assert.ok(mark_look.contrast >= 4.5, `the mark's contrast: ${mark_look.contrast}`);
+  assert.equal(mark_look.opacity, '1');
+  assert.ok(mark_look.height >= 12, `the mark's height: ${mark_look.height}`);
   await show_step(page, first + 4);
   assert.deepEqual(await removed_in_drawing(page), marks(() => true));
   assert.equal(await page.$eval('#phase-next', (b) => b.disabled), true);
