@@ -15,7 +15,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, mkdirSync, readFileSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -973,7 +973,12 @@ test('a .clf problem opened or pasted is decided as vorn-check -F decides it', a
     await page.waitForFunction(() => /does not read/.test(document.getElementById('file-note').textContent));
     assert.equal(await text_of(page, '#file-note'), 'typo.clf does not read as a coalition-logic ' +
       "problem: line 2, column 10: expected an agent number, found 'x'.");
-    // The benchmark's small samples give the verdicts it lists.
+    // The benchmark's small samples give the verdicts it lists (where the
+    // folder is, as for the program's own tests of it).
+    if (!existsSync(cl_bench)) {
+      console.log(`no CL benchmark folder at ${cl_bench} (set VORN_CL_BENCH to its place)`);
+      return;
+    }
     const verdicts = new Map(readFileSync(join(cl_bench, 'verdicts.tsv'), 'utf8').trim().split('\n')
       .slice(1).map((line) => line.split('\t')));
     for (const name of ['sample_problem_01.clf', 'sample_problem_06.clf', 'pigeons2_pl.clf']) {
