@@ -12,6 +12,11 @@ const DRAWING_LIMIT = { vertices: 150, dot_characters: 150000 };
 // point labels are about 12 px high: the least scale of the first view.
 const READABLE_PIXELS_PER_POINT = 0.75;
 
+// Above this many vertices, Graphviz is asked to spend less effort on
+// crossings and ranks: about three times faster on a graph of a hundred
+// vertices with labelled edges, for a few more crossings.
+const QUICK_LAYOUT_VERTICES = 60;
+
 // The least height, in pixels, of a drawing's box.
 const MIN_DRAWING_HEIGHT = 240;
 
@@ -62,15 +67,19 @@ function graph_shape(edges) {
 
 // The DOT the page draws from vorn's: with names_only, each vertex labelled
 // by its name alone; compact spacing; left to right when the graph is wider
-// than deep.
+// than deep; a quicker layout for a large graph.
 function display_dot(dot, { names_only }) {
   const { depth, widest } = graph_shape(dot_edges(dot));
   const sideways = widest > 1.4 * depth;
+  let vertices = 0;
   const lines = dot.split('\n').map((line) => {
-    const match = names_only && NODE_LINE.exec(line);
-    return match ? match[1] + name_of_label(match[3]) + match[4] : line;
+    const match = NODE_LINE.exec(line);
+    if (!match) return line;
+    vertices++;
+    return names_only ? match[1] + name_of_label(match[3]) + match[4] : line;
   });
-  const settings = `  graph [rankdir=${sideways ? 'LR' : 'TB'}, nodesep=0.2, ranksep=0.35];` +
+  const quick = vertices > QUICK_LAYOUT_VERTICES ? ', mclimit=0.3, nslimit=2, nslimit1=2' : '';
+  const settings = `  graph [rankdir=${sideways ? 'LR' : 'TB'}, nodesep=0.2, ranksep=0.35${quick}];` +
     (names_only ? '\n  node [margin="0.06,0.03", height=0.35];' : '');
   lines.splice(1, 0, settings);
   return lines.join('\n');
