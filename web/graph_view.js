@@ -23,6 +23,17 @@ const MIN_DRAWING_HEIGHT = 240;
 // One node line of the DOT that vorn writes: its id, its label, the rest.
 const NODE_LINE = /^(\s*(v\d+) \[label=")((?:[^"\\]|\\.)*)(".*)$/;
 const EDGE_LINE = /^\s*(v\d+) -> (v\d+)/;
+const EDGE_LABEL = /^(\s*v\d+ -> v\d+ \[label=")([^"]*)(".*)$/;
+
+// Edge labels longer than this are shown as their number of move vectors.
+const LONGEST_SHORT_LABEL = 16;
+
+// A short edge label: the move vectors when few, else their number.
+function short_edge_label(label) {
+  if (label.length <= LONGEST_SHORT_LABEL) return label;
+  const counted = /\.\.\. (\d+) vectors$/.exec(label);
+  return (counted ? counted[1] : String((label.match(/\(/g) ?? []).length)) + ' vectors';
+}
 
 // The first line of a DOT label: the vertex's name, without the word that
 // its red dashed outline already says.
@@ -66,13 +77,16 @@ function graph_shape(edges) {
 }
 
 // The DOT the page draws from vorn's: with names_only, each vertex labelled
-// by its name alone; compact spacing; left to right when the graph is wider
+// by its name alone and each edge by few move vectors or their number;
+// compact spacing; left to right when the graph is wider
 // than deep; a quicker layout for a large graph.
 function display_dot(dot, { names_only }) {
   const { depth, widest } = graph_shape(dot_edges(dot));
   const sideways = widest > 1.4 * depth;
   let vertices = 0;
   const lines = dot.split('\n').map((line) => {
+    const edge = names_only && EDGE_LABEL.exec(line);
+    if (edge) return edge[1] + short_edge_label(edge[2]) + edge[3];
     const match = NODE_LINE.exec(line);
     if (!match) return line;
     vertices++;
@@ -214,7 +228,7 @@ class Zoom {
     copy.setAttribute('viewBox', this.whole_text);
     copy.setAttribute('xmlns', 'http://www.w3.org/2000/svg');
     const ratio = this.whole.height / this.whole.width;
-    const width = Math.round(Math.min(180, 0.35 * this.box.width, 0.45 * this.box.height / ratio));
+    const width = Math.round(Math.min(180, 0.25 * this.box.width, 0.45 * this.box.height / ratio));
     const height = Math.round(width * ratio);
     copy.setAttribute('width', String(width));
     copy.setAttribute('height', String(height));

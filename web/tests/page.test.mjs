@@ -571,11 +571,11 @@ test('the core of an unsatisfiable formula is marked in a copy of it, as vorn-ch
 });
 
 test('drawings fit their box when readable so, and zoom, pan, pinch and show whole', async () => {
-  // A pre-tableau too large to show whole with readable names: it first
-  // shows its top left part, with an overview.
-  const text = execFileSync(vorn_gen, ['eventualities', '4']).toString().trim();
-  const page = await open_page('#f=' + encodeURIComponent(text), { width: 1280, height: 900 });
-  await wait_finished(page, 1, 60000);
+  // A pre-tableau too large to show whole with readable names in a phone's
+  // window: it first shows its top left part, with an overview.
+  const text = execFileSync(vorn_gen, ['next_fan', '4', '4']).toString().trim();
+  const page = await open_page('#f=' + encodeURIComponent(text), { width: 390, height: 900 });
+  await wait_finished(page, 1);
   const drawing = '#pretableau .drawing';
   const first = await page.$eval(drawing, (d) => ({ zoom: Number(d.dataset.zoom),
     fits: d.querySelector('svg').getBoundingClientRect().width <= d.clientWidth + 1,
