@@ -369,7 +369,8 @@ class Page {
   }
 
   // The examples in the program's order, in groups of what they show; each
-  // gets its verdict once a worker of its own has decided them all.
+  // gets its verdict (label_examples) once a worker of its own has decided
+  // them all.
   fill_examples(list) {
     if (this.examples.options.length > 1) return;
     let group = null;
@@ -386,7 +387,15 @@ class Page {
       (group ?? this.examples).append(option);
     });
     this.examples.disabled = false;
-    example_verdicts(this.decider.module, list).then((verdicts) => {
+    this.example_texts = list;
+  }
+
+  // Decides the examples, once, when the page has nothing else to do: at
+  // start, or after the decision that the address asked for.
+  label_examples() {
+    if (!this.example_texts || this.examples.dataset.verdicts !== undefined) return;
+    this.examples.dataset.verdicts = 'deciding';
+    example_verdicts(this.decider.module, this.example_texts).then((verdicts) => {
       const options = [...this.examples.options].slice(1);
       verdicts.forEach((verdict, i) => {
         if (verdict && options[i]) options[i].textContent += ' (' + verdict + ')';
@@ -406,7 +415,10 @@ class Page {
   start() {
     this.set_state('ready');
     this.status.textContent = 'Ready.';
-    if (!this.decide_from_address()) this.formula.focus();
+    if (!this.decide_from_address()) {
+      this.formula.focus();
+      this.label_examples();
+    }
   }
 
   decide_from_address() {
@@ -426,6 +438,7 @@ class Page {
     this.stop_button.disabled = !this.running;
     document.body.dataset.state = state;
     if (state === 'done') document.body.dataset.finished = String(++this.finished);
+    if (state === 'done' || state === 'stopped') this.label_examples();
   }
 
   async decide() {
