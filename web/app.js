@@ -4,8 +4,10 @@
 // of the console program, and has a second worker draw both graphs and, for a
 // satisfiable formula, the game model. A checkbox has the fast engine decide
 // instead, for formulas too large for the exact engine: its figures and its
-// model, no graphs. The graphs' view is in graph_view.js, the explanation in
-// explain_view.js, the hints on reading errors in reading_hints.js.
+// model, no graphs. The graphs' view is in graph_view.js, the slider's steps
+// in steps.js, the explanation in explain_view.js, the hints on reading
+// errors in reading_hints.js, the pictures saved in exports.js, the examples'
+// groups and verdicts in examples.js.
 
 // The console's message when a decision fails in an unforeseen way; the page
 // also shows it when the worker runs out of memory or stack.
@@ -191,24 +193,6 @@ function vertex_line(vertex) {
   const consistency = vertex.kind === 'state'
     ? ' (' + (vertex.inconsistent ? 'Inconsistant' : 'Consistant') + ') ' : '';
   return vertex.name + consistency + ': ' + vertex.formulae;
-}
-
-// The steps of elimination shown on the pre-tableau: as built, after
-// prestate elimination, after each round of state elimination that removed
-// something, and the tableau. Each step holds the removals made by then.
-function elimination_steps(eliminated) {
-  const rounds = [...new Set(eliminated.filter((e) => e.phase === 'state elimination')
-    .map((e) => e.round))].sort((a, b) => a - b);
-  const by = (keep) => eliminated.filter(keep);
-  const steps = [
-    { label: 'The pre-tableau as built', removed: [] },
-    { label: 'After prestate elimination', removed: by((e) => e.phase === 'prestate elimination') },
-  ];
-  for (const round of rounds)
-    steps.push({ label: 'After round ' + round + ' of state elimination',
-      removed: by((e) => e.phase === 'prestate elimination' || e.round <= round) });
-  steps.push({ label: 'The tableau', removed: eliminated });
-  return steps;
 }
 
 // How a removal is told beside the vertex's line.
@@ -670,38 +654,6 @@ class Page {
       'DOT');
   }
 
-  // The links under a drawing: its SVG and PNG picture.
-  picture_links(figure, name, drawing) {
-    const links = document.createElement('span');
-    links.className = 'exports';
-    const svg_text = () => {
-      const copy = drawing.querySelector('svg').cloneNode(true);
-      const whole = copy.dataset.whole ?? copy.getAttribute('viewBox');
-      const [, , width, height] = whole.split(/[ ,]+/).map(Number);
-      copy.setAttribute('viewBox', whole);
-      copy.setAttribute('width', width + 'pt');
-      copy.setAttribute('height', height + 'pt');
-      copy.setAttribute('xmlns', 'http://www.w3.org/2000/svg');
-      return new XMLSerializer().serializeToString(copy);
-    };
-    const svg_button = document.createElement('button');
-    svg_button.type = 'button';
-    svg_button.className = 'svg-export';
-    svg_button.textContent = 'SVG';
-    svg_button.setAttribute('aria-label', 'Save the drawing as SVG');
-    svg_button.addEventListener('click', () => save_file(new Blob([svg_text()],
-      { type: 'image/svg+xml' }), name + '.svg'));
-    const png_button = document.createElement('button');
-    png_button.type = 'button';
-    png_button.className = 'png-export';
-    png_button.textContent = 'PNG';
-    png_button.setAttribute('aria-label', 'Save the drawing as PNG');
-    png_button.addEventListener('click', async () => save_file(await png_of_svg(svg_text()),
-      name + '.png'));
-    links.append(svg_button, ' ', png_button);
-    return links;
-  }
-
   // Draws the page's DOT of a graph in the figure after the note's text and
   // links, unless it is too large: then the note says so, with the table
   // of vertices. Resolves with the drawing, or null.
@@ -732,7 +684,7 @@ class Page {
     picture.setAttribute('role', 'group');
     picture.setAttribute('aria-label', figure.querySelector('figcaption').textContent +
       ': the table of vertices below tells the same');
-    note.append(' ', this.picture_links(figure, name, drawing));
+    note.append(' ', picture_buttons(name, drawing));
     return drawing;
   }
 
@@ -860,61 +812,9 @@ class Page {
       edge.classList.toggle('not-built', building && !(step.built.has(from) && step.built.has(to)));
       edge.classList.toggle('through-prestate', rerouted);
     }
-    this.draw_rerouted_edges(rerouted ? step : null);
+    draw_rerouted_edges(this.step_drawing, this.successors, rerouted ? this.step_removals : null);
     // A vertex pointed at is told anew at this step.
     if (this.pointed) $('vertex-info').textContent = this.pointed();
-  }
-
-  // After prestate elimination each state leads straight to the states of
-  // its successor prestates: those edges, between the states still there,
-  // drawn as dashed lines (a small loop for a state that leads to itself).
-  draw_rerouted_edges(step) {
-    const svg_name = 'http://www.w3.org/2000/svg';
-    for (const old of this.step_drawing.querySelectorAll('g.rerouted')) old.remove();
-    if (!step) return;
-    const centres = new Map();
-    for (const node of this.step_drawing.querySelectorAll('g.node[data-vertex]')) {
-      if (this.step_removals.has(node.dataset.vertex) || !this.successors.has(node.dataset.vertex))
-        continue;
-      const box = node.getBBox();
-      centres.set(node.dataset.vertex, { x: box.x + box.width / 2, y: box.y + box.height / 2,
-        rx: box.width / 2, ry: box.height / 2, top: box.y, right: box.x + box.width });
-    }
-    const layer = document.createElementNS(svg_name, 'g');
-    layer.setAttribute('class', 'rerouted');
-    layer.setAttribute('aria-hidden', 'true');
-    layer.innerHTML = '<defs><marker id="rerouted-arrow" viewBox="0 0 10 10" refX="10" refY="5" ' +
-      'markerWidth="7" markerHeight="7" orient="auto-start-reverse"><path d="M0,0 L10,5 L0,10 z"/>' +
-      '</marker></defs>';
-    for (const [from, at] of centres) {
-      for (const to of this.successors.get(from)) {
-        const end = centres.get(to);
-        if (!end) continue;
-        const line = document.createElementNS(svg_name, from === to ? 'circle' : 'line');
-        if (from === to) {
-          line.setAttribute('cx', String(at.right - 4));
-          line.setAttribute('cy', String(at.top + 2));
-          line.setAttribute('r', '7');
-        } else {
-          // From the centre to the edge of the target's ellipse, where the
-          // arrowhead shows.
-          const [dx, dy] = [end.x - at.x, end.y - at.y];
-          const inside = 1 / Math.hypot(dx / end.rx, dy / end.ry);
-          line.setAttribute('x1', String(at.x));
-          line.setAttribute('y1', String(at.y));
-          line.setAttribute('x2', String(end.x - dx * inside));
-          line.setAttribute('y2', String(end.y - dy * inside));
-          line.setAttribute('marker-end', 'url(#rerouted-arrow)');
-        }
-        line.dataset.ends = from + ' ' + to;
-        layer.append(line);
-      }
-    }
-    // Under the vertices: after the graph's background, before its edges.
-    const graph = this.step_drawing.querySelector('svg > g');
-    const background = graph.querySelector(':scope > polygon');
-    if (background) background.after(layer);
-    else graph.prepend(layer);
   }
 
   // The model of a satisfiable formula: its size, what the model checker
@@ -1005,45 +905,6 @@ class Page {
   }
 }
 
-// The groups of the 42 examples, by the number of the first of each.
-const EXAMPLE_GROUPS = [
-  { first: 1, label: 'Propositions and connectives' },
-  { first: 5, label: 'One agent, one temporal operator' },
-  { first: 11, label: 'Coalitions together' },
-  { first: 19, label: 'Conflicts, and formulas close to them' },
-  { first: 31, label: 'Nested strategies and several eventualities' },
-];
-
-// The verdicts of texts, decided one after the other by a worker of their
-// own (without graphs or model), which then ends.
-async function example_verdicts(module, texts) {
-  const worker = new Worker('decision_worker.js');
-  const answer = () => new Promise((resolve, reject) => {
-    worker.onmessage = (event) => resolve(event.data);
-    worker.onerror = (event) => reject(new Error(event.message));
-  });
-  try {
-    worker.postMessage({ kind: 'start', module });
-    const ready = await answer();
-    if (ready.kind !== 'ready') throw new Error(ready.reason);
-    const verdicts = [];
-    for (const text of texts) {
-      worker.postMessage({ kind: 'decide', text, with_graphs: false, with_model: false, fast: false });
-      const reply = await answer();
-      verdicts.push(reply.kind === 'decided' ? JSON.parse(reply.json).verdict : null);
-    }
-    return verdicts;
-  } finally {
-    worker.terminate();
-  }
-}
-
-// Whether a text that does not read as a formula may be a coalition-logic
-// problem: an initial clause, a modal clause, or clauses ended by ";".
-function looks_like_cl_problem(text) {
-  return /\(i\)|->\s*[\[<][\d,\s]*[\]>]|;\s*$|\.\s*$/m.test(text) && /[|;]/.test(text);
-}
-
 // A drawn vertex that the keyboard reaches: Tab to it, Enter or Space
 // chooses it as a click does. Its name for a screen reader is what kind it
 // is, then the text it shows.
@@ -1056,67 +917,6 @@ function make_focusable(node, kind) {
     if (event.key !== 'Enter' && event.key !== ' ') return;
     event.preventDefault();
     node.dispatchEvent(new MouseEvent('click', { bubbles: true }));
-  });
-}
-
-// The steps of construction shown on the pre-tableau: P0, then each
-// prestate in the order of the graph's vertices, with its states and the successor
-// prestates they demand. Each step holds what is built by then (built) and
-// what it added (added), by vertex name.
-function construction_steps(graph) {
-  const names = graph.vertices.map((v) => v.name);
-  const next = new Map(names.map((name) => [name, []]));
-  for (const [from, to] of dot_edges(graph.dot))
-    next.get(names[Number(from.slice(1))])?.push(names[Number(to.slice(1))]);
-  const prestates = graph.vertices.filter((v) => v.kind === 'prestate').map((v) => v.name);
-  const built = new Set(['P0']);
-  const steps = [{ label: 'Construction starts from P0, the formula', built: new Set(built),
-    added: new Set(['P0']) }];
-  for (const prestate of prestates) {
-    const added = new Set();
-    for (const state of next.get(prestate) ?? []) {
-      added.add(state);
-      for (const successor of next.get(state) ?? []) if (!built.has(successor)) added.add(successor);
-    }
-    for (const name of added) built.add(name);
-    const states = (next.get(prestate) ?? []).length;
-    steps.push({ label: 'Construction: ' + prestate + ' is expanded into ' +
-      count_text(states, 'state', 'states') + ', with their successors',
-    built: new Set(built), added });
-  }
-  return steps;
-}
-
-// Saves a blob as a file named name, through a link clicked for the user.
-function save_file(blob, name) {
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = name;
-  document.body.append(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 10000);
-}
-
-// A PNG picture of an SVG text, at twice its size.
-function png_of_svg(svg_text) {
-  return new Promise((resolve, reject) => {
-    const image = new Image();
-    const url = URL.createObjectURL(new Blob([svg_text], { type: 'image/svg+xml' }));
-    image.onload = () => {
-      const canvas = document.createElement('canvas');
-      canvas.width = Math.max(1, image.naturalWidth * 2);
-      canvas.height = Math.max(1, image.naturalHeight * 2);
-      const context = canvas.getContext('2d');
-      context.fillStyle = 'white';
-      context.fillRect(0, 0, canvas.width, canvas.height);
-      context.drawImage(image, 0, 0, canvas.width, canvas.height);
-      URL.revokeObjectURL(url);
-      canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error('no PNG'))), 'image/png');
-    };
-    image.onerror = () => reject(new Error('the SVG could not be read'));
-    image.src = url;
   });
 }
 

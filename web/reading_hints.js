@@ -63,3 +63,9 @@ function reading_hints(text, failure) {
     if (pattern.test(text)) hints.push(hint);
   return hints;
 }
+
+// Whether a text that does not read as a formula may be a coalition-logic
+// problem: an initial clause, a modal clause, or clauses ended by ";".
+function looks_like_cl_problem(text) {
+  return /\(i\)|->\s*[\[<][\d,\s]*[\]>]|;\s*$|\.\s*$/m.test(text) && /[|;]/.test(text);
+}
