@@ -461,7 +461,7 @@ class Page {
     performance.mark('vorn-verdict');
     const failed = result === null || result.verdict === 'error';
     const decided = failed
-      ? (result !== null && result.error_position !== null && result.error_position !== undefined
+      ? (result !== null && ((result.error_position ?? null) !== null || result.failure)
         ? 'Not decided: the formula could not be read.'
         : 'Not decided: the decision failed after ' + Math.round(elapsed) + ' ms.')
       : 'Decided in ' + Math.round(elapsed) + ' ms elapsed (in this page)' +
@@ -520,7 +520,8 @@ class Page {
   show_error(message, text, byte_offset, failure, fast) {
     const error_text = $('error-text');
     error_text.textContent = message;
-    const read_failed = byte_offset !== null && byte_offset !== undefined;
+    // A failure the decision describes is one of reading (too deep included).
+    const read_failed = (byte_offset !== null && byte_offset !== undefined) || failure !== null;
     const hints = read_failed || text.trim() === '' ? reading_hints(text, failure) : [];
     const list = $('error-hints');
     list.textContent = '';
