@@ -787,9 +787,10 @@ test('the steps of construction add each prestate with its states and their succ
   await page.click('#phase-next');
   await page.click('#phase-next');
   await page.click('#phase-next');
-  await page.click('#phase-next');
-  // Every prestate expanded: the whole pre-tableau.
+  // The last prestate expanded: the whole pre-tableau is built.
+  assert.match(await text_of(page, '#phase-label'), /^5\/\d+: Construction: P3 is expanded into 1 state/);
   assert.equal((await built()).length, 11);
+  assert.equal(await page.$$eval('#pretableau g.edge.not-built', (e) => e.length), 0);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -815,6 +816,8 @@ test('errors teach: hints, no "Decided", and the fast engine offered when the ex
     assert.match(await text_of(page, '#status'), /^Not decided/, c.text);
     assert.equal(await page.$eval('#fast-offer', (e) => e.hidden), true, c.text);
   }
+  await decide(page, 'F p');
+  await page.screenshot({ path: join(artifacts, 'error-hint.png') });
   // A good formula has no hint left over.
   await decide(page, '<<1>>F p');
   assert.match(await text_of(page, '#status'), /^Decided in \d+ ms elapsed/);
@@ -827,7 +830,7 @@ test('errors teach: hints, no "Decided", and the fast engine offered when the ex
   assert.match(await text_of(page, '#status'), /^Not decided: the decision failed/);
   assert.equal(await page.$eval('#fast-offer', (e) => e.hidden), false);
   await page.click('#use-fast');
-  await wait_finished(page, cases.length + 3, 10000);
+  await wait_finished(page, cases.length + 4, 10000);
   assert.equal(await text_of(page, '#verdict'), `*\n* The formula is ${check_fast(text).verdict}.\n*`);
   assert.match(await text_of(page, '#status'), /by the fast engine\.$/);
   assert.deepEqual(page.errors, []);
