@@ -33,6 +33,8 @@ public:
   agent_set all() const;
 
   bool named() const { return style_ == style::named; }
+  // The names of named agents, agent 1's first.
+  const std::vector<std::string>& names() const { return names_; }
   // The name of a named agent; its number as text otherwise.
   std::string text_of(agent a) const;
 
