@@ -113,25 +113,13 @@ decision failure(const char* message,
   return d;
 }
 
-// The formula set of a text in the language the options name. The extended
-// language is read twice: first to meet its agents, then with its E forms
-// over all of them.
+// The formula set of a text in the language the options name.
 formula_set read_text(std::string_view text, formula_factory& formulas,
                       const decide_options& options, agent_names& names) {
   if (options.syntax == language::vorn)
     return Parser_formula::parse(text, formulas);
-  auto declared = [&options](agent_names& n) {
-    for (const std::string& a : options.declared_agents)
-      n.declare(a, 0);
-    if (!options.declared_agents.empty())
-      n.end_declaration();
-  };
-  declared(names);
-  Parser_formula::parse(text, formulas, {names, agent_set{}});
-  const agent_set everyone = Parser_formula::everyone_of(names);
-  names = agent_names{};
-  declared(names);
-  return Parser_formula::parse(text, formulas, {names, everyone});
+  return Parser_formula::parse_extended(text, formulas,
+                                        options.declared_agents, names);
 }
 
 // The texts of a decision with the agents' names (a decision of named

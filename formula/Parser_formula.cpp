@@ -393,6 +393,23 @@ std::vector<conjunct> parse_conjuncts(std::string_view text,
   return parser(text, formulas, &extended).parse_conjunct_list();
 }
 
+formula_set parse_extended(std::string_view text, formula_factory& formulas,
+                           const std::vector<std::string>& declared,
+                           agent_names& names) {
+  auto declare = [&declared](agent_names& n) {
+    for (const std::string& a : declared)
+      n.declare(a, 0);
+    if (!declared.empty())
+      n.end_declaration();
+  };
+  agent_names met;
+  declare(met);
+  parse(text, formulas, {met, agent_set{}});
+  names = agent_names{};
+  declare(names);
+  return parse(text, formulas, {names, everyone_of(met)});
+}
+
 agent_set everyone_of(const agent_names& names) {
   agent_set all = names.all();
   return all.empty() ? agent_set{}.insert(agent{1}) : all;

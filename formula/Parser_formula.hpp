@@ -46,6 +46,14 @@ struct extended_reading {
 formula_set parse(std::string_view text, formula_factory& formulas,
                   const extended_reading& extended);
 
+// A text of the extended language on its own: the declared agents (names
+// or numbers, in order; when any, no other agent may occur), then those met
+// are numbered in names, and the E forms range over all of them. The text
+// is read twice: first to meet its agents, then with its E forms.
+formula_set parse_extended(std::string_view text, formula_factory& formulas,
+                           const std::vector<std::string>& declared,
+                           agent_names& names);
+
 // The coalition of the E forms of a specification whose agents are names:
 // every agent declared or met, else (no agent at all) agent 1 alone, as CTL
 // is ATL with one agent.

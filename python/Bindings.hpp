@@ -12,5 +12,7 @@ void bind_decision(pybind11::module_& m);
 void bind_model(pybind11::module_& m);
 // The built-in formulas, cores, CL problems and the formula families.
 void bind_problems(pybind11::module_& m);
+// parse(): formulas of the extended language as trees.
+void bind_formula(pybind11::module_& m);
 
 } // namespace vorn::python

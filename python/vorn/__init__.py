@@ -13,6 +13,7 @@ requirement lists, and decides batches on local processes or a Dask cluster.
 from ._vorn import State, Vertex, Edge, fast_engine_available
 from ._errors import Error, ParseError
 from ._decision import Counts, Conjunct, Decision, Figures, Times, core, decide
+from ._formula import Formula, parse
 from ._model import Check, Graph, Model
 from ._problems import (
     ClfError,
@@ -38,6 +39,7 @@ __all__ = [
     "Error",
     "Family",
     "Figures",
+    "Formula",
     "Graph",
     "Model",
     "ParseError",
@@ -52,6 +54,7 @@ __all__ = [
     "fast_engine_available",
     "generate",
     "generate_clf",
+    "parse",
     "read_clf",
     "to_clf",
 ]
