@@ -16,17 +16,13 @@ bool is_number(std::string_view written) {
                      [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string column_text(std::size_t position) {
-  return " at column " + std::to_string(position + 1);
-}
 
 } // namespace
 
 void agent_names::take_style(style s, std::size_t position) {
   if (style_ != style::unknown && style_ != s)
     throw reading_failure(position,
-                          "agents named and numbered in one specification" +
-                              column_text(position));
+                          "agents named and numbered in one specification");
   style_ = s;
 }
 
@@ -35,8 +31,7 @@ void agent_names::declare(std::string_view written, std::size_t position) {
   agent_of(written, position);
   if (names_.size() + numbers_met_.size() == known)
     throw reading_failure(position, "agent '" + std::string(written) +
-                                        "' declared twice" +
-                                        column_text(position));
+                                        "' declared twice");
 }
 
 void agent_names::end_declaration() { declared_ = true; }
@@ -63,7 +58,7 @@ agent agent_names::number_of(std::string_view written, std::size_t position) {
   if (error != std::errc() || end != written.data() + written.size() ||
       value > Lexer_formula::max_agent)
     throw reading_failure(position, "agent number " + std::string(written) +
-                                        " too large" + column_text(position));
+                                        " too large");
   if (std::find(numbers_met_.begin(), numbers_met_.end(), value) !=
       numbers_met_.end())
     return value;
@@ -76,7 +71,7 @@ agent agent_names::number_of(std::string_view written, std::size_t position) {
 reading_failure agent_names::unknown(std::string_view written,
                                      std::size_t position) {
   return reading_failure(position, "unknown agent '" + std::string(written) +
-                                       "'" + column_text(position));
+                                       "'");
 }
 
 agent_set agent_names::all() const {

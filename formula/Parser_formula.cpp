@@ -63,21 +63,19 @@ private:
   token next_token(bool in_coalition) {
     if (!extended_)
       return lexer_.next(in_coalition);
-    const std::size_t at = consumed_end_;
+    std::size_t at = consumed_end_;
     try {
       return lexer_.next(in_coalition);
     } catch (const Lexer_formula::Error& e) {
       throw reading_failure(e.position, "unexpected character '" +
                                             std::string(1, text_[e.position]) +
-                                            "'" + column_text(e.position));
+                                            "'");
     } catch (const std::out_of_range&) {
-      throw reading_failure(at, "agent number too large after" +
-                                    column_text(at));
+      while (at < text_.size() && (text_[at] == ' ' || text_[at] == '\t' ||
+                                   text_[at] == '\n'))
+        ++at; // where the number starts
+      throw reading_failure(at, "agent number too large");
     }
-  }
-
-  static std::string column_text(std::size_t position) {
-    return " at column " + std::to_string(position + 1);
   }
 
   // Refuses the next token: vorn's own language says where only, the
@@ -89,7 +87,7 @@ private:
     std::string message = std::string("expected ") + expected;
     if (last_taken_)
       message += " after " + quoted(text_, *last_taken_);
-    throw reading_failure(t.start, message + column_text(t.start));
+    throw reading_failure(t.start, message);
   }
   token take() {
     token t = peek();
@@ -207,8 +205,7 @@ private:
             t.start, quoted(text_, t) +
                          " needs a coalition before it (such as <<1>>" +
                          std::string(text_.substr(t.start, 1)) + " or A" +
-                         std::string(text_.substr(t.start, 1)) + ")" +
-                         column_text(t.start));
+                         std::string(text_.substr(t.start, 1)) + ")");
       throw Syntax_error(t.start);
     default:
       ahead_ = t; // refused where it stands

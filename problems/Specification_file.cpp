@@ -13,12 +13,16 @@ bool is_name_part(char c) {
   return is_letter(c) || (c >= '0' && c <= '9') || c == '_';
 }
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && is_blank(s.front()))
-    s.remove_prefix(1);
+std::string_view right_trimmed(std::string_view s) {
   while (!s.empty() && is_blank(s.back()))
     s.remove_suffix(1);
   return s;
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && is_blank(s.front()))
+    s.remove_prefix(1);
+  return right_trimmed(s);
 }
 
 // The line without its comment and its carriage return.
@@ -58,9 +62,11 @@ std::vector<std::string> agents_of(std::string_view list, std::size_t line) {
   }
 }
 
-// An entry's first line: "[name:] formula".
-specification_entry entry_of(std::string_view body, std::size_t line) {
-  specification_entry e{"line " + std::to_string(line), line, ""};
+// An entry's first line: "[name:] formula", whose body starts at column
+// `column` of the line.
+specification_entry entry_of(std::string_view body, std::size_t line,
+                             std::size_t column) {
+  specification_entry e{"line " + std::to_string(line), line, "", column};
   const std::size_t colon = body.find(':');
   if (colon != std::string_view::npos) {
     const std::string_view name = trimmed(body.substr(0, colon));
@@ -70,8 +76,13 @@ specification_entry entry_of(std::string_view body, std::size_t line) {
                     std::string(name) + "'");
     e.name = name;
     body.remove_prefix(colon + 1);
+    e.column += colon + 1;
   }
-  e.text = trimmed(body);
+  while (!body.empty() && is_blank(body.front())) {
+    body.remove_prefix(1);
+    ++e.column;
+  }
+  e.text = right_trimmed(body);
   return e;
 }
 
@@ -99,7 +110,7 @@ private:
       if (!open_)
         throw specification_error(number, "a continuation line with no "
                                           "entry above it");
-      open_->text += "\n" + std::string(trimmed(line));
+      open_->text += "\n" + std::string(right_trimmed(line));
       return;
     }
     finish_entry();
@@ -112,7 +123,8 @@ private:
       return;
     }
     checking_ = starts_with_word(line, "check");
-    current_ = entry_of(checking_ ? line.substr(5) : line, number);
+    const std::size_t skipped = checking_ ? 5 : 0;
+    current_ = entry_of(line.substr(skipped), number, skipped + 1);
     open_ = &current_;
   }
 
@@ -147,6 +159,16 @@ private:
 };
 
 } // namespace
+
+file_place place_in_file(const specification_entry& entry, std::size_t offset) {
+  const std::string_view before =
+      std::string_view(entry.text).substr(0, std::min(offset, entry.text.size()));
+  const std::size_t lines = static_cast<std::size_t>(
+      std::count(before.begin(), before.end(), '\n'));
+  if (lines == 0)
+    return {entry.line, entry.column + offset};
+  return {entry.line + lines, offset - before.rfind('\n')};
+}
 
 bool is_specification_file(std::string_view path) {
   return path.size() > 4 && path.ends_with(".atl");

@@ -25,8 +25,18 @@ namespace vorn::tools {
 struct specification_entry {
   std::string name;      // as written, or "line N" for an unnamed one
   std::size_t line = 0;  // where it starts, from 1
-  std::string text;      // its formula, continuation lines included
+  // Its formula, with its continuation lines as written (comments cut), so
+  // that a place in it is a place in the file (place_in_file).
+  std::string text;
+  std::size_t column = 1; // where its text starts on its first line
 };
+
+// Where the byte at offset of an entry's text is written in the file.
+struct file_place {
+  std::size_t line = 0;
+  std::size_t column = 0; // from 1
+};
+file_place place_in_file(const specification_entry& entry, std::size_t offset);
 
 struct specification {
   std::vector<std::string> agents; // declared, in order; empty: none

@@ -92,7 +92,8 @@ py::tuple tree_of(const formula& root, const agent_names& names) {
 }
 
 // The formulas of a text of the extended language, as trees, and the
-// agents' names; or (None, message, byte offset) when it does not read.
+// agents' names; or (None, message, byte offset, message without the place)
+// when it does not read.
 py::tuple parse(const std::string& text, const std::vector<std::string>& agents) {
   formula_factory formulas;
   try {
@@ -103,9 +104,9 @@ py::tuple parse(const std::string& text, const std::vector<std::string>& agents)
     set.for_each([&](formula f) { trees.append(tree_of(f, names)); });
     return py::make_tuple(trees, names.names());
   } catch (const reading_failure& e) {
-    return py::make_tuple(py::none(), e.what(), e.position);
+    return py::make_tuple(py::none(), e.what(), e.position, e.problem);
   } catch (const Parser_formula::Nesting_limit& e) {
-    return py::make_tuple(py::none(), e.what(), text.size());
+    return py::make_tuple(py::none(), e.what(), text.size(), e.what());
   }
 }
 

@@ -6,4 +6,5 @@ PYBIND11_MODULE(_vorn, m) {
   vorn::python::bind_decision(m);
   vorn::python::bind_problems(m);
   vorn::python::bind_formula(m);
+  vorn::python::bind_questions(m);
 }

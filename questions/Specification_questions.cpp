@@ -39,10 +39,11 @@ answer answer_of(std::string question, std::string name,
   return a;
 }
 
+// The decision of a text with every declared agent named.
 embed::decision decide_with_agents(const std::string& text,
-                                   const embed::decide_options& options) {
-  return embed::decide(text + agents_conjunct(options.declared_agents),
-                       options);
+                                   const embed::decide_options& options,
+                                   const decider& decide) {
+  return decide(text + agents_conjunct(options.declared_agents), options);
 }
 
 embed::decide_options verdict_only(embed::decide_options o) {
@@ -67,6 +68,11 @@ std::optional<bool> unsatisfiable(const embed::decision& d,
 
 } // namespace
 
+embed::decision decide_plainly(const std::string& text,
+                               const embed::decide_options& options) {
+  return embed::decide(text, options);
+}
+
 embed::decide_options question_options(embed::decide_options base,
                                        const std::vector<std::string>& agents) {
   base.syntax = embed::language::extended;
@@ -74,26 +80,34 @@ embed::decide_options question_options(embed::decide_options base,
   return base;
 }
 
-answer validity(std::string_view formula,
-                const embed::decide_options& options) {
+answer validity(std::string_view formula, const embed::decide_options& options,
+               const decider& decide) {
   return answer_of("validity", "",
-                   decide_with_agents(negated(formula), options), "valid",
-                   "not valid");
+                   decide_with_agents(negated(formula), options, decide),
+                   "valid", "not valid");
 }
 
 answer equivalence(std::string_view formula, std::string_view other,
-                   const embed::decide_options& options) {
+                   const embed::decide_options& options,
+                   const decider& decide) {
   const std::string both =
       "(" + std::string(formula) + ") <-> (" + std::string(other) + ")";
   return answer_of("equivalence", "",
-                   decide_with_agents(negated(both), options), "equivalent",
-                   "not equivalent");
+                   decide_with_agents(negated(both), options, decide),
+                   "equivalent", "not equivalent");
 }
 
 specification_questions::specification_questions(
-    specification spec, const embed::decide_options& options)
+    specification spec, const embed::decide_options& options, decider decide)
     : spec_(std::move(spec)),
-      options_(question_options(options, spec_.agents)) {}
+      options_(question_options(options, spec_.agents)),
+      decide_(std::move(decide)) {}
+
+embed::decision
+specification_questions::decide(const std::string& text,
+                                const embed::decide_options& options) const {
+  return decide_with_agents(text, options, decide_);
+}
 
 std::vector<std::size_t> specification_questions::all_requirements() const {
   std::vector<std::size_t> all;
@@ -112,7 +126,7 @@ std::string specification_questions::requirements_text(
 
 answer specification_questions::consistency() const {
   embed::decision d =
-      decide_with_agents(requirements_text(all_requirements()), options_);
+      decide(requirements_text(all_requirements()), options_);
   answer a{"consistency", "", embed::verdict_name(d.outcome), std::move(d)};
   return a;
 }
@@ -122,7 +136,7 @@ answer specification_questions::entailment(
   const std::string text = requirements_text(all_requirements()) + " ; " +
                            negated(property.text);
   return answer_of("entailment", property.name,
-                   decide_with_agents(text, options_), "entailed",
+                   decide(text, options_), "entailed",
                    "not entailed");
 }
 
@@ -131,7 +145,7 @@ specification_questions::core(std::string& problem) const {
   const embed::decide_options options = verdict_only(options_);
   const std::vector<std::size_t> all = all_requirements();
   std::optional<bool> whole =
-      unsatisfiable(decide_with_agents(requirements_text(all), options),
+      unsatisfiable(decide(requirements_text(all), options),
                     problem);
   if (!whole || !*whole)
     return std::nullopt;
@@ -139,7 +153,7 @@ specification_questions::core(std::string& problem) const {
       all.size(),
       [&](const std::vector<std::size_t>& kept, std::string& why) {
         return unsatisfiable(
-            decide_with_agents(requirements_text(kept), options), why);
+            decide(requirements_text(kept), options), why);
       },
       problem);
 }
@@ -156,7 +170,7 @@ specification_questions::redundant(std::string& problem) const {
     const std::string text = requirements_text(others) + " ; " +
                              negated(spec_.requirements[r].text);
     std::optional<bool> entailed =
-        unsatisfiable(decide_with_agents(text, options), problem);
+        unsatisfiable(decide(text, options), problem);
     if (!entailed)
       return std::nullopt;
     if (*entailed)

@@ -16,6 +16,7 @@
 #include "problems/Specification_file.hpp"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,20 +34,30 @@ struct answer {
   embed::decision decision; // the decision that answered
 };
 
+// How a question's decisions are made: embed::decide, or a caller's own
+// way around it (Python waits for it without the GIL).
+using decider = std::function<embed::decision(
+    const std::string& text, const embed::decide_options& options)>;
+embed::decision decide_plainly(const std::string& text,
+                               const embed::decide_options& options);
+
 // The options of a question's decision: the extended language over the
 // declared agents.
 embed::decide_options question_options(embed::decide_options base,
                                        const std::vector<std::string>& agents);
 
-answer validity(std::string_view formula, const embed::decide_options& options);
+answer validity(std::string_view formula, const embed::decide_options& options,
+               const decider& decide = decide_plainly);
 answer equivalence(std::string_view formula, std::string_view other,
-                   const embed::decide_options& options);
+                   const embed::decide_options& options,
+                   const decider& decide = decide_plainly);
 
 class specification_questions {
 public:
   // options: as for question_options (the specification's agents are added).
   specification_questions(specification spec,
-                          const embed::decide_options& options);
+                          const embed::decide_options& options,
+                          decider decide = decide_plainly);
 
   const specification& spec() const { return spec_; }
   answer consistency() const;
@@ -62,9 +73,12 @@ public:
 private:
   std::string requirements_text(const std::vector<std::size_t>& kept) const;
   std::vector<std::size_t> all_requirements() const;
+  embed::decision decide(const std::string& text,
+                         const embed::decide_options& options) const;
 
   specification spec_;
   embed::decide_options options_;
+  decider decide_;
 };
 
 } // namespace vorn::tools

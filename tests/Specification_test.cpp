@@ -40,11 +40,18 @@ TEST(Specification_file, ReadsAgentsRequirementsAndChecks) {
   EXPECT_EQ(s.requirements[2].text, "<<env>>G (request -> <<robot>>F served)");
   ASSERT_EQ(s.checks.size(), 2u);
   EXPECT_EQ(s.checks[0].name, "reach");
-  EXPECT_EQ(s.checks[1].text, "<<robot>>G\ndelivered");
+  // Continuation lines keep their columns, so that a place in the text is
+  // a place in the file.
+  EXPECT_EQ(s.checks[1].text, "<<robot>>G\n    delivered");
+  EXPECT_EQ(s.checks[1].column, 15u);
+  const auto place = vorn::tools::place_in_file(s.checks[1], 15);
+  EXPECT_EQ(place.line, 8u);
+  EXPECT_EQ(place.column, 5u);
+  EXPECT_EQ(vorn::tools::place_in_file(s.requirements[0], 3).column, 15u);
   const specification unnamed = read_specification("p\r\n\n  /\\ q\ncheck r\n");
   ASSERT_EQ(unnamed.requirements.size(), 1u);
   EXPECT_EQ(unnamed.requirements[0].name, "line 1");
-  EXPECT_EQ(unnamed.requirements[0].text, "p\n/\\ q");
+  EXPECT_EQ(unnamed.requirements[0].text, "p\n  /\\ q");
   EXPECT_EQ(unnamed.checks[0].name, "line 4");
 }
 

@@ -14,6 +14,7 @@ from ._vorn import State, Vertex, Edge, fast_engine_available
 from ._errors import Error, ParseError
 from ._decision import Counts, Conjunct, Decision, Figures, Times, core, decide
 from ._formula import Formula, parse
+from ._spec import Answer, Requirement, Spec, SpecError, equivalent, valid
 from ._model import Check, Graph, Model
 from ._problems import (
     ClfError,
@@ -29,6 +30,7 @@ from ._problems import (
 from ._batch import decide_many
 
 __all__ = [
+    "Answer",
     "Check",
     "ClProblem",
     "ClfError",
@@ -43,6 +45,9 @@ __all__ = [
     "Graph",
     "Model",
     "ParseError",
+    "Requirement",
+    "Spec",
+    "SpecError",
     "State",
     "Times",
     "Vertex",
@@ -57,4 +62,6 @@ __all__ = [
     "parse",
     "read_clf",
     "to_clf",
+    "equivalent",
+    "valid",
 ]
