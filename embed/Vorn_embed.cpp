@@ -133,6 +133,9 @@ void show_names(decision& d, const agent_names& names) {
   for (eliminated_vertex& e : d.eliminated)
     e.reason = names.with_names(e.reason);
   d.agent_names = names.names();
+  if (d.model)
+    for (agent a : d.model->model.agents)
+      d.model->model.agent_names.push_back(names.text_of(a));
 }
 
 // Runs a decision of either engine; what it throws becomes vorn's message.

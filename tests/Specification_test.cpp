@@ -2,6 +2,7 @@
 // each question on small cases whose answer is known, with both engines and
 // a certified model behind every negative answer.
 
+#include "model/Model_json.hpp"
 #include "problems/Specification_file.hpp"
 #include "questions/Specification_questions.hpp"
 
@@ -161,9 +162,14 @@ TEST_P(Questions, ConsistencyAndEntailment) {
   const answer always = q.entailment(q.spec().checks[1]);
   EXPECT_EQ(always.verdict, "not entailed");
   expect_certified_model(always);
-  // The agents are told by name.
+  // The agents are told by name, in the model and its file too.
   EXPECT_EQ(always.decision.agent_names,
             (std::vector<std::string>{"robot", "env"}));
+  const vorn::model::game_model& m = always.decision.model->model;
+  EXPECT_EQ(m.agent_names, (std::vector<std::string>{"robot", "env"}));
+  const std::string file = vorn::model::write_model_json(m);
+  EXPECT_NE(file.find("\"agent_names\": [\"robot\", \"env\"]"), std::string::npos);
+  EXPECT_EQ(vorn::model::read_model_json(file).agent_names, m.agent_names);
 }
 
 TEST_P(Questions, CoreAndRedundancyNameRequirements) {
