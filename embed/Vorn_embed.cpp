@@ -1,8 +1,6 @@
 #include "embed/Vorn_embed.hpp"
 
 #include "decision/Decision.hpp"
-#include "formula/Lexer_formula.hpp"
-#include "formula/Parser_formula.hpp"
 #include "formula/Preselected_formulas.hpp"
 #include "formula/Pretty_printer.hpp"
 #include "model/Model_builder.hpp"
@@ -105,11 +103,15 @@ eliminated_of(const store& run,
   return out;
 }
 
-decision failure(const char* message,
-                 std::optional<std::size_t> position = std::nullopt) {
+decision failure(const char* message) {
   decision d;
   d.error_message = message;
-  d.error_position = position;
+  return d;
+}
+
+decision unreadable(reading_failure f) {
+  decision d = failure(console_message(f));
+  d.failure = std::move(f);
   return d;
 }
 
@@ -117,16 +119,12 @@ decision failure(const char* message,
 template <class Decide> decision with_failures_told(Decide decide) {
   try {
     return decide();
-  } catch (const Lexer_formula::Error& e) {
-    return failure(Report::lexing_failure, e.position);
-  } catch (const Parser_formula::Syntax_error& e) {
-    return failure(Report::parsing_failure, e.position);
   } catch (const Decision_stopped&) {
     decision d;
     d.outcome = verdict::stopped;
     return d;
   } catch (const std::exception&) {
-    // Out-of-range agents, too deep a text, exhausted memory.
+    // Exhausted memory, a failure of the engine.
     return failure(Report::unexpected_failure);
   }
 }
@@ -163,7 +161,10 @@ decision decide_fast(std::string_view text, const decide_options& options) {
   return with_failures_told([&] {
     const double start = Report::thread_processor_time();
     formula_factory formulas;
-    formula_set set = Parser_formula::parse(text, formulas);
+    auto read = read_formulas(text, formulas);
+    if (auto* f = std::get_if<reading_failure>(&read))
+      return unreadable(std::move(*f));
+    const formula_set set = std::get<formula_set>(read);
     const solver::closure c = solver::translate(set);
     solver::fast_result r =
         solver::decide(c, options.with_model, stop_check_of(options));
@@ -201,7 +202,10 @@ decision decide_here(std::string_view text, const decide_options& options) {
   return with_failures_told([&] {
     phase_clock clock(Report::thread_processor_time());
     auto formulas = std::make_shared<formula_factory>();
-    formula_set set = Parser_formula::parse(text, *formulas);
+    auto read = read_formulas(text, *formulas);
+    if (auto* f = std::get_if<reading_failure>(&read))
+      return unreadable(std::move(*f));
+    const formula_set set = std::get<formula_set>(read);
     Decision::trace_recorder trace;
     Decision::result decided =
         Decision::decide(formulas, set, clock, stop_check_of(options),

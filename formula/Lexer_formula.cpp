@@ -8,6 +8,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 
 token read_number(std::string_view text, std::size_t& pos) {
+  const std::size_t start = pos;
   agent value = 0;
   bool too_big = false;
   while (pos < text.size() && is_digit(text[pos])) {
@@ -18,7 +19,7 @@ token read_number(std::string_view text, std::size_t& pos) {
       value = value * 10 + d;
   }
   if (too_big)
-    throw std::out_of_range("agent number out of range");
+    throw Agent_out_of_range(start, pos);
   return {token_kind::AGENT, value, {}};
 }
 

@@ -12,6 +12,16 @@ namespace {
 using Lexer_formula::token;
 using Lexer_formula::token_kind;
 
+// What the grammar could take where it failed, as a reader is told.
+constexpr const char* operand_start =
+    "a proposition, \"~\", \"(\" or \"<<\"";
+constexpr const char* after_formula_list =
+    "\"/\\\", \"\\/\", \"->\", \";\" or the end of the text";
+constexpr const char* after_parenthesised =
+    "\"/\\\", \"\\/\", \"->\" or \")\"";
+constexpr const char* after_until_left =
+    "\"/\\\", \"\\/\", \"->\" or \"U\"";
+
 class parser {
 public:
   parser(std::string_view text, formula_factory& formulas)
@@ -21,7 +31,7 @@ public:
     std::vector<formula> list{parse_formula()};
     while (accept(token_kind::SEMICOLON))
       list.push_back(parse_formula());
-    expect(token_kind::END_OF_TEXT);
+    expect(token_kind::END_OF_TEXT, after_formula_list);
     // The last formula of the list is inserted first.
     formula_set set;
     for (auto it = list.rbegin(); it != list.rend(); ++it)
@@ -35,7 +45,7 @@ public:
     parse_formula_split(list);
     while (accept(token_kind::SEMICOLON))
       parse_formula_split(list);
-    expect(token_kind::END_OF_TEXT);
+    expect(token_kind::END_OF_TEXT, after_formula_list);
     return list;
   }
 
@@ -58,14 +68,14 @@ private:
     take();
     return true;
   }
-  void expect(token_kind k) {
+  void expect(token_kind k, const char* expected) {
     if (!accept(k))
-      throw Syntax_error(peek().start);
+      throw Syntax_error(peek().start, expected);
   }
 
-  static formula checked(formula f) {
+  formula checked(formula f) const {
     if (f.depth() > max_nesting)
-      throw Nesting_limit();
+      throw Nesting_limit(consumed_end_);
     return f;
   }
 
@@ -100,16 +110,16 @@ private:
   }
 
   struct depth_guard {
-    explicit depth_guard(std::uint32_t& d) : depth(d) {
+    depth_guard(std::uint32_t& d, std::size_t at) : depth(d) {
       if (++depth > max_nesting)
-        throw Nesting_limit();
+        throw Nesting_limit(at);
     }
     ~depth_guard() { --depth; }
     std::uint32_t& depth;
   };
 
   formula parse_operand() {
-    depth_guard guard(depth_);
+    depth_guard guard(depth_, consumed_end_);
     return parse_operand_from(take());
   }
 
@@ -120,7 +130,7 @@ private:
       return formulas_.prop(t.name);
     case token_kind::LPAR: {
       formula f = parse_formula();
-      expect(token_kind::RPAR);
+      expect(token_kind::RPAR, after_parenthesised);
       return f;
     }
     case token_kind::NEG:
@@ -128,7 +138,7 @@ private:
     case token_kind::LANGLE:
       return parse_coalition_operand();
     default:
-      throw Syntax_error(t.start);
+      throw Syntax_error(t.start, operand_start);
     }
   }
 
@@ -150,11 +160,11 @@ private:
     case token_kind::LPAR:
     case token_kind::LANGLE: {
       formula first = parse_formula();
-      expect(token_kind::UNTIL);
+      expect(token_kind::UNTIL, after_until_left);
       return checked(formula::until(coalition, first, parse_operand()));
     }
     default:
-      throw Syntax_error(peek().start);
+      throw Syntax_error(peek().start, "\"X\", \"G\", \"F\" or a formula");
     }
   }
 
@@ -165,11 +175,12 @@ private:
       agents.push_back(take().number);
       while (accept(token_kind::COMMA)) {
         if (peek().kind != token_kind::AGENT)
-          throw Syntax_error(peek().start);
+          throw Syntax_error(peek().start, "an agent number");
         agents.push_back(take().number);
       }
     }
-    expect(token_kind::RANGLE);
+    expect(token_kind::RANGLE,
+           agents.empty() ? "an agent number or \">>\"" : "\",\" or \">>\"");
     agent_set set;
     for (auto it = agents.rbegin(); it != agents.rend(); ++it)
       set = set.insert(*it);
@@ -209,7 +220,7 @@ private:
   // conjuncts, any other is one part, with its parentheses.
   formula parse_operand_split(std::vector<conjunct>& parts,
                               std::size_t& begin) {
-    depth_guard guard(depth_);
+    depth_guard guard(depth_, consumed_end_);
     const token t = take();
     begin = t.start;
     if (t.kind != token_kind::LPAR) {
@@ -219,7 +230,7 @@ private:
     }
     const std::size_t mark = parts.size();
     formula f = parse_formula_split(parts);
-    expect(token_kind::RPAR);
+    expect(token_kind::RPAR, after_parenthesised);
     if (parts.size() == mark + 1)
       parts.back() = {t.start, consumed_end_, f};
     return f;

@@ -171,7 +171,10 @@ void bind_raw_decision(py::module_& m) {
           "engine",
           [](const embed::decision& d) { return embed::engine_name(d.used); })
       .def_readonly("error_message", &embed::decision::error_message)
-      .def_readonly("error_position", &embed::decision::error_position)
+      .def_property_readonly("error_position",
+                             [](const embed::decision& d) {
+                               return embed::text_error_offset(d.failure);
+                             })
       .def_property_readonly(
           "counts",
           [](const embed::decision& d) { return counts_of(d.counts); })

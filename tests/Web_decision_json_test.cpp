@@ -11,6 +11,8 @@
 #include "formats/Text_escape.hpp"
 #include "web/Decision_json.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
@@ -114,6 +116,40 @@ TEST_F(Web_decision_json_test, FailuresGiveTheConsoleMessageAndThePlace) {
     EXPECT_EQ(value_of(json, "pretableau"), "null");
     EXPECT_EQ(value_of(json, "tableau"), "null");
   }
+}
+
+// The page reads the typed failure of a text that cannot be read, and null
+// for a text that reads.
+TEST_F(Web_decision_json_test, AnUnreadableTextCarriesItsFailure) {
+  struct Case {
+    std::string text;
+    const char* kind;
+    int column;
+    const char* found;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"p /\\ Q", "lexing", 6, "Q", "a token"},
+      {"p q", "parsing", 3, "q",
+       "\"/\\\", \"\\/\", \"->\", \";\" or the end of the text"},
+      {"<<1>>X", "parsing", 7, "", "a proposition, \"~\", \"(\" or \"<<\""},
+      {"<<4611686018427387904>>Xp", "agent number too large", 3,
+       "4611686018427387904", "an agent number up to 4611686018427387903"},
+      {std::string(10241, '~') + "p", "too deep", 10241, "~",
+       "at most 10240 nested operators"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 30));
+    const auto json = nlohmann::json::parse(decision_json(decide(c.text)));
+    const auto& failure = json.at("failure");
+    EXPECT_EQ(failure.at("kind"), c.kind);
+    EXPECT_EQ(failure.at("column"), c.column);
+    EXPECT_EQ(failure.at("found"), c.found);
+    EXPECT_EQ(failure.at("expected"), c.expected);
+  }
+  EXPECT_TRUE(nlohmann::json::parse(decision_json(decide("p")))
+                  .at("failure")
+                  .is_null());
 }
 
 TEST_F(Web_decision_json_test, WithoutGraphsTheGraphsAreNull) {

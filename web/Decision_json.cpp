@@ -117,6 +117,13 @@ std::string fast_json(const embed::decision& d) {
          field("rounds", std::to_string(f.rounds)) + "}";
 }
 
+std::string failure_json(const embed::reading_failure& f) {
+  return "{" + field("kind", json_string(embed::reading_failure_name(f.kind))) +
+         "," + field("column", std::to_string(f.column)) + "," +
+         field("found", json_string(f.found)) + "," +
+         field("expected", json_string(f.expected)) + "}";
+}
+
 std::string message_of(const embed::decision& d) {
   if (d.outcome == embed::verdict::error)
     return "Error : " + d.error_message;
@@ -132,9 +139,10 @@ std::string decision_json(const embed::decision& d, const explanation& e) {
   out += field("engine", json_string(embed::engine_name(d.used))) + ",";
   out += field("verdict", json_string(embed::verdict_name(d.outcome))) + ",";
   out += field("message", json_string(message_of(d))) + ",";
-  out += field("error_position", d.error_position
-                                     ? std::to_string(*d.error_position)
-                                     : "null") + ",";
+  const auto offset = embed::text_error_offset(d.failure);
+  out += field("error_position", offset ? std::to_string(*offset) : "null") +
+         ",";
+  out += field("failure", d.failure ? failure_json(*d.failure) : "null") + ",";
   out += field("counts", fast ? "null" : counts_json(d.counts)) + ",";
   out += field("seconds", fast ? "null" : phase_seconds_json(d.times)) + ",";
   out += field("fast", fast ? fast_json(d) : "null") + ",";

@@ -17,6 +17,11 @@ namespace vorn::web {
 //  "verdict": "satisfiable" | "unsatisfiable" | "error",
 //  "message": "The formula is satisfiable." | "Error : <vorn's message>",
 //  "error_position": byte offset of a lexing or parsing error, else null,
+//  "failure": null unless the text cannot be read, else {"kind": "lexing" |
+//    "parsing" | "too deep" | "agent number too large", "column": the
+//    1-based byte column where reading stopped, "found": the token there as
+//    written ("" at the end of the text), "expected": what could have stood
+//    there, in words},
 //  "counts": null with the fast engine, else {"pretableau_prestates",
 //    "pretableau_states", "tableau_prestates", "tableau_states"},
 //  "seconds": null with the fast engine, else {"construction",
