@@ -113,10 +113,13 @@ embed::fast_figures figures_of(const json& j) {
           j.at("rounds").get<std::size_t>()};
 }
 
-ordered core_json(const std::vector<column_span>& core) {
+// The spans with the text they hold in the formula.
+ordered core_json(std::string_view formula,
+                  const std::vector<column_span>& core) {
   ordered out = ordered::array();
   for (const column_span& s : core)
-    out.push_back({{"first", s.first}, {"last", s.last}});
+    out.push_back(
+        {{"first", s.first}, {"last", s.last}, {"text", text_of(formula, s)}});
   return out;
 }
 
@@ -166,10 +169,14 @@ decision_record record_of_value(const json& j) {
   r.verdict = value_named(verdict_names, j.at("verdict").get<std::string>());
   r.error_message = text_or_empty(j.at("error_message"));
   r.failure = optional_of<embed::reading_failure>(j.at("failure"), failure_of);
-  r.counts = counts_of(j.at("counts"));
-  r.times = times_of(j.at("times"));
-  r.figures = figures_of(j.at("figures"));
-  r.seconds = j.at("seconds").get<double>();
+  // Null for the engine that has none.
+  if (!j.at("counts").is_null())
+    r.counts = counts_of(j.at("counts"));
+  if (!j.at("seconds").is_null())
+    r.times = times_of(j.at("seconds"));
+  if (!j.at("fast").is_null())
+    r.figures = figures_of(j.at("fast"));
+  r.seconds = j.at("processor_seconds").get<double>();
   r.model_states = optional_of<std::size_t>(
       j.at("model_states"), [](const json& v) { return v.get<std::size_t>(); });
   r.certified = optional_of<bool>(j.at("certified"),
@@ -212,8 +219,14 @@ decision_record record_of(const embed::decision& d, bool with_explanation) {
   return r;
 }
 
-std::string record_json(const decision_record& r) {
-  const ordered j{
+nlohmann::ordered_json record_value(const decision_record& r) {
+  const bool fast = r.engine == embed::engine::fast;
+  ordered fast_figures = nullptr;
+  if (fast) {
+    fast_figures = {{"seconds", r.seconds}};
+    fast_figures.update(figures_json(r.figures));
+  }
+  return {
       {"source", r.source},
       {"line", r.line},
       {"formula", r.formula},
@@ -221,21 +234,25 @@ std::string record_json(const decision_record& r) {
       {"verdict", embed::verdict_name(r.verdict)},
       {"error_message", text_or_null(r.error_message)},
       {"failure", r.failure ? failure_json(*r.failure) : ordered(nullptr)},
-      {"counts", counts_json(r.counts)},
-      {"times", times_json(r.times)},
-      {"figures", figures_json(r.figures)},
-      {"seconds", r.seconds},
+      {"counts", fast ? ordered(nullptr) : counts_json(r.counts)},
+      {"seconds", fast ? ordered(nullptr) : times_json(r.times)},
+      {"fast", fast_figures},
+      {"processor_seconds", r.seconds},
       {"model_states", or_null(r.model_states)},
       {"certified", or_null(r.certified)},
       {"model_seconds", r.model_seconds},
       {"model_problem", text_or_null(r.model_problem)},
-      {"core", r.core ? core_json(*r.core) : ordered(nullptr)},
+      {"core", r.core ? core_json(r.formula, *r.core) : ordered(nullptr)},
       {"core_seconds", r.core_seconds},
       {"eliminated",
        r.eliminated ? eliminated_json(*r.eliminated) : ordered(nullptr)},
       {"problems", r.problems},
   };
-  return j.dump(-1, ' ', false, ordered::error_handler_t::replace);
+}
+
+std::string record_json(const decision_record& r) {
+  return record_value(r).dump(-1, ' ', false,
+                              ordered::error_handler_t::replace);
 }
 
 std::optional<decision_record> record_from_json(std::string_view text) {

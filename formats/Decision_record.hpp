@@ -10,6 +10,7 @@
 #include "questions/Unsat_core.hpp"
 
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,9 +60,33 @@ struct decision_record {
 // explanations were asked for.
 decision_record record_of(const embed::decision& d, bool with_explanation);
 
-// The record as one line of JSON (no line end), and back; nullopt for a cut
-// or foreign text. Strings that are not UTF-8 have their bad bytes replaced
-// by U+FFFD.
+// The JSON form of a record:
+// {"source", "line", "formula",
+//  "engine": "exact" | "fast",
+//  "verdict": "satisfiable" | "unsatisfiable" | "error" | "stopped",
+//  "error_message": for an error, else null,
+//  "failure": for a text that cannot be read, else null: {"kind": "lexing" |
+//    "parsing" | "too deep" | "agent number too large", "offset", "column",
+//    "found", "expected"} (embed::reading_failure),
+//  "counts": null with the fast engine, else {"pretableau_prestates",
+//    "pretableau_states", "tableau_prestates", "tableau_states"},
+//  "seconds": null with the fast engine, else the phases' processor seconds
+//    {"construction", "prestate_elimination", "state_elimination"},
+//  "fast": null with the exact engine, else {"seconds": the processor time
+//    of the whole decision, "prestates", "states", "sat_calls",
+//    "cache_hits", "eliminated", "learnt", "rounds"},
+//  "processor_seconds": the processor time of the whole decision,
+//  "model_states", "certified": null without a model, "model_seconds",
+//  "model_problem": null or why no model was built,
+//  "core": null, or [{"first", "last": 1-based byte columns, "text"}],
+//  "core_seconds",
+//  "eliminated": null, or [{"vertex", "phase", "round", "rule", "reason"}],
+//  "problems": [text]}
+nlohmann::ordered_json record_value(const decision_record& r);
+
+// The JSON form as one line (no line end), and back; nullopt for a cut or
+// foreign text. Strings that are not UTF-8 have their bad bytes replaced by
+// U+FFFD.
 std::string record_json(const decision_record& r);
 std::optional<decision_record> record_from_json(std::string_view text);
 

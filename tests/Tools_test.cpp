@@ -810,7 +810,6 @@ TEST(Decision_record, RecordsSurviveTheTripThroughJson) {
   r.certified = false;
   r.model_seconds = 1.0 / 3.0;
   r.model_problem = "none\nbuilt";
-  r.engine = embed::engine::fast;
   r.seconds = 2.5;
   r.figures = {1, 2, 3, 4, 5, 6, 7};
   r.core = std::vector<column_span>{{1, 8}, {16, 24}};
@@ -843,11 +842,8 @@ TEST(Decision_record, RecordsSurviveTheTripThroughJson) {
   EXPECT_EQ(back->certified, std::optional<bool>{false});
   EXPECT_EQ(back->model_seconds, 1.0 / 3.0);
   EXPECT_EQ(back->model_problem, "none\nbuilt");
-  EXPECT_EQ(back->engine, embed::engine::fast);
+  EXPECT_EQ(back->engine, embed::engine::exact);
   EXPECT_EQ(back->seconds, 2.5);
-  EXPECT_EQ(back->figures.prestates, 1u);
-  EXPECT_EQ(back->figures.cache_hits, 4u);
-  EXPECT_EQ(back->figures.rounds, 7u);
   EXPECT_EQ(back->core,
             (std::optional<std::vector<column_span>>{{{1, 8}, {16, 24}}}));
   EXPECT_EQ(back->core_seconds, 0.125);
@@ -858,6 +854,18 @@ TEST(Decision_record, RecordsSurviveTheTripThroughJson) {
   EXPECT_EQ(last.vertex + "|" + last.phase + "|" + std::to_string(last.round) +
                 "|" + last.rule + "|" + last.reason,
             "S12|state elimination|3|E3|S12  cannot realise it.");
+
+  // Each engine's figures: the fast one has no tableau counts or phases.
+  r.engine = embed::engine::fast;
+  back = record_from_json(record_json(r));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->engine, embed::engine::fast);
+  EXPECT_EQ(back->seconds, 2.5);
+  EXPECT_EQ(back->figures.prestates, 1u);
+  EXPECT_EQ(back->figures.cache_hits, 4u);
+  EXPECT_EQ(back->figures.rounds, 7u);
+  EXPECT_EQ(back->counts.tableau_states, 0u);
+  EXPECT_EQ(back->times.construction, 0.0);
 
   // Empty optionals come back empty; bytes that are not UTF-8 become U+FFFD.
   decision_record plain;
@@ -875,6 +883,7 @@ TEST(Decision_record, RecordsSurviveTheTripThroughJson) {
 
   // A record cut short, a field missing or of another kind, an unknown
   // name, or anything else, is no record.
+  r.engine = embed::engine::exact;
   const std::string whole = record_json(r);
   EXPECT_FALSE(record_from_json(whole.substr(0, whole.size() - 1)));
   EXPECT_FALSE(record_from_json(""));
@@ -887,7 +896,7 @@ TEST(Decision_record, RecordsSurviveTheTripThroughJson) {
   };
   EXPECT_FALSE(record_from_json(changed("\"verdict\":\"error\"",
                                         "\"verdict\":\"maybe\"")));
-  EXPECT_FALSE(record_from_json(changed("\"engine\":\"fast\"",
+  EXPECT_FALSE(record_from_json(changed("\"engine\":\"exact\"",
                                         "\"engine\":\"slow\"")));
   EXPECT_FALSE(record_from_json(changed("\"kind\":\"too deep\"",
                                         "\"kind\":\"deep\"")));
