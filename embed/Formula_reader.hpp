@@ -24,9 +24,9 @@ const char* reading_failure_name(reading_failure_kind kind);
 
 struct reading_failure {
   reading_failure_kind kind = reading_failure_kind::parsing;
-  // Where reading stopped: where the token starts that could not be read or
-  // was not expected (the text's size when the text ended too early); for
-  // too deep a text, just past the last token read.
+  // Where reading stopped: where the token starts that could not be read, was
+  // not expected or went one level too deep (the text's size when the text
+  // ended too early).
   std::size_t offset = 0;
   std::size_t column = 1; // offset + 1: the 1-based byte column
   // The token there as written: its first character when no token starts

@@ -85,9 +85,9 @@ struct child_tasks {
 // In the child: the decision of one formula and, when asked, its pictures,
 // its model or its core.
 decision_record decide_one(const batch_item& item, std::size_t number,
-                        const child_tasks& tasks,
-                        const embed::decide_options& base,
-                        const interim_sender& send) {
+                           const child_tasks& tasks,
+                           const embed::decide_options& base,
+                           const interim_sender& send) {
   const std::string& dot_folder = tasks.dot_folder;
   embed::decide_options options = base;
   options.with_graphs = !dot_folder.empty();
