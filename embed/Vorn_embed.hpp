@@ -27,6 +27,7 @@
 //   message, like the vorn program does; it is not a crash.
 
 #include "control/Stop_token.hpp"
+#include "embed/Formula_reader.hpp"
 #include "model/Final_tableau.hpp"
 #include "model/Game_model.hpp"
 #include "solver/Fast_figures.hpp"
@@ -131,11 +132,9 @@ struct decision {
   // prefix, e.g. "a problem has occurred during parsing. Please check your
   // formula."
   std::string error_message;
-  // For a lexing or parsing error: the byte offset in the text where reading
-  // stopped, that is where the token starts that could not be read or was
-  // not expected (the text's size when the text ended too early). Empty for
+  // For a text that cannot be read: what went wrong and where. Empty for
   // every other outcome.
-  std::optional<std::size_t> error_position;
+  std::optional<reading_failure> failure;
   graph_counts counts;         // exact engine; zero after an error
   phase_times times;           // exact engine; zero after an error
   fast_figures figures;        // fast engine; zero after an error

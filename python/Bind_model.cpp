@@ -70,7 +70,8 @@ py::tuple check(const model::game_model& m, const std::string& text) {
   for (std::size_t s = 0; s < c.holds.size(); ++s)
     if (c.holds[s])
       states.push_back(s);
-  return py::make_tuple(states, c.error_message, c.error_position);
+  return py::make_tuple(states, c.error_message,
+                        embed::text_error_offset(c.failure));
 }
 
 } // namespace

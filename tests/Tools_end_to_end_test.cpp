@@ -735,12 +735,19 @@ TEST_F(Tools_end_to_end, ModelCheckerNamesThePlaceOfBadInput) {
       {"formula that does not parse",
        good,
        {"match", "<<1>>X"},
-       "formula 2 '<<1>>X': syntax error"},
+       "formula 2 '<<1>>X': syntax error at column 7: found the end of the "
+       "text, expected a proposition, \"~\", \"(\" or \"<<\""},
       {"formula with a character that starts no token",
        good,
        {"match $"},
        "formula 1 'match $': lexing error (a character that starts no "
-       "token)"},
+       "token) at column 7: found \"$\", expected a token"},
+      {"formula with an agent number too large",
+       good,
+       {"<<99999999999999999999>>X match"},
+       "formula 1 '<<99999999999999999999>>X match': an agent number too "
+       "large at column 3: found \"99999999999999999999\", expected an agent "
+       "number up to 4611686018427387903"},
   };
   for (const bad_mc_input& c : cases) {
     SCOPED_TRACE(c.what);
