@@ -132,8 +132,41 @@ void BM_builtins_on_threads(benchmark::State& state) {
 BENCHMARK(BM_builtins_on_threads)
     ->Threads(1)
     ->Threads(2)
+    ->Threads(4)
+    ->Threads(8)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The same on the benchmark's own threads, without a thread of the
+// embedding: what the machine allows, beside which to set the two above.
+void BM_builtins_on_calling_threads(benchmark::State& state) {
+  const auto& texts = embed::example_formulas();
+  for (auto _ : state)
+    for (const char* text : texts)
+      benchmark::DoNotOptimize(embed::decide_on_calling_thread(text).outcome);
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<std::int64_t>(texts.size()));
+}
+BENCHMARK(BM_builtins_on_calling_threads)
+    ->Threads(1)
+    ->Threads(2)
+    ->Threads(4)
+    ->Threads(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same on big stacks that every thread shares and that are kept from
+// call to call (registered in main, which owns them): the decisions per
+// second should grow with the threads as far as the processors go.
+void BM_builtins_on_kept_stacks(benchmark::State& state,
+                                embed::big_stacks* stacks) {
+  const auto& texts = embed::example_formulas();
+  for (auto _ : state)
+    for (const char* text : texts)
+      benchmark::DoNotOptimize(embed::decide(*stacks, text).outcome);
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<std::int64_t>(texts.size()));
+}
 
 // The 42 built-in formulas through the embedding, as an embedding program
 // calls it: the base line of the Python module's cost per call
@@ -174,4 +207,20 @@ BENCHMARK_CAPTURE(BM_decide_traced, disj_width_12, disj_width(12))
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  embed::big_stacks stacks(embed::decision_stack_bytes);
+  benchmark::RegisterBenchmark("BM_builtins_on_kept_stacks",
+                               BM_builtins_on_kept_stacks, &stacks)
+      ->Threads(1)
+      ->Threads(2)
+      ->Threads(4)
+      ->Threads(8)
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

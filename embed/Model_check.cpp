@@ -1,5 +1,6 @@
 #include "embed/Model_check.hpp"
 
+#include "embed/Vorn_embed.hpp"
 #include "formula/Formula_factory.hpp"
 #include "formula/Lexer_formula.hpp"
 #include "formula/Parser_formula.hpp"
@@ -19,9 +20,7 @@ model_check failure(std::string message,
   return c;
 }
 
-} // namespace
-
-model_check check_model(const model::game_model& m, std::string_view text) {
+model_check check_here(const model::game_model& m, std::string_view text) {
   try {
     formula_factory formulas; // the formulas of this check alone
     const formula_set set = Parser_formula::parse(text, formulas);
@@ -39,6 +38,20 @@ model_check check_model(const model::game_model& m, std::string_view text) {
     // Out-of-range agents, too deep a text, exhausted memory.
     return failure(Report::unexpected_failure);
   }
+}
+
+} // namespace
+
+model_check check_model(big_stacks& stacks, const model::game_model& m,
+                        std::string_view text) {
+  model_check c;
+  stacks.run([&] { c = check_here(m, text); });
+  return c;
+}
+
+model_check check_model(const model::game_model& m, std::string_view text) {
+  big_stacks for_this_call(decision_stack_bytes);
+  return check_model(for_this_call, m, text);
 }
 
 } // namespace vorn::embed

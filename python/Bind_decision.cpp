@@ -216,15 +216,28 @@ void bind_raw_decision(py::module_& m) {
 
 } // namespace
 
-void bind_decision(py::module_& m) {
+void bind_decision(py::module_& m, kept_stacks& kept) {
   bind_graph(m);
   bind_raw_decision(m);
+  const unsigned long main_thread = py::module_::import("threading")
+                                        .attr("main_thread")()
+                                        .attr("ident")
+                                        .cast<unsigned long>();
   m.def(
       "decide",
-      [](std::string text, const std::string& engine, bool model, bool graphs,
-         std::optional<double> timeout) {
-        return decide_interruptibly(std::move(text),
-                                    options_of(engine, model, graphs, timeout));
+      [&kept, main_thread](std::string text, const std::string& engine,
+                           bool model, bool graphs,
+                           std::optional<double> timeout) {
+        embed::decide_options options =
+            options_of(engine, model, graphs, timeout);
+        // Only the main thread handles signals: another thread has no
+        // Ctrl+C to see while it waits, so it decides itself.
+        if (PyThread_get_thread_ident() != main_thread) {
+          py::gil_scoped_release unlocked;
+          return embed::decide(kept.stacks, text, options);
+        }
+        return decide_interruptibly(kept.workers, std::move(text),
+                                    std::move(options));
       },
       py::arg("text"), py::arg("engine") = "exact", py::arg("model") = false,
       py::arg("graphs") = false, py::arg("timeout") = py::none(),

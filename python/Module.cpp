@@ -1,8 +1,19 @@
 #include "python/Bindings.hpp"
 
+#include "embed/Vorn_embed.hpp"
+
 PYBIND11_MODULE(_vorn, m) {
   m.doc() = "VORN's library, as the package vorn uses it";
-  vorn::python::bind_model(m); // decisions return models
-  vorn::python::bind_decision(m);
+  // Kept from call to call while the module lives: Python threads that
+  // decide small formulas then scale, where a big stack mapped per call
+  // would not.
+  constexpr std::size_t bytes = vorn::embed::decision_stack_bytes;
+  auto* kept = new vorn::python::kept_stacks{
+      vorn::embed::big_stack_workers(bytes), vorn::embed::big_stacks(bytes)};
+  m.add_object("_kept_stacks", pybind11::capsule(kept, [](void* k) {
+                 delete static_cast<vorn::python::kept_stacks*>(k);
+               }));
+  vorn::python::bind_model(m, *kept); // decisions return models
+  vorn::python::bind_decision(m, *kept);
   vorn::python::bind_problems(m);
 }

@@ -1,0 +1,184 @@
+#include "embed/Big_stacks.hpp"
+
+#include <cstdint>
+#include <exception>
+#include <sys/mman.h>
+#include <unistd.h>
+#if !defined(__EMSCRIPTEN__)
+#include <ucontext.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
+namespace vorn::embed {
+namespace {
+
+// What a stack keeps between jobs: as much as an ordinary thread's whole
+// stack, so small jobs find their pages in place.
+constexpr std::size_t kept_stack_bytes = std::size_t{8} << 20;
+
+std::size_t page_bytes() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
+
+// Gives back the pages of [low, high) deeper than kept_stack_bytes below
+// its top, when the job went that deep: a stack is taken from the top
+// down, so the two pages at the edge of the kept part tell. Giving pages
+// back makes the kernel flush the address translations of every processor
+// that runs this process, which small jobs need not pay.
+void release_deep_pages(char* low, char* high) {
+  const std::size_t page = page_bytes();
+  if (static_cast<std::size_t>(high - low) <= kept_stack_bytes + 2 * page)
+    return;
+  char* edge = high - kept_stack_bytes;
+  unsigned char resident[2] = {0, 0};
+  if (mincore(edge - 2 * page, 2 * page, resident) == 0 &&
+      ((resident[0] | resident[1]) & 1) == 0)
+    return;
+  madvise(low, static_cast<std::size_t>(edge - low), MADV_DONTNEED);
+}
+
+#if defined(__EMSCRIPTEN__)
+// WebAssembly has one stack, which cannot be switched: the job runs on it.
+bool run_on(char*, std::size_t, const std::function<void()>&,
+            std::exception_ptr&) {
+  return false;
+}
+#else
+// What the job's context needs, and what it leaves for the caller.
+struct switch_state {
+  const std::function<void()>* job = nullptr;
+  std::exception_ptr failure;
+  ucontext_t caller{};
+  ucontext_t callee{};
+  void* asan_fake_stack = nullptr;
+  const void* caller_stack_low = nullptr;
+  std::size_t caller_stack_bytes = 0;
+  void* tsan_caller = nullptr;
+};
+
+__attribute__((noinline)) void run_job(switch_state& s) {
+  try {
+    (*s.job)();
+  } catch (...) {
+    s.failure = std::current_exception();
+  }
+}
+
+// The entry of the job's context; makecontext passes the state's address
+// as two halves, since it passes ints.
+void on_big_stack(unsigned high, unsigned low) {
+  auto* s = reinterpret_cast<switch_state*>(
+      (static_cast<std::uintptr_t>(high) << 32) | low);
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_finish_switch_fiber(nullptr, &s->caller_stack_low,
+                                  &s->caller_stack_bytes);
+#endif
+  run_job(*s);
+#if defined(__SANITIZE_ADDRESS__)
+  // This stack is left for good; its frames need no keeping.
+  __sanitizer_start_switch_fiber(nullptr, s->caller_stack_low,
+                                 s->caller_stack_bytes);
+#endif
+#if defined(__SANITIZE_THREAD__)
+  __tsan_switch_to_fiber(s->tsan_caller, 0);
+#endif
+  // Returning resumes the caller (uc_link).
+}
+
+// Runs the job on [low, low + bytes) and comes back; false when the switch
+// cannot be made.
+bool run_on(char* low, std::size_t bytes, const std::function<void()>& job,
+            std::exception_ptr& failure) {
+  switch_state s;
+  s.job = &job;
+  if (getcontext(&s.callee) != 0)
+    return false;
+  s.callee.uc_stack.ss_sp = low;
+  s.callee.uc_stack.ss_size = bytes;
+  s.callee.uc_link = &s.caller;
+  const auto address = reinterpret_cast<std::uintptr_t>(&s);
+  makecontext(&s.callee, reinterpret_cast<void (*)()>(&on_big_stack), 2,
+              static_cast<unsigned>(address >> 32),
+              static_cast<unsigned>(address & 0xffffffffu));
+#if defined(__SANITIZE_THREAD__)
+  s.tsan_caller = __tsan_get_current_fiber();
+  void* fiber = __tsan_create_fiber(0);
+  __tsan_switch_to_fiber(fiber, 0);
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_start_switch_fiber(&s.asan_fake_stack, low, bytes);
+#endif
+  const bool switched = swapcontext(&s.caller, &s.callee) == 0;
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_finish_switch_fiber(s.asan_fake_stack, nullptr, nullptr);
+#endif
+#if defined(__SANITIZE_THREAD__)
+  if (!switched)
+    __tsan_switch_to_fiber(s.tsan_caller, 0);
+  __tsan_destroy_fiber(fiber);
+#endif
+  failure = s.failure;
+  return switched;
+}
+
+#endif
+
+} // namespace
+
+big_stacks::big_stacks(std::size_t stack_bytes) : stack_bytes_(stack_bytes) {}
+
+big_stacks::~big_stacks() {
+  for (const region& r : free_)
+    munmap(r.base, r.bytes);
+}
+
+big_stacks::region big_stacks::take() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!free_.empty()) {
+      region r = free_.back();
+      free_.pop_back();
+      return r;
+    }
+  }
+  const std::size_t page = page_bytes();
+  const std::size_t bytes = (stack_bytes_ + page - 1) / page * page + page;
+  void* base = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK,
+                    -1, 0);
+  if (base == MAP_FAILED)
+    return {};
+  // The guard page: running past the stack faults instead of writing
+  // over whatever lies below.
+  if (mprotect(base, page, PROT_NONE) != 0) {
+    munmap(base, bytes);
+    return {};
+  }
+  return {static_cast<char*>(base), bytes};
+}
+
+void big_stacks::give_back(region r) {
+  release_deep_pages(r.base + page_bytes(), r.base + r.bytes);
+  std::lock_guard<std::mutex> guard(lock_);
+  free_.push_back(r);
+}
+
+void big_stacks::run(const std::function<void()>& job) {
+  const region r = take();
+  std::exception_ptr failure;
+  const std::size_t page = page_bytes();
+  const bool ran = r.base != nullptr &&
+                   run_on(r.base + page, r.bytes - page, job, failure);
+  if (r.base != nullptr)
+    give_back(r);
+  if (!ran)
+    job();
+  else if (failure)
+    std::rethrow_exception(failure);
+}
+
+} // namespace vorn::embed
