@@ -13,6 +13,7 @@
 #include "tableau/Vertex_table.hpp"
 
 #include <benchmark/benchmark.h>
+#include <pthread.h>
 
 #include <string>
 
@@ -119,8 +120,9 @@ BENCHMARK_CAPTURE(BM_decide, disj_width_12, disj_width(12))
     ->Unit(benchmark::kMillisecond);
 
 // Throughput of the embedding: every thread decides the 42 built-in formulas
-// again and again, each decision on its own memory. Items are decisions;
-// compare items_per_second on one thread and on two.
+// again and again, each decision on its own memory, by decide() without
+// kept stacks (a big stack mapped for each call). Items are decisions;
+// compare items_per_second on one thread and on more.
 void BM_builtins_on_threads(benchmark::State& state) {
   const auto& texts = embed::example_formulas();
   for (auto _ : state)
@@ -137,8 +139,47 @@ BENCHMARK(BM_builtins_on_threads)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The same on the benchmark's own threads, without a thread of the
-// embedding: what the machine allows, beside which to set the two above.
+// The same as decide() did before it had kept stacks: each decision on a
+// thread made for it with a 512 MiB stack, and joined.
+void BM_builtins_on_a_thread_per_call(benchmark::State& state) {
+  struct call {
+    const char* text;
+    embed::verdict outcome;
+  };
+  auto on_thread = [](void* c) -> void* {
+    auto* one = static_cast<call*>(c);
+    one->outcome = embed::decide_on_calling_thread(one->text).outcome;
+    return nullptr;
+  };
+  const auto& texts = embed::example_formulas();
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, embed::decision_stack_bytes);
+  for (auto _ : state)
+    for (const char* text : texts) {
+      call c{text, embed::verdict::error};
+      pthread_t thread;
+      if (pthread_create(&thread, &attr, on_thread, &c) != 0) {
+        state.SkipWithError("no thread with a 512 MiB stack");
+        break;
+      }
+      pthread_join(thread, nullptr);
+      benchmark::DoNotOptimize(c.outcome);
+    }
+  pthread_attr_destroy(&attr);
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<std::int64_t>(texts.size()));
+}
+BENCHMARK(BM_builtins_on_a_thread_per_call)
+    ->Threads(1)
+    ->Threads(2)
+    ->Threads(4)
+    ->Threads(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same on the benchmark's own threads, without a big stack: what the
+// machine allows, beside which to set the others.
 void BM_builtins_on_calling_threads(benchmark::State& state) {
   const auto& texts = embed::example_formulas();
   for (auto _ : state)

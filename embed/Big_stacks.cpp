@@ -107,22 +107,39 @@ bool run_on(char* low, std::size_t bytes, const std::function<void()>& job,
 #if defined(__SANITIZE_THREAD__)
   s.tsan_caller = __tsan_get_current_fiber();
   void* fiber = __tsan_create_fiber(0);
-  __tsan_switch_to_fiber(fiber, 0);
+#endif
+  // getcontext returns a second time when the job ends (uc_link). It is
+  // used rather than swapcontext, which the address sanitizer warns about on
+  // standard error whatever the annotations.
+  volatile bool left = false;
+  const bool saved = getcontext(&s.caller) == 0;
+  if (saved && !left) {
+    left = true;
+#if defined(__SANITIZE_THREAD__)
+    __tsan_switch_to_fiber(fiber, 0);
 #endif
 #if defined(__SANITIZE_ADDRESS__)
-  __sanitizer_start_switch_fiber(&s.asan_fake_stack, low, bytes);
+    __sanitizer_start_switch_fiber(&s.asan_fake_stack, low, bytes);
 #endif
-  const bool switched = swapcontext(&s.caller, &s.callee) == 0;
+    setcontext(&s.callee); // returns only when it fails
 #if defined(__SANITIZE_ADDRESS__)
-  __sanitizer_finish_switch_fiber(s.asan_fake_stack, nullptr, nullptr);
+    __sanitizer_finish_switch_fiber(s.asan_fake_stack, nullptr, nullptr);
 #endif
 #if defined(__SANITIZE_THREAD__)
-  if (!switched)
     __tsan_switch_to_fiber(s.tsan_caller, 0);
+    __tsan_destroy_fiber(fiber);
+#endif
+    return false;
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  if (saved)
+    __sanitizer_finish_switch_fiber(s.asan_fake_stack, nullptr, nullptr);
+#endif
+#if defined(__SANITIZE_THREAD__)
   __tsan_destroy_fiber(fiber);
 #endif
   failure = s.failure;
-  return switched;
+  return saved;
 }
 
 #endif

@@ -20,6 +20,12 @@ import time
 import vorn
 
 THREADS = (1, 2, 4, 8)
+EMBEDDING = {
+    "BM_builtins_on_a_thread_per_call": "embed, a 512 MiB thread per call",
+    "BM_builtins_on_threads": "embed, decide() without kept stacks",
+    "BM_builtins_on_kept_stacks": "embed, kept big stacks",
+    "BM_builtins_on_calling_threads": "embed, callers' own small stacks",
+}
 
 
 def python_rate(threads, seconds):
@@ -71,21 +77,15 @@ def main():
     repetitions = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     best = {}
     for _ in range(repetitions):
-        for name in ("BM_builtins_on_threads", "BM_builtins_on_kept_stacks",
-                     "BM_builtins_on_calling_threads"):
+        for name in EMBEDDING if bench != "-" else ():
             for n, r in embedding_rates(bench, seconds, name).items():
                 best[name, n] = max(best.get((name, n), 0), r)
         for n in THREADS:
             best["python", n] = max(best.get(("python", n), 0),
                                     python_rate(n, seconds))
-    table("embed, a thread per call", {n: best["BM_builtins_on_threads", n]
-                                       for n in THREADS})
-    table("embed, kept big stacks", {n: best["BM_builtins_on_kept_stacks", n]
-                                     for n in THREADS})
-    table("embed, callers' own stacks",
-          {n: best["BM_builtins_on_calling_threads", n] for n in THREADS})
+    for name, label in EMBEDDING.items() if bench != "-" else ():
+        table(label, {n: best[name, n] for n in THREADS})
     table("python, vorn.decide", {n: best["python", n] for n in THREADS})
-
 
 if __name__ == "__main__":
     main()
