@@ -86,7 +86,9 @@ void on_big_stack(unsigned high, unsigned low) {
 #if defined(__SANITIZE_THREAD__)
   __tsan_switch_to_fiber(s->tsan_caller, 0);
 #endif
-  // Returning resumes the caller (uc_link).
+  // Straight back to the caller: a return from here would be counted
+  // against the caller's stack by the thread sanitizer.
+  setcontext(&s->caller);
 }
 
 // Runs the job on [low, low + bytes) and comes back; false when the switch

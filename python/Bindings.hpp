@@ -10,7 +10,7 @@
 namespace vorn::python {
 
 // The big stacks that the module's functions decide and check on, kept
-// while the module lives (both of embed::decision_stack_bytes).
+// while the process lives (both of embed::decision_stack_bytes).
 struct kept_stacks {
   // Where the main thread decides: it must see Ctrl+C meanwhile.
   embed::big_stack_workers workers;

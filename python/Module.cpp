@@ -4,15 +4,13 @@
 
 PYBIND11_MODULE(_vorn, m) {
   m.doc() = "VORN's library, as the package vorn uses it";
-  // Kept from call to call while the module lives: Python threads that
-  // decide small formulas then scale, where a big stack mapped per call
-  // would not.
+  // Kept from call to call: Python threads that decide small formulas then
+  // scale, where a big stack mapped per call would not. They are never
+  // given back: a daemon thread may still decide on them while the
+  // interpreter ends, and the process's end takes them.
   constexpr std::size_t bytes = vorn::embed::decision_stack_bytes;
   auto* kept = new vorn::python::kept_stacks{
       vorn::embed::big_stack_workers(bytes), vorn::embed::big_stacks(bytes)};
-  m.add_object("_kept_stacks", pybind11::capsule(kept, [](void* k) {
-                 delete static_cast<vorn::python::kept_stacks*>(k);
-               }));
   vorn::python::bind_model(m, *kept); // decisions return models
   vorn::python::bind_decision(m, *kept);
   vorn::python::bind_problems(m);
