@@ -8,10 +8,26 @@
 #include <ucontext.h>
 #endif
 
+// The sanitizers must be told of each switch of stacks; GCC and Clang say
+// that they are on in different ways.
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/common_interface_defs.h>
+#define VORN_ADDRESS_SANITIZER 1
 #endif
 #if defined(__SANITIZE_THREAD__)
+#define VORN_THREAD_SANITIZER 1
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORN_ADDRESS_SANITIZER 1
+#endif
+#if __has_feature(thread_sanitizer)
+#define VORN_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(VORN_ADDRESS_SANITIZER)
+#include <sanitizer/common_interface_defs.h>
+#endif
+#if defined(VORN_THREAD_SANITIZER)
 #include <sanitizer/tsan_interface.h>
 #endif
 
@@ -73,17 +89,17 @@ __attribute__((noinline)) void run_job(switch_state& s) {
 void on_big_stack(unsigned high, unsigned low) {
   auto* s = reinterpret_cast<switch_state*>(
       (static_cast<std::uintptr_t>(high) << 32) | low);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VORN_ADDRESS_SANITIZER)
   __sanitizer_finish_switch_fiber(nullptr, &s->caller_stack_low,
                                   &s->caller_stack_bytes);
 #endif
   run_job(*s);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VORN_ADDRESS_SANITIZER)
   // This stack is left for good; its frames need no keeping.
   __sanitizer_start_switch_fiber(nullptr, s->caller_stack_low,
                                  s->caller_stack_bytes);
 #endif
-#if defined(__SANITIZE_THREAD__)
+#if defined(VORN_THREAD_SANITIZER)
   __tsan_switch_to_fiber(s->tsan_caller, 0);
 #endif
   // Straight back to the caller: a return from here would be counted
@@ -106,7 +122,7 @@ bool run_on(char* low, std::size_t bytes, const std::function<void()>& job,
   makecontext(&s.callee, reinterpret_cast<void (*)()>(&on_big_stack), 2,
               static_cast<unsigned>(address >> 32),
               static_cast<unsigned>(address & 0xffffffffu));
-#if defined(__SANITIZE_THREAD__)
+#if defined(VORN_THREAD_SANITIZER)
   s.tsan_caller = __tsan_get_current_fiber();
   void* fiber = __tsan_create_fiber(0);
 #endif
@@ -117,27 +133,27 @@ bool run_on(char* low, std::size_t bytes, const std::function<void()>& job,
   const bool saved = getcontext(&s.caller) == 0;
   if (saved && !left) {
     left = true;
-#if defined(__SANITIZE_THREAD__)
+#if defined(VORN_THREAD_SANITIZER)
     __tsan_switch_to_fiber(fiber, 0);
 #endif
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VORN_ADDRESS_SANITIZER)
     __sanitizer_start_switch_fiber(&s.asan_fake_stack, low, bytes);
 #endif
     setcontext(&s.callee); // returns only when it fails
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VORN_ADDRESS_SANITIZER)
     __sanitizer_finish_switch_fiber(s.asan_fake_stack, nullptr, nullptr);
 #endif
-#if defined(__SANITIZE_THREAD__)
+#if defined(VORN_THREAD_SANITIZER)
     __tsan_switch_to_fiber(s.tsan_caller, 0);
     __tsan_destroy_fiber(fiber);
 #endif
     return false;
   }
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VORN_ADDRESS_SANITIZER)
   if (saved)
     __sanitizer_finish_switch_fiber(s.asan_fake_stack, nullptr, nullptr);
 #endif
-#if defined(__SANITIZE_THREAD__)
+#if defined(VORN_THREAD_SANITIZER)
   __tsan_destroy_fiber(fiber);
 #endif
   failure = s.failure;

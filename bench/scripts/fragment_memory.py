@@ -19,7 +19,7 @@ def main():
     mib = int(sys.argv[1]) if len(sys.argv) > 1 else 4096
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 600
     size = mib << 20
-    memory = mmap.mmap(-1, size, flags=mmap.MAP_PRIVATE | mmap.MAP_ANONYMOUS)
+    memory = mmap.mmap(-1, size, flags=mmap.MAP_PRIVATE)
     memory.madvise(mmap.MADV_NOHUGEPAGE)
     for offset in range(0, size, PAGE):
         memory[offset] = 1
