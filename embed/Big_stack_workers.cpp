@@ -1,12 +1,11 @@
 #include "embed/Big_stack_workers.hpp"
 
+#include "embed/Deep_stack_pages.hpp"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <pthread.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace vorn::embed {
 
@@ -23,10 +22,6 @@ struct big_stack_workers::worker {
 
 namespace {
 
-// What a worker keeps of its stack between jobs: as much as an ordinary
-// thread's whole stack, so small jobs find their pages in place.
-constexpr std::size_t kept_stack_bytes = std::size_t{8} << 20;
-
 // Whether ready() answered true within a short wait, taken awake: about
 // what a small decision takes, and far less than a sleeping thread costs
 // to wake.
@@ -40,40 +35,16 @@ template <class Ready> bool spin_until(Ready ready) {
   return ready();
 }
 
-// The lowest address of the calling thread's stack, rounded up to a page;
-// 0 when unknown.
-std::uintptr_t stack_bottom() {
+// The lowest address of the calling thread's stack; nullptr when unknown.
+char* stack_bottom() {
   pthread_attr_t attr;
   if (pthread_getattr_np(pthread_self(), &attr) != 0)
-    return 0;
+    return nullptr;
   void* low = nullptr;
   std::size_t size = 0;
   const bool known = pthread_attr_getstack(&attr, &low, &size) == 0;
   pthread_attr_destroy(&attr);
-  if (!known)
-    return 0;
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  return (reinterpret_cast<std::uintptr_t>(low) + page - 1) & ~(page - 1);
-}
-
-// Gives back the pages of the calling thread's stack between bottom and
-// kept_stack_bytes below the current frame, when the job went that deep: a
-// stack is taken from the top down, so the two pages at the edge of the
-// kept part tell. Giving back pages makes the kernel flush the translations
-// of every processor that runs this process, which small jobs need not pay.
-void release_deep_stack(std::uintptr_t bottom) {
-  char here = 0;
-  const auto frame = reinterpret_cast<std::uintptr_t>(&here);
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  if (bottom == 0 || frame < bottom + kept_stack_bytes + 2 * page)
-    return;
-  const std::uintptr_t end = (frame - kept_stack_bytes) & ~(page - 1);
-  unsigned char resident[2] = {0, 0};
-  if (mincore(reinterpret_cast<void*>(end - 2 * page), 2 * page, resident) ==
-          0 &&
-      ((resident[0] | resident[1]) & 1) == 0)
-    return;
-  madvise(reinterpret_cast<void*>(bottom), end - bottom, MADV_DONTNEED);
+  return known ? static_cast<char*>(low) : nullptr;
 }
 
 using worker = big_stack_workers::worker;
@@ -100,11 +71,13 @@ std::function<void()> next_job(worker& w) {
 
 void* big_stack_workers::serve(void* arg) {
   auto& w = *static_cast<worker*>(arg);
-  const std::uintptr_t bottom = stack_bottom();
+  char* const bottom = stack_bottom();
   while (std::function<void()> job = next_job(w)) {
     job();
     job = nullptr; // what it holds goes before the stack is given back
-    release_deep_stack(bottom);
+    char here = 0; // the top of what the next job needs kept
+    if (bottom != nullptr)
+      release_deep_pages(bottom, &here);
     w.owner->now_idle(w);
   }
   return nullptr;

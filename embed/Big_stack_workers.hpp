@@ -35,8 +35,6 @@ public:
   // job must not throw; it tells its own end to whoever waits for it.
   bool start(std::function<void()> job);
 
-  std::size_t stack_bytes() const { return stack_bytes_; }
-
   struct worker; // one thread and the job handed to it
 
 private:

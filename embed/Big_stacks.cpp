@@ -1,5 +1,7 @@
 #include "embed/Big_stacks.hpp"
 
+#include "embed/Deep_stack_pages.hpp"
+
 #include <cstdint>
 #include <exception>
 #include <sys/mman.h>
@@ -34,27 +36,8 @@
 namespace vorn::embed {
 namespace {
 
-// What a stack keeps between jobs: as much as an ordinary thread's whole
-// stack, so small jobs find their pages in place.
-constexpr std::size_t kept_stack_bytes = std::size_t{8} << 20;
-
-std::size_t page_bytes() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
-
-// Gives back the pages of [low, high) deeper than kept_stack_bytes below
-// its top, when the job went that deep: a stack is taken from the top
-// down, so the two pages at the edge of the kept part tell. Giving pages
-// back makes the kernel flush the address translations of every processor
-// that runs this process, which small jobs need not pay.
-void release_deep_pages(char* low, char* high) {
-  const std::size_t page = page_bytes();
-  if (static_cast<std::size_t>(high - low) <= kept_stack_bytes + 2 * page)
-    return;
-  char* edge = high - kept_stack_bytes;
-  unsigned char resident[2] = {0, 0};
-  if (mincore(edge - 2 * page, 2 * page, resident) == 0 &&
-      ((resident[0] | resident[1]) & 1) == 0)
-    return;
-  madvise(low, static_cast<std::size_t>(edge - low), MADV_DONTNEED);
+std::size_t page_bytes() {
+  return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
 #if defined(__EMSCRIPTEN__)

@@ -12,9 +12,12 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <pthread.h>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -127,6 +130,38 @@ TEST(Big_stacks, AJobGoesFarDeeperThanItsCallersStack) {
   });
   EXPECT_EQ(first, sum_of_frames(sixteen_mib_of_frames));
   EXPECT_EQ(again, first);
+}
+
+// The resident kibibytes of the mapping that holds address, from
+// /proc/self/smaps; -1 when none does.
+long resident_kib_around(const void* address) {
+  std::ifstream smaps("/proc/self/smaps");
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    std::uintptr_t low = 0, high = 0;
+    char dash = 0;
+    std::istringstream fields(line);
+    if (fields >> std::hex >> low >> dash >> high && dash == '-' &&
+        line.find(':') > line.find(' '))
+      inside = low <= at && at < high;
+    else if (inside && line.rfind("Rss:", 0) == 0)
+      return std::stol(line.substr(4));
+  }
+  return -1;
+}
+
+TEST(Big_stacks, ADeepJobGivesBackItsDeepPages) {
+  big_stacks kept(256 << 20);
+  const void* on_stack = nullptr;
+  kept.run([&] {
+    char here = 0;
+    on_stack = &here;
+    recurse(4 * sixteen_mib_of_frames); // 64 MiB of frames
+  });
+  const long kib = resident_kib_around(on_stack);
+  EXPECT_GT(kib, 0);
+  EXPECT_LT(kib, 16 << 10); // what an ordinary thread's stack holds, and less
 }
 
 TEST(Big_stacks, WhatAJobThrowsReachesItsCaller) {
