@@ -1,5 +1,6 @@
 #include "embed/Model_check.hpp"
 
+#include "embed/Vorn_embed.hpp"
 #include "formula/Formula_factory.hpp"
 #include "model/Model_checker.hpp"
 #include "report/Failure_messages.hpp"
@@ -15,9 +16,7 @@ model_check failure(std::string message) {
   return c;
 }
 
-} // namespace
-
-model_check check_model(const model::game_model& m, std::string_view text) {
+model_check check_here(const model::game_model& m, std::string_view text) {
   try {
     formula_factory formulas; // the formulas of this check alone
     auto read = read_formulas(text, formulas);
@@ -37,6 +36,20 @@ model_check check_model(const model::game_model& m, std::string_view text) {
     // Exhausted memory.
     return failure(Report::unexpected_failure);
   }
+}
+
+} // namespace
+
+model_check check_model(big_stacks& stacks, const model::game_model& m,
+                        std::string_view text) {
+  model_check c;
+  stacks.run([&] { c = check_here(m, text); });
+  return c;
+}
+
+model_check check_model(const model::game_model& m, std::string_view text) {
+  big_stacks for_this_call(decision_stack_bytes);
+  return check_model(for_this_call, m, text);
 }
 
 } // namespace vorn::embed

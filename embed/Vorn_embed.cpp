@@ -18,7 +18,6 @@
 
 #include <exception>
 #include <new>
-#include <pthread.h>
 #include <unordered_map>
 
 namespace vorn::embed {
@@ -268,18 +267,6 @@ decision decide_here(std::string_view text, const decide_options& options) {
   });
 }
 
-struct call {
-  std::string_view text;
-  const decide_options* options;
-  decision result;
-};
-
-void* decide_on_thread(void* arg) {
-  auto* c = static_cast<call*>(arg);
-  c->result = decide_here(c->text, *c->options);
-  return nullptr;
-}
-
 } // namespace
 
 const char* engine_name(engine e) {
@@ -317,21 +304,16 @@ decision decide_on_calling_thread(std::string_view text,
   return decide_here(text, options);
 }
 
+decision decide(big_stacks& stacks, std::string_view text,
+                const decide_options& options) {
+  decision d;
+  stacks.run([&] { d = decide_here(text, options); });
+  return d;
+}
+
 decision decide(std::string_view text, const decide_options& options) {
-  call c{text, &options, {}};
-  pthread_attr_t attr;
-  pthread_t thread;
-  bool threaded = false;
-  if (pthread_attr_init(&attr) == 0) {
-    threaded = pthread_attr_setstacksize(&attr, decision_stack_bytes) == 0 &&
-               pthread_create(&thread, &attr, decide_on_thread, &c) == 0;
-    pthread_attr_destroy(&attr);
-  }
-  if (threaded)
-    pthread_join(thread, nullptr);
-  else
-    decide_on_thread(&c);
-  return c.result;
+  big_stacks for_this_call(decision_stack_bytes);
+  return decide(for_this_call, text, options);
 }
 
 } // namespace vorn::embed

@@ -154,15 +154,26 @@ embed::decide_options options_of(const std::string& engine, bool model,
   return o;
 }
 
-void bind_decision(py::module_& m) {
+embed::decision decide_for_python(kept_stacks& kept, std::string text,
+                                  embed::decide_options options) {
+  // Only the main thread handles signals: another thread has no Ctrl+C to
+  // see while it waits, so it decides itself.
+  if (PyThread_get_thread_ident() != kept.main_thread) {
+    py::gil_scoped_release unlocked;
+    return embed::decide(kept.stacks, text, options);
+  }
+  return decide_interruptibly(kept.workers, std::move(text), std::move(options));
+}
+
+void bind_decision(py::module_& m, kept_stacks& kept) {
   bind_graph(m);
   bind_raw_decision(m);
   m.def(
       "decide",
-      [](std::string text, const std::string& engine, bool model, bool graphs,
-         std::optional<double> timeout) {
-        return decide_interruptibly(std::move(text),
-                                    options_of(engine, model, graphs, timeout));
+      [&kept](std::string text, const std::string& engine, bool model,
+              bool graphs, std::optional<double> timeout) {
+        return decide_for_python(kept, std::move(text),
+                                 options_of(engine, model, graphs, timeout));
       },
       py::arg("text"), py::arg("engine") = "exact", py::arg("model") = false,
       py::arg("graphs") = false, py::arg("timeout") = py::none(),
