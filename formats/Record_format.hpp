@@ -49,7 +49,7 @@ struct check_record {
   std::optional<std::vector<embed::eliminated_vertex>> eliminated;
 };
 
-// The first line of a CSV report, with its line end. The figure columns
+// The first line of a CSV report, with its line end. The number columns
 // depend on the engine; the model columns, then the core columns, then the
 // eliminated column come last when asked for.
 std::string csv_header(embed::engine engine = embed::engine::exact,

@@ -123,8 +123,8 @@ check_record decided_record() {
   return r;
 }
 
-// The figures of decided_record() in JSON.
-const std::string decided_json_figures =
+// The counts and times of decided_record() in JSON.
+const std::string decided_json_counts_and_times =
     "\"pretableau_prestates\":4,\"pretableau_states\":3,"
     "\"tableau_prestates\":0,\"tableau_states\":2,"
     "\"construction_seconds\":0.500000,"
@@ -142,7 +142,7 @@ TEST(Record_format, EachFormatOfADecidedRecord) {
   EXPECT_EQ(format_record(r, output_format::json),
             "{\"source\":\"f.txt\",\"line\":7,\"formula\":\"p, \\\"q\\\"\","
             "\"verdict\":\"satisfiable\"," +
-                decided_json_figures + "}\n");
+                decided_json_counts_and_times + "}\n");
 }
 
 // With --model every record has the model columns, empty (null) when the
@@ -199,7 +199,7 @@ TEST(Record_format, CoreColumnsWhenCoresAreAskedFor) {
   EXPECT_EQ(format_record(r, output_format::json),
             "{\"source\":\"f.txt\",\"line\":7,\"formula\":\"p ; q ;\\u0009~p\","
             "\"verdict\":\"unsatisfiable\"," +
-                decided_json_figures +
+                decided_json_counts_and_times +
                 ",\"core\":[{\"first\":1,\"last\":1,\"text\":\"p\"},"
                 "{\"first\":9,\"last\":10,\"text\":\"~p\"}],"
                 "\"core_seconds\":0.031250}\n");
@@ -251,7 +251,7 @@ TEST(Record_format, EliminatedVerticesWhenExplanationsAreAskedFor) {
   EXPECT_EQ(format_record(r, output_format::json),
             "{\"source\":\"f.txt\",\"line\":7,\"formula\":\"p /\\\\ ~p\","
             "\"verdict\":\"unsatisfiable\"," +
-                decided_json_figures +
+                decided_json_counts_and_times +
                 ",\"eliminated\":[{\"vertex\":\"P0\",\"phase\":\"prestate "
                 "elimination\",\"round\":1,\"rule\":\"prestate\",\"reason\":"
                 "\"P0 is bypassed.\"},{\"vertex\":\"S1\",\"phase\":\"state "
@@ -270,7 +270,7 @@ TEST(Record_format, EliminatedVerticesWhenExplanationsAreAskedFor) {
             std::string::npos);
 }
 
-TEST(Record_format, UndecidedRecordsHaveEmptyFigures) {
+TEST(Record_format, UndecidedRecordsHaveEmptyCountsAndTimes) {
   check_record r = decided_record();
   r.decided = false;
   r.verdict = "timeout";
