@@ -6,89 +6,136 @@ namespace {
 // The options in --help order, kept in o.
 std::vector<option_line> check_option_table(check_options& o) {
   return {
-    {"-f", "FORMULA", value_kind::text, 0, 0, "", "a formula",
-     "a formula (repeatable)",
-     [&o](const option_value& v) { o.sources.push_back({false, v.text}); }},
-    {"-F", "FILE", value_kind::name, 0, 0, "",
-     "a file name, or - for standard input",
-     "a file of formulas, one per line; - for standard input;\n"
-     "blank lines and lines starting with # are skipped;\n"
-     "a FILE ending in .clf is one coalition-logic problem",
-     [&o](const option_value& v) { o.sources.push_back({true, v.text}); }},
-    {"--agents", "K", value_kind::count, 1, 100000, "",
-     "a whole number of agents from 1 to 100000",
-     "CL problems range over K agents at least (default: the\n"
-     "agent numbers that occur in each)",
-     [&o](const option_value& v) {
-       o.cl_agents = static_cast<std::size_t>(v.number);
-     }},
-    {"--format", "FORMAT", value_kind::choice, 0, 0, "text csv json",
-     "text, csv or json", "text (default), csv or json (one object per line)",
-     [&o](const option_value& v) {
-       o.format = v.text == "csv"    ? output_format::csv
-                  : v.text == "json" ? output_format::json
-                                     : output_format::text;
-     }},
-    {"--timeout", "SECONDS", value_kind::seconds, 0, 1e6, "",
-     "a positive number of seconds",
-     "stop a formula after this much time (default: none)",
-     [&o](const option_value& v) {
-       o.timeout_seconds = v.number;
-     }},
-    {"--jobs", "N", value_kind::count, 1, 256, "",
-     "a whole number from 1 to 256", "decide N formulas at once (default 1)",
-     [&o](const option_value& v) {
-       o.jobs = static_cast<unsigned>(v.number);
-     }},
-    {"--memory", "MB", value_kind::count, 1,
-     static_cast<double>(std::size_t{1} << 30), "", // a petabyte
-     "a positive whole number of megabytes",
-     "address-space limit of each decision (default: none)",
-     [&o](const option_value& v) {
-       o.memory_mb = static_cast<std::size_t>(v.number);
-     }},
-    {"--dot", "DIR", value_kind::name, 0, 0, "", "a folder name",
-     "write DIR/N-pretableau.dot and DIR/N-tableau.dot for\n"
-     "the N-th formula (exact engine only)",
-     [&o](const option_value& v) { o.dot_directory = v.text; }},
-    {"--model", "DIR", value_kind::name, 0, 0, "", "a folder name",
-     "for each satisfiable formula, build a game model, check the\n"
-     "formula on it, write DIR/N-model.json and DIR/N-model.dot",
-     [&o](const option_value& v) {
-       o.model_directory = v.text;
-     }},
-    {"--engine", "ENGINE", value_kind::choice, 0, 0, "exact fast",
-     "exact or fast",
-     "exact (default): the tableau, with its counts and phase\n"
-     "times; fast: a SAT-based search for the same verdict,\n"
-     "with its own figures, for large formulas",
-     [&o](const option_value& v) {
-       o.engine = v.text == "fast" ? embed::engine::fast : embed::engine::exact;
-     }},
-    {"--core", "", value_kind::none, 0, 0, "", "",
-     "for each unsatisfiable formula made of several conjuncts\n"
-     "(its ;-separated formulas and the /\\ at their tops), find\n"
-     "a minimal unsatisfiable set of them, shown by columns\n"
-     "(1-based, ends included); the search decides with the fast\n"
-     "engine whatever --engine says, within --timeout and --memory\n"
-     "(a search cut short keeps the verdict, without a core)",
-     [&o](const option_value&) { o.core = true; }},
-    {"--explain", "", value_kind::none, 0, 0, "", "",
-     "add every vertex that elimination removed, in order, with\n"
-     "its phase, round, rule (prestate, E2, E3) and the reason;\n"
-     "with --dot, the pre-tableau shows each removed vertex grey\n"
-     "with its rule (exact engine only)",
-     [&o](const option_value&) { o.explain = true; }},
-    {"--shard", "I/N", value_kind::shard, 1, 1000000, "",
-     "I/N, the I-th of N shards (1 <= I <= N <= 1000000)",
-     "decide only the I-th of N interleaved shards of the batch:\n"
-     "the formulas I, I+N, I+2N, ... (counted from 1 over all\n"
-     "sources); records keep their source and line, and the\n"
-     "numbers of their --dot and --model files",
-     [&o](const option_value& v) {
-       o.shard = {static_cast<std::size_t>(v.number),
-                  static_cast<std::size_t>(v.count)};
-     }},
+      {.name = "-f",
+       .value_name = "FORMULA",
+       .kind = value_kind::text,
+       .expected = "a formula",
+       .help = "a formula (repeatable)",
+       .keep =
+           [&o](const option_value& v) {
+             o.sources.push_back({false, v.text});
+           }},
+      {.name = "-F",
+       .value_name = "FILE",
+       .kind = value_kind::name,
+       .expected = "a file name, or - for standard input",
+       .help = "a file of formulas, one per line; - for standard input;\n"
+               "blank lines and lines starting with # are skipped;\n"
+               "a FILE ending in .clf is one coalition-logic problem",
+       .keep =
+           [&o](const option_value& v) {
+             o.sources.push_back({true, v.text});
+           }},
+      {.name = "--agents",
+       .value_name = "K",
+       .kind = value_kind::count,
+       .low = 1,
+       .high = 100000,
+       .expected = "a whole number of agents from 1 to 100000",
+       .help = "CL problems range over K agents at least (default: the\n"
+               "agent numbers that occur in each)",
+       .keep =
+           [&o](const option_value& v) {
+             o.cl_agents = static_cast<std::size_t>(v.number);
+           }},
+      {.name = "--format",
+       .value_name = "FORMAT",
+       .kind = value_kind::choice,
+       .choices = "text csv json",
+       .expected = "text, csv or json",
+       .help = "text (default), csv or json (one object per line)",
+       .keep =
+           [&o](const option_value& v) {
+             o.format = v.text == "csv"    ? output_format::csv
+                        : v.text == "json" ? output_format::json
+                                           : output_format::text;
+           }},
+      {.name = "--timeout",
+       .value_name = "SECONDS",
+       .kind = value_kind::seconds,
+       .low = 0,
+       .high = 1e6,
+       .expected = "a positive number of seconds",
+       .help = "stop a formula after this much time (default: none)",
+       .keep = [&o](const option_value& v) { o.timeout_seconds = v.number; }},
+      {.name = "--jobs",
+       .value_name = "N",
+       .kind = value_kind::count,
+       .low = 1,
+       .high = 256,
+       .expected = "a whole number from 1 to 256",
+       .help = "decide N formulas at once (default 1)",
+       .keep =
+           [&o](const option_value& v) {
+             o.jobs = static_cast<unsigned>(v.number);
+           }},
+      {.name = "--memory",
+       .value_name = "MB",
+       .kind = value_kind::count,
+       .low = 1,
+       .high = static_cast<double>(std::size_t{1} << 30), // a petabyte
+       .expected = "a positive whole number of megabytes",
+       .help = "address-space limit of each decision (default: none)",
+       .keep =
+           [&o](const option_value& v) {
+             o.memory_mb = static_cast<std::size_t>(v.number);
+           }},
+      {.name = "--dot",
+       .value_name = "DIR",
+       .kind = value_kind::name,
+       .expected = "a folder name",
+       .help = "write DIR/N-pretableau.dot and DIR/N-tableau.dot for\n"
+               "the N-th formula (exact engine only)",
+       .keep = [&o](const option_value& v) { o.dot_directory = v.text; }},
+      {.name = "--model",
+       .value_name = "DIR",
+       .kind = value_kind::name,
+       .expected = "a folder name",
+       .help = "for each satisfiable formula, build a game model, check the\n"
+               "formula on it, write DIR/N-model.json and DIR/N-model.dot",
+       .keep = [&o](const option_value& v) { o.model_directory = v.text; }},
+      {.name = "--engine",
+       .value_name = "ENGINE",
+       .kind = value_kind::choice,
+       .choices = "exact fast",
+       .expected = "exact or fast",
+       .help = "exact (default): the tableau, with its counts and phase\n"
+               "times; fast: a SAT-based search for the same verdict,\n"
+               "with its own figures, for large formulas",
+       .keep =
+           [&o](const option_value& v) {
+             o.engine =
+                 v.text == "fast" ? embed::engine::fast : embed::engine::exact;
+           }},
+      {.name = "--core",
+       .help = "for each unsatisfiable formula made of several conjuncts\n"
+               "(its ;-separated formulas and the /\\ at their tops), find\n"
+               "a minimal unsatisfiable set of them, shown by columns\n"
+               "(1-based, ends included); the search decides with the fast\n"
+               "engine whatever --engine says, within --timeout and --memory\n"
+               "(a search cut short keeps the verdict, without a core)",
+       .keep = [&o](const option_value&) { o.core = true; }},
+      {.name = "--explain",
+       .help = "add every vertex that elimination removed, in order, with\n"
+               "its phase, round, rule (prestate, E2, E3) and the reason;\n"
+               "with --dot, the pre-tableau shows each removed vertex grey\n"
+               "with its rule (exact engine only)",
+       .keep = [&o](const option_value&) { o.explain = true; }},
+      {.name = "--shard",
+       .value_name = "I/N",
+       .kind = value_kind::shard,
+       .low = 1,
+       .high = 1000000,
+       .expected = "I/N, the I-th of N shards (1 <= I <= N <= 1000000)",
+       .help = "decide only the I-th of N interleaved shards of the batch:\n"
+               "the formulas I, I+N, I+2N, ... (counted from 1 over all\n"
+               "sources); records keep their source and line, and the\n"
+               "numbers of their --dot and --model files",
+       .keep =
+           [&o](const option_value& v) {
+             o.shard = {static_cast<std::size_t>(v.number),
+                        static_cast<std::size_t>(v.count)};
+           }},
   };
 }
 
@@ -97,8 +144,8 @@ std::vector<option_line> check_option_table(check_options& o) {
 std::variant<check_options, option_error>
 parse_check_options(const std::vector<std::string>& words) {
   check_options o;
-  auto read = read_command_line(check_option_table(o), words,
-                                operand_place::anywhere);
+  auto read =
+      read_command_line(check_option_table(o), words, operand_place::anywhere);
   if (auto* e = std::get_if<option_error>(&read))
     return *e;
   const read_command& command = std::get<read_command>(read);
