@@ -79,9 +79,9 @@ protected:
       out.emplace_back(e.dest, e.lab->vectors);
     return out;
   }
-  // The edges into v, from every vertex's out-edges. A graph that keeps
-  // sources must name each of their sources among v's (what elimination
-  // reads to find predecessors).
+  // The edges into v, from every vertex's out-edges. In a graph that keeps
+  // sources, each of their sources must be among sources_of(v): elimination
+  // finds predecessors there.
   std::vector<std::pair<vertex_id, std::vector<move_vector_code>>>
   in_of(vertex_id v) const {
     std::vector<std::pair<vertex_id, std::vector<move_vector_code>>> in;
