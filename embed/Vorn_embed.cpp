@@ -41,7 +41,7 @@ void snapshot(const store& run, const tableau_graph& g,
     index.emplace(v, out.vertices.size());
     graph_vertex gv;
     gv.name = record.name;
-    gv.kind = record.is_state() ? vertex_kind::state : vertex_kind::prestate;
+    gv.kind = record.kind;
     // The listing shows consistency for states only.
     gv.inconsistent = record.is_state() && record.inconsistent;
     gv.formulae = Pretty_printer::string_of_formulae_line(record.formulae);
@@ -196,7 +196,7 @@ decision decide_fast(std::string_view text, const decide_options& options) {
         solver::decide(c, options.with_model, stop_check_of(options));
     decision d;
     d.outcome = r.satisfiable ? verdict::satisfiable : verdict::unsatisfiable;
-    d.figures = r.counts;
+    d.figures = r.figures;
     d.seconds = Report::thread_processor_time() - start;
     d.model_problem = r.model_problem;
     if (r.model) {

@@ -34,6 +34,7 @@
 #include "model/Final_tableau.hpp"
 #include "model/Game_model.hpp"
 #include "solver/Fast_figures.hpp"
+#include "tableau/Vertex_kind.hpp"
 
 #include <array>
 #include <chrono>
@@ -54,7 +55,7 @@ enum class verdict { satisfiable, unsatisfiable, error, stopped };
 // "satisfiable", "unsatisfiable", "error" or "stopped".
 const char* verdict_name(verdict v);
 
-enum class vertex_kind { prestate, state };
+using vorn::vertex_kind;
 
 struct graph_vertex {
   std::string name;            // "P0", "S3", ...

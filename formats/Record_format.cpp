@@ -10,12 +10,12 @@
 namespace vorn::tools {
 namespace {
 
-// Every record starts with these columns; its figures follow.
+// Every record starts with these columns; its numbers follow.
 const std::array<const char*, 4> leading_columns{"source", "line", "formula",
                                                  "verdict"};
 
-// The exact engine's figures: the tableau counts and the phase times.
-const std::array<const char*, 7> exact_figure_columns{
+// The exact engine's numbers: its counts and the phase times.
+const std::array<const char*, 7> exact_number_columns{
     "pretableau_prestates",
     "pretableau_states",
     "tableau_prestates",
@@ -25,9 +25,9 @@ const std::array<const char*, 7> exact_figure_columns{
     "state_elimination_seconds",
 };
 
-// The fast engine's figures: the four tableau counts, always empty since it
-// builds no tableau, then the time of the whole decision and its own counts.
-const std::array<const char*, 12> fast_figure_columns{
+// The fast engine's numbers: the four count columns, always empty since it
+// builds no tableau, then the time of the whole decision and its figures.
+const std::array<const char*, 12> fast_number_columns{
     "pretableau_prestates",
     "pretableau_states",
     "tableau_prestates",
@@ -41,21 +41,21 @@ const std::array<const char*, 12> fast_figure_columns{
     "learnt",
     "rounds",
 };
-constexpr std::size_t fast_empty_counts = 4;
+constexpr std::size_t fast_empty_count_columns = 4;
 
-std::vector<const char*> figure_columns(embed::engine engine) {
+std::vector<const char*> number_columns(embed::engine engine) {
   if (engine == embed::engine::fast)
-    return {fast_figure_columns.begin(), fast_figure_columns.end()};
-  return {exact_figure_columns.begin(), exact_figure_columns.end()};
+    return {fast_number_columns.begin(), fast_number_columns.end()};
+  return {exact_number_columns.begin(), exact_number_columns.end()};
 }
 
-// The record's figures, one per figure column; empty where there is none
+// The record's numbers, one per number column; empty where there is none
 // (a record not decided has none at all).
-std::vector<std::optional<std::string>> figures(const decision_record& r) {
+std::vector<std::optional<std::string>> numbers(const decision_record& r) {
   std::vector<std::optional<std::string>> out;
   if (r.engine == embed::engine::fast) {
     const embed::fast_figures& f = r.figures;
-    out.assign(fast_empty_counts, std::nullopt);
+    out.assign(fast_empty_count_columns, std::nullopt);
     for (const std::string& value :
          {seconds_text(r.seconds), std::to_string(f.prestates),
           std::to_string(f.states), std::to_string(f.sat_calls),
@@ -161,17 +161,17 @@ std::string json_eliminated(const decision_record& r) {
   return ",\"eliminated\":[" + out + "]";
 }
 
-std::string exact_text_figures(const decision_record& r) {
-  const auto f = figures(r);
+std::string exact_text_numbers(const decision_record& r) {
+  const auto f = numbers(r);
   return "  pre-tableau " + *f[0] + "+" + *f[1] + "  tableau " + *f[2] + "+" +
          *f[3] + "  seconds " + *f[4] + " " + *f[5] + " " + *f[6];
 }
 
 std::string fast_text_figures(const decision_record& r) {
-  const auto f = figures(r);
-  const auto names = figure_columns(embed::engine::fast);
+  const auto f = numbers(r);
+  const auto names = number_columns(embed::engine::fast);
   std::string out;
-  for (std::size_t i = fast_empty_counts; i < f.size(); ++i)
+  for (std::size_t i = fast_empty_count_columns; i < f.size(); ++i)
     out += (out.empty() ? "  " : " ") + std::string(names[i]) + " " + *f[i];
   return out;
 }
@@ -181,7 +181,7 @@ std::string text_record(const decision_record& r) {
                     ": " + visible_text(verdict_text(r));
   if (r.decided())
     out += r.engine == embed::engine::fast ? fast_text_figures(r)
-                                           : exact_text_figures(r);
+                                           : exact_text_numbers(r);
   if (r.model_states)
     out += "  model " + std::to_string(*r.model_states) + " states " +
            (r.certified.value_or(false) ? "certified" : "not certified") +
@@ -193,7 +193,7 @@ std::string text_record(const decision_record& r) {
 std::string csv_record(const decision_record& r, const record_columns& c) {
   std::string out = csv_field(r.source) + "," + std::to_string(r.line) + "," +
                     csv_field(r.formula) + "," + csv_field(verdict_text(r));
-  for (const auto& f : figures(r))
+  for (const auto& f : numbers(r))
     out += "," + f.value_or("");
   if (c.with_model) {
     const model_columns m = model_fields(r);
@@ -214,8 +214,8 @@ std::string json_record(const decision_record& r, const record_columns& c) {
                     ",\"line\":" + std::to_string(r.line) +
                     ",\"formula\":" + json_string(r.formula) +
                     ",\"verdict\":" + json_string(verdict_text(r));
-  const auto names = figure_columns(r.engine);
-  const auto f = figures(r);
+  const auto names = number_columns(r.engine);
+  const auto f = numbers(r);
   for (std::size_t i = 0; i < f.size(); ++i)
     out += ",\"" + std::string(names[i]) + "\":" + f[i].value_or("null");
   if (c.with_model) {
@@ -237,7 +237,7 @@ std::string csv_header(embed::engine engine, bool with_model, bool with_core,
   std::string out;
   for (const char* c : leading_columns)
     out += (out.empty() ? "" : ",") + std::string(c);
-  for (const char* c : figure_columns(engine))
+  for (const char* c : number_columns(engine))
     out += "," + std::string(c);
   if (with_model)
     out += ",model_states,certified,model_seconds";

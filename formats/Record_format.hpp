@@ -24,7 +24,7 @@ struct record_columns {
   bool with_explanation = false;
 };
 
-// The first line of a CSV report, with its line end. The figure columns
+// The first line of a CSV report, with its line end. The number columns
 // depend on the engine; the model columns, then the core columns, then the
 // eliminated column come last when asked for.
 std::string csv_header(embed::engine engine = embed::engine::exact,

@@ -33,7 +33,7 @@ public:
       std::vector<char> alive(graph_.state_count());
       for (vertex_index s = 0; s < alive.size(); ++s)
         alive[s] = !graph_.state_at(s).dead;
-      ++counts_.rounds;
+      ++figures_.rounds;
       narrow_to_survivors(closure_, graph_, unexplored::optimistic, alive);
       for (vertex_index s = 0; s < alive.size(); ++s)
         if (!alive[s])
@@ -58,12 +58,12 @@ public:
 
 private:
   fast_result finish(bool satisfiable) {
-    counts_.prestates = graph_.prestate_count();
-    counts_.states = graph_.state_count();
-    counts_.sat_calls = sat_.calls();
+    figures_.prestates = graph_.prestate_count();
+    figures_.states = graph_.state_count();
+    figures_.sat_calls = sat_.calls();
     fast_result r;
     r.satisfiable = satisfiable;
-    r.counts = counts_;
+    r.figures = figures_;
     return r;
   }
 
@@ -188,7 +188,7 @@ private:
       bool fresh = false;
       vertex_index q = graph_.prestate(o.formulas, fresh);
       if (!fresh)
-        ++counts_.cache_hits;
+        ++figures_.cache_hits;
       st.obligations.push_back(q);
       graph_.prestate_at(q).parents.push_back(s);
       if (graph_.prestate_at(q).dead)
@@ -250,7 +250,7 @@ private:
         state_record& st = graph_.state_at(s);
         st.unresolved = successor_obligations(closure_, st.nexts);
       } else {
-        ++counts_.cache_hits;
+        ++figures_.cache_hits;
       }
     }
     if (found.size() == wanted)
@@ -298,10 +298,10 @@ private:
     if (st.dead)
       return;
     st.dead = true;
-    ++counts_.eliminated;
+    ++figures_.eliminated;
     if (demands) {
       sat_.forbid_nexts(*demands);
-      ++counts_.learnt;
+      ++figures_.learnt;
     } else {
       sat_.forbid_atoms(st.atoms);
     }
@@ -334,7 +334,7 @@ private:
   const bool with_model_;
   expansion_solver sat_;
   search_graph graph_;
-  figures counts_;
+  figures figures_;
   vertex_index initial_ = 0;
   std::vector<vertex_index> dying_;
   // Prestates left without a live state but not exhausted, for the walk.

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -446,44 +447,68 @@ struct bad_command {
   std::string message;
 };
 
-TEST_F(Tools_end_to_end, BadCommandLinesGiveUsageAndStatusTwo) {
-  const std::vector<bad_command> cases{
-      {{}, "vorn-check: no formula given: use -f FORMULA or -F FILE\n"},
+// A bad command line gives one line on standard error that names the
+// argument and what was expected, and points to --help; nothing else.
+TEST_F(Tools_end_to_end, BadCommandLinesGiveOneLineAndStatusTwo) {
+  const std::vector<bad_command> check_cases{
+      {{}, "no formula given: use -f FORMULA or -F FILE"},
       {{"-f", "p", "--jobs=many"},
-       "vorn-check: bad value 'many' for option --jobs: expected a whole "
-       "number from 1 to 256\n"},
+       "bad value 'many' for option --jobs: expected a whole number from 1 to "
+       "256"},
       {{"-f", "p", "--timeout=-2"},
-       "vorn-check: bad value '-2' for option --timeout: expected a positive "
-       "number of seconds\n"},
+       "bad value '-2' for option --timeout: expected a positive number of "
+       "seconds"},
       {{"-f", "p", "--format=yaml"},
-       "vorn-check: bad value 'yaml' for option --format: expected text, csv "
-       "or json\n"},
+       "bad value 'yaml' for option --format: expected text, csv or json"},
       {{"-f", "p", "--memory=lots"},
-       "vorn-check: bad value 'lots' for option --memory: expected a "
-       "positive whole number of megabytes\n"},
-      {{"-f", "p", "--fast"}, "vorn-check: unknown option '--fast'\n"},
+       "bad value 'lots' for option --memory: expected a positive whole "
+       "number of megabytes"},
+      {{"-f", "p", "--fast"}, "unknown option '--fast'"},
       {{"-f", "p", "--shard=3/2"},
-       "vorn-check: bad value '3/2' for option --shard: expected I/N, the "
-       "I-th of N shards (1 <= I <= N <= 1000000)\n"},
+       "bad value '3/2' for option --shard: expected I/N, the I-th of N "
+       "shards (1 <= I <= N <= 1000000)"},
       {{"-f", "p", "--shard=0/2"},
-       "vorn-check: bad value '0/2' for option --shard: expected I/N"},
-      {{"-f", "p", "--shard=2"},
-       "vorn-check: bad value '2' for option --shard: expected I/N"},
+       "bad value '0/2' for option --shard: expected I/N, the I-th of N "
+       "shards (1 <= I <= N <= 1000000)"},
+      {{"-f", "p", "--timeout"},
+       "option --timeout needs a value: a positive number of seconds"},
       {{"p"},
-       "vorn-check: unexpected argument 'p' (formulas are given with -f, "
-       "files with -F)\n"},
+       "unexpected argument 'p' (formulas are given with -f, files with -F)"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.args));
-    run_result r = run(check_binary, c.args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.substr(0, c.message.size()), c.message);
-    EXPECT_NE(r.err.find("\nusage: vorn-check [options]"), std::string::npos);
+  const std::vector<bad_command> gen_cases{
+      {{"--verbose", "g_nest", "2"}, "unknown option '--verbose'"},
+      {{"g_nest", "x"},
+       "bad value 'x' for N: expected a whole number or a range A..B"},
+      {{"fan", "2"}, "unknown family 'fan'"},
+  };
+  const std::vector<bad_command> mc_cases{
+      {{"--quiet", "model.json", "p"}, "unknown option '--quiet'"},
+      {{"model.json"}, "a model file and at least one formula are needed"},
+  };
+  for (const auto& [binary, program, cases] :
+       {std::tuple{check_binary, "vorn-check", check_cases},
+        std::tuple{gen_binary, "vorn-gen", gen_cases},
+        std::tuple{mc_binary, "vorn-mc", mc_cases}})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::PrintToString(c.args));
+      run_result r = run(binary, c.args);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, std::string(program) + ": " + c.message + "; see " +
+                           program + " --help\n");
+    }
+  for (const auto& [binary, usage] :
+       {std::pair{check_binary, "usage: vorn-check [options]"},
+        std::pair{gen_binary, "usage: vorn-gen [--with-parameters]"},
+        std::pair{mc_binary, "usage: vorn-mc MODEL.json"}}) {
+    run_result help = run(binary, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("\n  -h, --help         this text\n"),
+              std::string::npos)
+        << help.out;
+    EXPECT_EQ(help.err, "");
   }
-  run_result help = run(check_binary, {"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: vorn-check [options]", 0), 0u);
 }
 
 // Shards of a batch, run as a job array would run them, decide each formula
@@ -787,13 +812,6 @@ TEST_F(Tools_end_to_end, ModelCheckerNamesThePlaceOfBadInput) {
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "vorn-mc: cannot read '" + (dir / "none.json").string() +
                              "': No such file or directory\n");
-  run_result no_formula = run(mc_binary, {write("model.json", good)});
-  EXPECT_EQ(no_formula.status, 2);
-  EXPECT_EQ(no_formula.err.rfind("vorn-mc: a model file and at least one "
-                                 "formula are needed\nusage: vorn-mc ",
-                                 0),
-            0u)
-      << no_formula.err;
 }
 
 // vorn-check --model, with either engine: a model file for each satisfiable
@@ -966,17 +984,20 @@ TEST_F(Tools_end_to_end, ClfOfFormulasBeyondCoalitionLogicIsRefused) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> bad{
       {{"--clf", "php_cl", "1..3"},
        "vorn-gen: --clf writes one problem on standard output: give single "
-       "values, or --clf=DIR for ranges\n"},
+       "values, or --clf=DIR for ranges"},
       {{"--clf", "--with-parameters", "php_cl", "2"},
-       "vorn-gen: --with-parameters does not go with --clf"},
-      {{"--clf=", "php_cl", "2"}, "vorn-gen: option --clf= needs a folder"},
+       "vorn-gen: --with-parameters does not go with --clf (a problem file "
+       "has no comments)"},
+      {{"--clf=", "php_cl", "2"},
+       "vorn-gen: bad value '' for option --clf: expected a folder name"},
       {{"php_cl", "101"}, "vorn-gen: value '101' for N outside 1 to 100"},
   };
   for (const auto& [args, message] : bad) {
     SCOPED_TRACE(::testing::PrintToString(args));
     run_result r = run(gen_binary, args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind(message, 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, message + "; see vorn-gen --help\n");
   }
 }
 

@@ -11,11 +11,13 @@
 #include "formats/Dot_writer.hpp"
 #include "problems/Formula_generator.hpp"
 #include "tools/Gen_run.hpp"
+#include "tools/Option_table.hpp"
 #include "formats/Record_format.hpp"
 #include "formats/Text_escape.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -120,8 +122,8 @@ decision_record decided_record() {
   return r;
 }
 
-// The figures of decided_record() in JSON.
-const std::string decided_json_figures =
+// The counts and times of decided_record() in JSON.
+const std::string decided_json_counts_and_times =
     "\"pretableau_prestates\":4,\"pretableau_states\":3,"
     "\"tableau_prestates\":0,\"tableau_states\":2,"
     "\"construction_seconds\":0.500000,"
@@ -140,7 +142,7 @@ TEST(Record_format, EachFormatOfADecidedRecord) {
   EXPECT_EQ(format_record(r, c, output_format::json),
             "{\"source\":\"f.txt\",\"line\":7,\"formula\":\"p, \\\"q\\\"\","
             "\"verdict\":\"satisfiable\"," +
-                decided_json_figures + "}\n");
+                decided_json_counts_and_times + "}\n");
 }
 
 // With --model every record has the model columns, empty (null) when the
@@ -199,7 +201,7 @@ TEST(Record_format, CoreColumnsWhenCoresAreAskedFor) {
   EXPECT_EQ(format_record(r, c, output_format::json),
             "{\"source\":\"f.txt\",\"line\":7,\"formula\":\"p ; q ;\\u0009~p\","
             "\"verdict\":\"unsatisfiable\"," +
-                decided_json_figures +
+                decided_json_counts_and_times +
                 ",\"core\":[{\"first\":1,\"last\":1,\"text\":\"p\"},"
                 "{\"first\":9,\"last\":10,\"text\":\"~p\"}],"
                 "\"core_seconds\":0.031250}\n");
@@ -252,7 +254,7 @@ TEST(Record_format, EliminatedVerticesWhenExplanationsAreAskedFor) {
   EXPECT_EQ(format_record(r, c, output_format::json),
             "{\"source\":\"f.txt\",\"line\":7,\"formula\":\"p /\\\\ ~p\","
             "\"verdict\":\"unsatisfiable\"," +
-                decided_json_figures +
+                decided_json_counts_and_times +
                 ",\"eliminated\":[{\"vertex\":\"P0\",\"phase\":\"prestate "
                 "elimination\",\"round\":1,\"rule\":\"prestate\",\"reason\":"
                 "\"P0 is bypassed.\"},{\"vertex\":\"S1\",\"phase\":\"state "
@@ -271,7 +273,7 @@ TEST(Record_format, EliminatedVerticesWhenExplanationsAreAskedFor) {
             std::string::npos);
 }
 
-TEST(Record_format, UndecidedRecordsHaveEmptyFigures) {
+TEST(Record_format, UndecidedRecordsHaveEmptyCountsAndTimes) {
   decision_record r = decided_record();
   record_columns c;
   r.verdict = embed::verdict::stopped;
@@ -412,6 +414,100 @@ TEST(Dot_writer, RemovedVerticesAreMarkedWithTheirRule) {
 }
 
 // ---------------------------------------------------------------------------
+// Option tables
+
+// A table with one option of each way of taking a value, kept in `kept`.
+struct option_table_fixture {
+  std::vector<std::string> kept;
+  std::vector<option_line> table() {
+    auto keep = [this](std::string_view name) {
+      return [this, name](const option_value& v) {
+        kept.push_back(std::string(name) + "=" + v.text);
+      };
+    };
+    return {
+        {.name = "-e", .value_name = "TEXT", .kind = value_kind::text,
+         .expected = "a text", .help = "any text", .keep = keep("-e")},
+        {.name = "--size", .value_name = "N", .kind = value_kind::count,
+         .low = 2, .high = 9, .expected = "a whole number from 2 to 9",
+         .help = "a size\nover two lines", .keep = keep("--size")},
+        {.name = "--out", .value_name = "DIR", .kind = value_kind::name,
+         .expected = "a folder name", .help = "a folder",
+         .keep = keep("--out"), .value_optional = true},
+        {.name = "--quiet", .help = "a flag", .keep = keep("--quiet")},
+    };
+  }
+  // What was kept, then the operands, or the error message.
+  std::vector<std::string> read(const std::vector<std::string>& words,
+                                operand_place place) {
+    kept.clear();
+    auto read = read_command_line(table(), words, place);
+    if (auto* e = std::get_if<option_error>(&read))
+      return {"error: " + e->message};
+    std::vector<std::string> seen = kept;
+    for (const std::string& operand : std::get<read_command>(read).operands)
+      seen.push_back("operand " + operand);
+    if (std::get<read_command>(read).help)
+      seen.push_back("help");
+    return seen;
+  }
+};
+
+TEST(Option_table, EachWayOfTakingAValue) {
+  using words = std::vector<std::string>;
+  const struct {
+    words given;
+    operand_place place;
+    words seen;
+  } cases[] = {
+      // A short option takes the next word, whatever it is.
+      {{"-e", "-x", "-e", ""}, operand_place::anywhere, {"-e=-x", "-e="}},
+      {{"--size=3", "--size", "9"}, operand_place::anywhere,
+       {"--size=3", "--size=9"}},
+      // An optional value comes only after "=".
+      {{"--out", "d", "--out=e"}, operand_place::anywhere,
+       {"--out=", "--out=e", "operand d"}},
+      {{"a", "--quiet", "-", "b", "-h"}, operand_place::anywhere,
+       {"--quiet=", "operand a", "operand -", "operand b", "help"}},
+      // The first operand ends the options.
+      {{"--quiet", "a", "--size=3", "-h"}, operand_place::last,
+       {"--quiet=", "operand a", "operand --size=3", "operand -h"}},
+      {{"--size=1"}, operand_place::anywhere,
+       {"error: bad value '1' for option --size: expected a whole number "
+        "from 2 to 9"}},
+      {{"--size"}, operand_place::anywhere,
+       {"error: option --size needs a value: a whole number from 2 to 9"}},
+      {{"-e"}, operand_place::last,
+       {"error: option -e needs a value: a text"}},
+      {{"--out="}, operand_place::anywhere,
+       {"error: bad value '' for option --out: expected a folder name"}},
+      {{"--quiet=no"}, operand_place::anywhere,
+       {"error: option --quiet takes no value"}},
+      {{"--loud=yes"}, operand_place::anywhere,
+       {"error: unknown option '--loud'"}},
+      {{"-q"}, operand_place::last, {"error: unknown option '-q'"}},
+      {{"-e=x"}, operand_place::anywhere, {"error: unknown option '-e=x'"}},
+  };
+  option_table_fixture fixture;
+  for (const auto& c : cases)
+    EXPECT_EQ(fixture.read(c.given, c.place), c.seen)
+        << ::testing::PrintToString(c.given);
+}
+
+TEST(Option_table, HelpLinesAndTheOneLineError) {
+  option_table_fixture fixture;
+  EXPECT_EQ(options_help(fixture.table()),
+            "  -e TEXT            any text\n"
+            "  --size=N           a size\n"
+            "                     over two lines\n"
+            "  --out[=DIR]        a folder\n"
+            "  --quiet            a flag\n"
+            "  -h, --help         this text\n");
+  EXPECT_EQ(bad_command_line("prog", "unknown option '--loud'"),
+            "prog: unknown option '--loud'; see prog --help\n");
+}
+
+// ---------------------------------------------------------------------------
 // The command line of vorn-check
 
 TEST(Check_options, AcceptedCommandLines) {
@@ -486,12 +582,14 @@ TEST(Check_options, RejectedCommandLinesNameTheOption) {
       {{"--explain", "--engine=fast", "-f", "p"}, "--explain"},
       {{"--core"}, "no formula given"},
       {{"--engine=fast", "--dot=d", "-f", "p"}, "--dot"},
-      {{"-f", "p", "--jobs"}, "--jobs needs a value"},
-      {{"-f"}, "-f needs an argument"},
-      {{"-F"}, "-F needs an argument"},
-      {{"-F", ""}, "-F needs a file name"},
+      {{"-f", "p", "--jobs"},
+       "option --jobs needs a value: a whole number from 1 to 256"},
+      {{"-f"}, "option -f needs a value: a formula"},
+      {{"-F"}, "option -F needs a value: a file name"},
+      {{"-F", ""}, "bad value '' for option -F: expected a file name"},
       {{"--colour=red", "-f", "p"}, "unknown option '--colour'"},
-      {{"-x", "-f", "p"}, "'-x'"},
+      {{"-x", "-f", "p"}, "unknown option '-x'"},
+      {{"-f", "p", "-"}, "unexpected argument '-'"},
       {{"formula.txt"}, "'formula.txt'"},
   };
   for (const auto& [words, named] : cases) {
@@ -657,6 +755,12 @@ TEST(Gen_run, ValuesRangesAndErrors) {
       {{"random", "1", "5001"}, 2, "", "for SIZE outside 0 to 5000"},
       {{"random", "1", "5", "0"}, 2, "", "for AGENTS outside 1 to 1000"},
       {{"g_nest", "99999999999999999999999"}, 2, "", "for N"},
+      {{"--clf=", "g_nest", "1"}, 2, "",
+       "bad value '' for option --clf: expected a folder name"},
+      {{"--clf", "--with-parameters", "g_nest", "1"}, 2, "",
+       "--with-parameters does not go with --clf"},
+      {{"--with-parameters=yes", "g_nest", "1"}, 2, "",
+       "option --with-parameters takes no value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.words));
@@ -666,9 +770,27 @@ TEST(Gen_run, ValuesRangesAndErrors) {
       EXPECT_EQ(out.str(), c.out);
       EXPECT_EQ(err.str(), "");
     } else {
-      EXPECT_NE(err.str().find(c.named), std::string::npos) << err.str();
-      EXPECT_NE(err.str().find("usage: vorn-gen"), std::string::npos);
+      // One line, naming the argument, and where the usage is.
+      const std::string message = err.str();
+      EXPECT_EQ(message.rfind("vorn-gen: ", 0), 0u) << message;
+      EXPECT_NE(message.find(c.named), std::string::npos) << message;
+      EXPECT_TRUE(message.ends_with("; see vorn-gen --help\n")) << message;
+      EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
     }
+  }
+}
+
+TEST(Gen_run, HelpAndListShowTheOptionsAndFamilies) {
+  for (const std::string word : {"--help", "-h", "--list"}) {
+    SCOPED_TRACE(word);
+    std::ostringstream out, err;
+    EXPECT_EQ(run_gen("vorn-gen", {word, "no_such_family"}, out, err), 0);
+    EXPECT_EQ(out.str().rfind("usage: vorn-gen ", 0), 0u);
+    EXPECT_NE(out.str().find("\n  --clf[=DIR]        write the problem"),
+              std::string::npos);
+    EXPECT_NE(out.str().find("\n  random SEED SIZE [AGENTS [PROPS]]\n"),
+              std::string::npos);
+    EXPECT_EQ(err.str(), "");
   }
 }
 

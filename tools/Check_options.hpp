@@ -2,6 +2,7 @@
 // The command line of vorn-check.
 
 #include "formats/Record_format.hpp"
+#include "tools/Option_table.hpp"
 
 #include <cstddef>
 #include <string>
@@ -43,11 +44,6 @@ struct check_options {
   bool explain = false;
   shard_spec shard;
   bool help = false;
-};
-
-// A command line that cannot be run: the message names the option.
-struct option_error {
-  std::string message;
 };
 
 // Reads the words after the program name.

@@ -223,7 +223,7 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
               std::ostream* progress, const embed::decide_options& base) {
   auto parsed = parse_check_options(words);
   if (auto* e = std::get_if<option_error>(&parsed)) {
-    err << program << ": " << e->message << "\n" << check_usage(program);
+    err << bad_command_line(program, e->message);
     err.flush();
     return 2;
   }
