@@ -518,6 +518,25 @@ TEST(Batch_input, LinesCommentsAndLineEnds) {
   EXPECT_TRUE(formulas_of_text("f", "").empty());
 }
 
+// Every step of a batch read to its end, one line each: "item SOURCE:LINE:
+// FORMULA", with " [ERROR]" when the item has an error, or "problem TEXT".
+std::vector<std::string> steps_of(batch_reader& reader) {
+  std::vector<std::string> seen;
+  while (true) {
+    batch_reader::step s = reader.next(true);
+    if (s.what == batch_reader::step::kind::end)
+      return seen;
+    if (s.what == batch_reader::step::kind::problem)
+      seen.push_back("problem " + s.problem);
+    else if (s.what == batch_reader::step::kind::item)
+      seen.push_back("item " + s.item.source + ":" +
+                     std::to_string(s.item.line) + ":" + s.item.formula +
+                     (s.item.error.empty() ? "" : " [" + s.item.error + "]"));
+    else
+      seen.push_back("waiting"); // a blocking read never waits
+  }
+}
+
 TEST(Batch_input, UnreadableSourcesAreNamedAndTheOthersRead) {
   const fs::path dir = fs::temp_directory_path() /
                        ("vorn_batch_" + std::to_string(::getpid()));
@@ -526,27 +545,22 @@ TEST(Batch_input, UnreadableSourcesAreNamedAndTheOthersRead) {
   std::ofstream(good) << "p\nq\n";
   const std::string missing = (dir / "missing.txt").string();
   std::istringstream standard_input("r\n");
-  batch b = read_batch({{false, "x"},
-                        {true, missing},
-                        {true, dir.string()},
-                        {true, good},
-                        {true, "-"},
-                        {false, "y"}},
-                       standard_input);
-  ASSERT_EQ(b.problems.size(), 2u);
-  EXPECT_NE(b.problems[0].find("'" + missing + "': No such file"),
-            std::string::npos)
-      << b.problems[0];
-  EXPECT_NE(b.problems[1].find("'" + dir.string() + "': Is a directory"),
-            std::string::npos)
-      << b.problems[1];
-  std::vector<std::string> seen;
-  for (const auto& item : b.items)
-    seen.push_back(item.source + ":" + std::to_string(item.line) + ":" +
-                   item.formula);
-  EXPECT_EQ(seen, (std::vector<std::string>{"-f:1:x", good + ":1:p",
-                                             good + ":2:q", "-:1:r",
-                                             "-f:2:y"}));
+  batch_reader reader({{false, "x"},
+                       {true, missing},
+                       {true, dir.string()},
+                       {true, good},
+                       {true, "-"},
+                       {true, "-"}, // read to its end already
+                       {false, "y"}},
+                      standard_input, -1);
+  EXPECT_EQ(steps_of(reader),
+            (std::vector<std::string>{
+                "item -f:1:x",
+                "problem cannot read '" + missing +
+                    "': No such file or directory",
+                "problem cannot read '" + dir.string() + "': Is a directory",
+                "item " + good + ":1:p", "item " + good + ":2:q",
+                "item -:1:r", "item -f:2:y"}));
   fs::remove_all(dir);
 }
 

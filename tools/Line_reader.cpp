@@ -1,0 +1,126 @@
+#include "tools/Line_reader.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace vorn::tools {
+namespace {
+
+constexpr std::size_t chunk_bytes = 65536;
+
+} // namespace
+
+line_reader::line_reader(int fd, bool owned, read_bounds bounds)
+    : fd_(fd), owned_(owned), bounds_(bounds) {}
+
+line_reader::line_reader(std::istream& in, read_bounds bounds)
+    : in_(&in), bounds_(bounds) {}
+
+line_reader::~line_reader() {
+  if (owned_ && fd_ >= 0)
+    ::close(fd_);
+}
+
+bool line_reader::would_block() const {
+  return in_ == nullptr && !at_end_ && !finished_ &&
+         buffer_.size() <= bounds_.line_bytes &&
+         buffer_.find('\n', scanned_) == std::string::npos;
+}
+
+bool line_reader::take_line(std::string& line) {
+  const std::size_t end = buffer_.find('\n', scanned_);
+  if (end == std::string::npos) {
+    scanned_ = buffer_.size();
+    return false;
+  }
+  line.assign(buffer_, 0, end);
+  buffer_.erase(0, end + 1);
+  scanned_ = 0;
+  if (!line.empty() && line.back() == '\r')
+    line.pop_back();
+  return true;
+}
+
+bool line_reader::read_once() {
+  char chunk[chunk_bytes];
+  std::size_t n = 0;
+  if (in_) {
+    in_->read(chunk, sizeof chunk);
+    n = static_cast<std::size_t>(in_->gcount());
+    if (in_->bad()) {
+      error_ = "a read failed";
+      return false;
+    }
+  } else {
+    ssize_t got;
+    do
+      got = ::read(fd_, chunk, sizeof chunk);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      // A folder fails here, with "Is a directory".
+      error_ = std::strerror(errno);
+      return false;
+    }
+    n = static_cast<std::size_t>(got);
+  }
+  if (n == 0) {
+    at_end_ = true;
+    return false;
+  }
+  total_ += n;
+  buffer_.append(chunk, n);
+  return true;
+}
+
+line_reader::result line_reader::next(std::string& line, bool block) {
+  if (finished_)
+    return result::end;
+  bool has_read = false; // without blocking, a descriptor is read once
+  while (true) {
+    if (take_line(line)) {
+      if (skipping_) { // the end of a line already reported too long
+        skipping_ = false;
+        continue;
+      }
+      ++line_number_;
+      return result::line;
+    }
+    if (buffer_.size() > bounds_.line_bytes) {
+      buffer_.clear();
+      scanned_ = 0;
+      if (!skipping_) {
+        skipping_ = true;
+        ++line_number_;
+        return result::too_long;
+      }
+    }
+    if (at_end_) {
+      finished_ = true;
+      if (buffer_.empty() || skipping_)
+        return result::end;
+      line.swap(buffer_);
+      buffer_.clear();
+      if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+      ++line_number_;
+      return result::line;
+    }
+    if (total_ > bounds_.source_bytes) {
+      finished_ = true;
+      return result::source_too_long;
+    }
+    if (has_read && !block && in_ == nullptr)
+      return result::waiting;
+    has_read = true;
+    if (!read_once()) {
+      if (!at_end_) {
+        finished_ = true;
+        return result::failed;
+      }
+      continue;
+    }
+  }
+}
+
+} // namespace vorn::tools
