@@ -2,12 +2,23 @@
 
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 namespace vorn::tools {
 namespace {
 
 constexpr std::size_t chunk_bytes = 65536;
+
+// Whether a read of fd would not wait (it has input, its end or an error).
+bool readable_now(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  int ready;
+  do
+    ready = ::poll(&p, 1, 0);
+  while (ready < 0 && errno == EINTR);
+  return ready != 0;
+}
 
 } // namespace
 
@@ -110,7 +121,7 @@ line_reader::result line_reader::next(std::string& line, bool block) {
       finished_ = true;
       return result::source_too_long;
     }
-    if (has_read && !block && in_ == nullptr)
+    if (!block && in_ == nullptr && (has_read || !readable_now(fd_)))
       return result::waiting;
     has_read = true;
     if (!read_once()) {

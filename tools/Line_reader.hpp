@@ -36,7 +36,7 @@ public:
   line_reader& operator=(const line_reader&) = delete;
 
   // The next line, a carriage return before its end dropped; with `block`
-  // false a descriptor is read at most once (call it when fd() is readable).
+  // false a descriptor is read at most once, and only when it has input.
   result next(std::string& line, bool block);
   // Whether next() must read its descriptor, which may wait for input:
   // no whole line is held.

@@ -2,6 +2,8 @@
 
 #include "tools/Mc_run.hpp"
 
+#include "report/Output_failure.hpp"
+
 #include <filesystem>
 #include <iostream>
 
@@ -10,5 +12,8 @@ int main(int argc, char** argv) {
   std::string program = argc > 0 && argv[0] && *argv[0]
                             ? std::filesystem::path(argv[0]).filename().string()
                             : "vorn-mc";
-  return vorn::tools::run_mc(program, words, std::cin, std::cout, std::cerr);
+  // Output that could not be written fails the run, with a message.
+  return vorn::Report::status_after_output(
+      vorn::tools::run_mc(program, words, std::cin, std::cout, std::cerr), 1, std::cout, std::cerr,
+      program);
 }
