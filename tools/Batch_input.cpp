@@ -1,4 +1,5 @@
 #include "tools/Batch_input.hpp"
+#include "tools/Whole_file.hpp"
 
 #include "problems/Cl_reader.hpp"
 #include "problems/Cl_translation.hpp"
@@ -22,52 +23,10 @@ std::string read_problem(const std::string& path, const std::string& why) {
                      : "cannot read '" + path + "': " + why;
 }
 
-int open_for_reading(const std::string& path) {
-  int fd = -1;
-  do
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 std::string too_long_problem(const std::string& path, std::size_t bound) {
   return (path == "-" ? std::string("standard input") : "'" + path + "'") +
          " is longer than " + std::to_string(bound) +
          " bytes; the rest of it is not read";
-}
-
-// The whole content of a file of at most `bound` bytes, or a message naming
-// it.
-bool read_whole(const std::string& path, std::size_t bound, std::string& text,
-                std::string& problem) {
-  int fd = open_for_reading(path);
-  if (fd < 0) {
-    problem = read_problem(path, std::strerror(errno));
-    return false;
-  }
-  char buffer[65536];
-  while (true) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0) {
-      // A folder fails here, with "Is a directory".
-      problem = read_problem(path, std::strerror(errno));
-      ::close(fd);
-      return false;
-    }
-    if (n == 0)
-      break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > bound) {
-      problem = "'" + path + "' is longer than " + std::to_string(bound) +
-                " bytes; it is not read";
-      ::close(fd);
-      return false;
-    }
-  }
-  ::close(fd);
-  return true;
 }
 
 } // namespace
@@ -159,7 +118,7 @@ std::optional<batch_reader::step> batch_reader::open_next_source() {
     if (is_cl_problem_file(s.value)) {
       ++at_;
       std::string text, problem;
-      if (!read_whole(s.value, bounds_.source_bytes, text, problem))
+      if (!read_whole_file(s.value, bounds_.source_bytes, text, problem))
         return step{step::kind::problem, {}, problem};
       return step{step::kind::item, cl_problem_item(s.value, text, cl_agents_),
               ""};

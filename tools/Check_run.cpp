@@ -262,6 +262,19 @@ private:
   bool stopped_ = false;
 };
 
+// The files a job that did not end by itself may have left half written.
+void remove_partial_files(const child_tasks& tasks, std::size_t number) {
+  std::vector<std::string> paths;
+  if (!tasks.dot_folder.empty())
+    for (const char* graph : {"pretableau", "tableau"})
+      paths.push_back(dot_path(tasks.dot_folder, number, graph));
+  if (!tasks.model_folder.empty())
+    for (const char* extension : {"json", "dot"})
+      paths.push_back(model_path(tasks.model_folder, number, extension));
+  for (const std::string& path : paths)
+    ::unlink(partial_path(path).c_str());
+}
+
 // Makes the folder of an option; "" or a message naming it.
 std::string prepare_folder(const std::string& option,
                            const std::string& folder) {
@@ -277,10 +290,16 @@ std::string prepare_folder(const std::string& option,
 
 } // namespace
 
+std::string partial_path(const std::string& path) { return path + ".part"; }
+
 std::string write_text_file(const std::string& path, const std::string& text) {
+  // Written whole under another name, then renamed: a reader never sees a
+  // file cut short, even when the writer is killed on the way.
+  const std::string partial = partial_path(path);
   int fd;
   do
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                0644);
   while (fd < 0 && errno == EINTR);
   if (fd < 0)
     return "cannot write '" + path + "': " + std::strerror(errno);
@@ -298,6 +317,10 @@ std::string write_text_file(const std::string& path, const std::string& text) {
   }
   if (::close(fd) != 0 && problem.empty())
     problem = "cannot write '" + path + "': " + std::strerror(errno);
+  if (problem.empty() && ::rename(partial.c_str(), path.c_str()) != 0)
+    problem = "cannot write '" + path + "': " + std::strerror(errno);
+  if (!problem.empty())
+    ::unlink(partial.c_str());
   return problem;
 }
 
@@ -381,6 +404,8 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
   callbacks.done = [&](std::size_t i, const job_outcome& o) {
     const batch_item item = jobs.job(i).item;
     jobs.forget(i);
+    if (o.how != ending::reported) // killed or dead, perhaps while writing
+      remove_partial_files(tasks, jobs.job(i).rank + 1);
     check_record r = record_of(item, o, tasks, options.engine);
     if (!r.decided)
       all_fine = false;

@@ -23,8 +23,12 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
               std::ostream* progress, const embed::decide_options& base = {},
               int standard_input_fd = -1);
 
-// Writes text to the file at path, replacing it; "" or a message naming the
-// file.
+// Writes text to the file at path, replacing it when the whole text is
+// written (it is written to partial_path(path) first, then renamed); "" or
+// a message naming the file.
 std::string write_text_file(const std::string& path, const std::string& text);
+
+// Where write_text_file writes path's text before it is whole.
+std::string partial_path(const std::string& path);
 
 } // namespace vorn::tools
