@@ -120,7 +120,10 @@ child_report decide_one(const batch_item& item, std::size_t number,
   r.figures = d.figures;
   if (tasks.explain && d.outcome != embed::verdict::error)
     r.eliminated = d.eliminated;
-  if (options.with_graphs && d.outcome != embed::verdict::error) {
+  // A stopped decision has no graphs to show, only empty pictures.
+  const bool decided = d.outcome == embed::verdict::satisfiable ||
+                       d.outcome == embed::verdict::unsatisfiable;
+  if (options.with_graphs && decided) {
     for (auto [graph, snapshot] :
          {std::pair{"pretableau", &d.pretableau},
           std::pair{"tableau", &d.tableau}}) {
@@ -262,7 +265,7 @@ private:
   bool stopped_ = false;
 };
 
-// The files a job that did not end by itself may have left half written.
+// Removes the partial files of job `number` (see write_text_file).
 void remove_partial_files(const child_tasks& tasks, std::size_t number) {
   std::vector<std::string> paths;
   if (!tasks.dot_folder.empty())
@@ -403,9 +406,9 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
   };
   callbacks.done = [&](std::size_t i, const job_outcome& o) {
     const batch_item item = jobs.job(i).item;
+    // A job killed or dead while writing leaves its partial files behind.
+    remove_partial_files(tasks, jobs.job(i).rank + 1);
     jobs.forget(i);
-    if (o.how != ending::reported) // killed or dead, perhaps while writing
-      remove_partial_files(tasks, jobs.job(i).rank + 1);
     check_record r = record_of(item, o, tasks, options.engine);
     if (!r.decided)
       all_fine = false;
