@@ -5,6 +5,7 @@
 #include "formula/Parser_formula.hpp"
 #include "model/Model_builder.hpp"
 #include "tools/Batch_input.hpp"
+#include "tools/Line_reader.hpp"
 #include "tools/Check_options.hpp"
 #include "tools/Check_run.hpp"
 #include "batch/Decision_pool.hpp"
@@ -562,6 +563,100 @@ TEST(Batch_input, UnreadableSourcesAreNamedAndTheOthersRead) {
                 "item " + good + ":1:p", "item " + good + ":2:q",
                 "item -:1:r", "item -f:2:y"}));
   fs::remove_all(dir);
+}
+
+// The lines of a text under small bounds, as the reader gives them: the
+// line, "too long", or the way it ends.
+std::vector<std::string> lines_read(const std::string& text,
+                                    read_bounds bounds) {
+  std::istringstream in(text);
+  line_reader reader(in, bounds);
+  std::vector<std::string> seen;
+  for (std::string line;;) {
+    switch (reader.next(line, true)) {
+    case line_reader::result::line:
+      seen.push_back(std::to_string(reader.line_number()) + ":" + line);
+      continue;
+    case line_reader::result::too_long:
+      seen.push_back(std::to_string(reader.line_number()) + ": too long");
+      continue;
+    case line_reader::result::source_too_long:
+      seen.push_back("source too long");
+      return seen;
+    case line_reader::result::end:
+      return seen;
+    default:
+      seen.push_back("unexpected");
+      return seen;
+    }
+  }
+}
+
+TEST(Line_reader, LinesAndSourcesWithinTheirBounds) {
+  using lines = std::vector<std::string>;
+  const read_bounds small{4, 1000};
+  const struct {
+    const char* what;
+    std::string text;
+    read_bounds bounds;
+    lines expected;
+  } cases[] = {
+      {"empty", "", small, {}},
+      {"no final line end", "ab\ncd", small, {"1:ab", "2:cd"}},
+      {"line ends of Windows", "ab\r\n\r\ncd\r", small,
+       {"1:ab", "2:", "3:cd"}},
+      {"at the bound", "abcd\n", small, {"1:abcd"}},
+      {"past the bound, then a line", "abcdef\ngh\n", small,
+       {"1: too long", "2:gh"}},
+      {"past the bound at the end", "ab\nabcdefgh", small,
+       {"1:ab", "2: too long"}},
+      {"a long line of many chunks", std::string(200000, 'x') + "\nok",
+       {4, 1000000}, {"1: too long", "2:ok"}},
+      {"an endless source", std::string(300000, 'x'), {4, 100000},
+       {"1: too long", "source too long"}},
+      {"many short lines past the source bound",
+       [] {
+         std::string t;
+         for (int i = 0; i < 100000; ++i)
+           t += "p\n";
+         return t;
+       }(),
+       {4, 1000},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lines seen = lines_read(c.text, c.bounds);
+    if (std::string(c.what) == "many short lines past the source bound") {
+      // The source ends at about its bound, with whole lines before.
+      ASSERT_FALSE(seen.empty());
+      EXPECT_EQ(seen.back(), "source too long");
+      EXPECT_LT(seen.size(), 100000u);
+      EXPECT_EQ(seen.front(), "1:p");
+      continue;
+    }
+    EXPECT_EQ(seen, c.expected);
+  }
+}
+
+// Read without blocking from a pipe, a line is given as soon as it is
+// whole; the reader then waits for more instead of blocking.
+TEST(Line_reader, APipeIsReadAsItsLinesArrive) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  line_reader reader(fds[0], true, {});
+  std::string line;
+  EXPECT_EQ(reader.next(line, false), line_reader::result::waiting);
+  ASSERT_EQ(::write(fds[1], "p\nq", 3), 3);
+  EXPECT_EQ(reader.next(line, false), line_reader::result::line);
+  EXPECT_EQ(line, "p");
+  EXPECT_TRUE(reader.would_block());
+  EXPECT_EQ(reader.next(line, false), line_reader::result::waiting);
+  ASSERT_EQ(::write(fds[1], "r\n", 2), 2);
+  EXPECT_EQ(reader.next(line, false), line_reader::result::line);
+  EXPECT_EQ(line, "qr");
+  ::close(fds[1]);
+  EXPECT_EQ(reader.next(line, false), line_reader::result::end);
 }
 
 // ---------------------------------------------------------------------------

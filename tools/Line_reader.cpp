@@ -35,22 +35,34 @@ line_reader::~line_reader() {
 
 bool line_reader::would_block() const {
   return in_ == nullptr && !at_end_ && !finished_ &&
-         buffer_.size() <= bounds_.line_bytes &&
+         held() <= longest_held() &&
          buffer_.find('\n', scanned_) == std::string::npos;
 }
 
-bool line_reader::take_line(std::string& line) {
+std::size_t line_reader::longest_held() const {
+  return bounds_.line_bytes + 1; // a carriage return may end the line
+}
+
+std::optional<line_reader::result> line_reader::take_line(std::string& line) {
   const std::size_t end = buffer_.find('\n', scanned_);
   if (end == std::string::npos) {
     scanned_ = buffer_.size();
-    return false;
+    return std::nullopt;
   }
-  line.assign(buffer_, 0, end);
-  buffer_.erase(0, end + 1);
-  scanned_ = 0;
-  if (!line.empty() && line.back() == '\r')
-    line.pop_back();
-  return true;
+  std::size_t length = end - start_;
+  if (length > 0 && buffer_[end - 1] == '\r')
+    --length;
+  const std::size_t begin = start_;
+  start_ = scanned_ = end + 1;
+  if (skipping_) { // the end of a line already reported too long
+    skipping_ = false;
+    return take_line(line);
+  }
+  ++line_number_;
+  if (length > bounds_.line_bytes)
+    return result::too_long;
+  line.assign(buffer_, begin, length);
+  return result::line;
 }
 
 bool line_reader::read_once() {
@@ -80,6 +92,9 @@ bool line_reader::read_once() {
     return false;
   }
   total_ += n;
+  buffer_.erase(0, start_); // the lines given already
+  scanned_ -= start_;
+  start_ = 0;
   buffer_.append(chunk, n);
   return true;
 }
@@ -89,17 +104,11 @@ line_reader::result line_reader::next(std::string& line, bool block) {
     return result::end;
   bool has_read = false; // without blocking, a descriptor is read once
   while (true) {
-    if (take_line(line)) {
-      if (skipping_) { // the end of a line already reported too long
-        skipping_ = false;
-        continue;
-      }
-      ++line_number_;
-      return result::line;
-    }
-    if (buffer_.size() > bounds_.line_bytes) {
+    if (std::optional<result> r = take_line(line))
+      return *r;
+    if (held() > longest_held()) {
       buffer_.clear();
-      scanned_ = 0;
+      start_ = scanned_ = 0;
       if (!skipping_) {
         skipping_ = true;
         ++line_number_;
@@ -108,14 +117,14 @@ line_reader::result line_reader::next(std::string& line, bool block) {
     }
     if (at_end_) {
       finished_ = true;
-      if (buffer_.empty() || skipping_)
+      if (held() == 0 || skipping_)
         return result::end;
-      line.swap(buffer_);
-      buffer_.clear();
-      if (!line.empty() && line.back() == '\r')
+      line.assign(buffer_, start_, held());
+      if (line.back() == '\r')
         line.pop_back();
       ++line_number_;
-      return result::line;
+      return line.size() > bounds_.line_bytes ? result::too_long
+                                               : result::line;
     }
     if (total_ > bounds_.source_bytes) {
       finished_ = true;
@@ -124,12 +133,9 @@ line_reader::result line_reader::next(std::string& line, bool block) {
     if (!block && in_ == nullptr && (has_read || !readable_now(fd_)))
       return result::waiting;
     has_read = true;
-    if (!read_once()) {
-      if (!at_end_) {
-        finished_ = true;
-        return result::failed;
-      }
-      continue;
+    if (!read_once() && !at_end_) {
+      finished_ = true;
+      return result::failed;
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <istream>
+#include <optional>
 #include <string>
 
 namespace vorn::tools {
@@ -48,7 +49,10 @@ public:
   const std::string& error() const { return error_; }
 
 private:
-  bool take_line(std::string& line);
+  // The next whole line or too_long, from the buffer alone.
+  std::optional<result> take_line(std::string& line);
+  std::size_t held() const { return buffer_.size() - start_; }
+  std::size_t longest_held() const;
   // One read into the buffer; false at the end or on a failure.
   bool read_once();
 
@@ -57,7 +61,8 @@ private:
   std::istream* in_ = nullptr;
   read_bounds bounds_;
   std::string buffer_;
-  std::size_t scanned_ = 0; // bytes of buffer_ known to hold no line end
+  std::size_t start_ = 0;   // of the first line not given yet
+  std::size_t scanned_ = 0; // buffer_ up to here holds no line end
   std::size_t total_ = 0;
   std::size_t line_number_ = 0;
   bool skipping_ = false; // inside a line too long to keep
