@@ -33,12 +33,16 @@ embed::decide_options options_of(const std::string& engine, bool model,
   o.with_model = model;
   o.with_graphs = graphs;
   if (timeout) {
-    if (!std::isfinite(*timeout) || *timeout <= 0)
+    if (!(*timeout > 0)) // NaN too
       throw py::value_error("timeout must be a positive number of seconds");
-    o.deadline =
-        std::chrono::steady_clock::now() +
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(*timeout));
+    // Beyond a century (inf included) there is no deadline: the clock's
+    // nanoseconds would overflow past about 292 years.
+    constexpr double century_seconds = 100 * 365.25 * 24 * 3600;
+    if (*timeout < century_seconds)
+      o.deadline =
+          std::chrono::steady_clock::now() +
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+              std::chrono::duration<double>(*timeout));
   }
   return o;
 }

@@ -55,30 +55,39 @@ embed::decision pending_decision::take() {
   return std::move(*result_);
 }
 
+namespace {
+
+// Runs work without the GIL. The GIL is taken back outside any destructor:
+// at interpreter exit Python ends a thread that asks for the GIL by
+// unwinding its stack (pthread_exit), which a destructor, being noexcept,
+// would turn into std::terminate; unwinding through here only runs the
+// destructors of the frames above, which stop and join the decision.
+template <class Work> auto without_gil(Work work) {
+  PyThreadState* state = PyEval_SaveThread();
+  auto result = work();
+  PyEval_RestoreThread(state);
+  return result;
+}
+
+} // namespace
+
 embed::decision decide_interruptibly(std::string text,
                                      embed::decide_options options) {
   // Python runs signal handlers only between its own instructions: the
   // wait returns to it this often.
   constexpr std::chrono::milliseconds slice{50};
   pending_decision pending(std::move(text), std::move(options));
-  if (!pending.start()) {
-    py::gil_scoped_release unlocked;
-    return pending.decide_here(); // no stopping by Ctrl+C then
-  }
+  if (!pending.start()) // no stopping by Ctrl+C then
+    return without_gil([&] { return pending.decide_here(); });
   for (;;) {
-    bool ended;
-    {
-      py::gil_scoped_release unlocked;
-      ended = pending.wait_for(slice);
-    }
-    if (ended)
+    if (without_gil([&] { return pending.wait_for(slice); }))
       return pending.take();
     if (PyErr_CheckSignals() != 0) {
       pending.request_stop();
-      {
-        py::gil_scoped_release unlocked;
+      without_gil([&] {
         pending.wait();
-      }
+        return true;
+      });
       throw py::error_already_set();
     }
   }

@@ -32,7 +32,8 @@ class Decision:
 
     verdict: "satisfiable", "unsatisfiable", or "stopped" when the timeout
     or a stop request ended the decision first; bool(decision) is whether it
-    is satisfiable. engine: "exact" or "fast". seconds: processor time.
+    is satisfiable. vorn.decide_many also gives "error" for a text that
+    could not be decided, with vorn's message in error. engine: "exact" or "fast". seconds: processor time.
     counts and times: the exact engine's graph sizes and phase times (None
     for the fast engine); figures: the fast engine's (None for the exact
     one). pretableau, tableau: the exact engine's graphs when asked for.
@@ -53,6 +54,7 @@ class Decision:
     model: Optional[_vorn.Model] = None
     model_certified: Optional[bool] = None
     model_problem: str = ""
+    error: str = ""
 
     def __bool__(self):
         return self.verdict == "satisfiable"
@@ -75,6 +77,8 @@ class Decision:
             yield "model certified", self.model_certified
         if self.model_problem:
             yield "model problem", self.model_problem
+        if self.error:
+            yield "error", self.error
 
     def _repr_html_(self):
         rows = "".join(
