@@ -414,6 +414,8 @@ std::optional<child_report> decode_report(std::string_view text) {
         r.outcome = embed::verdict::error;
       else if (rest == "stopped")
         r.outcome = embed::verdict::stopped;
+      else if (rest == "memory")
+        r.outcome = embed::verdict::memory;
       else
         return std::nullopt;
       has_verdict = true;

@@ -125,8 +125,12 @@ template <class Decide> decision with_failures_told(Decide decide) {
     decision d;
     d.outcome = verdict::stopped;
     return d;
+  } catch (const std::bad_alloc&) {
+    decision d = failure(Report::unexpected_failure);
+    d.outcome = verdict::memory;
+    return d;
   } catch (const std::exception&) {
-    // Out-of-range agents, too deep a text, exhausted memory.
+    // Out-of-range agents, too deep a text.
     return failure(Report::unexpected_failure);
   }
 }
@@ -268,6 +272,8 @@ const char* verdict_name(verdict v) {
     return "unsatisfiable";
   case verdict::stopped:
     return "stopped";
+  case verdict::memory:
+    return "memory";
   case verdict::error:
     break;
   }

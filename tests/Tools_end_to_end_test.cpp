@@ -279,7 +279,8 @@ constexpr bool address_sanitizer = true;
 constexpr bool address_sanitizer = false;
 #endif
 
-// A formula that needs more memory than allowed ends in an error of its own.
+// A formula that needs more memory than allowed ends with a record of its
+// own, "memory", and the batch goes on.
 TEST_F(Tools_end_to_end, MemoryExhaustionEndsOnlyItsFormula) {
   if (address_sanitizer)
     GTEST_SKIP() << "the address sanitizer's shadow memory exceeds any "
@@ -290,7 +291,7 @@ TEST_F(Tools_end_to_end, MemoryExhaustionEndsOnlyItsFormula) {
   EXPECT_EQ(r.status, 1);
   auto lines = lines_of(r.out);
   ASSERT_EQ(lines.size(), 2u) << r.out;
-  EXPECT_EQ(text_verdict(lines[0]), "error: an unexpected error has occurred.");
+  EXPECT_EQ(text_verdict(lines[0]), "memory");
   EXPECT_EQ(text_verdict(lines[1]), "satisfiable");
 }
 

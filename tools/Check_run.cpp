@@ -179,6 +179,10 @@ check_record record_of(const batch_item& item, const job_outcome& o,
     r.verdict = "timeout"; // the child stopped itself at the limit
     return r;
   }
+  if (report->outcome == embed::verdict::memory) {
+    r.verdict = "memory"; // the --memory limit was reached
+    return r;
+  }
   r.verdict = embed::verdict_name(report->outcome);
   r.decided = true;
   r.counts = report->counts;

@@ -118,7 +118,8 @@ std::string fast_json(const embed::decision& d) {
 }
 
 std::string message_of(const embed::decision& d) {
-  if (d.outcome == embed::verdict::error)
+  if (d.outcome == embed::verdict::error ||
+      d.outcome == embed::verdict::memory)
     return "Error : " + d.error_message;
   return std::string("The formula is ") + embed::verdict_name(d.outcome) + ".";
 }
@@ -130,7 +131,12 @@ std::string decision_json(const embed::decision& d, const explanation& e) {
   const bool fast = d.used == embed::engine::fast;
   std::string out = "{";
   out += field("engine", json_string(embed::engine_name(d.used))) + ",";
-  out += field("verdict", json_string(embed::verdict_name(d.outcome))) + ",";
+  // The page shows exhausted memory as the error it was before it had a
+  // verdict of its own.
+  const char* verdict = d.outcome == embed::verdict::memory
+                            ? "error"
+                            : embed::verdict_name(d.outcome);
+  out += field("verdict", json_string(verdict)) + ",";
   out += field("message", json_string(message_of(d))) + ",";
   out += field("error_position", d.error_position
                                      ? std::to_string(*d.error_position)

@@ -30,9 +30,9 @@ Figures.__doc__ = "What the fast engine did."
 class Decision:
     """The outcome of vorn.decide.
 
-    verdict: "satisfiable", "unsatisfiable", or "stopped" when the timeout
-    or a stop request ended the decision first; bool(decision) is whether it
-    is satisfiable. vorn.decide_many also gives "error" for a text that
+    verdict: "satisfiable", "unsatisfiable", "stopped" when the timeout
+    or a stop request ended the decision first, or "memory" when the memory
+    ran out first; bool(decision) is whether it is satisfiable. vorn.decide_many also gives "error" for a text that
     could not be decided, with vorn's message in error. engine: "exact" or "fast". seconds: processor time.
     counts and times: the exact engine's graph sizes and phase times (None
     for the fast engine); figures: the fast engine's (None for the exact
@@ -129,7 +129,7 @@ def decide(text, engine="exact", model=False, graphs=False, timeout=None):
     and raises KeyboardInterrupt.
 
     Raises ParseError when the text does not read, Error for other failures
-    (an agent number too large, exhausted memory).
+    (such as an agent number too large).
     """
     if not isinstance(text, str):
         raise TypeError(f"text must be a str, not {type(text).__name__}")
