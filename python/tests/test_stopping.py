@@ -191,4 +191,4 @@ def test_the_interpreter_ends_normally_while_a_thread_decides(case, uncut):
         assert "KeyboardInterrupt" in err
     if case == "Ctrl+C during decide_many":
         # The workers were ended, not left to decide their chunks.
-        assert seconds < 1.5
+        assert seconds < 1.0

@@ -34,13 +34,15 @@ def _leave_interrupts_to_the_parent():
 
 def _end_workers(pool):
     """Ends the pool's workers now, dropping the chunks not yet decided."""
-    pool.shutdown(wait=False, cancel_futures=True)
     terminate = getattr(pool, "terminate_workers", None)  # Python 3.14
     if terminate is not None:
         terminate()
         return
-    # Before 3.14 the pool has no public way to end its workers.
-    for process in list((getattr(pool, "_processes", None) or {}).values()):
+    # Before 3.14 the pool has no public way to end its workers; shutdown
+    # forgets them, so they are taken first.
+    workers = list((getattr(pool, "_processes", None) or {}).values())
+    pool.shutdown(wait=False, cancel_futures=True)
+    for process in workers:
         process.terminate()
 
 
