@@ -1025,6 +1025,9 @@ TEST_F(Tools_end_to_end, HostileInputEndsWithARecordOrAMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // The address sanitizer's shadow memory exceeds any address-space limit.
+    if (address_sanitizer && c.command.find("ulimit -v") != std::string::npos)
+      continue;
     run_result r = shell(c.command);
     EXPECT_EQ(r.status, c.status) << r.err;
     for (const std::string& piece : c.out)
