@@ -505,20 +505,6 @@ TEST(Check_options, RejectedCommandLinesNameTheOption) {
 // ---------------------------------------------------------------------------
 // Batch input
 
-TEST(Batch_input, LinesCommentsAndLineEnds) {
-  auto items = formulas_of_text(
-      "f", "p\n\n# a comment\n  # indented comment\n \t\nq\r\n<<1>>Xr");
-  ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(items[0].line, 1u);
-  EXPECT_EQ(items[0].formula, "p");
-  EXPECT_EQ(items[1].line, 6u);
-  EXPECT_EQ(items[1].formula, "q"); // the carriage return is dropped
-  EXPECT_EQ(items[2].line, 7u);     // no final line end
-  EXPECT_EQ(items[2].formula, "<<1>>Xr");
-  EXPECT_EQ(items[2].source, "f");
-  EXPECT_TRUE(formulas_of_text("f", "").empty());
-}
-
 // Every step of a batch read to its end, one line each: "item SOURCE:LINE:
 // FORMULA", with " [ERROR]" when the item has an error, or "problem TEXT".
 std::vector<std::string> steps_of(batch_reader& reader) {
@@ -536,6 +522,21 @@ std::vector<std::string> steps_of(batch_reader& reader) {
     else
       seen.push_back("waiting"); // a blocking read never waits
   }
+}
+
+TEST(Batch_input, LinesCommentsAndLineEnds) {
+  for (const char* text :
+       {"p\n\n# a comment\n  # indented comment\n \t\nq\r\n<<1>>Xr",
+        "p\n\n# a comment\n  # indented comment\n \t\nq\r\n<<1>>Xr\n"}) {
+    std::istringstream in(text);
+    batch_reader reader({{true, "-"}}, in, -1);
+    // The carriage return is dropped; a final line end is not needed.
+    EXPECT_EQ(steps_of(reader), (std::vector<std::string>{
+                                    "item -:1:p", "item -:6:q", "item -:7:<<1>>Xr"}));
+  }
+  std::istringstream empty;
+  batch_reader reader({{true, "-"}}, empty, -1);
+  EXPECT_EQ(steps_of(reader), std::vector<std::string>{});
 }
 
 TEST(Batch_input, UnreadableSourcesAreNamedAndTheOthersRead) {

@@ -31,25 +31,6 @@ std::string too_long_problem(const std::string& path, std::size_t bound) {
 
 } // namespace
 
-std::vector<batch_item> formulas_of_text(const std::string& source,
-                                         std::string_view text) {
-  std::vector<batch_item> items;
-  std::size_t begin = 0, number = 0;
-  while (begin < text.size()) {
-    std::size_t end = text.find('\n', begin);
-    if (end == std::string_view::npos)
-      end = text.size();
-    std::string_view line = text.substr(begin, end - begin);
-    ++number;
-    if (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
-    if (!is_skipped(line))
-      items.push_back({source, number, std::string(line), "", ""});
-    begin = end + 1;
-  }
-  return items;
-}
-
 bool is_cl_problem_file(std::string_view path) {
   constexpr std::string_view suffix = ".clf";
   return path.size() > suffix.size() &&

@@ -29,12 +29,6 @@ struct batch_item {
   }
 };
 
-// The formulas of one file's text: one per line, a final carriage return
-// dropped (files written on Windows), blank lines and lines whose first
-// non-blank character is "#" skipped.
-std::vector<batch_item> formulas_of_text(const std::string& source,
-                                         std::string_view text);
-
 // Whether a file is read as one CL problem: its name ends in ".clf".
 bool is_cl_problem_file(std::string_view path);
 
@@ -46,9 +40,11 @@ batch_item cl_problem_item(const std::string& source, std::string_view text,
                            std::size_t cl_agents);
 
 // The items of the -f and -F sources in order, read as they come: a
-// formula line is decided before the lines after it have arrived. Lines and
-// sources are bounded (read_bounds): a longer line is an item with an error,
-// the rest of a longer source is not read.
+// formula line is decided before the lines after it have arrived. A file
+// holds one formula a line, a final carriage return dropped (files written
+// on Windows), blank lines and lines whose first non-blank character is "#"
+// skipped. Lines and sources are bounded (read_bounds): a longer line is an
+// item with an error, the rest of a longer source is not read.
 class batch_reader {
 public:
   struct step {
