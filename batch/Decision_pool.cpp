@@ -128,39 +128,56 @@ struct running_job {
   ::_exit(sent ? 0 : 3);
 }
 
+// At most this many jobs are started and not yet handed over in order: the
+// outcomes held while an early job runs long stay few.
+constexpr std::size_t reorder_window = 256;
+
 class pool {
 public:
-  pool(std::size_t count, const pool_limits& limits,
+  pool(const job_feed& feed, const pool_limits& limits,
        const pool_callbacks& callbacks)
-      : count_(count), limits_(limits), callbacks_(callbacks) {}
+      : feed_(feed), limits_(limits), callbacks_(callbacks) {}
 
   void run() {
-    while (next_to_report_ < count_) {
-      while (active_.size() < std::max(1u, limits_.jobs) &&
-             next_to_start_ < count_)
-        start(next_to_start_++);
-      wait_for_events();
+    while (!feed_ended_ || next_to_report_ < next_to_start_) {
+      const int input = start_known_jobs();
+      wait_for_events(input);
       stop_late_jobs();
       report_in_order();
     }
   }
 
 private:
-  void start(std::size_t index) {
+  // Whether a step failed for want of what a running job gives back when
+  // it ends (descriptors, processes): then the job waits for a slot.
+  bool may_wait_for_a_slot(int error) const {
+    return !active_.empty() &&
+           (error == EMFILE || error == ENFILE || error == EAGAIN);
+  }
+
+  // Starts job `index`, or reports it failed; false when it must wait for
+  // a running job to end first.
+  bool start(std::size_t index) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
+      if (may_wait_for_a_slot(errno))
+        return false;
       fail_to_start(index, "pipe");
-      return;
+      return true;
     }
     // Nothing buffered may be written twice, once by each process.
     std::fflush(nullptr);
     pid_t parent = ::getpid();
     pid_t pid = ::fork();
     if (pid < 0) {
+      const int error = errno;
       ::close(fds[0]);
       ::close(fds[1]);
+      if (may_wait_for_a_slot(error))
+        return false;
+      errno = error;
       fail_to_start(index, "fork");
-      return;
+      return true;
     }
     if (pid == 0) {
       ::close(fds[0]);
@@ -177,6 +194,7 @@ private:
           kill_grace);
     }
     active_.push_back(std::move(job));
+    return true;
   }
 
   void fail_to_start(std::size_t index, const char* step) {
@@ -186,9 +204,39 @@ private:
     finish(index, std::move(o));
   }
 
-  // Waits until a child writes or ends, or the first deadline passes.
-  void wait_for_events() {
-    if (active_.empty())
+  // Starts jobs while there are free slots and known jobs, and makes one
+  // job more known ahead (so that the end of the feed is seen early); the
+  // descriptor the feed then waits for, or -1.
+  int start_known_jobs() {
+    while (!feed_ended_ &&
+           next_to_start_ - next_to_report_ < reorder_window) {
+      if (!next_known_) {
+        switch (feed_.advance()) {
+        case job_feed::state::ready:
+          next_known_ = true;
+          break;
+        case job_feed::state::none:
+          feed_ended_ = true;
+          return -1;
+        case job_feed::state::waiting:
+          if (int fd = feed_.wait_fd(); fd >= 0)
+            return fd;
+          continue;
+        }
+      }
+      if (active_.size() >= std::max(1u, limits_.jobs) ||
+          !start(next_to_start_))
+        return -1; // it starts when a running job has ended
+      next_known_ = false;
+      ++next_to_start_;
+    }
+    return -1;
+  }
+
+  // Waits until a child writes or ends, the input is readable, or the first
+  // deadline passes.
+  void wait_for_events(int input) {
+    if (active_.empty() && input < 0)
       return;
     std::vector<pollfd> fds;
     int timeout_ms = -1;
@@ -202,12 +250,14 @@ private:
         timeout_ms = timeout_ms < 0 ? ms : std::min(timeout_ms, ms);
       }
     }
+    if (input >= 0)
+      fds.push_back({input, POLLIN, 0}); // last: read by the feed itself
     int ready = ::poll(fds.data(), fds.size(), timeout_ms);
     if (ready <= 0)
       return; // timeout, or interrupted: the caller looks again
     // Collect the ended jobs first: finishing one changes active_.
     std::vector<std::size_t> ended;
-    for (std::size_t k = 0; k < fds.size(); ++k) {
+    for (std::size_t k = 0; k < active_.size(); ++k) {
       if (fds[k].revents == 0)
         continue;
       if (!read_some(active_[k]))
@@ -279,7 +329,9 @@ private:
     }
   }
 
-  std::size_t count_;
+  const job_feed& feed_;
+  bool feed_ended_ = false;
+  bool next_known_ = false; // job next_to_start_ is known, not started
   const pool_limits& limits_;
   const pool_callbacks& callbacks_;
   std::vector<running_job> active_;
@@ -310,7 +362,20 @@ std::string describe_death(int status) {
 
 void run_in_children(std::size_t count, const pool_limits& limits,
                      const pool_callbacks& callbacks) {
-  pool p(count, limits, callbacks);
+  std::size_t known = 0;
+  const job_feed feed{[&] {
+                        if (known == count)
+                          return job_feed::state::none;
+                        ++known;
+                        return job_feed::state::ready;
+                      },
+                      [] { return -1; }};
+  run_in_children(feed, limits, callbacks);
+}
+
+void run_in_children(const job_feed& feed, const pool_limits& limits,
+                     const pool_callbacks& callbacks) {
+  pool p(feed, limits, callbacks);
   p.run();
 }
 

@@ -49,8 +49,26 @@ struct pool_callbacks {
   std::function<void(std::size_t finished, std::size_t running)> progress;
 };
 
+// Where jobs come from when their number is known only at the end (a batch
+// read as it arrives).
+struct job_feed {
+  enum class state {
+    ready,   // the next job is known
+    waiting, // it waits for input: wait until wait_fd() is readable
+    none     // no more jobs
+  };
+  // Makes the next job known if it can without waiting for input.
+  std::function<state()> advance;
+  // The descriptor a waiting feed waits for; -1: call advance again.
+  std::function<int()> wait_fd;
+};
+
 // Runs jobs 0 to count - 1, at most limits.jobs at once.
 void run_in_children(std::size_t count, const pool_limits& limits,
+                     const pool_callbacks& callbacks);
+// Runs the jobs of a feed, 0, 1, ..., as they become known, at most
+// limits.jobs at once; waiting for input holds back no outcome.
+void run_in_children(const job_feed& feed, const pool_limits& limits,
                      const pool_callbacks& callbacks);
 
 // The failure text for a child's wait status, e.g. "the decision crashed

@@ -148,8 +148,12 @@ template <class Decide> decision with_failures_told(Decide decide) {
     decision d;
     d.outcome = verdict::stopped;
     return d;
+  } catch (const std::bad_alloc&) {
+    decision d = failure(Report::unexpected_failure);
+    d.outcome = verdict::memory;
+    return d;
   } catch (const std::exception&) {
-    // Exhausted memory, a failure of the engine.
+    // A failure of the engine.
     return failure(Report::unexpected_failure);
   }
 }
@@ -289,6 +293,8 @@ const char* verdict_name(verdict v) {
     return "unsatisfiable";
   case verdict::stopped:
     return "stopped";
+  case verdict::memory:
+    return "memory";
   case verdict::error:
     break;
   }

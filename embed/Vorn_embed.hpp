@@ -25,8 +25,9 @@
 //   for the call. When no such stack can be had (a tight address-space
 //   limit), it runs on the caller's own stack. Times are the processor time
 //   of the calling thread.
-// - Memory exhaustion during the decision is reported as the unexpected-error
-//   message, like the vorn program does; it is not a crash.
+// - Memory exhaustion during the decision ends it with verdict::memory (its
+//   error_message is the unexpected-error message the vorn program prints);
+//   it is not a crash.
 
 #include "control/Stop_token.hpp"
 #include "embed/Big_stacks.hpp"
@@ -49,10 +50,12 @@
 namespace vorn::embed {
 
 // stopped: a stop request or the deadline ended the decision before its
-// verdict (see decide_options); it is never a guess at the verdict.
-enum class verdict { satisfiable, unsatisfiable, error, stopped };
+// verdict (see decide_options); memory: the memory ran out first (an
+// address-space limit), and the decision gave its memory back. Neither is
+// a guess at the verdict.
+enum class verdict { satisfiable, unsatisfiable, error, stopped, memory };
 
-// "satisfiable", "unsatisfiable", "error" or "stopped".
+// "satisfiable", "unsatisfiable", "error", "stopped" or "memory".
 const char* verdict_name(verdict v);
 
 using vorn::vertex_kind;

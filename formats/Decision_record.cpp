@@ -14,11 +14,12 @@ using ordered = nlohmann::ordered_json;
 template <class Value, std::size_t count = 4>
 using names = std::array<std::pair<const char*, Value>, count>;
 
-const names<embed::verdict> verdict_names{{
+const names<embed::verdict, 5> verdict_names{{
     {"satisfiable", embed::verdict::satisfiable},
     {"unsatisfiable", embed::verdict::unsatisfiable},
     {"error", embed::verdict::error},
     {"stopped", embed::verdict::stopped},
+    {"memory", embed::verdict::memory},
 }};
 
 const names<embed::reading_failure_kind, 5> failure_kind_names{{

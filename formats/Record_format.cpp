@@ -262,6 +262,7 @@ std::string verdict_text(const decision_record& r) {
     return "timeout";
   case embed::verdict::satisfiable:
   case embed::verdict::unsatisfiable:
+  case embed::verdict::memory: // the --memory limit was reached
     break;
   }
   return embed::verdict_name(r.verdict);

@@ -144,12 +144,16 @@ embed::decide_options options_of(const std::string& engine, bool model,
   o.with_model = model;
   o.with_graphs = graphs;
   if (timeout) {
-    if (!std::isfinite(*timeout) || *timeout <= 0)
+    if (!(*timeout > 0)) // NaN too
       throw py::value_error("timeout must be a positive number of seconds");
-    o.deadline =
-        std::chrono::steady_clock::now() +
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(*timeout));
+    // Beyond a century (inf included) there is no deadline: the clock's
+    // nanoseconds would overflow past about 292 years.
+    constexpr double century_seconds = 100 * 365.25 * 24 * 3600;
+    if (*timeout < century_seconds)
+      o.deadline =
+          std::chrono::steady_clock::now() +
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+              std::chrono::duration<double>(*timeout));
   }
   return o;
 }
@@ -158,10 +162,8 @@ embed::decision decide_for_python(kept_stacks& kept, std::string text,
                                   embed::decide_options options) {
   // Only the main thread handles signals: another thread has no Ctrl+C to
   // see while it waits, so it decides itself.
-  if (PyThread_get_thread_ident() != kept.main_thread) {
-    py::gil_scoped_release unlocked;
-    return embed::decide(kept.stacks, text, options);
-  }
+  if (PyThread_get_thread_ident() != kept.main_thread)
+    return without_gil([&] { return embed::decide(kept.stacks, text, options); });
   return decide_interruptibly(kept.workers, std::move(text), std::move(options));
 }
 

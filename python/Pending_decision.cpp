@@ -55,24 +55,17 @@ embed::decision decide_interruptibly(embed::big_stack_workers& workers,
   // wait returns to it this often.
   constexpr std::chrono::milliseconds slice{50};
   pending_decision pending(workers, std::move(text), std::move(options));
-  if (!pending.start()) {
-    py::gil_scoped_release unlocked;
-    return pending.decide_here(); // no stopping by Ctrl+C then
-  }
+  if (!pending.start()) // no stopping by Ctrl+C then
+    return without_gil([&] { return pending.decide_here(); });
   for (;;) {
-    bool ended;
-    {
-      py::gil_scoped_release unlocked;
-      ended = pending.wait_for(slice);
-    }
-    if (ended)
+    if (without_gil([&] { return pending.wait_for(slice); }))
       return pending.take();
     if (PyErr_CheckSignals() != 0) {
       pending.request_stop();
-      {
-        py::gil_scoped_release unlocked;
+      without_gil([&] {
         pending.wait();
-      }
+        return true;
+      });
       throw py::error_already_set();
     }
   }

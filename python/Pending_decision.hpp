@@ -6,6 +6,8 @@
 #include "embed/Big_stack_workers.hpp"
 #include "embed/Vorn_embed.hpp"
 
+#include <pybind11/pybind11.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -52,6 +54,18 @@ private:
   std::optional<embed::decision> result_;
   bool started_ = false;
 };
+
+// Runs work without the GIL. The GIL is taken back outside any destructor:
+// at interpreter exit Python ends a thread that asks for the GIL by
+// unwinding its stack (pthread_exit), which a destructor, being noexcept,
+// would turn into std::terminate; unwinding through here only runs the
+// destructors of the frames above, which stop and join the decision.
+template <class Work> auto without_gil(Work work) {
+  PyThreadState* state = PyEval_SaveThread();
+  auto result = work();
+  PyEval_RestoreThread(state);
+  return result;
+}
 
 // Decides on a pending_decision, waiting with the GIL released; between
 // slices of the wait it lets Python handle signals: when a handler raises

@@ -94,6 +94,10 @@ core_search find_core(std::string_view text,
         problem = d.error_message;
         return std::nullopt;
       }
+      if (d.outcome == embed::verdict::memory) {
+        problem = "the memory ran out";
+        return std::nullopt;
+      }
       return d.outcome == embed::verdict::unsatisfiable;
     };
     if (auto kept = deletion_core(spans.size(), trial, out.problem)) {

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <pty.h>
 #include <spawn.h>
 #include <set>
@@ -277,7 +280,8 @@ constexpr bool address_sanitizer = true;
 constexpr bool address_sanitizer = false;
 #endif
 
-// A formula that needs more memory than allowed ends in an error of its own.
+// A formula that needs more memory than allowed ends with a record of its
+// own, "memory", and the batch goes on.
 TEST_F(Tools_end_to_end, MemoryExhaustionEndsOnlyItsFormula) {
   if (address_sanitizer)
     GTEST_SKIP() << "the address sanitizer's shadow memory exceeds any "
@@ -288,7 +292,7 @@ TEST_F(Tools_end_to_end, MemoryExhaustionEndsOnlyItsFormula) {
   EXPECT_EQ(r.status, 1);
   auto lines = lines_of(r.out);
   ASSERT_EQ(lines.size(), 2u) << r.out;
-  EXPECT_EQ(text_verdict(lines[0]), "error: an unexpected error has occurred.");
+  EXPECT_EQ(text_verdict(lines[0]), "memory");
   EXPECT_EQ(text_verdict(lines[1]), "satisfiable");
 }
 
@@ -1002,3 +1006,239 @@ TEST_F(Tools_end_to_end, ClfOfFormulasBeyondCoalitionLogicIsRefused) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Hard edges: endless and hostile input, lost output, scarce descriptors
+
+// Each hostile input ends by itself with a record or a message and the
+// promised status, never a signal, and costs a bounded amount of memory.
+TEST_F(Tools_end_to_end, HostileInputEndsWithARecordOrAMessage) {
+  const std::string long_line =
+      write("long-line.txt", "p\n" + std::string(std::size_t{2} << 20, 'q') +
+                                 "\n<<1>>Xq\n");
+  const std::string junk = write("junk.txt", std::string("\0\xff\x01p", 4));
+  fs::create_symlink("/dev/zero", dir / "zero.clf");
+  const std::string model = write("model.json", "{}");
+  const struct {
+    const char* what;
+    std::string command;
+    int status;
+    std::vector<std::string> out; // each in the output
+    std::string err;              // in standard error
+  } cases[] = {
+      {"an endless line", check_binary + " -F /dev/zero", 1,
+       {"/dev/zero:1: error: the line is longer than 1048576 bytes, the "
+        "longest formula taken"},
+       "vorn-check: '/dev/zero' is longer than 67108864 bytes; the rest of "
+       "it is not read\n"},
+      {"an endless line on standard input", check_binary + " -F - </dev/zero",
+       1,
+       {"-:1: error: the line is longer than 1048576 bytes"},
+       "vorn-check: standard input is longer than 67108864 bytes"},
+      {"a line too long between formulas", check_binary + " -F " + long_line,
+       1,
+       {long_line + ":1: satisfiable", long_line + ":2: error: the line is "
+                                                   "longer than 1048576 bytes",
+        long_line + ":3: satisfiable"},
+       ""},
+      {"binary junk", check_binary + " -F " + junk, 1,
+       {junk + ":1: error: a problem has occurred during lexing."}, ""},
+      {"an endless CL problem file",
+       check_binary + " -F " + (dir / "zero.clf").string(), 1, {},
+       "is longer than 67108864 bytes; it is not read\n"},
+      {"random bytes, cut short",
+       "head -c 20000 /dev/urandom | " + check_binary + " -F - --jobs=4", 1,
+       {"-:1: "}, ""},
+      {"an endless generator under a memory limit",
+       "ulimit -v 1000000; yes p | head -n 300 | " + check_binary + " -F -", 0,
+       {"-:1: satisfiable", "-:300: satisfiable"}, ""},
+      {"an endless model", mc_binary + " /dev/zero p", 2, {},
+       "vorn-mc: '/dev/zero' is longer than 268435456 bytes; it is not read\n"},
+      {"an endless model on standard input",
+       mc_binary + " - p </dev/zero", 2, {},
+       "vorn-mc: standard input is longer than 268435456 bytes"},
+      {"an empty model", mc_binary + " /dev/null p", 2, {},
+       "vorn-mc: /dev/null: the JSON does not parse at line 1, column 1"},
+      {"a number beyond a double in a model",
+       "printf '{\"agents\": [1],\\n \"states\": 1e400}' | " + mc_binary +
+           " - p",
+       2, {},
+       "vorn-mc: -: the JSON does not parse at line 2, column 12: number "
+       "overflow parsing '1e400'\n"},
+      {"a model that is a folder", mc_binary + " " + dir.string() + " p", 2,
+       {}, "': Is a directory\n"},
+      {"a model of junk", mc_binary + " " + junk + " p", 2, {},
+       "the JSON does not parse at line 1, column 1"},
+      {"an empty object as model", mc_binary + " " + model + " p", 2, {},
+       "the key \"agents\" is missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The address sanitizer's shadow memory exceeds any address-space limit.
+    if (address_sanitizer && c.command.find("ulimit -v") != std::string::npos)
+      continue;
+    run_result r = shell(c.command);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    for (const std::string& piece : c.out)
+      EXPECT_NE(r.out.find(piece), std::string::npos)
+          << piece << "\n" << r.out.substr(0, 2000);
+    if (c.out.empty()) {
+      EXPECT_EQ(r.out, "");
+    }
+    if (c.err.empty()) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+  }
+}
+
+// A write to standard output that fails is no success: every program says
+// so on standard error and ends with status 1 (bad input keeps its 2).
+TEST_F(Tools_end_to_end, FailedWritesToStandardOutputAreFailures) {
+  const std::string vorn = VORN_BINARY;
+  const std::string model = write(
+      "model.json",
+      R"({"agents":[1],"propositions":["p"],"initial":0,)"
+      R"("states":[{"name":"s","true":["p"],"moves":[1],"next":[0]}]})");
+  const struct {
+    std::string command;
+    int status;
+  } cases[] = {
+      {vorn + " -o -f p", 1},
+      {vorn + " -o -v -f '<<1>>X p'", 1},
+      {"printf '1\\np\\n3\\n' | " + vorn, 1},
+      {vorn + " -help", 1},
+      {vorn + " -x", 2},
+      {check_binary + " -f p -f q", 1},
+      {check_binary + " --format=csv -f p", 1},
+      {check_binary + " --format=json --jobs=3 -f p -f q -f r", 1},
+      {check_binary + " --help", 1},
+      {gen_binary + " disj_width 1..3", 1},
+      {gen_binary + " --help", 1},
+      {mc_binary + " " + model + " p", 1},
+      {mc_binary + " --help", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    run_result r = shell(c.command + " >/dev/full");
+    EXPECT_EQ(r.status, c.status);
+    if (c.status == 1) {
+      EXPECT_NE(r.err.find(": cannot write to standard output"),
+                std::string::npos)
+          << r.err;
+    }
+  }
+  // Standard error lost as well: the status still tells.
+  EXPECT_EQ(shell(check_binary + " -f p >/dev/full 2>&1").status, 1);
+  EXPECT_EQ(shell(check_binary + " -f '(' 2>/dev/full >/dev/null").status, 1);
+}
+
+// A generator feeding vorn-check through a pipe gets each record as soon
+// as its formula is decided, before it writes the next line.
+TEST_F(Tools_end_to_end, RecordsComeAsTheirFormulasAreDecided) {
+  for (const char* jobs : {"--jobs=1", "--jobs=4"}) {
+    SCOPED_TRACE(jobs);
+    int to_child[2], from_child[2];
+    ASSERT_EQ(pipe(to_child), 0);
+    ASSERT_EQ(pipe(from_child), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
+    for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]})
+      posix_spawn_file_actions_addclose(&actions, fd);
+    std::vector<std::string> words{"vorn-check", "-F", "-", jobs};
+    std::vector<char*> argv;
+    for (auto& w : words)
+      argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, check_binary.c_str(), &actions, nullptr,
+                          argv.data(), environ),
+              0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(to_child[0]);
+    close(from_child[1]);
+    // The next record, waiting at most 30 seconds; "" at the end.
+    std::string pending;
+    auto next_record = [&]() -> std::string {
+      while (pending.find('\n') == std::string::npos) {
+        pollfd p{from_child[0], POLLIN, 0};
+        if (poll(&p, 1, 30000) <= 0)
+          return "(no record within 30 s)";
+        char buf[4096];
+        ssize_t n = read(from_child[0], buf, sizeof buf);
+        if (n <= 0)
+          return "";
+        pending.append(buf, static_cast<std::size_t>(n));
+      }
+      std::string record = pending.substr(0, pending.find('\n'));
+      pending.erase(0, record.size() + 1);
+      return record;
+    };
+    for (const char* formula : {"p\n", "# a comment\n<<1>>X q\n", "p /\\ ~p"}) {
+      ASSERT_EQ(::write(to_child[1], formula, strlen(formula)),
+                static_cast<ssize_t>(strlen(formula)));
+      if (std::string(formula) == "p /\\ ~p")
+        close(to_child[1]); // the last line has no line end
+      const std::string record = next_record();
+      EXPECT_NE(record.find("satisfiable"), std::string::npos) << record;
+    }
+    EXPECT_EQ(next_record(), "");
+    close(from_child[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+}
+
+// With fewer descriptors than --jobs asks for, jobs wait for a slot instead
+// of failing.
+TEST_F(Tools_end_to_end, ScarceDescriptorsMakeJobsWaitForASlot) {
+  std::string formulas;
+  for (int i = 1; i <= 41; ++i)
+    formulas += "<<1>>X p" + std::to_string(i) + "\n";
+  const std::string file = write("many.txt", formulas);
+  run_result r = shell("ulimit -n 24; " + check_binary + " --jobs=32 -F " +
+                       file);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const auto lines = lines_of(r.out);
+  ASSERT_EQ(lines.size(), 41u);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i].rfind(file + ":" + std::to_string(i + 1) +
+                                 ": satisfiable",
+                             0),
+              0u)
+        << lines[i];
+}
+
+// A job stopped at its timeout leaves no picture half written: what a
+// killed job left under the partial name is removed, and no picture of it
+// appears.
+TEST_F(Tools_end_to_end, KilledJobLeavesNoPartialPicture) {
+  run_result fan = run(gen_binary, {"next_fan", "7", "7"});
+  ASSERT_EQ(fan.status, 0);
+  const std::string file = write("slow.txt", fan.out);
+  const fs::path pictures = dir / "pictures";
+  fs::create_directories(pictures);
+  // As a killed child would leave it.
+  std::ofstream(pictures / "1-tableau.dot.part") << "digraph tableau {";
+  run_result r = shell("ulimit -t 20; " + check_binary +
+                       " --timeout=0.3 --dot=" + pictures.string() + " -F " +
+                       file);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(text_verdict(r.out), "timeout");
+  EXPECT_TRUE(fs::is_empty(pictures)) << fs::directory_iterator(pictures)->path();
+  // A formula decided writes its pictures whole, under their own names.
+  r = run(check_binary, {"--dot=" + pictures.string(), "-f", "<<1>>X p"});
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(pictures))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"1-pretableau.dot", "1-tableau.dot"}));
+}

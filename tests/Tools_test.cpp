@@ -5,6 +5,7 @@
 #include "formula/Parser_formula.hpp"
 #include "model/Model_builder.hpp"
 #include "tools/Batch_input.hpp"
+#include "tools/Line_reader.hpp"
 #include "tools/Check_options.hpp"
 #include "tools/Check_run.hpp"
 #include "batch/Decision_pool.hpp"
@@ -605,18 +606,38 @@ TEST(Check_options, RejectedCommandLinesNameTheOption) {
 // ---------------------------------------------------------------------------
 // Batch input
 
+// Every step of a batch read to its end, one line each: "item SOURCE:LINE:
+// FORMULA", with " [ERROR]" when the item has an error, or "problem TEXT".
+std::vector<std::string> steps_of(batch_reader& reader) {
+  std::vector<std::string> seen;
+  while (true) {
+    batch_reader::step s = reader.next(true);
+    if (s.what == batch_reader::step::kind::end)
+      return seen;
+    if (s.what == batch_reader::step::kind::problem)
+      seen.push_back("problem " + s.problem);
+    else if (s.what == batch_reader::step::kind::item)
+      seen.push_back("item " + s.item.source + ":" +
+                     std::to_string(s.item.line) + ":" + s.item.formula +
+                     (s.item.error.empty() ? "" : " [" + s.item.error + "]"));
+    else
+      seen.push_back("waiting"); // a blocking read never waits
+  }
+}
+
 TEST(Batch_input, LinesCommentsAndLineEnds) {
-  auto items = formulas_of_text(
-      "f", "p\n\n# a comment\n  # indented comment\n \t\nq\r\n<<1>>Xr");
-  ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(items[0].line, 1u);
-  EXPECT_EQ(items[0].formula, "p");
-  EXPECT_EQ(items[1].line, 6u);
-  EXPECT_EQ(items[1].formula, "q"); // the carriage return is dropped
-  EXPECT_EQ(items[2].line, 7u);     // no final line end
-  EXPECT_EQ(items[2].formula, "<<1>>Xr");
-  EXPECT_EQ(items[2].source, "f");
-  EXPECT_TRUE(formulas_of_text("f", "").empty());
+  for (const char* text :
+       {"p\n\n# a comment\n  # indented comment\n \t\nq\r\n<<1>>Xr",
+        "p\n\n# a comment\n  # indented comment\n \t\nq\r\n<<1>>Xr\n"}) {
+    std::istringstream in(text);
+    batch_reader reader({{true, "-"}}, in, -1);
+    // The carriage return is dropped; a final line end is not needed.
+    EXPECT_EQ(steps_of(reader), (std::vector<std::string>{
+                                    "item -:1:p", "item -:6:q", "item -:7:<<1>>Xr"}));
+  }
+  std::istringstream empty;
+  batch_reader reader({{true, "-"}}, empty, -1);
+  EXPECT_EQ(steps_of(reader), std::vector<std::string>{});
 }
 
 TEST(Batch_input, UnreadableSourcesAreNamedAndTheOthersRead) {
@@ -627,28 +648,117 @@ TEST(Batch_input, UnreadableSourcesAreNamedAndTheOthersRead) {
   std::ofstream(good) << "p\nq\n";
   const std::string missing = (dir / "missing.txt").string();
   std::istringstream standard_input("r\n");
-  batch b = read_batch({{false, "x"},
-                        {true, missing},
-                        {true, dir.string()},
-                        {true, good},
-                        {true, "-"},
-                        {false, "y"}},
-                       standard_input);
-  ASSERT_EQ(b.problems.size(), 2u);
-  EXPECT_NE(b.problems[0].find("'" + missing + "': No such file"),
-            std::string::npos)
-      << b.problems[0];
-  EXPECT_NE(b.problems[1].find("'" + dir.string() + "': Is a directory"),
-            std::string::npos)
-      << b.problems[1];
-  std::vector<std::string> seen;
-  for (const auto& item : b.items)
-    seen.push_back(item.source + ":" + std::to_string(item.line) + ":" +
-                   item.formula);
-  EXPECT_EQ(seen, (std::vector<std::string>{"-f:1:x", good + ":1:p",
-                                             good + ":2:q", "-:1:r",
-                                             "-f:2:y"}));
+  batch_reader reader({{false, "x"},
+                       {true, missing},
+                       {true, dir.string()},
+                       {true, good},
+                       {true, "-"},
+                       {true, "-"}, // read to its end already
+                       {false, "y"}},
+                      standard_input, -1);
+  EXPECT_EQ(steps_of(reader),
+            (std::vector<std::string>{
+                "item -f:1:x",
+                "problem cannot read '" + missing +
+                    "': No such file or directory",
+                "problem cannot read '" + dir.string() + "': Is a directory",
+                "item " + good + ":1:p", "item " + good + ":2:q",
+                "item -:1:r", "item -f:2:y"}));
   fs::remove_all(dir);
+}
+
+// The lines of a text under small bounds, as the reader gives them: the
+// line, "too long", or the way it ends.
+std::vector<std::string> lines_read(const std::string& text,
+                                    read_bounds bounds) {
+  std::istringstream in(text);
+  line_reader reader(in, bounds);
+  std::vector<std::string> seen;
+  for (std::string line;;) {
+    switch (reader.next(line, true)) {
+    case line_reader::result::line:
+      seen.push_back(std::to_string(reader.line_number()) + ":" + line);
+      continue;
+    case line_reader::result::too_long:
+      seen.push_back(std::to_string(reader.line_number()) + ": too long");
+      continue;
+    case line_reader::result::source_too_long:
+      seen.push_back("source too long");
+      return seen;
+    case line_reader::result::end:
+      return seen;
+    default:
+      seen.push_back("unexpected");
+      return seen;
+    }
+  }
+}
+
+TEST(Line_reader, LinesAndSourcesWithinTheirBounds) {
+  using lines = std::vector<std::string>;
+  const read_bounds small{4, 1000};
+  const struct {
+    const char* what;
+    std::string text;
+    read_bounds bounds;
+    lines expected;
+  } cases[] = {
+      {"empty", "", small, {}},
+      {"no final line end", "ab\ncd", small, {"1:ab", "2:cd"}},
+      {"line ends of Windows", "ab\r\n\r\ncd\r", small,
+       {"1:ab", "2:", "3:cd"}},
+      {"at the bound", "abcd\n", small, {"1:abcd"}},
+      {"past the bound, then a line", "abcdef\ngh\n", small,
+       {"1: too long", "2:gh"}},
+      {"past the bound at the end", "ab\nabcdefgh", small,
+       {"1:ab", "2: too long"}},
+      {"a long line of many chunks", std::string(200000, 'x') + "\nok",
+       {4, 1000000}, {"1: too long", "2:ok"}},
+      {"an endless source", std::string(300000, 'x'), {4, 100000},
+       {"1: too long", "source too long"}},
+      {"many short lines past the source bound",
+       [] {
+         std::string t;
+         for (int i = 0; i < 100000; ++i)
+           t += "p\n";
+         return t;
+       }(),
+       {4, 1000},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lines seen = lines_read(c.text, c.bounds);
+    if (std::string(c.what) == "many short lines past the source bound") {
+      // The source ends at about its bound, with whole lines before.
+      ASSERT_FALSE(seen.empty());
+      EXPECT_EQ(seen.back(), "source too long");
+      EXPECT_LT(seen.size(), 100000u);
+      EXPECT_EQ(seen.front(), "1:p");
+      continue;
+    }
+    EXPECT_EQ(seen, c.expected);
+  }
+}
+
+// Read without blocking from a pipe, a line is given as soon as it is
+// whole; the reader then waits for more instead of blocking.
+TEST(Line_reader, APipeIsReadAsItsLinesArrive) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  line_reader reader(fds[0], true, {});
+  std::string line;
+  EXPECT_EQ(reader.next(line, false), line_reader::result::waiting);
+  ASSERT_EQ(::write(fds[1], "p\nq", 3), 3);
+  EXPECT_EQ(reader.next(line, false), line_reader::result::line);
+  EXPECT_EQ(line, "p");
+  EXPECT_TRUE(reader.would_block());
+  EXPECT_EQ(reader.next(line, false), line_reader::result::waiting);
+  ASSERT_EQ(::write(fds[1], "r\n", 2), 2);
+  EXPECT_EQ(reader.next(line, false), line_reader::result::line);
+  EXPECT_EQ(line, "qr");
+  ::close(fds[1]);
+  EXPECT_EQ(reader.next(line, false), line_reader::result::end);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,12 +6,16 @@
 #include "formats/Dot_writer.hpp"
 #include "formats/Model_dot.hpp"
 #include "questions/Unsat_core.hpp"
+#include "report/Output_failure.hpp"
 
 #include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
 #include <system_error>
 #include <unistd.h>
 
@@ -102,7 +106,8 @@ decision_record decide_one(const batch_item& item, std::size_t number,
   }
   embed::decision d = embed::decide(item.decided_text(), options);
   decision_record r = record_of(d, tasks.explain);
-  if (options.with_graphs && d.outcome != embed::verdict::error) {
+  // A stopped decision has no graphs to show, only empty pictures.
+  if (options.with_graphs && r.decided()) {
     for (auto [graph, snapshot] :
          {std::pair{"pretableau", &d.pretableau},
           std::pair{"tableau", &d.tableau}}) {
@@ -171,12 +176,76 @@ decision_record batch_record(const batch_item& item, const job_outcome& o,
   return r;
 }
 
-// The ranks in a batch of `size` items of the ones a shard decides.
-std::vector<std::size_t> shard_ranks(std::size_t size, shard_spec shard) {
-  std::vector<std::size_t> ranks;
-  for (std::size_t i = shard.index - 1; i < size; i += shard.count)
-    ranks.push_back(i);
-  return ranks;
+// A job: an item of the batch and its rank there, from 0 (its files are
+// numbered rank + 1).
+struct batch_job {
+  std::size_t rank;
+  batch_item item;
+};
+
+// The jobs of a shard, made from the batch as it is read; the items of the
+// jobs not yet handed over are kept, the others given back.
+class job_source {
+public:
+  job_source(batch_reader& reader, shard_spec shard,
+             std::function<void(const std::string&)> complain)
+      : reader_(reader), shard_(shard), complain_(std::move(complain)) {}
+
+  job_feed::state advance() {
+    if (stopped_)
+      return job_feed::state::none;
+    while (true) {
+      batch_reader::step s = reader_.next(false);
+      switch (s.what) {
+      case batch_reader::step::kind::item:
+        if (rank_++ % shard_.count != shard_.index - 1)
+          continue;
+        jobs_.emplace(known_++, batch_job{rank_ - 1, std::move(s.item)});
+        return job_feed::state::ready;
+      case batch_reader::step::kind::problem:
+        complain_(s.problem);
+        continue;
+      case batch_reader::step::kind::waiting:
+        return job_feed::state::waiting;
+      case batch_reader::step::kind::end:
+        ended_ = true;
+        return job_feed::state::none;
+      }
+    }
+  }
+
+  int wait_fd() const { return reader_.wait_fd(); }
+  const batch_job& job(std::size_t i) const { return jobs_.at(i); }
+  void forget(std::size_t i) { jobs_.erase(i); }
+  // No more jobs start (their records could not be written).
+  void stop() { stopped_ = true; }
+  // The number of jobs, once the input has ended.
+  std::optional<std::size_t> total() const {
+    return ended_ ? std::optional<std::size_t>(known_) : std::nullopt;
+  }
+
+private:
+  batch_reader& reader_;
+  shard_spec shard_;
+  std::function<void(const std::string&)> complain_;
+  std::map<std::size_t, batch_job> jobs_;
+  std::size_t rank_ = 0;  // the items read
+  std::size_t known_ = 0; // the jobs made
+  bool ended_ = false;
+  bool stopped_ = false;
+};
+
+// Removes the partial files of job `number` (see write_text_file).
+void remove_partial_files(const child_tasks& tasks, std::size_t number) {
+  std::vector<std::string> paths;
+  if (!tasks.dot_folder.empty())
+    for (const char* graph : {"pretableau", "tableau"})
+      paths.push_back(dot_path(tasks.dot_folder, number, graph));
+  if (!tasks.model_folder.empty())
+    for (const char* extension : {"json", "dot"})
+      paths.push_back(model_path(tasks.model_folder, number, extension));
+  for (const std::string& path : paths)
+    ::unlink(partial_path(path).c_str());
 }
 
 // Makes the folder of an option; "" or a message naming it.
@@ -194,10 +263,16 @@ std::string prepare_folder(const std::string& option,
 
 } // namespace
 
+std::string partial_path(const std::string& path) { return path + ".part"; }
+
 std::string write_text_file(const std::string& path, const std::string& text) {
+  // Written whole under another name, then renamed: a reader never sees a
+  // file cut short, even when the writer is killed on the way.
+  const std::string partial = partial_path(path);
   int fd;
   do
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                0644);
   while (fd < 0 && errno == EINTR);
   if (fd < 0)
     return "cannot write '" + path + "': " + std::strerror(errno);
@@ -215,12 +290,17 @@ std::string write_text_file(const std::string& path, const std::string& text) {
   }
   if (::close(fd) != 0 && problem.empty())
     problem = "cannot write '" + path + "': " + std::strerror(errno);
+  if (problem.empty() && ::rename(partial.c_str(), path.c_str()) != 0)
+    problem = "cannot write '" + path + "': " + std::strerror(errno);
+  if (!problem.empty())
+    ::unlink(partial.c_str());
   return problem;
 }
 
 int run_check(const std::string& program, const std::vector<std::string>& words,
               std::istream& in, std::ostream& out, std::ostream& err,
-              std::ostream* progress, const embed::decide_options& base) {
+              std::ostream* progress, const embed::decide_options& base,
+              int standard_input_fd) {
   auto parsed = parse_check_options(words);
   if (auto* e = std::get_if<option_error>(&parsed)) {
     err << bad_command_line(program, e->message);
@@ -230,8 +310,7 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
   check_options options = std::get<check_options>(parsed);
   if (options.help) {
     out << check_usage(program);
-    out.flush();
-    return 0;
+    return Report::status_after_output(0, 1, out, err, program);
   }
 
   bool all_fine = true;
@@ -243,9 +322,6 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
     all_fine = false;
   };
 
-  batch b = read_batch(options.sources, in, options.cl_agents);
-  for (const std::string& problem : b.problems)
-    complain(problem);
   if (!options.dot_directory.empty()) {
     if (std::string problem = prepare_folder("--dot", options.dot_directory);
         !problem.empty()) {
@@ -268,17 +344,24 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
                           options.model_directory, options.core,
                           options.explain};
   const record_columns columns{with_model, options.core, options.explain};
-  if (options.format == output_format::csv)
-    out << csv_header(options.engine, with_model, options.core,
-                      options.explain);
-  out.flush();
+  const std::string header =
+      options.format == output_format::csv
+          ? csv_header(options.engine, with_model, options.core,
+                       options.explain)
+          : "";
+  if (!Report::write_and_flush(out, header)) {
+    complain(Report::write_failure("standard output") +
+             "; nothing is decided");
+    return 1;
+  }
 
   embed::decide_options engine_options = base;
   engine_options.which = options.engine;
   pool_limits limits{options.timeout_seconds, options.jobs, options.memory_mb};
-  // Job i decides the batch's item ranks[i], numbered as in the whole batch.
-  const std::vector<std::size_t> ranks =
-      shard_ranks(b.items.size(), options.shard);
+  batch_reader reader(options.sources, in, standard_input_fd,
+                      options.cl_agents);
+  job_source jobs(reader, options.shard, complain);
+  bool output_lost = false;
   pool_callbacks callbacks;
   callbacks.work = [&](std::size_t i, const interim_sender& send) {
     // The child stops its decision at the limit, before the parent, which
@@ -289,12 +372,15 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
           std::chrono::steady_clock::now() +
           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
               std::chrono::duration<double>(options.timeout_seconds));
-    return decide_one(b.items[ranks[i]], ranks[i] + 1, tasks, child_options,
-                      send);
+    const batch_job& job = jobs.job(i);
+    return decide_one(job.item, job.rank + 1, tasks, child_options, send);
   };
-  callbacks.done = [&](std::size_t job, const job_outcome& o) {
-    const std::size_t i = ranks[job];
-    const decision_record r = batch_record(b.items[i], o, tasks, options.engine);
+  callbacks.done = [&](std::size_t i, const job_outcome& o) {
+    const batch_item item = jobs.job(i).item;
+    // A job killed or dead while writing leaves its partial files behind.
+    remove_partial_files(tasks, jobs.job(i).rank + 1);
+    jobs.forget(i);
+    const decision_record r = batch_record(item, o, tasks, options.engine);
     if (!r.decided())
       all_fine = false;
     if (const decision_record* report = report_of(o))
@@ -302,25 +388,35 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
         complain(problem);
     if (o.how != ending::reported && o.interim)
       complain(no_core_message(
-          b.items[i], o.how == ending::timed_out
-                          ? timeout_message
-                          : o.failure));
-    out << format_record(r, columns, options.format);
-    out.flush();
+          item, o.how == ending::timed_out ? timeout_message : o.failure));
+    if (output_lost)
+      return;
+    if (!Report::write_and_flush(out, format_record(r, columns, options.format))) {
+      output_lost = true;
+      complain(Report::write_failure("standard output") +
+               "; no more formulas are decided");
+      jobs.stop();
+    }
   };
   if (progress) {
     callbacks.progress = [&](std::size_t finished, std::size_t running) {
-      *progress << "\r\033[K" << program << ": " << finished << "/"
-                << ranks.size() << " done, " << running << " running";
+      *progress << "\r\033[K" << program << ": " << finished;
+      if (std::optional<std::size_t> total = jobs.total())
+        *progress << "/" << *total;
+      *progress << " done, " << running << " running";
       progress->flush();
     };
   }
-  run_in_children(ranks.size(), limits, callbacks);
+  const job_feed feed{[&] { return jobs.advance(); },
+                      [&] { return jobs.wait_fd(); }};
+  run_in_children(feed, limits, callbacks);
   if (progress) {
     *progress << "\r\033[K";
     progress->flush();
   }
-  return all_fine ? 0 : 1;
+  if (output_lost) // told already
+    return 1;
+  return Report::status_after_output(all_fine ? 0 : 1, 1, out, err, program);
 }
 
 } // namespace vorn::tools

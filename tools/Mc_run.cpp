@@ -6,12 +6,11 @@
 #include "model/Model_json.hpp"
 #include "formats/Text_escape.hpp"
 #include "tools/Option_table.hpp"
+#include "tools/Whole_file.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -23,14 +22,19 @@ struct input_error {
   std::string message;
 };
 
+// The largest model file read: far above the models that decisions build,
+// far below what would exhaust the memory of the machine.
+constexpr std::size_t model_file_bytes = std::size_t{256} << 20;
+
 std::string read_model_text(const std::string& path, std::istream& in) {
-  if (path == "-")
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  if (!file || !(text << file.rdbuf()) || file.bad())
-    throw input_error{"cannot read '" + path + "': " + std::strerror(errno)};
-  return text.str();
+  std::string text, problem;
+  const bool whole =
+      path == "-" ? read_whole_stream(in, "standard input", model_file_bytes,
+                                      text, problem)
+                  : read_whole_file(path, model_file_bytes, text, problem);
+  if (!whole)
+    throw input_error{problem};
+  return text;
 }
 
 formula_set parse_formula(const std::string& text, std::size_t number,

@@ -3,6 +3,8 @@
 #include "embed/Vorn_embed.hpp"
 #include "tools/Mc_run.hpp"
 
+#include "report/Output_failure.hpp"
+
 #include <filesystem>
 #include <iostream>
 
@@ -19,5 +21,7 @@ int main(int argc, char** argv) {
     status = vorn::tools::run_mc(program, words, std::cin, std::cout,
                                  std::cerr);
   });
-  return status;
+  // Output that could not be written fails the run, with a message.
+  return vorn::Report::status_after_output(status, 1, std::cout, std::cerr,
+                                           program);
 }

@@ -41,7 +41,8 @@ json model_json(const embed::model_outcome& m,
 }
 
 std::string message_of(const embed::decision& d) {
-  if (d.outcome == embed::verdict::error)
+  if (d.outcome == embed::verdict::error ||
+      d.outcome == embed::verdict::memory)
     return "Error : " + d.error_message;
   return std::string("The formula is ") + embed::verdict_name(d.outcome) + ".";
 }
@@ -59,6 +60,10 @@ std::string decision_json(const embed::decision& d, const explanation& e) {
   record.formula = e.text;
   record.core = e.core;
   json out = tools::record_value(record);
+  // The page shows exhausted memory as the error it was before it had a
+  // verdict of its own.
+  if (d.outcome == embed::verdict::memory)
+    out["verdict"] = "error";
   out["message"] = message_of(d);
   const auto offset = embed::text_error_offset(d.failure);
   out["error_position"] = offset ? json(*offset) : json(nullptr);

@@ -2,6 +2,8 @@
 reading errors with their positions, graphs, and decisions that pickle."""
 
 import pickle
+import subprocess
+import sys
 
 import pytest
 
@@ -107,3 +109,16 @@ def test_decision_pickles_with_its_graphs_and_model():
     assert [(e.source, e.target, e.moves) for e in back.tableau.edges] == [
         (e.source, e.target, e.moves) for e in d.tableau.edges
     ]
+
+
+def test_exhausted_memory_is_a_verdict_and_the_process_goes_on():
+    # In a process of its own: the address-space limit stays there.
+    script = (
+        "import resource, vorn\n"
+        "text = vorn.generate('next_fan', 7, 7)\n"
+        "resource.setrlimit(resource.RLIMIT_AS, (1500 << 20, 1500 << 20))\n"
+        "print(vorn.decide(text).verdict, vorn.decide('<<1>>X p').verdict)\n"
+    )
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.split() == ["memory", "satisfiable"]

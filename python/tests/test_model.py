@@ -82,6 +82,11 @@ def test_successor_follows_a_move_vector():
         ("{", "line 1"),
         (pennies.replace('"next": [1, 2, 2, 1]', '"next": [1, 2, 2]'), "states[0].next"),
         (pennies.replace('"initial": 0', '"initial": 5'), "initial"),
+        ("", "line 1, column 1"),
+        ("\x00\xff junk", "line 1, column 1"),
+        (pennies.replace('"initial": 0', '"initial": 1e400'), "line 1, column "),
+        (pennies.replace('"initial": 0', '"initial": -1e400'), "1e400"),
+        (pennies.replace('"initial": 0', '"initial": 1e300'), "initial"),
     ],
 )
 def test_bad_model_json_names_the_place(text, place):

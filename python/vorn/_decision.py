@@ -31,9 +31,10 @@ Figures.__doc__ = "What the fast engine did."
 class Decision:
     """The outcome of vorn.decide.
 
-    verdict: "satisfiable", "unsatisfiable", or "stopped" when the timeout
-    or a stop request ended the decision first; bool(decision) is whether it
-    is satisfiable. engine: "exact" or "fast". seconds: processor time.
+    verdict: "satisfiable", "unsatisfiable", "stopped" when the timeout
+    or a stop request ended the decision first, or "memory" when the memory
+    ran out first; bool(decision) is whether it is satisfiable. vorn.decide_many also gives "error" for a text that
+    could not be decided, with vorn's message in error. engine: "exact" or "fast". seconds: processor time.
     counts and times: the exact engine's graph sizes and phase times (None
     for the fast engine); figures: the fast engine's (None for the exact
     one). pretableau, tableau: the exact engine's graphs when asked for.
@@ -54,6 +55,7 @@ class Decision:
     model: Optional[_vorn.Model] = None
     model_certified: Optional[bool] = None
     model_problem: str = ""
+    error: str = ""
 
     def __bool__(self):
         return self.verdict == "satisfiable"
@@ -76,6 +78,8 @@ class Decision:
             yield "model certified", self.model_certified
         if self.model_problem:
             yield "model problem", self.model_problem
+        if self.error:
+            yield "error", self.error
 
     def _repr_html_(self):
         rows = "".join(
@@ -134,7 +138,7 @@ def decide(text, engine="exact", model=False, graphs=False, timeout=None):
     and raises KeyboardInterrupt.
 
     Raises ParseError when the text does not read, Error for other failures
-    (an agent number too large, exhausted memory).
+    (such as an agent number too large).
     """
     if not isinstance(text, str):
         raise TypeError(f"text must be a str, not {type(text).__name__}")
