@@ -119,7 +119,8 @@ std::string message_of(const reading_failure& failure) {
 std::optional<std::size_t>
 text_error_offset(const std::optional<reading_failure>& failure) {
   if (!failure || (failure->kind != reading_failure_kind::lexing &&
-                   failure->kind != reading_failure_kind::parsing))
+                   failure->kind != reading_failure_kind::parsing &&
+                   failure->kind != reading_failure_kind::agent_names))
     return std::nullopt;
   return failure->offset;
 }

@@ -59,7 +59,8 @@ std::string message_of(const reading_failure& failure);
 std::string failure_description(const reading_failure& failure);
 
 // The offset of a lexing or parsing failure, the two that vorn reports as a
-// problem of the text; empty for any other outcome.
+// problem of the text (and of the extended language's agent names); empty
+// for any other outcome.
 std::optional<std::size_t>
 text_error_offset(const std::optional<reading_failure>& failure);
 

@@ -157,6 +157,26 @@ std::vector<embed::eliminated_vertex> eliminated_of(const json& j) {
   return out;
 }
 
+ordered requirements_json(const std::vector<specification_entry>& list) {
+  ordered out = ordered::array();
+  for (const specification_entry& e : list)
+    out.push_back({{"name", e.name},
+                   {"line", e.line},
+                   {"text", e.text},
+                   {"column", e.column}});
+  return out;
+}
+
+std::vector<specification_entry> requirements_of(const json& j) {
+  std::vector<specification_entry> out;
+  for (const json& e : j)
+    out.push_back({e.at("name").get<std::string>(),
+                   e.at("line").get<std::size_t>(),
+                   e.at("text").get<std::string>(),
+                   e.at("column").get<std::size_t>()});
+  return out;
+}
+
 template <class T, class Read>
 std::optional<T> optional_of(const json& j, Read read) {
   if (j.is_null())
@@ -191,6 +211,11 @@ decision_record record_of_value(const json& j) {
   r.core_seconds = j.at("core_seconds").get<double>();
   r.eliminated = optional_of<std::vector<embed::eliminated_vertex>>(
       j.at("eliminated"), eliminated_of);
+  r.requirement_core = optional_of<std::vector<specification_entry>>(
+      j.at("requirement_core"), requirements_of);
+  r.redundant = optional_of<std::vector<std::string>>(
+      j.at("redundant"),
+      [](const json& v) { return v.get<std::vector<std::string>>(); });
   r.problems = j.at("problems").get<std::vector<std::string>>();
   return r;
 }
@@ -250,6 +275,10 @@ nlohmann::ordered_json record_value(const decision_record& r) {
       {"core_seconds", r.core_seconds},
       {"eliminated",
        r.eliminated ? eliminated_json(*r.eliminated) : ordered(nullptr)},
+      {"requirement_core", r.requirement_core
+                               ? requirements_json(*r.requirement_core)
+                               : ordered(nullptr)},
+      {"redundant", r.redundant ? ordered(*r.redundant) : ordered(nullptr)},
       {"problems", r.problems},
   };
 }

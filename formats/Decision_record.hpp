@@ -7,6 +7,7 @@
 
 #include "embed/Formula_reader.hpp"
 #include "embed/Vorn_embed.hpp"
+#include "questions/Specification_questions.hpp"
 #include "questions/Unsat_core.hpp"
 
 #include <cstddef>
@@ -48,6 +49,17 @@ struct decision_record {
   double core_seconds = 0;
   // With an explanation asked for: the vertices elimination removed.
   std::optional<std::vector<embed::eliminated_vertex>> eliminated;
+  // A question's record (a specification's consistency or the entailment
+  // of its check `name`, a formula's validity or equivalence): the verdict
+  // answers it (answer_text).
+  std::optional<question> asked;
+  std::string name;
+  // With a core asked of an inconsistent specification: its conflicting
+  // requirements, in order.
+  std::optional<std::vector<specification_entry>> requirement_core;
+  // With redundancy asked of a specification: the names of the
+  // requirements that the others entail.
+  std::optional<std::vector<std::string>> redundant;
   // What went wrong beside the decision (a picture not written).
   std::vector<std::string> problems;
 
@@ -81,7 +93,10 @@ decision_record record_of(const embed::decision& d, bool with_explanation);
 //  "core": null, or [{"first", "last": 1-based byte columns, "text"}],
 //  "core_seconds",
 //  "eliminated": null, or [{"vertex", "phase", "round", "rule", "reason"}],
+//  "requirement_core": null, or [{"name", "line", "text", "column"}],
+//  "redundant": null, or [name],
 //  "problems": [text]}
+// (what a question asked is the parent's to know: not in the JSON form)
 nlohmann::ordered_json record_value(const decision_record& r);
 
 // The JSON form as one line (no line end), and back; nullopt for a cut or

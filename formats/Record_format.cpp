@@ -93,8 +93,21 @@ std::string span_text(column_span s) {
   return std::to_string(s.first) + "-" + std::to_string(s.last);
 }
 
-// "  core 1-1 \"p\", 9-10 \"~p\" in 0.000100 s", or "" without a core.
+// A specification's requirement as a core shows it: "safety (line 3)".
+std::string requirement_text(const specification_entry& e) {
+  return e.name + " (line " + std::to_string(e.line) + ")";
+}
+
+// "  core 1-1 \"p\", 9-10 \"~p\" in 0.000100 s", or for a specification
+// "  core safety (line 3), delivery (line 4) in ...", or "" without a core.
 std::string text_core(const decision_record& r) {
+  if (r.requirement_core) {
+    std::string out = "  core";
+    for (std::size_t i = 0; i < r.requirement_core->size(); ++i)
+      out += (i == 0 ? " " : ", ") +
+             visible_text(requirement_text((*r.requirement_core)[i]));
+    return out + " in " + seconds_text(r.core_seconds) + " s";
+  }
   if (!r.core)
     return "";
   std::string out = "  core";
@@ -104,15 +117,29 @@ std::string text_core(const decision_record& r) {
   return out + " in " + seconds_text(r.core_seconds) + " s";
 }
 
-// The core column of CSV: "1-1 9-10", "" without a core.
+// The core column of CSV: "1-1 9-10", for a specification its
+// requirements' names ("safety delivery"), "" without a core.
 std::string csv_core(const decision_record& r) {
   std::string out;
+  if (r.requirement_core)
+    for (const specification_entry& e : *r.requirement_core)
+      out += (out.empty() ? "" : " ") + e.name;
   for (const column_span& s : r.core.value_or(std::vector<column_span>{}))
     out += (out.empty() ? "" : " ") + span_text(s);
   return out;
 }
 
 std::string json_core(const decision_record& r) {
+  if (r.requirement_core) {
+    std::string out;
+    for (const specification_entry& e : *r.requirement_core)
+      out += std::string(out.empty() ? "" : ",") +
+             "{\"name\":" + json_string(e.name) +
+             ",\"line\":" + std::to_string(e.line) +
+             ",\"text\":" + json_string(e.text) + "}";
+    return ",\"core\":[" + out + "],\"core_seconds\":" +
+           seconds_text(r.core_seconds);
+  }
   if (!r.core)
     return ",\"core\":null,\"core_seconds\":null";
   std::string out;
@@ -176,6 +203,36 @@ std::string fast_text_figures(const decision_record& r) {
   return out;
 }
 
+// The names of a specification's redundant requirements, joined by sep.
+std::string redundant_names(const decision_record& r, const char* sep) {
+  std::string out;
+  for (const std::string& name : r.redundant.value_or(std::vector<std::string>{}))
+    out += (out.empty() ? "" : sep) + name;
+  return out;
+}
+
+std::string text_redundant(const decision_record& r) {
+  if (!r.redundant)
+    return "";
+  return "  redundant " +
+         (r.redundant->empty() ? std::string("none")
+                               : visible_text(redundant_names(r, ", ")));
+}
+
+// The formula as a text record shows it: a check's with its name.
+std::string text_formula(const decision_record& r) {
+  const std::string named =
+      r.asked == question::entailment ? r.name + ": " + r.formula : r.formula;
+  return visible_text(named);
+}
+
+std::string json_list(const std::vector<std::string>& items) {
+  std::string out;
+  for (const std::string& item : items)
+    out += (out.empty() ? "" : ",") + json_string(item);
+  return "[" + out + "]";
+}
+
 std::string text_record(const decision_record& r) {
   std::string out = visible_text(r.source) + ":" + std::to_string(r.line) +
                     ": " + visible_text(verdict_text(r));
@@ -186,8 +243,8 @@ std::string text_record(const decision_record& r) {
     out += "  model " + std::to_string(*r.model_states) + " states " +
            (r.certified.value_or(false) ? "certified" : "not certified") +
            " in " + seconds_text(r.model_seconds) + " s";
-  return out + text_core(r) + "  " + visible_text(r.formula) + "\n" +
-         text_eliminated(r);
+  return out + text_core(r) + text_redundant(r) + "  " + text_formula(r) +
+         "\n" + text_eliminated(r);
 }
 
 std::string csv_record(const decision_record& r, const record_columns& c) {
@@ -206,14 +263,23 @@ std::string csv_record(const decision_record& r, const record_columns& c) {
            (r.core ? seconds_text(r.core_seconds) : "");
   if (c.with_explanation)
     out += "," + csv_field(csv_eliminated(r));
+  if (c.with_questions)
+    out += "," + std::string(r.asked ? question_name(*r.asked) : "") + "," +
+           csv_field(r.name);
+  if (c.with_redundant)
+    out += "," + csv_field(redundant_names(r, " "));
   return out + "\r\n";
 }
 
 std::string json_record(const decision_record& r, const record_columns& c) {
   std::string out = "{\"source\":" + json_string(r.source) +
                     ",\"line\":" + std::to_string(r.line) +
-                    ",\"formula\":" + json_string(r.formula) +
-                    ",\"verdict\":" + json_string(verdict_text(r));
+                    ",\"formula\":" + json_string(r.formula);
+  if (r.asked)
+    out += ",\"question\":" + json_string(question_name(*r.asked));
+  if (r.asked == question::entailment)
+    out += ",\"name\":" + json_string(r.name);
+  out += ",\"verdict\":" + json_string(verdict_text(r));
   const auto names = number_columns(r.engine);
   const auto f = numbers(r);
   for (std::size_t i = 0; i < f.size(); ++i)
@@ -227,6 +293,8 @@ std::string json_record(const decision_record& r, const record_columns& c) {
     out += json_core(r);
   if (c.with_explanation)
     out += json_eliminated(r);
+  if (c.with_redundant)
+    out += ",\"redundant\":" + (r.redundant ? json_list(*r.redundant) : "null");
   return out + "}\n";
 }
 
@@ -234,6 +302,13 @@ std::string json_record(const decision_record& r, const record_columns& c) {
 
 std::string csv_header(embed::engine engine, bool with_model, bool with_core,
                        bool with_explanation) {
+  return csv_header(engine, {with_model, with_core, with_explanation});
+}
+
+std::string csv_header(embed::engine engine, const record_columns& columns) {
+  const bool with_model = columns.with_model;
+  const bool with_core = columns.with_core;
+  const bool with_explanation = columns.with_explanation;
   std::string out;
   for (const char* c : leading_columns)
     out += (out.empty() ? "" : ",") + std::string(c);
@@ -245,6 +320,10 @@ std::string csv_header(embed::engine engine, bool with_model, bool with_core,
     out += ",core,core_seconds";
   if (with_explanation)
     out += ",eliminated";
+  if (columns.with_questions)
+    out += ",question,name";
+  if (columns.with_redundant)
+    out += ",redundant";
   return out + "\r\n";
 }
 
@@ -255,6 +334,8 @@ std::string seconds_text(double seconds) {
 }
 
 std::string verdict_text(const decision_record& r) {
+  if (r.asked && r.decided())
+    return answer_text(*r.asked, r.verdict);
   switch (r.verdict) {
   case embed::verdict::error:
     return "error: " + r.error_message;

@@ -18,10 +18,15 @@ enum class output_format { text, csv, json };
 // columns of the core's conjuncts, in text and JSON with their texts) and
 // core_seconds; with explanations, eliminated (the vertices removed, in
 // order; null, empty, when not decided).
+// With questions (specification files, --valid, --equivalent-to), the
+// columns question and name (the check's); with redundancy asked,
+// redundant (the names of a specification's redundant requirements).
 struct record_columns {
   bool with_model = false;
   bool with_core = false;
   bool with_explanation = false;
+  bool with_questions = false;
+  bool with_redundant = false;
 };
 
 // The first line of a CSV report, with its line end. The number columns
@@ -30,6 +35,7 @@ struct record_columns {
 std::string csv_header(embed::engine engine = embed::engine::exact,
                        bool with_model = false, bool with_core = false,
                        bool with_explanation = false);
+std::string csv_header(embed::engine engine, const record_columns& columns);
 
 // One record in the given format, with its line end (CRLF for CSV, LF
 // otherwise). The verdict is "satisfiable", "unsatisfiable", "error:
@@ -40,7 +46,8 @@ std::string csv_header(embed::engine engine = embed::engine::exact,
 std::string format_record(const decision_record& r,
                           const record_columns& columns, output_format format);
 
-// The verdict as a record prints it.
+// The verdict as a record prints it; a question's record prints its answer
+// ("entailed", "not valid", ...).
 std::string verdict_text(const decision_record& r);
 
 // Seconds as printed in every format: fixed, six decimals.

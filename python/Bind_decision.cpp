@@ -27,6 +27,15 @@ embed::engine engine_of(const std::string& name) {
                         "\"");
 }
 
+embed::language syntax_of(const std::string& name) {
+  if (name == "extended")
+    return embed::language::extended;
+  if (name == "vorn")
+    return embed::language::vorn;
+  throw py::value_error("syntax must be \"extended\" or \"vorn\", not \"" +
+                        name + "\"");
+}
+
 // A graph as plain values, for pickling: (vertices, edges), each a tuple.
 py::tuple state_of(const embed::graph_snapshot& g) {
   py::list vertices, edges;
@@ -173,12 +182,16 @@ void bind_decision(py::module_& m, kept_stacks& kept) {
   m.def(
       "decide",
       [&kept](std::string text, const std::string& engine, bool model,
-              bool graphs, std::optional<double> timeout) {
-        return decide_for_python(kept, std::move(text),
-                                 options_of(engine, model, graphs, timeout));
+              bool graphs, std::optional<double> timeout,
+              const std::string& syntax) {
+        embed::decide_options options =
+            options_of(engine, model, graphs, timeout);
+        options.syntax = syntax_of(syntax);
+        return decide_for_python(kept, std::move(text), std::move(options));
       },
       py::arg("text"), py::arg("engine") = "exact", py::arg("model") = false,
       py::arg("graphs") = false, py::arg("timeout") = py::none(),
+      py::arg("syntax") = "extended",
       "Decides text without the GIL; Ctrl+C asks the decision to stop.");
   m.def("fast_engine_available", &embed::fast_engine_available);
 }

@@ -51,7 +51,8 @@ py::tuple read_specification(const std::string& text) {
 
 // (question, name, verdict, decision, the text decided).
 py::tuple tuple_of(tools::answer a) {
-  return py::make_tuple(a.question, a.name, a.verdict, std::move(a.decision));
+  return py::make_tuple(tools::question_name(a.asked), a.name, a.verdict,
+                        std::move(a.decision));
 }
 
 struct asked {

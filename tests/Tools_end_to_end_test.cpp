@@ -5,6 +5,7 @@
 #include "Test_support.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -93,8 +94,10 @@ std::string text_verdict(const std::string& record) {
   return record.substr(a + 2, b - a - 2);
 }
 
+// vorn-check reads the extended language, whose messages say what was
+// expected where.
 const char* const parse_message =
-    "error: a problem has occurred during parsing. Please check your formula.";
+    "error: expected a formula after 'X' at column 7";
 
 TEST_F(Tools_end_to_end, ParseErrorInTheMiddleOfAFileDoesNotStopTheBatch) {
   const std::string file = write("batch.txt", "# three formulas\n"
@@ -1042,7 +1045,7 @@ TEST_F(Tools_end_to_end, HostileInputEndsWithARecordOrAMessage) {
         long_line + ":3: satisfiable"},
        ""},
       {"binary junk", check_binary + " -F " + junk, 1,
-       {junk + ":1: error: a problem has occurred during lexing."}, ""},
+       {junk + ":1: error: unexpected character '"}, ""},
       {"an endless CL problem file",
        check_binary + " -F " + (dir / "zero.clf").string(), 1, {},
        "is longer than 67108864 bytes; it is not read\n"},
@@ -1242,3 +1245,108 @@ TEST_F(Tools_end_to_end, KilledJobLeavesNoPartialPicture) {
   EXPECT_EQ(names,
             (std::vector<std::string>{"1-pretableau.dot", "1-tableau.dot"}));
 }
+
+namespace {
+
+// The JSON records of a run, parsed.
+std::vector<nlohmann::json> json_records(const std::string& out) {
+  std::vector<nlohmann::json> records;
+  for (const std::string& line : lines_of(out))
+    records.push_back(nlohmann::json::parse(line));
+  return records;
+}
+
+// A specification file: its consistency record, then one record per check,
+// each answering its question, with a certified model behind every
+// negative answer, and names in the core and the redundant requirements.
+TEST_F(Tools_end_to_end, SpecificationFilesAnswerTheirQuestions) {
+  const std::string robot = write("robot.atl", R"(# a delivery robot
+agents robot, env
+safety:    AG !collision
+delivery:  <<robot>>F delivered
+check reach: <<robot, env>>F delivered
+check alone: <<robot>>G delivered
+)");
+  for (const char* engine : {"--engine=exact", "--engine=fast"}) {
+    SCOPED_TRACE(engine);
+    run_result r = run(check_binary, {"-F", robot, "--format=json", engine,
+                                      "--model=" + (dir / "models").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto records = json_records(r.out);
+    ASSERT_EQ(records.size(), 3u) << r.out;
+    EXPECT_EQ(records[0]["question"], "consistency");
+    EXPECT_EQ(records[0]["verdict"], "satisfiable");
+    EXPECT_EQ(records[0]["formula"],
+              "specification: 2 requirements, agents robot, env");
+    EXPECT_EQ(records[1]["question"], "entailment");
+    EXPECT_EQ(records[1]["name"], "reach");
+    EXPECT_EQ(records[1]["line"], 5);
+    EXPECT_EQ(records[1]["verdict"], "entailed");
+    EXPECT_EQ(records[2]["verdict"], "not entailed");
+    EXPECT_EQ(records[2]["certified"], true);
+    // The countermodel names the agents.
+    const nlohmann::json model = nlohmann::json::parse(
+        std::ifstream(dir / "models" / "3-model.json"));
+    EXPECT_EQ(model["agent_names"], nlohmann::json({"robot", "env"}));
+  }
+  const std::string conflict = write("conflict.atl", R"(agents robot
+safety:   AG !p
+other:    q
+delivery: <<robot>>F p
+)");
+  run_result r = run(check_binary, {"-F", conflict, "--core", "--redundant",
+                                    "--format=json"});
+  const auto records = json_records(r.out);
+  ASSERT_EQ(records.size(), 1u) << r.out;
+  EXPECT_EQ(records[0]["verdict"], "unsatisfiable");
+  EXPECT_EQ(records[0]["core"],
+            nlohmann::json::parse(R"([{"name":"safety","line":2,"text":"AG !p"},
+              {"name":"delivery","line":4,"text":"<<robot>>F p"}])"));
+  // An inconsistent specification entails every requirement not in its core.
+  EXPECT_EQ(records[0]["redundant"], nlohmann::json({"other"}));
+}
+
+TEST_F(Tools_end_to_end, ValidityAndEquivalenceOfEachFormula) {
+  run_result valid =
+      run(check_binary, {"-f", "<<1>>G p -> p", "-f", "<<1>>F p -> p",
+                         "--valid", "--format=json"});
+  const auto v = json_records(valid.out);
+  ASSERT_EQ(v.size(), 2u) << valid.out << valid.err;
+  EXPECT_EQ(v[0]["question"], "validity");
+  EXPECT_EQ(v[0]["verdict"], "valid");
+  EXPECT_EQ(v[1]["verdict"], "not valid");
+  run_result same = run(check_binary, {"-f", "!(p & q)", "-f", "p => q",
+                                       "--equivalent-to=!p | !q"});
+  const auto lines = lines_of(same.out);
+  ASSERT_EQ(lines.size(), 2u) << same.out;
+  EXPECT_EQ(text_verdict(lines[0]), "equivalent");
+  EXPECT_EQ(text_verdict(lines[1]), "not equivalent");
+  run_result both = run(check_binary, {"-f", "p", "--valid",
+                                       "--equivalent-to=q"});
+  EXPECT_EQ(both.status, 2);
+}
+
+// A specification that cannot be read names the place in the file.
+TEST_F(Tools_end_to_end, SpecificationFaultsNameTheirPlace) {
+  struct Case {
+    const char* text;
+    const char* record;
+  };
+  const Case cases[] = {
+      {"agents robot\nx: <<robto>>X p\n",
+       ":2: error: unknown agent 'robto' at column 6"},
+      {"a: p &\n   q |\n", ":2: error: expected a formula after '|' at column 7"},
+      {"  p\n", ":1: error: a continuation line with no entry above it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string file = write("faulty.atl", c.text);
+    run_result r = run(check_binary, {"-F", file});
+    EXPECT_EQ(r.status, 1);
+    const auto lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 1u) << r.out;
+    EXPECT_EQ(lines[0].rfind(file + c.record, 0), 0u) << lines[0];
+  }
+}
+
+} // namespace

@@ -21,7 +21,9 @@ std::vector<option_line> check_option_table(check_options& o) {
        .expected = "a file name, or - for standard input",
        .help = "a file of formulas, one per line; - for standard input;\n"
                "blank lines and lines starting with # are skipped;\n"
-               "a FILE ending in .clf is one coalition-logic problem",
+               "a FILE ending in .clf is one coalition-logic problem, one\n"
+               "ending in .atl a specification (its consistency, then each\n"
+               "check's entailment)",
        .keep =
            [&o](const option_value& v) {
              o.sources.push_back({true, v.text});
@@ -121,6 +123,36 @@ std::vector<option_line> check_option_table(check_options& o) {
                "with --dot, the pre-tableau shows each removed vertex grey\n"
                "with its rule (exact engine only)",
        .keep = [&o](const option_value&) { o.explain = true; }},
+      {.name = "--syntax",
+       .value_name = "SYNTAX",
+       .kind = value_kind::choice,
+       .choices = "extended vorn",
+       .expected = "extended or vorn",
+       .help = "extended (default): vorn's own formulas, and agents by\n"
+               "name, the spellings !, &, |, =>, <->, true, false and\n"
+               "CTL's AX, EF, A(f U g), ...; vorn: vorn's own alone, with its\n"
+               "messages",
+       .keep =
+           [&o](const option_value& v) {
+             o.syntax = v.text == "vorn" ? embed::language::vorn
+                                         : embed::language::extended;
+           }},
+      {.name = "--valid",
+       .help = "each formula's record says whether it is valid (\"valid\"\n"
+               "or \"not valid\", with a model where it fails under --model)",
+       .keep = [&o](const option_value&) { o.valid = true; }},
+      {.name = "--equivalent-to",
+       .value_name = "FORMULA",
+       .kind = value_kind::text,
+       .expected = "a formula",
+       .help = "each formula's record says whether it is equivalent to\n"
+               "FORMULA (\"equivalent\" or \"not equivalent\", with a model\n"
+               "where one holds and the other does not under --model)",
+       .keep = [&o](const option_value& v) { o.equivalent_to = v.text; }},
+      {.name = "--redundant",
+       .help = "a specification's consistency record lists the\n"
+               "requirements that the others entail",
+       .keep = [&o](const option_value&) { o.redundant = true; }},
       {.name = "--shard",
        .value_name = "I/N",
        .kind = value_kind::shard,
@@ -158,6 +190,9 @@ parse_check_options(const std::vector<std::string>& words) {
   if (o.engine == embed::engine::fast && !o.dot_directory.empty())
     return option_error{"--dot draws the tableaux of the exact engine: it "
                         "cannot be used with --engine=fast"};
+  if (o.valid && o.equivalent_to)
+    return option_error{"--valid and --equivalent-to ask two questions of "
+                        "each formula: give one of them"};
   if (o.engine == embed::engine::fast && o.explain)
     return option_error{"--explain tells how the exact engine's tableau was "
                         "pruned: it cannot be used with --engine=fast"};

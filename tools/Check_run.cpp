@@ -5,9 +5,12 @@
 #include "model/Model_json.hpp"
 #include "formats/Dot_writer.hpp"
 #include "formats/Model_dot.hpp"
+#include "questions/Specification_questions.hpp"
 #include "questions/Unsat_core.hpp"
+#include "report/Clock.hpp"
 #include "report/Output_failure.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cerrno>
 #include <cstring>
@@ -84,7 +87,42 @@ struct child_tasks {
   std::string model_folder; // empty: models checked, not written
   bool with_core = false;
   bool explain = false;
+  bool redundant = false;   // a specification's redundant requirements
 };
+
+// In the child: what a specification's consistency record adds, when
+// asked: the conflicting requirements of an inconsistent one, the
+// requirements that the others entail.
+void report_specification(const batch_item& item, const child_tasks& tasks,
+                          const embed::decide_options& options,
+                          decision_record& r) {
+  embed::decide_options trials = options;
+  trials.which = core_engine();
+  const specification_questions questions(item.spec, trials);
+  std::string problem;
+  if (tasks.with_core && r.verdict == embed::verdict::unsatisfiable) {
+    const double start = Report::processor_time();
+    if (auto core = questions.core(problem)) {
+      r.requirement_core.emplace();
+      for (std::size_t k : *core)
+        r.requirement_core->push_back(item.spec.requirements[k]);
+    } else if (!problem.empty()) {
+      r.problems.push_back(no_core_message(item, problem));
+    }
+    r.core_seconds = Report::processor_time() - start;
+  }
+  if (tasks.redundant && r.decided()) {
+    problem.clear();
+    if (auto found = questions.redundant(problem)) {
+      r.redundant.emplace();
+      for (std::size_t k : *found)
+        r.redundant->push_back(item.spec.requirements[k].name);
+    } else {
+      r.problems.push_back("no redundant requirements for " + item.source +
+                           ": " + problem);
+    }
+  }
+}
 
 // In the child: the decision of one formula and, when asked, its pictures,
 // its model or its core.
@@ -94,6 +132,8 @@ decision_record decide_one(const batch_item& item, std::size_t number,
                            const interim_sender& send) {
   const std::string& dot_folder = tasks.dot_folder;
   embed::decide_options options = base;
+  if (item.asked) // a question's text is written in the extended language
+    options = question_options(options, item.spec.agents);
   options.with_graphs = !dot_folder.empty();
   options.with_model = tasks.with_model;
   options.with_explanation = tasks.explain;
@@ -123,7 +163,12 @@ decision_record decide_one(const batch_item& item, std::size_t number,
   }
   if (options.with_model)
     write_model(d, number, tasks.model_folder, r);
-  if (tasks.with_core && d.outcome == embed::verdict::unsatisfiable) {
+  if (item.asked == question::consistency) {
+    d = embed::decision{}; // the searches may need the memory of the graphs
+    send(r); // the verdict stands should they run out of time
+    report_specification(item, tasks, base, r);
+  } else if (tasks.with_core && !item.asked &&
+             d.outcome == embed::verdict::unsatisfiable) {
     d = embed::decision{}; // the search may need the memory of the graphs
     send(r); // the verdict stands should the search run out of time
     report_core(item, base, r);
@@ -160,6 +205,8 @@ decision_record batch_record(const batch_item& item, const job_outcome& o,
   r.source = item.source;
   r.line = item.line;
   r.formula = item.formula;
+  r.asked = item.asked;
+  r.name = item.name;
   r.engine = engine;
   // A satisfiable verdict stands only with a model that passed the check.
   if (tasks.with_model && r.verdict == embed::verdict::satisfiable &&
@@ -187,9 +234,14 @@ struct batch_job {
 // jobs not yet handed over are kept, the others given back.
 class job_source {
 public:
+  // asked: the question each formula's record answers (--valid,
+  // --equivalent-to=other), if any.
   job_source(batch_reader& reader, shard_spec shard,
-             std::function<void(const std::string&)> complain)
-      : reader_(reader), shard_(shard), complain_(std::move(complain)) {}
+             std::function<void(const std::string&)> complain,
+             std::optional<question> asked = std::nullopt,
+             std::string other = "")
+      : reader_(reader), shard_(shard), complain_(std::move(complain)),
+        asked_(asked), other_(std::move(other)) {}
 
   job_feed::state advance() {
     if (stopped_)
@@ -200,6 +252,8 @@ public:
       case batch_reader::step::kind::item:
         if (rank_++ % shard_.count != shard_.index - 1)
           continue;
+        if (asked_)
+          s.item = with_question(std::move(s.item), *asked_, other_);
         jobs_.emplace(known_++, batch_job{rank_ - 1, std::move(s.item)});
         return job_feed::state::ready;
       case batch_reader::step::kind::problem:
@@ -228,6 +282,8 @@ private:
   batch_reader& reader_;
   shard_spec shard_;
   std::function<void(const std::string&)> complain_;
+  std::optional<question> asked_;
+  std::string other_;
   std::map<std::size_t, batch_job> jobs_;
   std::size_t rank_ = 0;  // the items read
   std::size_t known_ = 0; // the jobs made
@@ -342,13 +398,19 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
 
   const child_tasks tasks{options.dot_directory, with_model,
                           options.model_directory, options.core,
-                          options.explain};
-  const record_columns columns{with_model, options.core, options.explain};
-  const std::string header =
-      options.format == output_format::csv
-          ? csv_header(options.engine, with_model, options.core,
-                       options.explain)
-          : "";
+                          options.explain, options.redundant};
+  const bool with_specifications = std::any_of(
+      options.sources.begin(), options.sources.end(),
+      [](const formula_source& s) {
+        return s.is_file && is_specification_file(s.value);
+      });
+  const record_columns columns{
+      with_model, options.core, options.explain,
+      with_specifications || options.valid || options.equivalent_to.has_value(),
+      options.redundant};
+  const std::string header = options.format == output_format::csv
+                                 ? csv_header(options.engine, columns)
+                                 : "";
   if (!Report::write_and_flush(out, header)) {
     complain(Report::write_failure("standard output") +
              "; nothing is decided");
@@ -357,10 +419,17 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
 
   embed::decide_options engine_options = base;
   engine_options.which = options.engine;
+  engine_options.syntax = options.syntax;
   pool_limits limits{options.timeout_seconds, options.jobs, options.memory_mb};
   batch_reader reader(options.sources, in, standard_input_fd,
                       options.cl_agents);
-  job_source jobs(reader, options.shard, complain);
+  std::optional<question> asked;
+  if (options.valid)
+    asked = question::validity;
+  if (options.equivalent_to)
+    asked = question::equivalence;
+  job_source jobs(reader, options.shard, complain, asked,
+                  options.equivalent_to.value_or(""));
   bool output_lost = false;
   pool_callbacks callbacks;
   callbacks.work = [&](std::size_t i, const interim_sender& send) {

@@ -125,10 +125,14 @@ def _decision_of(text, raw, graphs):
     )
 
 
-def decide(text, engine="exact", model=False, graphs=False, timeout=None):
-    """Decides the formulas of text (vorn's input syntax, ";" between
-    formulas) and returns a Decision.
+def decide(text, engine="exact", model=False, graphs=False, timeout=None,
+           syntax="extended"):
+    """Decides the formulas of text (";" between formulas) and returns a
+    Decision.
 
+    syntax: "extended" (vorn's own formulas, and agents by name, the field's
+    spellings !, &, |, =>, <->, true, false, and CTL's AX, EF, A(f U g), ...;
+    see vorn.parse) or "vorn" (vorn's own alone, with its messages).
     engine: "exact" (the tableau, with its counts, phase times and graphs)
     or "fast" (a SAT-based search, for large formulas and coalition-logic
     problems). model: build a game model when satisfiable and check the
@@ -142,7 +146,7 @@ def decide(text, engine="exact", model=False, graphs=False, timeout=None):
     """
     if not isinstance(text, str):
         raise TypeError(f"text must be a str, not {type(text).__name__}")
-    raw = _vorn.decide(text, engine, model, graphs, timeout)
+    raw = _vorn.decide(text, engine, model, graphs, timeout, syntax)
     return _decision_of(text, raw, graphs)
 
 
