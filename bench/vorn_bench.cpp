@@ -8,6 +8,7 @@
 #include "construction/Successors.hpp"
 #include "decision/Decision.hpp"
 #include "embed/Vorn_embed.hpp"
+#include "formats/Decision_record.hpp"
 #include "formula/Parser_formula.hpp"
 #include "tableau/Predicates.hpp"
 #include "tableau/Vertex_table.hpp"
@@ -247,6 +248,20 @@ BENCHMARK_CAPTURE(BM_decide_traced, disj_width_12, disj_width(12))
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// A decision's record through its JSON form and back, as a batch's child
+// process sends it and the parent reads it: the cost per formula of the
+// pipe's encoding, beside the decision of a small formula.
+void BM_record_json_trip(benchmark::State& state) {
+  const embed::decision d = embed::decide("<<1>>Xp /\\ ~<<1>>Xq");
+  tools::decision_record r = tools::record_of(d, false);
+  r.source = "formulas.txt";
+  r.line = 12;
+  r.formula = "<<1>>Xp /\\ ~<<1>>Xq";
+  for (auto _ : state)
+    benchmark::DoNotOptimize(tools::record_from_json(tools::record_json(r)));
+}
+BENCHMARK(BM_record_json_trip)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   embed::big_stacks stacks(embed::decision_stack_bytes);

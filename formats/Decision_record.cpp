@@ -7,8 +7,8 @@
 namespace vorn::tools {
 namespace {
 
-using nlohmann::json;
-using ordered = nlohmann::ordered_json;
+// Written in the order of its keys, and read back the same way.
+using json = nlohmann::ordered_json;
 
 // A name and what it stands for, for reading names back.
 template <class Value, std::size_t count = 4>
@@ -47,19 +47,19 @@ embed::engine engine_named(const std::string& name) {
   throw std::invalid_argument("unknown engine: " + name);
 }
 
-template <class T> ordered or_null(const std::optional<T>& v) {
-  return v ? ordered(*v) : ordered(nullptr);
+template <class T> json or_null(const std::optional<T>& v) {
+  return v ? json(*v) : json(nullptr);
 }
 
-ordered text_or_null(const std::string& s) {
-  return s.empty() ? ordered(nullptr) : ordered(s);
+json text_or_null(const std::string& s) {
+  return s.empty() ? json(nullptr) : json(s);
 }
 
 std::string text_or_empty(const json& j) {
   return j.is_null() ? std::string() : j.get<std::string>();
 }
 
-ordered failure_json(const embed::reading_failure& f) {
+json failure_json(const embed::reading_failure& f) {
   return {{"kind", embed::reading_failure_name(f.kind)},
           {"offset", f.offset},
           {"column", f.column},
@@ -74,7 +74,7 @@ embed::reading_failure failure_of(const json& j) {
           {}}; // the extended language's message is the record's error_message
 }
 
-ordered counts_json(const embed::graph_counts& c) {
+json counts_json(const embed::graph_counts& c) {
   return {{"pretableau_prestates", c.pretableau_prestates},
           {"pretableau_states", c.pretableau_states},
           {"tableau_prestates", c.tableau_prestates},
@@ -88,7 +88,7 @@ embed::graph_counts counts_of(const json& j) {
           j.at("tableau_states").get<std::size_t>()};
 }
 
-ordered times_json(const embed::phase_times& t) {
+json times_json(const embed::phase_times& t) {
   return {{"construction", t.construction},
           {"prestate_elimination", t.prestate_elimination},
           {"state_elimination", t.state_elimination}};
@@ -100,7 +100,7 @@ embed::phase_times times_of(const json& j) {
           j.at("state_elimination").get<double>()};
 }
 
-ordered figures_json(const embed::fast_figures& f) {
+json figures_json(const embed::fast_figures& f) {
   return {{"prestates", f.prestates},   {"states", f.states},
           {"sat_calls", f.sat_calls},   {"cache_hits", f.cache_hits},
           {"eliminated", f.eliminated}, {"learnt", f.learnt},
@@ -118,9 +118,9 @@ embed::fast_figures figures_of(const json& j) {
 }
 
 // The spans with the text they hold in the formula.
-ordered core_json(std::string_view formula,
+json core_json(std::string_view formula,
                   const std::vector<column_span>& core) {
-  ordered out = ordered::array();
+  json out = json::array();
   for (const column_span& s : core)
     out.push_back(
         {{"first", s.first}, {"last", s.last}, {"text", text_of(formula, s)}});
@@ -135,8 +135,8 @@ std::vector<column_span> core_of(const json& j) {
   return out;
 }
 
-ordered eliminated_json(const std::vector<embed::eliminated_vertex>& list) {
-  ordered out = ordered::array();
+json eliminated_json(const std::vector<embed::eliminated_vertex>& list) {
+  json out = json::array();
   for (const embed::eliminated_vertex& e : list)
     out.push_back({{"vertex", e.vertex},
                    {"phase", e.phase},
@@ -157,8 +157,8 @@ std::vector<embed::eliminated_vertex> eliminated_of(const json& j) {
   return out;
 }
 
-ordered requirements_json(const std::vector<specification_entry>& list) {
-  ordered out = ordered::array();
+json requirements_json(const std::vector<specification_entry>& list) {
+  json out = json::array();
   for (const specification_entry& e : list)
     out.push_back({{"name", e.name},
                    {"line", e.line},
@@ -250,7 +250,7 @@ decision_record record_of(const embed::decision& d, bool with_explanation) {
 
 nlohmann::ordered_json record_value(const decision_record& r) {
   const bool fast = r.engine == embed::engine::fast;
-  ordered fast_figures = nullptr;
+  json fast_figures = nullptr;
   if (fast) {
     fast_figures = {{"seconds", r.seconds}};
     fast_figures.update(figures_json(r.figures));
@@ -262,30 +262,30 @@ nlohmann::ordered_json record_value(const decision_record& r) {
       {"engine", embed::engine_name(r.engine)},
       {"verdict", embed::verdict_name(r.verdict)},
       {"error_message", text_or_null(r.error_message)},
-      {"failure", r.failure ? failure_json(*r.failure) : ordered(nullptr)},
-      {"counts", fast ? ordered(nullptr) : counts_json(r.counts)},
-      {"seconds", fast ? ordered(nullptr) : times_json(r.times)},
+      {"failure", r.failure ? failure_json(*r.failure) : json(nullptr)},
+      {"counts", fast ? json(nullptr) : counts_json(r.counts)},
+      {"seconds", fast ? json(nullptr) : times_json(r.times)},
       {"fast", fast_figures},
       {"processor_seconds", r.seconds},
       {"model_states", or_null(r.model_states)},
       {"certified", or_null(r.certified)},
       {"model_seconds", r.model_seconds},
       {"model_problem", text_or_null(r.model_problem)},
-      {"core", r.core ? core_json(r.formula, *r.core) : ordered(nullptr)},
+      {"core", r.core ? core_json(r.formula, *r.core) : json(nullptr)},
       {"core_seconds", r.core_seconds},
       {"eliminated",
-       r.eliminated ? eliminated_json(*r.eliminated) : ordered(nullptr)},
+       r.eliminated ? eliminated_json(*r.eliminated) : json(nullptr)},
       {"requirement_core", r.requirement_core
                                ? requirements_json(*r.requirement_core)
-                               : ordered(nullptr)},
-      {"redundant", r.redundant ? ordered(*r.redundant) : ordered(nullptr)},
+                               : json(nullptr)},
+      {"redundant", r.redundant ? json(*r.redundant) : json(nullptr)},
       {"problems", r.problems},
   };
 }
 
 std::string record_json(const decision_record& r) {
   return record_value(r).dump(-1, ' ', false,
-                              ordered::error_handler_t::replace);
+                              json::error_handler_t::replace);
 }
 
 std::optional<decision_record> record_from_json(std::string_view text) {
