@@ -60,14 +60,18 @@ void expansion_solver::start_solver() {
   // this one does not need (layered problems explode without it).
   sat_->set("phase", 0);
   // Its profile reads the process clock at every search: most of a search's
-  // cost in a decision of many small ones.
+  // cost in a decision of many small ones. The solver's own profile of the
+  // search as a whole stays on at every level in the version Debian ships,
+  // but the wall clock is read without a system call (the process clock
+  // asks the kernel for the resource usage); the times are never shown.
   sat_->set("profile", 0);
+  sat_->set("realtime", 1);
   next_variable_ = fixed_variables_;
   retired_ = 0;
   add_expansion_clauses();
-  for (const std::vector<int>& clause : learnt_) {
-    for (int l : clause)
-      sat_->add(l);
+  for (const std::vector<int>& atoms : in_solver_) {
+    for (int a : atoms)
+      sat_->add(-a);
     sat_->add(0);
   }
   prefer_false_choices();
@@ -425,6 +429,10 @@ expansion_solver::find(const std::vector<std::int32_t>& formulas,
     if (worth_shrinking(formulas, states.back()))
       states.back() =
           minimal_state(formulas, activation, std::move(states.back()));
+    if (forbidden(states.back())) {
+      states.pop_back();
+      continue;
+    }
     if (states.size() < wanted)
       block(activation, states.back().atoms);
   }
@@ -474,25 +482,33 @@ expansion_solver::true_propositions(const std::vector<std::int32_t>& formulas,
   return out;
 }
 
-void expansion_solver::learn(std::vector<int> clause) {
-  for (int l : clause)
-    sat_->add(l);
+void expansion_solver::learn(std::vector<int> atoms) {
+  sort_distinct(atoms);
+  learnt_.add(atoms);
+}
+
+// Whether the state holds all atoms of a fact learnt: the fact then goes to
+// the solver, so no later search finds such a state.
+bool expansion_solver::forbidden(const found_state& s) {
+  std::optional<std::vector<int>> met = learnt_.within(s.atoms);
+  if (!met)
+    return false;
+  for (int a : *met)
+    sat_->add(-a);
   sat_->add(0);
-  learnt_.push_back(std::move(clause));
+  in_solver_.push_back(std::move(*met));
+  return true;
 }
 
 void expansion_solver::forbid_atoms(const std::vector<int>& atoms) {
-  std::vector<int> clause;
-  for (int a : atoms)
-    clause.push_back(-a);
-  learn(std::move(clause));
+  learn(atoms);
 }
 
 void expansion_solver::forbid_nexts(const std::vector<std::int32_t>& nexts) {
-  std::vector<int> clause;
+  std::vector<int> atoms;
   for (std::int32_t n : nexts)
-    clause.push_back(-node_variable_[static_cast<std::size_t>(n)]);
-  learn(std::move(clause));
+    atoms.push_back(node_variable_[static_cast<std::size_t>(n)]);
+  learn(std::move(atoms));
 }
 
 } // namespace vorn::solver

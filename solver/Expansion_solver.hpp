@@ -40,9 +40,16 @@
 // assign them all: a cost that grows with the explored graph in every call.
 // Retired literals, too, cost a little in every search until the solver
 // starts afresh with the expansion clauses and the facts learnt.
+//
+// A fact learnt from a dead state goes to the solver only when a state found
+// later holds all its atoms (the state is then dropped and the search asked
+// again). Most such facts are never met again: on a counter that dies at its
+// last value every state forbids its own atoms, and the solver, holding them
+// all, looked at each of them in every search.
 
 #include "control/Stop_check.hpp"
 #include "solver/Closure.hpp"
+#include "solver/Forbidden_sets.hpp"
 #include "solver/Forced_atoms.hpp"
 
 #include <cadical.hpp>
@@ -109,7 +116,8 @@ private:
   std::vector<std::int32_t> smaller_core(std::vector<std::int32_t> core);
   void start_solver();
   void add_expansion_clauses();
-  void learn(std::vector<int> clause);
+  void learn(std::vector<int> atoms);
+  bool forbidden(const found_state& s);
   void retire(int activation);
   int block_for_one_search(const std::vector<const std::vector<int>*>& found,
                            std::size_t wanted);
@@ -149,8 +157,11 @@ private:
   int next_variable_ = 0;
   int fixed_variables_ = 0;               // all but activation literals
   std::size_t retired_ = 0;               // activation literals used
-  // Facts learnt for all prestates: a fresh solver starts with them.
-  std::vector<std::vector<int>> learnt_;
+  // Facts learnt for all prestates (atom sets that no state holds all of);
+  // those a found state has met are in the solver, and a fresh solver
+  // starts with them.
+  forbidden_sets learnt_;
+  std::vector<std::vector<int>> in_solver_;
   std::size_t calls_ = 0;
 };
 

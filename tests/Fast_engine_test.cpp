@@ -1,13 +1,14 @@
 // The fast engine: the exact engine's verdict on every formula of the guard
 // corpus, the preselected formulas and the semantic cases; the one-step rule
 // of coalition logic on its own; decisions on two threads at once; the
-// index that shares vertices by content.
+// index that shares vertices by content; the store of forbidden atom sets.
 
 #include "Test_support.hpp"
 #include "embed/Vorn_embed.hpp"
 #include "formula/Parser_formula.hpp"
 #include "solver/Content_index.hpp"
 #include "solver/Fast_decision.hpp"
+#include "solver/Forbidden_sets.hpp"
 #include "solver/Successor_obligations.hpp"
 #include "tools/Formula_generator.hpp"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <span>
 #include <sstream>
@@ -359,6 +361,39 @@ TEST(ContentIndex, FindsEachVertexByItsContent) {
       EXPECT_EQ(index.find(contents[v], hash_of(contents[v]), content_of), v);
     EXPECT_FALSE(index.find(absent, hash_of(absent), content_of));
   }
+}
+
+// The facts a search learns are looked up by subset: a state holding all
+// atoms of a stored set is met, whatever else it holds; one holding only a
+// prefix of a set, or sets that share a prefix, is not; a set added after a
+// subset of it adds nothing.
+TEST(ForbiddenSets, FindAStoredSetWithinAState) {
+  solver::forbidden_sets sets;
+  EXPECT_FALSE(sets.within({1, 2, 3}));
+  for (const std::vector<int>& f :
+       std::vector<std::vector<int>>{{2, 5}, {3, 4, 7}, {3, 6}, {9}, {2, 5, 8}})
+    sets.add(f);
+  const struct {
+    std::vector<int> state;
+    std::optional<std::vector<int>> met;
+  } cases[] = {
+      {{}, std::nullopt},
+      {{2}, std::nullopt},
+      {{1, 2, 5}, std::vector<int>{2, 5}},
+      {{2, 5, 8}, std::vector<int>{2, 5}},
+      {{3, 4}, std::nullopt},
+      {{3, 4, 6}, std::vector<int>{3, 6}},
+      {{1, 3, 4, 5, 7}, std::vector<int>{3, 4, 7}},
+      {{3, 5, 7}, std::nullopt},
+      {{9}, std::vector<int>{9}},
+      {{1, 4, 6, 8, 10, 12, 400}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.state));
+    EXPECT_EQ(sets.within(c.state), c.met);
+  }
+  sets.add({});
+  EXPECT_EQ(sets.within({1, 4}), std::vector<int>{});
 }
 
 } // namespace
