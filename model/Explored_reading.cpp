@@ -259,26 +259,32 @@ private:
   // The obligations of a vertex by the formulas they hold: a demand is
   // matched only against those that hold its first formula, which every
   // match does (a state may have as many obligations as move vectors).
+  // A vertex with few obligations tries them all: the index would cost
+  // more than it saves, at every vertex of a model of many states.
   class obligations_by_formula {
   public:
     explicit obligations_by_formula(const solver::explored_vertex& v) {
-      for (std::size_t g = 0; g < v.successors.size(); ++g)
-        for (std::int32_t f : v.successors[g].demand.formulas)
-          holding_[f].push_back(g);
       all_.resize(v.successors.size());
       for (std::size_t g = 0; g < all_.size(); ++g)
         all_[g] = g;
+      indexed_ = v.successors.size() > few_obligations;
+      if (indexed_)
+        for (std::size_t g = 0; g < v.successors.size(); ++g)
+          for (std::int32_t f : v.successors[g].demand.formulas)
+            holding_[f].push_back(g);
     }
     // Ascending.
     const std::vector<std::size_t>& candidates(
         const solver::obligation& d) const {
-      if (d.formulas.empty())
+      if (d.formulas.empty() || !indexed_)
         return all_;
       auto it = holding_.find(d.formulas.front());
       return it == holding_.end() ? none_ : it->second;
     }
 
   private:
+    static constexpr std::size_t few_obligations = 8;
+    bool indexed_ = false;
     std::unordered_map<std::int32_t, std::vector<std::size_t>> holding_;
     std::vector<std::size_t> all_, none_;
   };

@@ -347,13 +347,38 @@ expansion_solver::needed_atoms(const std::vector<std::int32_t>& formulas) {
   truth_known_.clear();
   sort_nodes(s.nexts);
   sort_distinct(s.pending);
-  s.atoms.reserve(s.nexts.size() + s.pending.size());
-  for (std::int32_t n : s.nexts)
-    s.atoms.push_back(node_variable_[static_cast<std::size_t>(n)]);
-  for (std::int32_t e : s.pending)
-    s.atoms.push_back(pending_variable_[static_cast<std::size_t>(e)]);
-  sort_distinct(s.atoms);
+  s.atoms = atoms_of(s.nexts, s.pending);
   return s;
+}
+
+// The one smallest state of formulas that leave no choice, when no fact
+// learnt forbids it (else the search finds what is left, and meets the fact).
+std::optional<expansion_solver::found_state>
+expansion_solver::decided_state(const std::vector<std::int32_t>& formulas) {
+  forced_atoms forced = forcing_.of(formulas);
+  if (!forced.decided)
+    return std::nullopt;
+  found_state s;
+  s.nexts = std::move(forced.nexts);
+  s.pending = std::move(forced.pending);
+  s.atoms = atoms_of(s.nexts, s.pending);
+  if (learnt_.within(s.atoms))
+    return std::nullopt;
+  s.propositions = std::move(forced.true_propositions);
+  return s;
+}
+
+std::vector<int>
+expansion_solver::atoms_of(const std::vector<std::int32_t>& nexts,
+                           const std::vector<std::int32_t>& pending) const {
+  std::vector<int> atoms;
+  atoms.reserve(nexts.size() + pending.size());
+  for (std::int32_t n : nexts)
+    atoms.push_back(node_variable_[static_cast<std::size_t>(n)]);
+  for (std::int32_t e : pending)
+    atoms.push_back(pending_variable_[static_cast<std::size_t>(e)]);
+  sort_distinct(atoms);
+  return atoms;
 }
 
 // Whether to search for a smaller state (see the header): only for one
@@ -417,6 +442,9 @@ std::vector<expansion_solver::found_state>
 expansion_solver::find(const std::vector<std::int32_t>& formulas,
                        const std::vector<const std::vector<int>*>& found,
                        std::size_t wanted, no_state& why) {
+  if (found.empty() && wanted == 1)
+    if (std::optional<found_state> only = decided_state(formulas))
+      return {std::move(*only)};
   const int activation = block_for_one_search(found, wanted);
   std::vector<found_state> states;
   bool exhausted = false;
@@ -460,6 +488,12 @@ expansion_solver::find(const std::vector<std::int32_t>& formulas,
 std::optional<std::vector<std::uint32_t>>
 expansion_solver::true_propositions(const std::vector<std::int32_t>& formulas,
                                     const std::vector<int>& atoms) {
+  forced_atoms forced = forcing_.of(formulas);
+  if (forced.decided) {
+    const std::vector<int> needed = atoms_of(forced.nexts, forced.pending);
+    if (std::includes(atoms.begin(), atoms.end(), needed.begin(), needed.end()))
+      return std::move(forced.true_propositions);
+  }
   for (std::int32_t f : formulas)
     sat_->assume(literal(f));
   auto assume_absent = [&](int variable) {

@@ -14,6 +14,9 @@
 // it has already returned. Any state may be returned: a superset of it is
 // never better, so blocking supersets loses nothing.
 //
+// Formulas that leave no choice (see Forced_atoms) have one smallest state,
+// read off them without a search; their propositions for a model, too.
+//
 // A state that postpones an eventuality is made minimal, though: further
 // quick searches ask for a state with a proper subset of its atoms until
 // there is none (skipped when its atoms follow from the formulas without a
@@ -72,6 +75,9 @@ public:
     std::vector<int> atoms;                // sorted atom variables
     std::vector<std::int32_t> nexts;       // their next-time nodes
     std::vector<std::int32_t> pending;     // their eventualities
+    // When the formulas leave no choice: the propositions true in an
+    // assignment that satisfies them beside any of their states.
+    std::optional<std::vector<std::uint32_t>> propositions;
   };
 
   // Why a prestate has no (further) state.
@@ -108,6 +114,10 @@ private:
   bool holds(std::int32_t node);
   bool true_by_parts(std::int32_t node);
   found_state needed_atoms(const std::vector<std::int32_t>& formulas);
+  std::optional<found_state>
+  decided_state(const std::vector<std::int32_t>& formulas);
+  std::vector<int> atoms_of(const std::vector<std::int32_t>& nexts,
+                            const std::vector<std::int32_t>& pending) const;
   bool worth_shrinking(const std::vector<std::int32_t>& formulas,
                        const found_state& s);
   found_state minimal_state(const std::vector<std::int32_t>& formulas,

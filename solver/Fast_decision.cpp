@@ -107,7 +107,9 @@ private:
       v.nexts = st.nexts;
       v.pending = st.pending;
       v.successors = std::move(successors);
-      auto propositions = sat_.true_propositions(v.formulas, st.atoms);
+      const auto& known = graph_.prestate_at(p).propositions;
+      auto propositions =
+          known ? known : sat_.true_propositions(v.formulas, st.atoms);
       if (!propositions) {
         problem = "the SAT solver finds no propositions for a surviving state";
         return std::nullopt;
@@ -243,6 +245,8 @@ private:
     auto found =
         sat_.find(graph_.prestate_at(p).formulas, found_before, wanted, why);
     for (expansion_solver::found_state& f : found) {
+      if (with_model_ && f.propositions)
+        graph_.prestate_at(p).propositions = std::move(f.propositions);
       bool fresh = false;
       const vertex_index s = graph_.state(std::move(f), fresh);
       graph_.attach(p, s);

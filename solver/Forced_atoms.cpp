@@ -29,6 +29,16 @@ forced_atoms atom_forcing::of(const std::vector<std::int32_t>& formulas) {
   forced_atoms found = std::move(out_);
   sort_distinct(found.nexts);
   sort_distinct(found.pending);
+  found.decided = choices_.empty() && !clash_;
+  if (found.decided) {
+    for (std::int32_t id : reached_)
+      if (at(id).kind == node_kind::literal && at(id).positive)
+        found.true_propositions.push_back(at(id).proposition);
+    std::sort(found.true_propositions.begin(), found.true_propositions.end());
+    found.true_propositions.erase(std::unique(found.true_propositions.begin(),
+                                              found.true_propositions.end()),
+                                  found.true_propositions.end());
+  }
   clear();
   return found;
 }
@@ -62,11 +72,16 @@ void atom_forcing::drain() {
     const node& n = at(id);
     switch (n.kind) {
     case node_kind::truth:
+      break;
     case node_kind::falsity:
+      clash_ = true;
       break;
-    case node_kind::literal:
-      literal_[n.proposition] = n.positive ? 1 : -1;
+    case node_kind::literal: {
+      const signed char value = n.positive ? 1 : -1;
+      clash_ = clash_ || literal_[n.proposition] == -value;
+      literal_[n.proposition] = value;
       break;
+    }
     case node_kind::conjunction:
       need(n.first);
       need(n.second);
@@ -202,6 +217,7 @@ void atom_forcing::clear() {
   }
   reached_.clear();
   choices_.clear();
+  clash_ = false;
   out_ = {};
 }
 

@@ -6,7 +6,9 @@
 // needed anyway, holds without atoms beside the literals needed so far, or
 // cannot hold beside them. A state
 // whose atoms are these is the smallest of its formula set, and needs no
-// search for a smaller one.
+// search for a smaller one. When no choice is left and the literals needed
+// do not clash, the formulas hold with these atoms and these literals alone:
+// the set has one smallest state, and needs no SAT search at all.
 
 #include "solver/Closure.hpp"
 
@@ -18,6 +20,11 @@ namespace vorn::solver {
 struct forced_atoms {
   std::vector<std::int32_t> nexts;   // next-time nodes, sorted
   std::vector<std::int32_t> pending; // eventualities, sorted
+  // No choice is left and nothing clashes: the formulas hold wherever the
+  // propositions below are true and the others false, with no atom beyond
+  // the ones above.
+  bool decided = false;
+  std::vector<std::uint32_t> true_propositions; // sorted, when decided
 };
 
 // Keeps its tables between formula sets, clearing only what one used.
@@ -43,6 +50,7 @@ private:
   std::vector<char> needed_;         // per node
   std::vector<signed char> literal_; // per proposition: 1, -1, 0 if free
   std::vector<std::int32_t> reached_, todo_, choices_;
+  bool clash_ = false; // a literal and its negation, or falsity, needed
   // Per node: the pass over the choices its value was found in, and that
   // value.
   static constexpr signed char open = 0, known_true = 1, known_false = -1;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct prestate_record {
   bool dead = false;                   // exhausted, every state dead
   // When it has no state at all: formulas that have none together.
   std::vector<std::int32_t> core;
+  // Kept for a model when its formulas leave no choice: the propositions
+  // of every one of its states (see expansion_solver::found_state).
+  std::optional<std::vector<std::uint32_t>> propositions;
 };
 
 struct state_record {
