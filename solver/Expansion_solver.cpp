@@ -355,6 +355,7 @@ expansion_solver::needed_atoms(const std::vector<std::int32_t>& formulas) {
 // learnt forbids it (else the search finds what is left, and meets the fact).
 std::optional<expansion_solver::found_state>
 expansion_solver::decided_state(const std::vector<std::int32_t>& formulas) {
+  stop_.poll(); // in place of the search's, for a decision without one
   forced_atoms forced = forcing_.of(formulas);
   if (!forced.decided)
     return std::nullopt;

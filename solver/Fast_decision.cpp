@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <deque>
-#include <map>
+#include <unordered_map>
 
 namespace vorn::solver {
 namespace {
@@ -21,10 +21,13 @@ namespace {
 class search {
 public:
   search(const closure& c, bool with_model, const stop_check& stop)
-      : closure_(c), with_model_(with_model), sat_(c, stop),
+      : closure_(c), with_model_(with_model), stop_(stop), sat_(c, stop),
         graph_(c.eventualities.size()) {}
 
   fast_result run() {
+    // A stop asked for beforehand ends even a decision that needs no SAT
+    // search (which polls only now and then).
+    stop_.check();
     bool fresh = false;
     initial_ = graph_.prestate(closure_.input, fresh);
     for (;;) {
@@ -74,9 +77,11 @@ private:
                                                const std::vector<char>& sure,
                                                std::string& problem) {
     explored_model m;
-    std::map<std::pair<vertex_index, vertex_index>, std::size_t> index;
+    // By prestate and state, one number: a model may have millions.
+    std::unordered_map<std::uint64_t, std::size_t> index;
     auto vertex_of = [&](vertex_index p, vertex_index u) {
-      auto [it, added] = index.try_emplace({p, u}, m.vertices.size());
+      const std::uint64_t key = std::uint64_t{p} << 32 | u;
+      auto [it, added] = index.try_emplace(key, m.vertices.size());
       if (added) {
         explored_vertex v;
         v.prestate = p;
@@ -336,6 +341,7 @@ private:
 
   const closure& closure_;
   const bool with_model_;
+  const stop_check& stop_;
   expansion_solver sat_;
   search_graph graph_;
   figures counts_;

@@ -43,10 +43,6 @@ forced_atoms atom_forcing::of(const std::vector<std::int32_t>& formulas) {
   return found;
 }
 
-const node& atom_forcing::at(std::int32_t id) const {
-  return c_.nodes[static_cast<std::size_t>(id)];
-}
-
 bool atom_forcing::needed(std::int32_t id) const {
   return needed_[static_cast<std::size_t>(id)] != 0;
 }

@@ -34,7 +34,9 @@ public:
   forced_atoms of(const std::vector<std::int32_t>& formulas);
 
 private:
-  const node& at(std::int32_t id) const;
+  const node& at(std::int32_t id) const {
+    return c_.nodes[static_cast<std::size_t>(id)];
+  }
   bool needed(std::int32_t id) const;
   void need(std::int32_t id);
   void postpone(const node& n);
