@@ -442,7 +442,8 @@ expansion_solver::smaller_core(std::vector<std::int32_t> core) {
 std::vector<expansion_solver::found_state>
 expansion_solver::find(const std::vector<std::int32_t>& formulas,
                        const std::vector<const std::vector<int>*>& found,
-                       std::size_t wanted, no_state& why) {
+                       std::size_t wanted, no_state& why,
+                       const std::function<bool(const std::vector<int>&)>& known) {
   if (found.empty() && wanted == 1)
     if (std::optional<found_state> only = decided_state(formulas))
       return {std::move(*only)};
@@ -455,7 +456,7 @@ expansion_solver::find(const std::vector<std::int32_t>& formulas,
       break;
     }
     states.push_back(needed_atoms(formulas));
-    if (worth_shrinking(formulas, states.back()))
+    if (!known(states.back().atoms) && worth_shrinking(formulas, states.back()))
       states.back() =
           minimal_state(formulas, activation, std::move(states.back()));
     if (forbidden(states.back())) {

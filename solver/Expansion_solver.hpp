@@ -59,6 +59,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -90,10 +91,14 @@ public:
   // eventuality), none holding all atoms of an earlier one or of any of the
   // `found` atom sets (the prestate's states so far); when there are fewer,
   // `why` says why there are no more.
+  // A state whose atoms `known` says the search has met already is left as
+  // found, not made minimal: the search has it anyway, and a smaller one
+  // is still there to be found.
   std::vector<found_state>
   find(const std::vector<std::int32_t>& formulas,
        const std::vector<const std::vector<int>*>& found, std::size_t wanted,
-       no_state& why);
+       no_state& why,
+       const std::function<bool(const std::vector<int>&)>& known);
 
   // The propositions (closure numbers) true in an assignment that satisfies
   // `formulas` with no atom beyond `atoms`; none when there is no such

@@ -247,8 +247,9 @@ private:
     std::vector<const std::vector<int>*> found_before;
     for (vertex_index s : graph_.prestate_at(p).states)
       found_before.push_back(&graph_.state_at(s).atoms);
-    auto found =
-        sat_.find(graph_.prestate_at(p).formulas, found_before, wanted, why);
+    auto found = sat_.find(
+        graph_.prestate_at(p).formulas, found_before, wanted, why,
+        [&](const std::vector<int>& atoms) { return graph_.has_state(atoms); });
     for (expansion_solver::found_state& f : found) {
       if (with_model_ && f.propositions)
         graph_.prestate_at(p).propositions = std::move(f.propositions);

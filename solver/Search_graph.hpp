@@ -54,6 +54,8 @@ public:
 
   // The prestate of a formula set, made when new (`fresh`).
   vertex_index prestate(std::span<const std::int32_t> formulas, bool& fresh);
+  // Whether a state of these atoms was made.
+  bool has_state(const std::vector<int>& atoms) const;
   // The state of an atom set, made from `found` when new (`fresh`).
   vertex_index state(expansion_solver::found_state&& found, bool& fresh);
   void attach(vertex_index prestate, vertex_index state);

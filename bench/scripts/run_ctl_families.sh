@@ -75,7 +75,9 @@ if states is None:
     states = r.get("pretableau_states")
 def shown(v):
     return "-" if v is None else str(v).lower()
-print(r.get("verdict"), s, shown(r.get("model_seconds")),
+def seconds(v):
+    return "-" if v is None else "%.3f" % v
+print(r.get("verdict"), seconds(s), seconds(r.get("model_seconds")),
       "-" if peak is None else "%.1f" % peak, shown(states),
       shown(r.get("model_states")), shown(r.get("sat_calls")),
       shown(r.get("certified")))
@@ -99,7 +101,7 @@ for family in "${families[@]}"; do
       total=$(awk -v s="$seconds" -v m="$model_s" \
         'BEGIN { if (m == "-") m = 0; print s + m }')
       awk -v s="$total" -v l="$limit" 'BEGIN { exit !(s > l) }' && break
-      best="$n | $(printf '%.2f' "$seconds") + $model_s | $peak | $model_states"
+      best="$n | $seconds + $model_s | $peak | $model_states"
       growth=$(awk -v s="$seconds" -v p="$previous" \
         'BEGIN { if (p == "" || p < 0.1) print "-"; else printf "%.2f", s / p }')
       per_state=$(awk -v s="$seconds" -v n="$states" -v c="$calls" 'BEGIN {
