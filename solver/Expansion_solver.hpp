@@ -47,8 +47,9 @@
 // A fact learnt from a dead state goes to the solver only when a state found
 // later holds all its atoms (the state is then dropped and the search asked
 // again). Most such facts are never met again: on a counter that dies at its
-// last value every state forbids its own atoms, and the solver, holding them
-// all, looked at each of them in every search.
+// last value every state forbids its own atoms, and a solver holding them
+// all would look at each of them in every search, and add them all again at
+// every fresh start.
 
 #include "control/Stop_check.hpp"
 #include "solver/Closure.hpp"

@@ -1,7 +1,8 @@
 // The fast engine: the exact engine's verdict on every formula of the guard
 // corpus, the preselected formulas and the semantic cases; the one-step rule
 // of coalition logic on its own; decisions on two threads at once; the
-// index that shares vertices by content; the store of forbidden atom sets.
+// index that shares vertices by content; the store of forbidden atom sets;
+// the formula sets that leave no choice.
 
 #include "Test_support.hpp"
 #include "embed/Vorn_embed.hpp"
@@ -9,6 +10,7 @@
 #include "solver/Content_index.hpp"
 #include "solver/Fast_decision.hpp"
 #include "solver/Forbidden_sets.hpp"
+#include "solver/Forced_atoms.hpp"
 #include "solver/Successor_obligations.hpp"
 #include "tools/Formula_generator.hpp"
 
@@ -394,6 +396,44 @@ TEST(ForbiddenSets, FindAStoredSetWithinAState) {
   }
   sets.add({});
   EXPECT_EQ(sets.within({1, 4}), std::vector<int>{});
+}
+
+// A formula set that leaves no choice has one smallest state, which the
+// search reads off without SAT: the choices its literals settle count as
+// none, and a clash between the literals needed, also one that a settled
+// choice brings, makes it no such set (it has no state at all).
+TEST(ForcedAtoms, TellTheFormulaSetsThatLeaveNoChoice) {
+  const struct {
+    std::string text;
+    bool decided;
+    std::vector<std::string> true_propositions;
+    std::size_t nexts, pending;
+  } cases[] = {
+      {"p /\\ ~q /\\ <<1>>Xq", true, {"p"}, 1, 0},
+      {"p /\\ (~p \\/ <<1>>Xq)", true, {"p"}, 1, 0},
+      {"p /\\ (p \\/ <<1>>Xq)", true, {"p"}, 0, 0},
+      {"~p /\\ <<1>>F p", true, {}, 1, 1},
+      {"p \\/ q", false, {}, 0, 0},
+      {"p /\\ ~p", false, {}, 0, 0},
+      {"p /\\ q /\\ ~(p /\\ q)", false, {}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    formula_factory formulas;
+    const solver::closure closure =
+        solver::translate(Parser_formula::parse(c.text, formulas));
+    solver::atom_forcing forcing(closure);
+    const solver::forced_atoms forced = forcing.of(closure.input);
+    EXPECT_EQ(forced.decided, c.decided);
+    if (!c.decided)
+      continue;
+    std::vector<std::string> names;
+    for (std::uint32_t p : forced.true_propositions)
+      names.push_back(closure.proposition_names[p]);
+    EXPECT_EQ(names, c.true_propositions);
+    EXPECT_EQ(forced.nexts.size(), c.nexts);
+    EXPECT_EQ(forced.pending.size(), c.pending);
+  }
 }
 
 } // namespace
