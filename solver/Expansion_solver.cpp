@@ -365,7 +365,7 @@ expansion_solver::decided_state(const std::vector<std::int32_t>& formulas) {
   s.atoms = atoms_of(s.nexts, s.pending);
   if (learnt_.within(s.atoms))
     return std::nullopt;
-  s.propositions = std::move(forced.true_propositions);
+  s.literals = std::move(forced.literals);
   return s;
 }
 
@@ -493,8 +493,14 @@ expansion_solver::true_propositions(const std::vector<std::int32_t>& formulas,
   forced_atoms forced = forcing_.of(formulas);
   if (forced.decided) {
     const std::vector<int> needed = atoms_of(forced.nexts, forced.pending);
-    if (std::includes(atoms.begin(), atoms.end(), needed.begin(), needed.end()))
-      return std::move(forced.true_propositions);
+    if (std::includes(atoms.begin(), atoms.end(), needed.begin(),
+                      needed.end())) {
+      std::vector<std::uint32_t> out;
+      for (std::int32_t l : forced.literals)
+        if (l > 0)
+          out.push_back(static_cast<std::uint32_t>(l - 1));
+      return out;
+    }
   }
   for (std::int32_t f : formulas)
     sat_->assume(literal(f));

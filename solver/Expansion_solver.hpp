@@ -77,9 +77,9 @@ public:
     std::vector<int> atoms;                // sorted atom variables
     std::vector<std::int32_t> nexts;       // their next-time nodes
     std::vector<std::int32_t> pending;     // their eventualities
-    // When the formulas leave no choice: the propositions true in an
-    // assignment that satisfies them beside any of their states.
-    std::optional<std::vector<std::uint32_t>> propositions;
+    // When the formulas leave no choice: the literals that make them hold
+    // beside any of their states (see forced_atoms).
+    std::optional<std::vector<std::int32_t>> literals;
   };
 
   // Why a prestate has no (further) state.

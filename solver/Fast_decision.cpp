@@ -6,6 +6,7 @@
 #include "solver/Survivors.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <unordered_map>
 
@@ -90,8 +91,19 @@ private:
       }
       return it->second;
     };
-    vertex_of(initial_, s);
+    // The vertex that reached each first, whose propositions a vertex
+    // keeps where its formulas leave them free.
+    std::vector<std::size_t> parent_of;
+    std::size_t reaching = 0;
+    auto vertex_of_reached = [&](vertex_index p, vertex_index u) {
+      const std::size_t at = vertex_of(p, u);
+      if (at == parent_of.size())
+        parent_of.push_back(reaching);
+      return at;
+    };
+    vertex_of_reached(initial_, s);
     for (std::size_t i = 0; i < m.vertices.size(); ++i) {
+      reaching = i;
       const vertex_index p = static_cast<vertex_index>(m.vertices[i].prestate);
       const state_record& st =
           graph_.state_at(static_cast<vertex_index>(m.vertices[i].state));
@@ -104,7 +116,7 @@ private:
         next.demand = {graph_.prestate_at(q).formulas, {by.begin(), by.end()}};
         for (vertex_index u : graph_.prestate_at(q).states)
           if (sure[u])
-            next.vertices.push_back(vertex_of(q, u));
+            next.vertices.push_back(vertex_of_reached(q, u));
         successors.push_back(std::move(next));
       }
       explored_vertex& v = m.vertices[i];
@@ -112,9 +124,10 @@ private:
       v.nexts = st.nexts;
       v.pending = st.pending;
       v.successors = std::move(successors);
-      const auto& known = graph_.prestate_at(p).propositions;
+      const auto& literals = graph_.prestate_at(p).literals;
       auto propositions =
-          known ? known : sat_.true_propositions(v.formulas, st.atoms);
+          literals ? propositions_after(*literals, parent_of[i], m)
+                   : sat_.true_propositions(v.formulas, st.atoms);
       if (!propositions) {
         problem = "the SAT solver finds no propositions for a surviving state";
         return std::nullopt;
@@ -122,6 +135,33 @@ private:
       v.true_propositions = std::move(*propositions);
     }
     return m;
+  }
+
+  // The true propositions of a vertex whose formulas need only `literals`:
+  // those needed true, and the others as the vertex that reached it has them
+  // (so that the two can be one state of a shrunk model), except those
+  // needed false.
+  static std::vector<std::uint32_t>
+  propositions_after(const std::vector<std::int32_t>& literals,
+                     std::size_t parent, const explored_model& m) {
+    std::vector<std::uint32_t> out;
+    auto fixed = [&](std::uint32_t p) {
+      const auto number = static_cast<std::int32_t>(p) + 1;
+      return std::binary_search(
+          literals.begin(), literals.end(), number,
+          [](std::int32_t a, std::int32_t b) {
+            return std::abs(a) < std::abs(b);
+          });
+    };
+    for (std::int32_t l : literals)
+      if (l > 0)
+        out.push_back(static_cast<std::uint32_t>(l - 1));
+    if (parent < m.vertices.size())
+      for (std::uint32_t p : m.vertices[parent].true_propositions)
+        if (!fixed(p))
+          out.push_back(p);
+    std::sort(out.begin(), out.end());
+    return out;
   }
 
   // Gives every prestate reachable from the initial one through live states
@@ -251,8 +291,8 @@ private:
         graph_.prestate_at(p).formulas, found_before, wanted, why,
         [&](const std::vector<int>& atoms) { return graph_.has_state(atoms); });
     for (expansion_solver::found_state& f : found) {
-      if (with_model_ && f.propositions)
-        graph_.prestate_at(p).propositions = std::move(f.propositions);
+      if (with_model_ && f.literals)
+        graph_.prestate_at(p).literals = std::move(f.literals);
       bool fresh = false;
       const vertex_index s = graph_.state(std::move(f), fresh);
       graph_.attach(p, s);

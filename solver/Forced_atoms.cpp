@@ -3,6 +3,7 @@
 #include "solver/Sorted_numbers.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstddef>
 
 namespace vorn::solver {
@@ -32,12 +33,17 @@ forced_atoms atom_forcing::of(const std::vector<std::int32_t>& formulas) {
   found.decided = choices_.empty() && !clash_;
   if (found.decided) {
     for (std::int32_t id : reached_)
-      if (at(id).kind == node_kind::literal && at(id).positive)
-        found.true_propositions.push_back(at(id).proposition);
-    std::sort(found.true_propositions.begin(), found.true_propositions.end());
-    found.true_propositions.erase(std::unique(found.true_propositions.begin(),
-                                              found.true_propositions.end()),
-                                  found.true_propositions.end());
+      if (at(id).kind == node_kind::literal) {
+        const auto number = static_cast<std::int32_t>(at(id).proposition) + 1;
+        found.literals.push_back(at(id).positive ? number : -number);
+      }
+    std::sort(found.literals.begin(), found.literals.end(),
+              [](std::int32_t a, std::int32_t b) {
+                return std::abs(a) < std::abs(b);
+              });
+    found.literals.erase(
+        std::unique(found.literals.begin(), found.literals.end()),
+        found.literals.end());
   }
   clear();
   return found;

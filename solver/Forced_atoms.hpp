@@ -21,10 +21,12 @@ struct forced_atoms {
   std::vector<std::int32_t> nexts;   // next-time nodes, sorted
   std::vector<std::int32_t> pending; // eventualities, sorted
   // No choice is left and nothing clashes: the formulas hold wherever the
-  // propositions below are true and the others false, with no atom beyond
-  // the ones above.
+  // literals below hold, whatever the other propositions are, with no atom
+  // beyond the ones above.
   bool decided = false;
-  std::vector<std::uint32_t> true_propositions; // sorted, when decided
+  // When decided: p + 1 for a proposition p needed true, -(p + 1) for one
+  // needed false, in the order of the propositions.
+  std::vector<std::int32_t> literals;
 };
 
 // Keeps its tables between formula sets, clearing only what one used.

@@ -28,9 +28,9 @@ struct prestate_record {
   bool dead = false;                   // exhausted, every state dead
   // When it has no state at all: formulas that have none together.
   std::vector<std::int32_t> core;
-  // Kept for a model when its formulas leave no choice: the propositions
-  // of every one of its states (see expansion_solver::found_state).
-  std::optional<std::vector<std::uint32_t>> propositions;
+  // Kept for a model when its formulas leave no choice: the literals that
+  // make them hold beside any of its states (see forced_atoms).
+  std::optional<std::vector<std::int32_t>> literals;
 };
 
 struct state_record {

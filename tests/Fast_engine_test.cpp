@@ -406,13 +406,13 @@ TEST(ForcedAtoms, TellTheFormulaSetsThatLeaveNoChoice) {
   const struct {
     std::string text;
     bool decided;
-    std::vector<std::string> true_propositions;
+    std::vector<std::string> literals;
     std::size_t nexts, pending;
   } cases[] = {
-      {"p /\\ ~q /\\ <<1>>Xq", true, {"p"}, 1, 0},
+      {"p /\\ ~q /\\ <<1>>Xq", true, {"p", "~q"}, 1, 0},
       {"p /\\ (~p \\/ <<1>>Xq)", true, {"p"}, 1, 0},
       {"p /\\ (p \\/ <<1>>Xq)", true, {"p"}, 0, 0},
-      {"~p /\\ <<1>>F p", true, {}, 1, 1},
+      {"~p /\\ <<1>>F p", true, {"~p"}, 1, 1},
       {"p \\/ q", false, {}, 0, 0},
       {"p /\\ ~p", false, {}, 0, 0},
       {"p /\\ q /\\ ~(p /\\ q)", false, {}, 0, 0},
@@ -428,9 +428,11 @@ TEST(ForcedAtoms, TellTheFormulaSetsThatLeaveNoChoice) {
     if (!c.decided)
       continue;
     std::vector<std::string> names;
-    for (std::uint32_t p : forced.true_propositions)
-      names.push_back(closure.proposition_names[p]);
-    EXPECT_EQ(names, c.true_propositions);
+    for (std::int32_t l : forced.literals)
+      names.push_back((l > 0 ? "" : "~") +
+                      closure.proposition_names[static_cast<std::size_t>(
+                          std::abs(l) - 1)]);
+    EXPECT_EQ(names, c.literals);
     EXPECT_EQ(forced.nexts.size(), c.nexts);
     EXPECT_EQ(forced.pending.size(), c.pending);
   }
