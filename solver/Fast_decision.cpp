@@ -282,15 +282,24 @@ private:
 
   // Up to `wanted` more states of a prestate, and the news that it has no
   // more when fewer are found.
+  // A prestate whose formulas leave no choice has no state beside the one it
+  // has that would not hold all its atoms: it is exhausted without a search.
   void expand(vertex_index p, std::size_t wanted = 1) {
     expansion_solver::no_state why;
-    std::vector<const std::vector<int>*> found_before;
-    for (vertex_index s : graph_.prestate_at(p).states)
-      found_before.push_back(&graph_.state_at(s).atoms);
-    auto found = sat_.find(
-        graph_.prestate_at(p).formulas, found_before, wanted, why,
-        [&](const std::vector<int>& atoms) { return graph_.has_state(atoms); });
+    std::vector<expansion_solver::found_state> found;
+    if (graph_.prestate_at(p).decided) {
+      why.blocked = true;
+    } else {
+      std::vector<const std::vector<int>*> found_before;
+      for (vertex_index s : graph_.prestate_at(p).states)
+        found_before.push_back(&graph_.state_at(s).atoms);
+      found = sat_.find(graph_.prestate_at(p).formulas, found_before, wanted,
+                        why, [&](const std::vector<int>& atoms) {
+                          return graph_.has_state(atoms);
+                        });
+    }
     for (expansion_solver::found_state& f : found) {
+      graph_.prestate_at(p).decided = f.literals.has_value();
       if (with_model_ && f.literals)
         graph_.prestate_at(p).literals = std::move(f.literals);
       bool fresh = false;

@@ -26,6 +26,9 @@ struct prestate_record {
   std::size_t live_states = 0;         // states not known to be dead
   bool exhausted = false;              // every minimal state is found
   bool dead = false;                   // exhausted, every state dead
+  // Its formulas leave no choice: its first state is its one smallest, and
+  // every other holds all its atoms.
+  bool decided = false;
   // When it has no state at all: formulas that have none together.
   std::vector<std::int32_t> core;
   // Kept for a model when its formulas leave no choice: the literals that

@@ -76,7 +76,7 @@ if states is None:
 def shown(v):
     return "-" if v is None else str(v).lower()
 def seconds(v):
-    return "-" if v is None else "%.3f" % v
+    return "-" if v is None else "%.6f" % v
 print(r.get("verdict"), seconds(s), seconds(r.get("model_seconds")),
       "-" if peak is None else "%.1f" % peak, shown(states),
       shown(r.get("model_states")), shown(r.get("sat_calls")),
