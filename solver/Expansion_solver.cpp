@@ -357,8 +357,10 @@ std::optional<expansion_solver::found_state>
 expansion_solver::decided_state(const std::vector<std::int32_t>& formulas) {
   stop_.poll(); // in place of the search's, for a decision without one
   forced_atoms forced = forcing_.of(formulas);
+  ++decided_tries_;
   if (!forced.decided)
     return std::nullopt;
+  ++decided_found_;
   found_state s;
   s.nexts = std::move(forced.nexts);
   s.pending = std::move(forced.pending);
@@ -367,6 +369,12 @@ expansion_solver::decided_state(const std::vector<std::int32_t>& formulas) {
     return std::nullopt;
   s.literals = std::move(forced.literals);
   return s;
+}
+
+bool expansion_solver::worth_deciding() const {
+  constexpr std::size_t first_tries = 64, least_share = 8;
+  return decided_tries_ < first_tries ||
+         decided_found_ * least_share >= decided_tries_;
 }
 
 std::vector<int>
@@ -442,12 +450,18 @@ expansion_solver::smaller_core(std::vector<std::int32_t> core) {
 std::vector<expansion_solver::found_state>
 expansion_solver::find(const std::vector<std::int32_t>& formulas,
                        const std::vector<const std::vector<int>*>& found,
+                       const std::vector<const std::vector<int>*>& dead,
                        std::size_t wanted, no_state& why,
                        const std::function<bool(const std::vector<int>&)>& known) {
-  if (found.empty() && wanted == 1)
+  const bool had_states = !found.empty() || !dead.empty();
+  if (!had_states && wanted == 1 && worth_deciding())
     if (std::optional<found_state> only = decided_state(formulas))
       return {std::move(*only)};
-  const int activation = block_for_one_search(found, wanted);
+  std::vector<const std::vector<int>*> blocked = found;
+  for (const std::vector<int>* atoms : dead)
+    if (!forbidden(*atoms))
+      blocked.push_back(atoms); // a fact always covers it; blocked if not
+  const int activation = block_for_one_search(blocked, wanted);
   std::vector<found_state> states;
   bool exhausted = false;
   while (states.size() < wanted) {
@@ -459,7 +473,7 @@ expansion_solver::find(const std::vector<std::int32_t>& formulas,
     if (!known(states.back().atoms) && worth_shrinking(formulas, states.back()))
       states.back() =
           minimal_state(formulas, activation, std::move(states.back()));
-    if (forbidden(states.back())) {
+    if (forbidden(states.back().atoms)) {
       states.pop_back();
       continue;
     }
@@ -480,7 +494,7 @@ expansion_solver::find(const std::vector<std::int32_t>& formulas,
     // A prestate that had states has none left because facts learnt since
     // rule them out: its core is as good as those facts, and shrinking it
     // would cost a search per formula for every state that dies.
-    if (found.empty() && states.empty())
+    if (!had_states && states.empty())
       why.core = smaller_core(std::move(why.core));
     std::sort(why.core.begin(), why.core.end());
   }
@@ -531,8 +545,8 @@ void expansion_solver::learn(std::vector<int> atoms) {
 
 // Whether the state holds all atoms of a fact learnt: the fact then goes to
 // the solver, so no later search finds such a state.
-bool expansion_solver::forbidden(const found_state& s) {
-  std::optional<std::vector<int>> met = learnt_.within(s.atoms);
+bool expansion_solver::forbidden(const std::vector<int>& atoms) {
+  std::optional<std::vector<int>> met = learnt_.within(atoms);
   if (!met)
     return false;
   for (int a : *met)

@@ -15,7 +15,10 @@
 // never better, so blocking supersets loses nothing.
 //
 // Formulas that leave no choice (see Forced_atoms) have one smallest state,
-// read off them without a search; their propositions for a model, too.
+// read off them without a search; their propositions for a model, too. The
+// walk that tells costs a fifth of the search in problems where hardly any
+// set leaves no choice (random CL problems), so a decision stops trying it
+// once it has paid off less than once in eight first searches.
 //
 // A state that postpones an eventuality is made minimal, though: further
 // quick searches ask for a state with a proper subset of its atoms until
@@ -92,12 +95,17 @@ public:
   // eventuality), none holding all atoms of an earlier one or of any of the
   // `found` atom sets (the prestate's states so far); when there are fewer,
   // `why` says why there are no more.
+  // The prestate's dead states (`dead`) are ruled out by the facts their
+  // deaths taught, which go to the solver now, so that a prestate left
+  // without states names the formulas that have none (a core) instead of
+  // its blocked states.
   // A state whose atoms `known` says the search has met already is left as
   // found, not made minimal: the search has it anyway, and a smaller one
   // is still there to be found.
   std::vector<found_state>
   find(const std::vector<std::int32_t>& formulas,
-       const std::vector<const std::vector<int>*>& found, std::size_t wanted,
+       const std::vector<const std::vector<int>*>& found,
+       const std::vector<const std::vector<int>*>& dead, std::size_t wanted,
        no_state& why,
        const std::function<bool(const std::vector<int>&)>& known);
 
@@ -120,6 +128,7 @@ private:
   bool holds(std::int32_t node);
   bool true_by_parts(std::int32_t node);
   found_state needed_atoms(const std::vector<std::int32_t>& formulas);
+  bool worth_deciding() const;
   std::optional<found_state>
   decided_state(const std::vector<std::int32_t>& formulas);
   std::vector<int> atoms_of(const std::vector<std::int32_t>& nexts,
@@ -133,7 +142,7 @@ private:
   void start_solver();
   void add_expansion_clauses();
   void learn(std::vector<int> atoms);
-  bool forbidden(const found_state& s);
+  bool forbidden(const std::vector<int>& atoms);
   void retire(int activation);
   int block_for_one_search(const std::vector<const std::vector<int>*>& found,
                            std::size_t wanted);
@@ -179,6 +188,7 @@ private:
   forbidden_sets learnt_;
   std::vector<std::vector<int>> in_solver_;
   std::size_t calls_ = 0;
+  std::size_t decided_tries_ = 0, decided_found_ = 0;
 };
 
 } // namespace vorn::solver

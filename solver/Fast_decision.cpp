@@ -290,11 +290,13 @@ private:
     if (graph_.prestate_at(p).decided) {
       why.blocked = true;
     } else {
-      std::vector<const std::vector<int>*> found_before;
+      std::vector<const std::vector<int>*> live_before, dead_before;
       for (vertex_index s : graph_.prestate_at(p).states)
-        found_before.push_back(&graph_.state_at(s).atoms);
-      found = sat_.find(graph_.prestate_at(p).formulas, found_before, wanted,
-                        why, [&](const std::vector<int>& atoms) {
+        (graph_.state_at(s).dead ? dead_before : live_before)
+            .push_back(&graph_.state_at(s).atoms);
+      found = sat_.find(graph_.prestate_at(p).formulas, live_before,
+                        dead_before, wanted, why,
+                        [&](const std::vector<int>& atoms) {
                           return graph_.has_state(atoms);
                         });
     }
