@@ -543,16 +543,18 @@ void expansion_solver::learn(std::vector<int> atoms) {
   learnt_.add(atoms);
 }
 
-// Whether the state holds all atoms of a fact learnt: the fact then goes to
-// the solver, so no later search finds such a state.
+// Whether the atoms hold all atoms of a fact learnt: the fact then goes to
+// the solver (once), so no later search finds such a state.
 bool expansion_solver::forbidden(const std::vector<int>& atoms) {
-  std::optional<std::vector<int>> met = learnt_.within(atoms);
+  std::optional<forbidden_sets::taken_set> met = learnt_.take_within(atoms);
   if (!met)
     return false;
-  for (int a : *met)
+  if (met->taken_before)
+    return true;
+  for (int a : met->atoms)
     sat_->add(-a);
   sat_->add(0);
-  in_solver_.push_back(std::move(*met));
+  in_solver_.push_back(std::move(met->atoms));
   return true;
 }
 

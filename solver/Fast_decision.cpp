@@ -13,6 +13,33 @@
 namespace vorn::solver {
 namespace {
 
+// The true propositions of a vertex whose formulas need only `literals`:
+// those needed true, and the others as the vertex that reached it has them
+// (so that the two can be one state of a shrunk model), except those
+// needed false.
+std::vector<std::uint32_t>
+propositions_after(const std::vector<std::int32_t>& literals,
+                   std::size_t parent, const explored_model& m) {
+  std::vector<std::uint32_t> out;
+  auto fixed = [&](std::uint32_t p) {
+    const auto number = static_cast<std::int32_t>(p) + 1;
+    return std::binary_search(
+        literals.begin(), literals.end(), number,
+        [](std::int32_t a, std::int32_t b) {
+          return std::abs(a) < std::abs(b);
+        });
+  };
+  for (std::int32_t l : literals)
+    if (l > 0)
+      out.push_back(static_cast<std::uint32_t>(l - 1));
+  if (parent < m.vertices.size())
+    for (std::uint32_t p : m.vertices[parent].true_propositions)
+      if (!fixed(p))
+        out.push_back(p);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 // The search: explore a graph with one live state per reachable prestate,
 // then narrow it to its survivors; states outside the optimistic survivors
 // are dead for good and blocked in the SAT solver, and the verdict is known
@@ -135,33 +162,6 @@ private:
       v.true_propositions = std::move(*propositions);
     }
     return m;
-  }
-
-  // The true propositions of a vertex whose formulas need only `literals`:
-  // those needed true, and the others as the vertex that reached it has them
-  // (so that the two can be one state of a shrunk model), except those
-  // needed false.
-  static std::vector<std::uint32_t>
-  propositions_after(const std::vector<std::int32_t>& literals,
-                     std::size_t parent, const explored_model& m) {
-    std::vector<std::uint32_t> out;
-    auto fixed = [&](std::uint32_t p) {
-      const auto number = static_cast<std::int32_t>(p) + 1;
-      return std::binary_search(
-          literals.begin(), literals.end(), number,
-          [](std::int32_t a, std::int32_t b) {
-            return std::abs(a) < std::abs(b);
-          });
-    };
-    for (std::int32_t l : literals)
-      if (l > 0)
-        out.push_back(static_cast<std::uint32_t>(l - 1));
-    if (parent < m.vertices.size())
-      for (std::uint32_t p : m.vertices[parent].true_propositions)
-        if (!fixed(p))
-          out.push_back(p);
-    std::sort(out.begin(), out.end());
-    return out;
   }
 
   // Gives every prestate reachable from the initial one through live states

@@ -46,18 +46,18 @@ std::vector<int> forbidden_sets::set_ending_at(std::uint32_t node) const {
   return atoms;
 }
 
-std::optional<std::vector<int>>
-forbidden_sets::within(const std::vector<int>& atoms) {
+std::optional<std::uint32_t>
+forbidden_sets::end_within(const std::vector<int>& atoms) {
   cover(atoms);
   for (int a : atoms)
     in_query_[static_cast<std::size_t>(a)] = 1;
-  std::optional<std::vector<int>> found;
+  std::optional<std::uint32_t> found;
   todo_.assign(1, 0);
   while (!todo_.empty() && !found) {
     const std::uint32_t at = todo_.back();
     todo_.pop_back();
     if (nodes_[at].ends_set) {
-      found = set_ending_at(at);
+      found = at;
       break;
     }
     for (std::uint32_t c = nodes_[at].first_child; c != none;
@@ -68,6 +68,24 @@ forbidden_sets::within(const std::vector<int>& atoms) {
   for (int a : atoms)
     in_query_[static_cast<std::size_t>(a)] = 0;
   return found;
+}
+
+std::optional<std::vector<int>>
+forbidden_sets::within(const std::vector<int>& atoms) {
+  const std::optional<std::uint32_t> end = end_within(atoms);
+  if (!end)
+    return std::nullopt;
+  return set_ending_at(*end);
+}
+
+std::optional<forbidden_sets::taken_set>
+forbidden_sets::take_within(const std::vector<int>& atoms) {
+  const std::optional<std::uint32_t> end = end_within(atoms);
+  if (!end)
+    return std::nullopt;
+  taken_set out{set_ending_at(*end), nodes_[*end].taken};
+  nodes_[*end].taken = true;
+  return out;
 }
 
 } // namespace vorn::solver

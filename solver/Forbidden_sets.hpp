@@ -24,6 +24,14 @@ public:
   // A stored set all of whose atoms are among the sorted `atoms`.
   std::optional<std::vector<int>> within(const std::vector<int>& atoms);
 
+  // The same, taken for use: `taken_before` says whether it was taken by an
+  // earlier call (each set is put to use once).
+  struct taken_set {
+    std::vector<int> atoms;
+    bool taken_before = false;
+  };
+  std::optional<taken_set> take_within(const std::vector<int>& atoms);
+
 private:
   static constexpr std::uint32_t none = UINT32_MAX;
   struct trie_node {
@@ -32,11 +40,14 @@ private:
     std::uint32_t first_child = none;
     std::uint32_t next_sibling = none;
     bool ends_set = false;
+    bool taken = false;
   };
 
   void cover(const std::vector<int>& atoms);
   std::uint32_t child(std::uint32_t parent, int atom);
   std::vector<int> set_ending_at(std::uint32_t node) const;
+  // The node that ends a stored set within `atoms`, if any.
+  std::optional<std::uint32_t> end_within(const std::vector<int>& atoms);
 
   std::vector<trie_node> nodes_; // the first is the root, the empty prefix
   std::vector<char> in_query_;   // per atom, during within

@@ -368,7 +368,7 @@ TEST(ContentIndex, FindsEachVertexByItsContent) {
 // The facts a search learns are looked up by subset: a state holding all
 // atoms of a stored set is met, whatever else it holds; one holding only a
 // prefix of a set, or sets that share a prefix, is not; a set added after a
-// subset of it adds nothing.
+// subset of it adds nothing; a set is taken for use once.
 TEST(ForbiddenSets, FindAStoredSetWithinAState) {
   solver::forbidden_sets sets;
   EXPECT_FALSE(sets.within({1, 2, 3}));
@@ -394,6 +394,15 @@ TEST(ForbiddenSets, FindAStoredSetWithinAState) {
     SCOPED_TRACE(::testing::PrintToString(c.state));
     EXPECT_EQ(sets.within(c.state), c.met);
   }
+  // A set is put to use once: taking it again says it was taken before.
+  const auto first = sets.take_within({2, 5, 6});
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->atoms, (std::vector<int>{2, 5}));
+  EXPECT_FALSE(first->taken_before);
+  const auto again = sets.take_within({1, 2, 5});
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(again->taken_before);
+  EXPECT_FALSE(sets.take_within({3, 4}));
   sets.add({});
   EXPECT_EQ(sets.within({1, 4}), std::vector<int>{});
 }
