@@ -191,8 +191,9 @@ TEST_F(Web_decision_json_test, NoModelWithoutASatisfiableVerdictOrTheAsking) {
 TEST_F(Web_decision_json_test, TheFastEngineGivesItsFiguresAndAModelButNoGraphs) {
   if (!vorn::embed::fast_engine_available())
     GTEST_SKIP() << "a build without the fast engine";
+  // The disjunction leaves a choice, which takes a SAT search.
   const decision d =
-      decide("<<1>>Xp /\\ ~<<1>>Xq", {.with_graphs = true,
+      decide("<<1>>Xp /\\ ~<<1>>Xq /\\ (r \\/ s)", {.with_graphs = true,
                                       .with_model = true,
                                       .which = vorn::embed::engine::fast});
   const std::string json = decision_json(d);
