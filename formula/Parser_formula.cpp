@@ -267,9 +267,12 @@ private:
     case token_kind::EVENTUALLY:
       take();
       return checked(formula::eventually(coalition, parse_operand()));
+    case token_kind::LPAR:
+      if (extended_)
+        return parse_parenthesised_until(coalition);
+      [[fallthrough]];
     case token_kind::PROP:
     case token_kind::NEG:
-    case token_kind::LPAR:
     case token_kind::LANGLE:
     case token_kind::TOP:
     case token_kind::BOTTOM:
@@ -282,6 +285,26 @@ private:
     default:
       refuse("\"X\", \"G\", \"F\" or a formula", "X, G, F or a formula and U");
     }
+  }
+
+  // After "<<A>>" in the extended language, at "(": the field's
+  // <<A>>(f U g), or as in vorn's own language an until whose left side
+  // starts with a parenthesised formula, <<A>>(f) /\ g U h.
+  formula parse_parenthesised_until(const agent_set& coalition) {
+    depth_guard guard(depth_, consumed_end_);
+    take();
+    formula inner = parse_formula();
+    if (accept(token_kind::UNTIL)) {
+      formula right = parse_formula();
+      expect(token_kind::RPAR, after_parenthesised, "')'");
+      return checked(formula::until(coalition, inner, right));
+    }
+    expect(token_kind::RPAR, after_parenthesised, "')' or 'U'");
+    while (accept(token_kind::AND))
+      inner = checked(formula::conjunction(inner, parse_operand()));
+    formula first = finish_formula(inner);
+    expect(token_kind::UNTIL, after_until_left, "'U'");
+    return checked(formula::until(coalition, first, parse_operand()));
   }
 
   // [ AGENT { "," AGENT } ] ">>"; the last written agent is inserted first.

@@ -63,6 +63,11 @@ TEST_F(Extended_syntax_test, FieldSpellingsReadAsVornsOwn) {
       // Every text of vorn's own means the same.
       {"<<1,2>>Xp /\\ ~<<1>>Gq ; <<2>>p U q", "<<1,2>>Xp /\\ ~<<1>>Gq ; <<2>>p U q"},
       {"AX p", "<<>>X p"},
+      // The field's <<A>>(f U g), and vorn's own parenthesised left sides.
+      {"<<1>>(p U q)", "<<1>>p U q"},
+      {"<<1,2>>(p & q U r | s)", "<<1,2>>p /\\ q U (r \\/ s)"},
+      {"<<1>>(p) & r U q", "<<1>>(p) /\\ r U q"},
+      {"<<1>>(p) | r -> s U q", "<<1>>(p) \\/ r -> s U q"},
       {"AG !p", "<<>>G ~p"},
       {"AF p", "<<>>F p"},
       {"A(p U q)", "<<>>p U q"},
