@@ -116,11 +116,15 @@ decomposition_node child_of(const decomposition_node& parent,
                             const agent_set& run_agents) {
   decomposition_node child = parent;
   for (const placed& p : alt) {
-    if (p.to_todo)
-      child.todo = child.todo.insert(p.f);
-    else
-      std::tie(child.done, child.todo) = place_formula(
-          p.f, std::move(child.done), std::move(child.todo), run_agents);
+    // A formula already done would only be dropped when its turn came: the
+    // done set never loses a member. Leaving it out makes equal children
+    // equal trees more often.
+    if (p.to_todo || !is_primitive(run_agents, p.f)) {
+      if (!child.done.contains(p.f))
+        child.todo = child.todo.insert(p.f);
+    } else {
+      child.done = child.done.insert(p.f);
+    }
   }
   return child;
 }
@@ -356,9 +360,18 @@ ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
       stack.push_back(std::move(next));
       continue;
     }
-    for (int i = r.size; i-- > 0;)
-      stack.push_back(
-          child_of(next, r.alts[static_cast<std::size_t>(i)], run_agents));
+    if (r.size == 1) {
+      stack.push_back(child_of(next, r.alts[0], run_agents));
+      continue;
+    }
+    decomposition_node second = child_of(next, r.alts[1], run_agents);
+    decomposition_node first = child_of(next, r.alts[0], run_agents);
+    // Two equal children yield the same complete sets: one is enough.
+    bool same = first.done.root() == second.done.root() &&
+                first.todo.root() == second.todo.root();
+    if (!same)
+      stack.push_back(std::move(second));
+    stack.push_back(std::move(first));
   }
   if (!sort_by_order_tokens(complete, possible_members(F, rules), visit, out,
                             scratch))

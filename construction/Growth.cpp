@@ -23,36 +23,21 @@ std::pair<vertex_id, bool> find_or_make_prestate(store& run,
 }
 
 namespace {
-// What a state made of a set needs from the set's members; worked out when
-// the members are at hand.
-struct state_facts {
-  set_key key;
-  next_time_list next_time_entries;
-  std::vector<formula> eventualities;
-  bool inconsistent = false;
-};
-
-state_facts facts_of(const formula_set& F, std::span<const formula> members,
-                     const agent_set& run_agents) {
-  state_facts facts{key_of(F, members),
-                    next_time_entries_of(members, run_agents),
-                    {},
-                    is_inconsistent(F)};
+// A new state's facts need a walk over its members. Most sets of a
+// decomposition lead to a state made before, so the key alone is worked out
+// for every set, and the rest only for a set that makes a state.
+std::pair<vertex_id, bool> find_or_make_state(store& run, set_key key,
+                                              const agent_set& run_agents) {
+  if (auto found = run.state_table.find(key))
+    return {*found, false};
+  const formula_set& F = key.set;
+  const std::vector<formula> members = F.elements();
+  vertex s;
   for (formula f : members)
     if (is_eventuality(f))
-      facts.eventualities.push_back(f);
-  return facts;
-}
-
-std::pair<vertex_id, bool> find_or_make_state(store& run, state_facts facts,
-                                              const agent_set& run_agents) {
-  if (auto found = run.state_table.find(facts.key))
-    return {*found, false};
-  const formula_set& F = facts.key.set;
-  vertex s;
-  s.eventualities = std::move(facts.eventualities);
+      s.eventualities.push_back(f);
   s.eventualities_listed = true;
-  s.next_time_entries = std::move(facts.next_time_entries);
+  s.next_time_entries = next_time_entries_of(members, run_agents);
   auto [total, positive, negative] =
       count_next_time_entries(s.next_time_entries);
   if (total == 0) {
@@ -69,19 +54,18 @@ std::pair<vertex_id, bool> find_or_make_state(store& run, state_facts facts,
     s.positive_next_count = positive;
     s.negative_next_count = negative;
   }
-  s.inconsistent = facts.inconsistent;
+  s.inconsistent = is_inconsistent(F);
   s.kind = vertex_kind::state;
   s.name = run.new_state_name();
   vertex_id id = run.add_vertex(std::move(s));
-  run.state_table.emplace(std::move(facts.key), id);
+  run.state_table.emplace(std::move(key), id);
   return {id, true};
 }
 } // namespace
 
 std::pair<vertex_id, bool> find_or_make_state(store& run, const formula_set& F,
                                               const agent_set& run_agents) {
-  return find_or_make_state(run, facts_of(F, F.elements(), run_agents),
-                            run_agents);
+  return find_or_make_state(run, key_of(F), run_agents);
 }
 
 std::vector<vertex_id>
@@ -93,19 +77,19 @@ states_of_prestates(store& run, const std::vector<vertex_id>& prestates,
     run.stop.check();
     // Copy the set: adding vertices may move the vertex records.
     formula_set formulae = run.vertex_of(p).formulae;
-    // The facts of each set are gathered while the decomposition walks it.
-    std::vector<state_facts> facts;
+    // The key of each set is worked out while the decomposition walks it.
+    std::vector<set_key> keys;
     auto expanded = expand(formulae, run_agents,
                            [&](std::size_t k, const formula_set& F,
                                std::span<const formula> members) {
-                             if (k >= facts.size())
-                               facts.resize(k + 1);
-                             facts[k] = facts_of(F, members, run_agents);
+                             if (k >= keys.size())
+                               keys.resize(k + 1);
+                             keys[k] = key_of(F, members);
                            },
                            scratch.expansion, run.stop);
     for (std::size_t i = 0; i < expanded.sets.size(); ++i) {
       auto [s, fresh] = find_or_make_state(
-          run, std::move(facts[expanded.made[i]]), run_agents);
+          run, std::move(keys[expanded.made[i]]), run_agents);
       run.tableau.add_edge(p, s);
       if (fresh)
         created.push_back(s);
