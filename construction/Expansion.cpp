@@ -1,5 +1,6 @@
 #include "construction/Expansion.hpp"
 
+#include "formula/Pretty_printer.hpp"
 #include "tableau/Predicates.hpp"
 
 #include <algorithm>
@@ -326,11 +327,18 @@ ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
   return expand(F, run_agents, visit, scratch, stop_check());
 }
 
-ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
-                         const set_visitor& visit, expansion_scratch& scratch,
-                         const stop_check& stop) {
-  ordered_expansion out;
-  std::vector<formula_set> complete;
+namespace {
+
+// The done sets of every complete node, one per complete node reached
+// (equal trees may come more than once), and every formula they can hold.
+struct complete_sets {
+  std::vector<formula_set> sets;
+  std::vector<formula> possible;
+};
+
+complete_sets decompose(const formula_set& F, const agent_set& run_agents,
+                        const stop_check& stop) {
+  complete_sets out;
   if (F.empty())
     return out; // no step is taken, so no node is complete
   std::vector<decomposition_node> stack{{formula_set(), F}};
@@ -340,7 +348,7 @@ ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
     decomposition_node n = std::move(stack.back());
     stack.pop_back();
     if (n.todo.empty()) {
-      complete.push_back(std::move(n.done));
+      out.sets.push_back(std::move(n.done));
       continue;
     }
     formula f = n.todo.smallest();
@@ -373,10 +381,78 @@ ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
       stack.push_back(std::move(second));
     stack.push_back(std::move(first));
   }
-  if (!sort_by_order_tokens(complete, possible_members(F, rules), visit, out,
-                            scratch))
-    sort_by_tree_compare(complete, visit, out);
+  out.possible = possible_members(F, rules);
   return out;
+}
+
+// Groups sets by the texts of their members, in ascending order: two sets
+// are in one group exactly when their " ; "-joined texts are equal.
+class text_groups {
+public:
+  // The group of set (a new one when no set before had its texts).
+  std::size_t group_of(const formula_set& set) {
+    std::size_t begin = texts_.size();
+    std::uint64_t hash = 1469598103934665603ULL;
+    set.for_each([&](formula f) {
+      std::uint32_t t = Pretty_printer::web_text_id(f);
+      texts_.push_back(t);
+      hash = (hash ^ t) * 1099511628211ULL;
+    });
+    std::size_t length = texts_.size() - begin;
+    auto& candidates = by_hash_[hash];
+    for (std::size_t g : candidates)
+      if (length_[g] == length &&
+          std::equal(texts_.begin() + static_cast<std::ptrdiff_t>(begin),
+                     texts_.end(),
+                     texts_.begin() + static_cast<std::ptrdiff_t>(begin_[g]))) {
+        texts_.resize(begin);
+        return g;
+      }
+    candidates.push_back(begin_.size());
+    begin_.push_back(begin);
+    length_.push_back(length);
+    return begin_.size() - 1;
+  }
+
+private:
+  std::vector<std::uint32_t> texts_; // each group's texts, one group after another
+  std::vector<std::size_t> begin_, length_;
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> by_hash_;
+};
+
+} // namespace
+
+ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
+                         const set_visitor& visit, expansion_scratch& scratch,
+                         const stop_check& stop) {
+  ordered_expansion out;
+  complete_sets complete = decompose(F, run_agents, stop);
+  if (!sort_by_order_tokens(complete.sets, std::move(complete.possible), visit,
+                            out, scratch))
+    sort_by_tree_compare(complete.sets, visit, out);
+  return out;
+}
+
+std::vector<formula_set> least_set_per_text(const formula_set& F,
+                                            const agent_set& run_agents,
+                                            const stop_check& stop) {
+  complete_sets complete = decompose(F, run_agents, stop);
+  // The least tree of each group: trees of one decomposition share most of
+  // their subtrees, so comparing two of them rarely walks far.
+  text_groups groups;
+  std::vector<formula_set> least;
+  for (formula_set& set : complete.sets) {
+    std::size_t g = groups.group_of(set);
+    if (g == least.size())
+      least.push_back(std::move(set));
+    else if (formula_set::tree_compare(set, least[g]) < 0)
+      least[g] = std::move(set);
+  }
+  std::sort(least.begin(), least.end(),
+            [](const formula_set& a, const formula_set& b) {
+              return formula_set::tree_compare(a, b) < 0;
+            });
+  return least;
 }
 
 } // namespace vorn::Construction

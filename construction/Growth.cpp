@@ -70,26 +70,15 @@ std::pair<vertex_id, bool> find_or_make_state(store& run, const formula_set& F,
 
 std::vector<vertex_id>
 states_of_prestates(store& run, const std::vector<vertex_id>& prestates,
-                    const agent_set& run_agents,
-                    construction_scratch& scratch) {
+                    const agent_set& run_agents) {
   std::vector<vertex_id> created;
   for (vertex_id p : prestates) {
     run.stop.check();
     // Copy the set: adding vertices may move the vertex records.
     formula_set formulae = run.vertex_of(p).formulae;
-    // The key of each set is worked out while the decomposition walks it.
-    std::vector<set_key> keys;
-    auto expanded = expand(formulae, run_agents,
-                           [&](std::size_t k, const formula_set& F,
-                               std::span<const formula> members) {
-                             if (k >= keys.size())
-                               keys.resize(k + 1);
-                             keys[k] = key_of(F, members);
-                           },
-                           scratch.expansion, run.stop);
-    for (std::size_t i = 0; i < expanded.sets.size(); ++i) {
-      auto [s, fresh] = find_or_make_state(
-          run, std::move(keys[expanded.made[i]]), run_agents);
+    for (const formula_set& F :
+         least_set_per_text(formulae, run_agents, run.stop)) {
+      auto [s, fresh] = find_or_make_state(run, key_of(F), run_agents);
       run.tableau.add_edge(p, s);
       if (fresh)
         created.push_back(s);
