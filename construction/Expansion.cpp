@@ -1,5 +1,6 @@
 #include "construction/Expansion.hpp"
 
+#include "construction/Shared_trees.hpp"
 #include "formula/Pretty_printer.hpp"
 #include "tableau/Predicates.hpp"
 
@@ -7,6 +8,7 @@
 #include <array>
 #include <initializer_list>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vorn::Construction {
 
@@ -385,41 +387,6 @@ complete_sets decompose(const formula_set& F, const agent_set& run_agents,
   return out;
 }
 
-// Groups sets by the texts of their members, in ascending order: two sets
-// are in one group exactly when their " ; "-joined texts are equal.
-class text_groups {
-public:
-  // The group of set (a new one when no set before had its texts).
-  std::size_t group_of(const formula_set& set) {
-    std::size_t begin = texts_.size();
-    std::uint64_t hash = 1469598103934665603ULL;
-    set.for_each([&](formula f) {
-      std::uint32_t t = Pretty_printer::web_text_id(f);
-      texts_.push_back(t);
-      hash = (hash ^ t) * 1099511628211ULL;
-    });
-    std::size_t length = texts_.size() - begin;
-    auto& candidates = by_hash_[hash];
-    for (std::size_t g : candidates)
-      if (length_[g] == length &&
-          std::equal(texts_.begin() + static_cast<std::ptrdiff_t>(begin),
-                     texts_.end(),
-                     texts_.begin() + static_cast<std::ptrdiff_t>(begin_[g]))) {
-        texts_.resize(begin);
-        return g;
-      }
-    candidates.push_back(begin_.size());
-    begin_.push_back(begin);
-    length_.push_back(length);
-    return begin_.size() - 1;
-  }
-
-private:
-  std::vector<std::uint32_t> texts_; // each group's texts, one group after another
-  std::vector<std::size_t> begin_, length_;
-  std::unordered_map<std::uint64_t, std::vector<std::size_t>> by_hash_;
-};
-
 } // namespace
 
 ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
@@ -433,26 +400,122 @@ ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
   return out;
 }
 
+namespace {
+
+// A decomposition node whose sets are shared trees.
+struct shared_node {
+  shared_trees::tree done = 0, todo = 0;
+  bool branch = false; // one of two alternatives
+  friend bool operator==(const shared_node& a, const shared_node& b) {
+    return a.done == b.done && a.todo == b.todo;
+  }
+};
+
+shared_node shared_child_of(shared_trees& trees, shared_node parent,
+                            const alternative& alt,
+                            const agent_set& run_agents) {
+  for (const placed& p : alt) {
+    // As in child_of: a formula already done is not put to do again.
+    if (p.to_todo || !is_primitive(run_agents, p.f)) {
+      if (!trees.contains(parent.done, p.f))
+        parent.todo = trees.insert(parent.todo, p.f);
+    } else {
+      parent.done = trees.insert(parent.done, p.f);
+    }
+  }
+  return parent;
+}
+
+// The done sets of the complete nodes, each tree once. Equal nodes reached
+// along two paths are expanded once: the second expansion would only make
+// the same complete nodes again. Only nodes that begin an alternative are
+// remembered, which finds most meetings for little memory.
+std::vector<shared_trees::tree> complete_trees(shared_trees& trees,
+                                               const formula_set& F,
+                                               const agent_set& run_agents,
+                                               const stop_check& stop) {
+  using tree = shared_trees::tree;
+  std::vector<tree> complete;
+  tree start = 0;
+  F.for_each([&](formula f) { start = trees.insert(start, f); });
+  std::vector<shared_node> stack{{0, start, false}};
+  std::unordered_set<std::uint64_t> expanded;
+  std::unordered_map<const formula_node*, rule> rules;
+  while (!stack.empty()) {
+    stop.poll();
+    shared_node n = stack.back();
+    stack.pop_back();
+    if (n.branch &&
+        !expanded.insert(std::uint64_t{n.done} << 32 | n.todo).second)
+      continue;
+    if (n.todo == 0) {
+      complete.push_back(n.done);
+      continue;
+    }
+    formula f = trees.smallest(n.todo);
+    tree rest = trees.remove_min(n.todo);
+    if (trees.contains(n.done, f)) {
+      stack.push_back({n.done, rest, false});
+      continue;
+    }
+    shared_node next{trees.insert(n.done, f), rest, false};
+    auto [cached, fresh] = rules.try_emplace(f.node());
+    if (fresh)
+      cached->second = rule_for(f, run_agents);
+    const rule& r = cached->second;
+    if (r.empty()) {
+      stack.push_back(next);
+      continue;
+    }
+    if (r.size == 1) {
+      stack.push_back(shared_child_of(trees, next, r.alts[0], run_agents));
+      continue;
+    }
+    shared_node second = shared_child_of(trees, next, r.alts[1], run_agents);
+    shared_node first = shared_child_of(trees, next, r.alts[0], run_agents);
+    first.branch = second.branch = true;
+    if (!(first == second))
+      stack.push_back(second);
+    stack.push_back(first);
+  }
+  std::sort(complete.begin(), complete.end());
+  complete.erase(std::unique(complete.begin(), complete.end()), complete.end());
+  return complete;
+}
+
+} // namespace
+
 std::vector<formula_set> least_set_per_text(const formula_set& F,
                                             const agent_set& run_agents,
                                             const stop_check& stop) {
-  complete_sets complete = decompose(F, run_agents, stop);
-  // The least tree of each group: trees of one decomposition share most of
-  // their subtrees, so comparing two of them rarely walks far.
-  text_groups groups;
-  std::vector<formula_set> least;
-  for (formula_set& set : complete.sets) {
-    std::size_t g = groups.group_of(set);
-    if (g == least.size())
-      least.push_back(std::move(set));
-    else if (formula_set::tree_compare(set, least[g]) < 0)
-      least[g] = std::move(set);
+  if (F.empty())
+    return {}; // no step is taken, so no node is complete
+  shared_trees trees;
+  // The least tree of each group of trees with the same texts.
+  std::vector<shared_trees::tree> least;
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> groups;
+  for (shared_trees::tree t : complete_trees(trees, F, run_agents, stop)) {
+    auto& candidates = groups[trees.text_hash(t)];
+    auto same = std::find_if(candidates.begin(), candidates.end(),
+                             [&](std::size_t g) {
+                               return trees.same_texts(t, least[g]);
+                             });
+    if (same == candidates.end()) {
+      candidates.push_back(least.size());
+      least.push_back(t);
+    } else if (trees.compare(t, least[*same]) < 0) {
+      least[*same] = t;
+    }
   }
   std::sort(least.begin(), least.end(),
-            [](const formula_set& a, const formula_set& b) {
-              return formula_set::tree_compare(a, b) < 0;
+            [&](shared_trees::tree a, shared_trees::tree b) {
+              return trees.compare(a, b) < 0;
             });
-  return least;
+  std::vector<formula_set> out;
+  out.reserve(least.size());
+  for (shared_trees::tree t : least)
+    out.push_back(trees.to_set(t));
+  return out;
 }
 
 } // namespace vorn::Construction

@@ -1,0 +1,176 @@
+#include "construction/Shared_trees.hpp"
+
+#include "formula/Pretty_printer.hpp"
+
+#include <algorithm>
+
+namespace vorn::Construction {
+
+namespace {
+constexpr std::uint64_t hash_base = 0x100000001b3ULL;
+
+std::uint64_t slot_hash(std::uint32_t l, std::uint32_t member, std::uint32_t r) {
+  std::uint64_t h = (std::uint64_t{l} << 32 | r) * 0x9e3779b97f4a7c15ULL;
+  return (h ^ (h >> 29) ^ member) * 0xbf58476d1ce4e5b9ULL;
+}
+} // namespace
+
+shared_trees::shared_trees() : nodes_(1), index_(1024, 0) {
+  nodes_[0] = node{0, 0, 0, 0, 0, formula(), 0, 1};
+}
+
+shared_trees::tree shared_trees::make(tree l, formula v, tree r) {
+  std::size_t mask = index_.size() - 1;
+  for (std::size_t at = slot_hash(l, v.id(), r) & mask;; at = (at + 1) & mask) {
+    tree t = index_[at];
+    if (t == 0) {
+      const node& L = nodes_[l];
+      const node& R = nodes_[r];
+      std::uint32_t text = Pretty_printer::web_text_id(v);
+      node n{l,
+             r,
+             1 + std::max(L.height, R.height),
+             L.size + 1 + R.size,
+             text,
+             v,
+             (L.hash * hash_base + text + 1) * R.power + R.hash,
+             L.power * hash_base * R.power};
+      t = static_cast<tree>(nodes_.size());
+      nodes_.push_back(n);
+      index_[at] = t;
+      if (2 * nodes_.size() > index_.size())
+        grow_index();
+      return t;
+    }
+    const node& n = nodes_[t];
+    if (n.left == l && n.right == r && n.elem == v)
+      return t;
+  }
+}
+
+void shared_trees::grow_index() {
+  index_.assign(2 * index_.size(), 0);
+  std::size_t mask = index_.size() - 1;
+  for (tree t = 1; t < nodes_.size(); ++t) {
+    const node& n = nodes_[t];
+    std::size_t at = slot_hash(n.left, n.elem.id(), n.right) & mask;
+    while (index_[at] != 0)
+      at = (at + 1) & mask;
+    index_[at] = t;
+  }
+}
+
+shared_trees::tree shared_trees::rebalance(tree l, formula v, tree r) {
+  std::uint32_t hl = nodes_[l].height, hr = nodes_[r].height;
+  if (hl > hr + 2) {
+    node L = nodes_[l];
+    if (nodes_[L.left].height >= nodes_[L.right].height)
+      return make(L.left, L.elem, make(L.right, v, r));
+    node LR = nodes_[L.right];
+    return make(make(L.left, L.elem, LR.left), LR.elem, make(LR.right, v, r));
+  }
+  if (hr > hl + 2) {
+    node R = nodes_[r];
+    if (nodes_[R.right].height >= nodes_[R.left].height)
+      return make(make(l, v, R.left), R.elem, R.right);
+    node RL = nodes_[R.left];
+    return make(make(l, v, RL.left), RL.elem, make(RL.right, R.elem, R.right));
+  }
+  return make(l, v, r);
+}
+
+shared_trees::tree shared_trees::insert(tree t, formula x) {
+  if (t == 0)
+    return make(0, x, 0);
+  node n = nodes_[t]; // a copy: making nodes may move the array
+  int c = vorn::compare(x, n.elem);
+  if (c == 0)
+    return t;
+  if (c < 0) {
+    tree l = insert(n.left, x);
+    return l == n.left ? t : rebalance(l, n.elem, n.right);
+  }
+  tree r = insert(n.right, x);
+  return r == n.right ? t : rebalance(n.left, n.elem, r);
+}
+
+shared_trees::tree shared_trees::remove_min(tree t) {
+  node n = nodes_[t];
+  if (n.left == 0)
+    return n.right;
+  return rebalance(remove_min(n.left), n.elem, n.right);
+}
+
+bool shared_trees::contains(tree t, formula x) const {
+  while (t != 0) {
+    const node& n = nodes_[t];
+    int c = vorn::compare(x, n.elem);
+    if (c == 0)
+      return true;
+    t = c < 0 ? n.left : n.right;
+  }
+  return false;
+}
+
+formula shared_trees::smallest(tree t) const {
+  while (nodes_[t].left != 0)
+    t = nodes_[t].left;
+  return nodes_[t].elem;
+}
+
+int shared_trees::compare(tree a, tree b) const {
+  if (a == b)
+    return 0;
+  if (a == 0)
+    return -1;
+  if (b == 0)
+    return 1;
+  const node& x = nodes_[a];
+  const node& y = nodes_[b];
+  if (int c = compare(x.left, y.left); c != 0)
+    return c;
+  if (int c = vorn::compare(x.elem, y.elem); c != 0)
+    return c;
+  return compare(x.right, y.right);
+}
+
+bool shared_trees::same_texts(tree a, tree b) const {
+  if (a == b)
+    return true;
+  if (nodes_[a].size != nodes_[b].size || nodes_[a].hash != nodes_[b].hash)
+    return false;
+  // Both walks in ascending order, side by side.
+  std::vector<tree> sa, sb;
+  auto descend = [&](std::vector<tree>& s, tree t) {
+    for (; t != 0; t = nodes_[t].left)
+      s.push_back(t);
+  };
+  descend(sa, a);
+  descend(sb, b);
+  while (!sa.empty() && !sb.empty()) {
+    tree x = sa.back(), y = sb.back();
+    sa.pop_back();
+    sb.pop_back();
+    if (nodes_[x].text != nodes_[y].text)
+      return false;
+    descend(sa, nodes_[x].right);
+    descend(sb, nodes_[y].right);
+  }
+  return sa.empty() && sb.empty();
+}
+
+formula_set shared_trees::to_set(tree t) {
+  if (t == 0)
+    return formula_set();
+  if (sets_.size() < nodes_.size())
+    sets_.resize(nodes_.size());
+  if (sets_[t].empty()) {
+    node n = nodes_[t];
+    formula_set l = to_set(n.left);
+    formula_set r = to_set(n.right);
+    sets_[t] = formula_set::join(l, n.elem, r);
+  }
+  return sets_[t];
+}
+
+} // namespace vorn::Construction

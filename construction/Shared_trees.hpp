@@ -1,0 +1,61 @@
+#pragma once
+// Formula set trees made by the set insertion, each distinct tree once: a
+// node is made only when no node with the same subtrees and member exists,
+// so two trees are equal exactly when they are the same node. A
+// decomposition meets the same sets again and again along its branches;
+// here they are one number each, compared and remembered at no cost, and
+// turned into formula sets only when wanted.
+
+#include "formula/Formula.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace vorn::Construction {
+
+class shared_trees {
+public:
+  using tree = std::uint32_t; // 0 is the empty tree
+
+  shared_trees();
+
+  // The insertion of the formula sets, shapes included.
+  tree insert(tree t, formula x);
+  // The tree without its least member (shape free: for to-do sets).
+  tree remove_min(tree t);
+  bool contains(tree t, formula x) const;
+  formula smallest(tree t) const;
+
+  // The tree comparison of formula sets.
+  int compare(tree a, tree b) const;
+  // Whether the members' texts, in ascending order, are the same one by
+  // one (texts as numbered by the printer).
+  bool same_texts(tree a, tree b) const;
+  // A number that depends on the members' texts in order, not the shape.
+  std::uint64_t text_hash(tree t) const { return nodes_[t].hash; }
+
+  // The formula set with this very shape. Subtrees already turned are
+  // shared.
+  formula_set to_set(tree t);
+
+  std::size_t node_count() const { return nodes_.size(); }
+
+private:
+  struct node {
+    tree left, right;
+    std::uint32_t height, size;
+    std::uint32_t text; // the member's text number
+    formula elem;
+    std::uint64_t hash; // of the texts in order, see text_hash
+    std::uint64_t power; // the hash base to the power size
+  };
+  tree make(tree l, formula v, tree r);
+  tree rebalance(tree l, formula v, tree r);
+  void grow_index();
+
+  std::vector<node> nodes_;
+  std::vector<tree> index_; // open addressing over (left, member, right)
+  std::vector<formula_set> sets_; // to_set's results by tree, once made
+};
+
+} // namespace vorn::Construction
