@@ -8,7 +8,6 @@
 #include <array>
 #include <initializer_list>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace vorn::Construction {
 
@@ -405,7 +404,6 @@ namespace {
 // A decomposition node whose sets are shared trees.
 struct shared_node {
   shared_trees::tree done = 0, todo = 0;
-  bool branch = false; // one of two alternatives
   friend bool operator==(const shared_node& a, const shared_node& b) {
     return a.done == b.done && a.todo == b.todo;
   }
@@ -418,7 +416,7 @@ shared_node shared_child_of(shared_trees& trees, shared_node parent,
     // As in child_of: a formula already done is not put to do again.
     if (p.to_todo || !is_primitive(run_agents, p.f)) {
       if (!trees.contains(parent.done, p.f))
-        parent.todo = trees.insert(parent.todo, p.f);
+        parent.todo = trees.insert_todo(parent.todo, p.f);
     } else {
       parent.done = trees.insert(parent.done, p.f);
     }
@@ -426,39 +424,58 @@ shared_node shared_child_of(shared_trees& trees, shared_node parent,
   return parent;
 }
 
-// The done sets of the complete nodes, each tree once. Equal nodes reached
-// along two paths are expanded once: the second expansion would only make
-// the same complete nodes again. Only nodes that begin an alternative are
-// remembered, which finds most meetings for little memory.
-std::vector<shared_trees::tree> complete_trees(shared_trees& trees,
-                                               const formula_set& F,
-                                               const agent_set& run_agents,
-                                               const stop_check& stop) {
+// The done sets of the complete nodes, each tree once.
+struct complete_shared_trees {
+  std::vector<shared_trees::tree> trees;
+  std::vector<formula> possible; // every formula they can hold
+  bool given_up = false;          // see complete_trees
+};
+
+// Sharing pays where the complete trees, or their texts, come again and
+// again; where nearly all texts differ, it only costs (every node is looked
+// up in a table as large as the decomposition). The first complete trees
+// tell which case it is.
+constexpr std::size_t trees_to_judge_sharing = 4096;
+bool sharing_pays(const shared_trees& trees,
+                  const std::vector<shared_trees::tree>& first) {
+  std::vector<std::uint64_t> texts;
+  texts.reserve(first.size());
+  for (shared_trees::tree t : first)
+    texts.push_back(trees.text_hash(t));
+  std::sort(texts.begin(), texts.end());
+  auto distinct = static_cast<std::size_t>(
+      std::unique(texts.begin(), texts.end()) - texts.begin());
+  return 10 * distinct < 9 * first.size();
+}
+
+complete_shared_trees complete_trees(shared_trees& trees,
+                                     const formula_set& F,
+                                     const agent_set& run_agents,
+                                     const stop_check& stop) {
   using tree = shared_trees::tree;
   std::vector<tree> complete;
   tree start = 0;
-  F.for_each([&](formula f) { start = trees.insert(start, f); });
-  std::vector<shared_node> stack{{0, start, false}};
-  std::unordered_set<std::uint64_t> expanded;
+  F.for_each([&](formula f) { start = trees.insert_todo(start, f); });
+  std::vector<shared_node> stack{{0, start}};
   std::unordered_map<const formula_node*, rule> rules;
   while (!stack.empty()) {
     stop.poll();
     shared_node n = stack.back();
     stack.pop_back();
-    if (n.branch &&
-        !expanded.insert(std::uint64_t{n.done} << 32 | n.todo).second)
-      continue;
     if (n.todo == 0) {
       complete.push_back(n.done);
+      if (complete.size() == trees_to_judge_sharing &&
+          !sharing_pays(trees, complete))
+        return {{}, {}, true};
       continue;
     }
     formula f = trees.smallest(n.todo);
-    tree rest = trees.remove_min(n.todo);
+    tree rest = trees.remove_min_todo(n.todo);
     if (trees.contains(n.done, f)) {
-      stack.push_back({n.done, rest, false});
+      stack.push_back({n.done, rest});
       continue;
     }
-    shared_node next{trees.insert(n.done, f), rest, false};
+    shared_node next{trees.insert(n.done, f), rest};
     auto [cached, fresh] = rules.try_emplace(f.node());
     if (fresh)
       cached->second = rule_for(f, run_agents);
@@ -473,28 +490,32 @@ std::vector<shared_trees::tree> complete_trees(shared_trees& trees,
     }
     shared_node second = shared_child_of(trees, next, r.alts[1], run_agents);
     shared_node first = shared_child_of(trees, next, r.alts[0], run_agents);
-    first.branch = second.branch = true;
     if (!(first == second))
       stack.push_back(second);
     stack.push_back(first);
   }
   std::sort(complete.begin(), complete.end());
   complete.erase(std::unique(complete.begin(), complete.end()), complete.end());
-  return complete;
+  return {std::move(complete), possible_members(F, rules)};
 }
 
 } // namespace
 
-std::vector<formula_set> least_set_per_text(const formula_set& F,
-                                            const agent_set& run_agents,
-                                            const stop_check& stop) {
+ordered_expansion expand_for_states(const formula_set& F,
+                                    const agent_set& run_agents,
+                                    const set_visitor& visit,
+                                    expansion_scratch& scratch,
+                                    const stop_check& stop) {
   if (F.empty())
     return {}; // no step is taken, so no node is complete
   shared_trees trees;
+  complete_shared_trees complete = complete_trees(trees, F, run_agents, stop);
+  if (complete.given_up)
+    return expand(F, run_agents, visit, scratch, stop);
   // The least tree of each group of trees with the same texts.
   std::vector<shared_trees::tree> least;
   std::unordered_map<std::uint64_t, std::vector<std::size_t>> groups;
-  for (shared_trees::tree t : complete_trees(trees, F, run_agents, stop)) {
+  for (shared_trees::tree t : complete.trees) {
     auto& candidates = groups[trees.text_hash(t)];
     auto same = std::find_if(candidates.begin(), candidates.end(),
                              [&](std::size_t g) {
@@ -507,14 +528,14 @@ std::vector<formula_set> least_set_per_text(const formula_set& F,
       least[*same] = t;
     }
   }
-  std::sort(least.begin(), least.end(),
-            [&](shared_trees::tree a, shared_trees::tree b) {
-              return trees.compare(a, b) < 0;
-            });
-  std::vector<formula_set> out;
-  out.reserve(least.size());
+  std::vector<formula_set> sets;
+  sets.reserve(least.size());
   for (shared_trees::tree t : least)
-    out.push_back(trees.to_set(t));
+    sets.push_back(trees.to_set(t));
+  ordered_expansion out;
+  if (!sort_by_order_tokens(sets, std::move(complete.possible), visit, out,
+                            scratch))
+    sort_by_tree_compare(sets, visit, out);
   return out;
 }
 

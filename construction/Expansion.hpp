@@ -42,13 +42,14 @@ ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
 ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
                          const set_visitor& visit);
 
-// Of the fully expanded sets whose members have the same texts, the least
-// tree alone; ascending by tree comparison. Sets with the same texts lead to
-// one state, made from the first of them: these are the sets the
-// construction needs, found without putting every tree in order.
-std::vector<formula_set> least_set_per_text(const formula_set& F,
-                                            const agent_set& run_agents,
-                                            const stop_check& stop);
+// The fully expanded sets that the construction needs, as expand gives
+// them, except that of the sets whose members have the same texts (which
+// lead to one state, made from the first of them) the least may come alone.
+ordered_expansion expand_for_states(const formula_set& F,
+                                    const agent_set& run_agents,
+                                    const set_visitor& visit,
+                                    expansion_scratch& scratch,
+                                    const stop_check& stop);
 
 // The placement rule: primitive formulas to the done set, others to do.
 std::pair<formula_set, formula_set> place_formula(formula f, formula_set done,

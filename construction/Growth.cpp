@@ -5,6 +5,8 @@
 #include "construction/Successors.hpp"
 #include "tableau/Predicates.hpp"
 
+#include <optional>
+
 namespace vorn::Construction {
 
 std::pair<vertex_id, bool> find_or_make_prestate(store& run,
@@ -23,21 +25,43 @@ std::pair<vertex_id, bool> find_or_make_prestate(store& run,
 }
 
 namespace {
-// A new state's facts need a walk over its members. Most sets of a
-// decomposition lead to a state made before, so the key alone is worked out
-// for every set, and the rest only for a set that makes a state.
-std::pair<vertex_id, bool> find_or_make_state(store& run, set_key key,
-                                              const agent_set& run_agents) {
-  if (auto found = run.state_table.find(key))
-    return {*found, false};
-  const formula_set& F = key.set;
-  const std::vector<formula> members = F.elements();
-  vertex s;
+// What a state made of a set needs from the set's members. They are at hand
+// while the decomposition walks the set; a set whose key is in the table
+// already needs nothing more than its key.
+struct state_facts {
+  set_key key;
+  // The state found under the key at the walk: states are only added
+  // during construction, so it is still the one.
+  std::optional<vertex_id> known;
+  std::vector<formula> eventualities;
+  next_time_list next_time_entries;
+};
+
+state_facts facts_of(const store& run, const formula_set& F,
+                     std::span<const formula> members,
+                     const agent_set& run_agents) {
+  state_facts facts{key_of(F, members), std::nullopt, {}, {}};
+  facts.known = run.state_table.find(facts.key);
+  if (facts.known)
+    return facts;
   for (formula f : members)
     if (is_eventuality(f))
-      s.eventualities.push_back(f);
+      facts.eventualities.push_back(f);
+  facts.next_time_entries = next_time_entries_of(members, run_agents);
+  return facts;
+}
+
+std::pair<vertex_id, bool> find_or_make_state(store& run, state_facts facts,
+                                              const agent_set& run_agents) {
+  if (facts.known)
+    return {*facts.known, false};
+  if (auto found = run.state_table.find(facts.key))
+    return {*found, false};
+  const formula_set& F = facts.key.set;
+  vertex s;
+  s.eventualities = std::move(facts.eventualities);
   s.eventualities_listed = true;
-  s.next_time_entries = next_time_entries_of(members, run_agents);
+  s.next_time_entries = std::move(facts.next_time_entries);
   auto [total, positive, negative] =
       count_next_time_entries(s.next_time_entries);
   if (total == 0) {
@@ -58,27 +82,40 @@ std::pair<vertex_id, bool> find_or_make_state(store& run, set_key key,
   s.kind = vertex_kind::state;
   s.name = run.new_state_name();
   vertex_id id = run.add_vertex(std::move(s));
-  run.state_table.emplace(std::move(key), id);
+  run.state_table.emplace(std::move(facts.key), id);
   return {id, true};
 }
 } // namespace
 
 std::pair<vertex_id, bool> find_or_make_state(store& run, const formula_set& F,
                                               const agent_set& run_agents) {
-  return find_or_make_state(run, key_of(F), run_agents);
+  return find_or_make_state(run, facts_of(run, F, F.elements(), run_agents),
+                            run_agents);
 }
 
 std::vector<vertex_id>
 states_of_prestates(store& run, const std::vector<vertex_id>& prestates,
-                    const agent_set& run_agents) {
+                    const agent_set& run_agents,
+                    construction_scratch& scratch) {
   std::vector<vertex_id> created;
   for (vertex_id p : prestates) {
     run.stop.check();
     // Copy the set: adding vertices may move the vertex records.
     formula_set formulae = run.vertex_of(p).formulae;
-    for (const formula_set& F :
-         least_set_per_text(formulae, run_agents, run.stop)) {
-      auto [s, fresh] = find_or_make_state(run, key_of(F), run_agents);
+    // The facts of each set are gathered while the decomposition walks it.
+    std::vector<state_facts> facts;
+    auto expanded = expand_for_states(
+        formulae, run_agents,
+        [&](std::size_t k, const formula_set& F,
+            std::span<const formula> members) {
+          if (k >= facts.size())
+            facts.resize(k + 1);
+          facts[k] = facts_of(run, F, members, run_agents);
+        },
+        scratch.expansion, run.stop);
+    for (std::size_t made : expanded.made) {
+      auto [s, fresh] =
+          find_or_make_state(run, std::move(facts[made]), run_agents);
       run.tableau.add_edge(p, s);
       if (fresh)
         created.push_back(s);

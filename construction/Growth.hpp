@@ -20,6 +20,7 @@ std::pair<vertex_id, bool> find_or_make_prestate(store& run,
 
 // The tables that the steps of one construction reuse.
 struct construction_scratch {
+  expansion_scratch expansion;
   successor_scratch successors;
 };
 
@@ -27,7 +28,8 @@ struct construction_scratch {
 // recently created first. Both poll the store's stop request.
 std::vector<vertex_id>
 states_of_prestates(store& run, const std::vector<vertex_id>& prestates,
-                    const agent_set& run_agents);
+                    const agent_set& run_agents,
+                    construction_scratch& scratch);
 std::vector<vertex_id> prestates_of_states(store& run,
                                            const std::vector<vertex_id>& states,
                                            const agent_set& run_agents,

@@ -15,17 +15,24 @@ std::uint64_t slot_hash(std::uint32_t l, std::uint32_t member, std::uint32_t r) 
 }
 } // namespace
 
-shared_trees::shared_trees() : nodes_(1), index_(1024, 0) {
+shared_trees::shared_trees() : nodes_(1), index_(1024, slot{0, 0}) {
   nodes_[0] = node{0, 0, 0, 0, 0, formula(), 0, 1};
 }
 
+template <bool Shared>
 shared_trees::tree shared_trees::make(tree l, formula v, tree r) {
+  const node& L = nodes_[l];
+  const node& R = nodes_[r];
+  if constexpr (!Shared) {
+    nodes_.push_back(node{l, r, 1 + std::max(L.height, R.height), 0, 0, v, 0, 0});
+    return static_cast<tree>(nodes_.size() - 1);
+  }
+  std::uint64_t h = slot_hash(l, v.id(), r);
+  auto tag = static_cast<std::uint32_t>(h >> 32);
   std::size_t mask = index_.size() - 1;
-  for (std::size_t at = slot_hash(l, v.id(), r) & mask;; at = (at + 1) & mask) {
-    tree t = index_[at];
-    if (t == 0) {
-      const node& L = nodes_[l];
-      const node& R = nodes_[r];
+  for (std::size_t at = h & mask;; at = (at + 1) & mask) {
+    slot s = index_[at];
+    if (s.t == 0) {
       std::uint32_t text = Pretty_printer::web_text_id(v);
       node n{l,
              r,
@@ -35,70 +42,85 @@ shared_trees::tree shared_trees::make(tree l, formula v, tree r) {
              v,
              (L.hash * hash_base + text + 1) * R.power + R.hash,
              L.power * hash_base * R.power};
-      t = static_cast<tree>(nodes_.size());
+      tree t = static_cast<tree>(nodes_.size());
       nodes_.push_back(n);
-      index_[at] = t;
-      if (2 * nodes_.size() > index_.size())
+      index_[at] = slot{t, tag};
+      if (2 * ++shared_count_ > index_.size())
         grow_index();
       return t;
     }
-    const node& n = nodes_[t];
+    if (s.tag != tag)
+      continue;
+    const node& n = nodes_[s.t];
     if (n.left == l && n.right == r && n.elem == v)
-      return t;
+      return s.t;
   }
 }
 
 void shared_trees::grow_index() {
-  index_.assign(2 * index_.size(), 0);
+  std::vector<slot> old = std::move(index_);
+  index_.assign(2 * old.size(), slot{0, 0});
   std::size_t mask = index_.size() - 1;
-  for (tree t = 1; t < nodes_.size(); ++t) {
-    const node& n = nodes_[t];
+  for (const slot& s : old) {
+    if (s.t == 0)
+      continue;
+    const node& n = nodes_[s.t];
     std::size_t at = slot_hash(n.left, n.elem.id(), n.right) & mask;
-    while (index_[at] != 0)
+    while (index_[at].t != 0)
       at = (at + 1) & mask;
-    index_[at] = t;
+    index_[at] = s;
   }
 }
 
+template <bool Shared>
 shared_trees::tree shared_trees::rebalance(tree l, formula v, tree r) {
   std::uint32_t hl = nodes_[l].height, hr = nodes_[r].height;
   if (hl > hr + 2) {
     node L = nodes_[l];
     if (nodes_[L.left].height >= nodes_[L.right].height)
-      return make(L.left, L.elem, make(L.right, v, r));
+      return make<Shared>(L.left, L.elem, make<Shared>(L.right, v, r));
     node LR = nodes_[L.right];
-    return make(make(L.left, L.elem, LR.left), LR.elem, make(LR.right, v, r));
+    return make<Shared>(make<Shared>(L.left, L.elem, LR.left), LR.elem, make<Shared>(LR.right, v, r));
   }
   if (hr > hl + 2) {
     node R = nodes_[r];
     if (nodes_[R.right].height >= nodes_[R.left].height)
-      return make(make(l, v, R.left), R.elem, R.right);
+      return make<Shared>(make<Shared>(l, v, R.left), R.elem, R.right);
     node RL = nodes_[R.left];
-    return make(make(l, v, RL.left), RL.elem, make(RL.right, R.elem, R.right));
+    return make<Shared>(make<Shared>(l, v, RL.left), RL.elem, make<Shared>(RL.right, R.elem, R.right));
   }
-  return make(l, v, r);
+  return make<Shared>(l, v, r);
 }
 
-shared_trees::tree shared_trees::insert(tree t, formula x) {
+template <bool Shared>
+shared_trees::tree shared_trees::insert_as(tree t, formula x) {
   if (t == 0)
-    return make(0, x, 0);
+    return make<Shared>(0, x, 0);
   node n = nodes_[t]; // a copy: making nodes may move the array
   int c = vorn::compare(x, n.elem);
   if (c == 0)
     return t;
   if (c < 0) {
-    tree l = insert(n.left, x);
-    return l == n.left ? t : rebalance(l, n.elem, n.right);
+    tree l = insert_as<Shared>(n.left, x);
+    return l == n.left ? t : rebalance<Shared>(l, n.elem, n.right);
   }
-  tree r = insert(n.right, x);
-  return r == n.right ? t : rebalance(n.left, n.elem, r);
+  tree r = insert_as<Shared>(n.right, x);
+  return r == n.right ? t : rebalance<Shared>(n.left, n.elem, r);
 }
 
-shared_trees::tree shared_trees::remove_min(tree t) {
+shared_trees::tree shared_trees::insert(tree t, formula x) {
+  return insert_as<true>(t, x);
+}
+
+shared_trees::tree shared_trees::insert_todo(tree t, formula x) {
+  return insert_as<false>(t, x);
+}
+
+shared_trees::tree shared_trees::remove_min_todo(tree t) {
   node n = nodes_[t];
   if (n.left == 0)
     return n.right;
-  return rebalance(remove_min(n.left), n.elem, n.right);
+  return rebalance<false>(remove_min_todo(n.left), n.elem, n.right);
 }
 
 bool shared_trees::contains(tree t, formula x) const {

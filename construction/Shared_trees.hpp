@@ -21,8 +21,11 @@ public:
 
   // The insertion of the formula sets, shapes included.
   tree insert(tree t, formula x);
-  // The tree without its least member (shape free: for to-do sets).
-  tree remove_min(tree t);
+  // For to-do sets, whose members alone matter: trees made by these two are
+  // not shared, and cost less to make. Only contains and smallest may be
+  // asked of them.
+  tree insert_todo(tree t, formula x);
+  tree remove_min_todo(tree t);
   bool contains(tree t, formula x) const;
   formula smallest(tree t) const;
 
@@ -49,12 +52,20 @@ private:
     std::uint64_t hash; // of the texts in order, see text_hash
     std::uint64_t power; // the hash base to the power size
   };
-  tree make(tree l, formula v, tree r);
-  tree rebalance(tree l, formula v, tree r);
+  template <bool Shared> tree make(tree l, formula v, tree r);
+  template <bool Shared> tree rebalance(tree l, formula v, tree r);
+  template <bool Shared> tree insert_as(tree t, formula x);
   void grow_index();
 
   std::vector<node> nodes_;
-  std::vector<tree> index_; // open addressing over (left, member, right)
+  // Open addressing over (left, member, right): a node number and the low
+  // bits of the slot's hash, which spare a look at most other nodes.
+  struct slot {
+    tree t;
+    std::uint32_t tag;
+  };
+  std::vector<slot> index_;
+  std::size_t shared_count_ = 0;
   std::vector<formula_set> sets_; // to_set's results by tree, once made
 };
 

@@ -50,7 +50,7 @@ void construct_pretableau(store& run, std::vector<vertex_id> prestates,
   Construction::construction_scratch scratch;
   while (true) {
     std::vector<vertex_id> states =
-        Construction::states_of_prestates(run, prestates, run_agents);
+        Construction::states_of_prestates(run, prestates, run_agents, scratch);
     if (states.empty())
       return;
     prestates =
