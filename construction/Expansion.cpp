@@ -508,7 +508,8 @@ ordered_expansion expand_for_states(const formula_set& F,
                                     const stop_check& stop) {
   if (F.empty())
     return {}; // no step is taken, so no node is complete
-  shared_trees trees;
+  shared_trees& trees = scratch.trees;
+  trees.clear();
   complete_shared_trees complete = complete_trees(trees, F, run_agents, stop);
   if (complete.given_up)
     return expand(F, run_agents, visit, scratch, stop);
@@ -532,6 +533,7 @@ ordered_expansion expand_for_states(const formula_set& F,
   sets.reserve(least.size());
   for (shared_trees::tree t : least)
     sets.push_back(trees.to_set(t));
+  trees.clear(); // the sets made hold what they need
   ordered_expansion out;
   if (!sort_by_order_tokens(sets, std::move(complete.possible), visit, out,
                             scratch))

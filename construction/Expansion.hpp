@@ -1,6 +1,7 @@
 #pragma once
 // Decomposition of a prestate's formulas into fully expanded sets.
 
+#include "construction/Shared_trees.hpp"
 #include "control/Stop_check.hpp"
 #include "formula/Formula.hpp"
 
@@ -29,10 +30,11 @@ using set_visitor = std::function<void(
     std::size_t k, const formula_set& set, std::span<const formula> members)>;
 
 // Tables that expansions of one decision reuse from call to call: ranks by
-// formula number, and which call wrote each rank.
+// formula number, which call wrote each rank, and the shared trees' room.
 struct expansion_scratch {
   std::vector<std::uint32_t> rank_of_id, call_of_id;
   std::uint32_t call = 0;
+  shared_trees trees; // emptied by each expansion that uses it
 };
 
 // Polls stop once per step of the decomposition.

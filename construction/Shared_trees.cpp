@@ -19,6 +19,21 @@ shared_trees::shared_trees() : nodes_(1), index_(1024, slot{0, 0}) {
   nodes_[0] = node{0, 0, 0, 0, 0, formula(), 0, 1};
 }
 
+void shared_trees::clear() {
+  if (nodes_.size() == 1)
+    return; // nothing made since the last clear
+  std::size_t wanted = 1024;
+  while (wanted < 4 * shared_count_)
+    wanted *= 2;
+  if (index_.size() > 4 * wanted)
+    index_.assign(wanted, slot{0, 0});
+  else
+    std::fill(index_.begin(), index_.end(), slot{0, 0});
+  nodes_.resize(1);
+  shared_count_ = 0;
+  sets_.clear();
+}
+
 template <bool Shared>
 shared_trees::tree shared_trees::make(tree l, formula v, tree r) {
   const node& L = nodes_[l];

@@ -19,6 +19,10 @@ public:
 
   shared_trees();
 
+  // Forgets every tree, keeping the room of the arrays for the next
+  // decomposition (unless the last one was far larger than usual).
+  void clear();
+
   // The insertion of the formula sets, shapes included.
   tree insert(tree t, formula x);
   // For to-do sets, whose members alone matter: trees made by these two are
