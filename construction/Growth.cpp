@@ -35,12 +35,13 @@ struct state_facts {
   std::optional<vertex_id> known;
   std::vector<formula> eventualities;
   next_time_list next_time_entries;
+  bool inconsistent = false;
 };
 
 state_facts facts_of(const store& run, const formula_set& F,
                      std::span<const formula> members,
                      const agent_set& run_agents) {
-  state_facts facts{key_of(F, members), std::nullopt, {}, {}};
+  state_facts facts{key_of(F, members), std::nullopt, {}, {}, false};
   facts.known = run.state_table.find(facts.key);
   if (facts.known)
     return facts;
@@ -48,6 +49,7 @@ state_facts facts_of(const store& run, const formula_set& F,
     if (is_eventuality(f))
       facts.eventualities.push_back(f);
   facts.next_time_entries = next_time_entries_of(members, run_agents);
+  facts.inconsistent = is_inconsistent(F); // while the set is in the cache
   return facts;
 }
 
@@ -78,7 +80,7 @@ std::pair<vertex_id, bool> find_or_make_state(store& run, state_facts facts,
     s.positive_next_count = positive;
     s.negative_next_count = negative;
   }
-  s.inconsistent = is_inconsistent(F);
+  s.inconsistent = facts.inconsistent;
   s.kind = vertex_kind::state;
   s.name = run.new_state_name();
   vertex_id id = run.add_vertex(std::move(s));

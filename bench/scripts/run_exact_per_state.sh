@@ -8,7 +8,8 @@
 #
 # Usage: run_exact_per_state.sh [VORN_BINARY] [FAMILY:SIZE ...]
 #   VORN_BINARY  default build/release/driver/vorn of the repository
-#   FAMILY:SIZE  default the sizes that the speed targets name (see below)
+#   FAMILY:SIZE  default the sizes that the speed targets name (see below);
+#                a size of several values is written with commas (next_fan:6,6)
 # Environment:
 #   VORN_GEN     the family generator, default build/release/tools/vorn-gen
 #   RUN_TIMEOUT  a run is killed after this many seconds (default 300)
@@ -40,7 +41,8 @@ echo "|---|---:|---|---:|---:|---:|---:|---:|---:|"
 for entry in "${SIZES[@]}"; do
   family=${entry%%:*}
   size=${entry#*:}
-  formula=$("$GEN" "$family" "$size") || die "cannot generate $entry"
+  read -ra values <<< "${size//,/ }"
+  formula=$("$GEN" "$family" "${values[@]}") || die "cannot generate $entry"
   (ulimit -v "$MEMORY_KIB"
    /usr/bin/time -f "%U %S %M" -o "$times" \
      timeout "$RUN_TIMEOUT" "$BIN" -o -f "$formula" > "$out" 2>&1)
