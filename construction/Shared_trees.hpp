@@ -3,8 +3,8 @@
 // node is made only when no node with the same subtrees and member exists,
 // so two trees are equal exactly when they are the same node. A
 // decomposition meets the same sets again and again along its branches;
-// here they are one number each, compared and remembered at no cost, and
-// turned into formula sets only when wanted.
+// here they are one number each, told apart and compared at little cost,
+// and turned into formula sets only when wanted.
 
 #include "formula/Formula.hpp"
 
@@ -45,8 +45,6 @@ public:
   // shared.
   formula_set to_set(tree t);
 
-  std::size_t node_count() const { return nodes_.size(); }
-
 private:
   struct node {
     tree left, right;
@@ -62,7 +60,7 @@ private:
   void grow_index();
 
   std::vector<node> nodes_;
-  // Open addressing over (left, member, right): a node number and the low
+  // Open addressing over (left, member, right): a node number and the high
   // bits of the slot's hash, which spare a look at most other nodes.
   struct slot {
     tree t;

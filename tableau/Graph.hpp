@@ -50,8 +50,8 @@ public:
   // Adding an edge that is already there (same destination, equal label)
   // changes nothing.
   void add_edge(vertex_id source, const label_ptr& lab, vertex_id dest);
-  // The same with a label that this graph holds already, or that holds
-  // labels of (see hold_labels_of).
+  // The same with a label that this graph holds already, or that a graph
+  // whose labels it holds does (see hold_labels_of).
   void add_edge(vertex_id source, label_ref lab, vertex_id dest);
   // Replaces every out-edge of source (which must be in the graph). The
   // graph holds no label given here: each must be a label of an edge of
