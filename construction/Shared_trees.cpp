@@ -3,6 +3,8 @@
 #include "formula/Pretty_printer.hpp"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
 
 namespace vorn::Construction {
 
@@ -36,6 +38,10 @@ void shared_trees::clear() {
 
 template <bool Shared>
 shared_trees::tree shared_trees::make(tree l, formula v, tree r) {
+  // Node numbers are 32 bits wide: a decomposition that needs more nodes is
+  // refused like one that needs more memory than there is.
+  if (nodes_.size() == std::numeric_limits<tree>::max()) [[unlikely]]
+    throw std::length_error("more shared trees than numbers");
   const node& L = nodes_[l];
   const node& R = nodes_[r];
   if constexpr (!Shared) {
