@@ -17,7 +17,7 @@ std::uint64_t slot_hash(std::uint32_t l, std::uint32_t member, std::uint32_t r) 
 }
 } // namespace
 
-shared_trees::shared_trees() : nodes_(1), index_(1024, slot{0, 0}) {
+shared_trees::shared_trees() : nodes_(1), index_(1024, slot{0, 0, 0, 0}) {
   nodes_[0] = node{0, 0, 0, 0, 0, formula(), 0, 1};
 }
 
@@ -28,9 +28,9 @@ void shared_trees::clear() {
   while (wanted < 4 * shared_count_)
     wanted *= 2;
   if (index_.size() > 4 * wanted)
-    index_.assign(wanted, slot{0, 0});
+    index_.assign(wanted, slot{0, 0, 0, 0});
   else
-    std::fill(index_.begin(), index_.end(), slot{0, 0});
+    std::fill(index_.begin(), index_.end(), slot{0, 0, 0, 0});
   nodes_.resize(1);
   shared_count_ = 0;
   sets_.clear();
@@ -48,11 +48,10 @@ shared_trees::tree shared_trees::make(tree l, formula v, tree r) {
     nodes_.push_back(node{l, r, 1 + std::max(L.height, R.height), 0, 0, v, 0, 0});
     return static_cast<tree>(nodes_.size() - 1);
   }
-  std::uint64_t h = slot_hash(l, v.id(), r);
-  auto tag = static_cast<std::uint32_t>(h >> 32);
+  std::uint32_t member = v.id();
   std::size_t mask = index_.size() - 1;
-  for (std::size_t at = h & mask;; at = (at + 1) & mask) {
-    slot s = index_[at];
+  for (std::size_t at = slot_hash(l, member, r) & mask;; at = (at + 1) & mask) {
+    const slot& s = index_[at];
     if (s.t == 0) {
       std::uint32_t text = Pretty_printer::web_text_id(v);
       node n{l,
@@ -65,28 +64,24 @@ shared_trees::tree shared_trees::make(tree l, formula v, tree r) {
              L.power * hash_base * R.power};
       tree t = static_cast<tree>(nodes_.size());
       nodes_.push_back(n);
-      index_[at] = slot{t, tag};
+      index_[at] = slot{l, r, member, t};
       if (2 * ++shared_count_ > index_.size())
         grow_index();
       return t;
     }
-    if (s.tag != tag)
-      continue;
-    const node& n = nodes_[s.t];
-    if (n.left == l && n.right == r && n.elem == v)
+    if (s.left == l && s.right == r && s.member == member)
       return s.t;
   }
 }
 
 void shared_trees::grow_index() {
   std::vector<slot> old = std::move(index_);
-  index_.assign(2 * old.size(), slot{0, 0});
+  index_.assign(2 * old.size(), slot{0, 0, 0, 0});
   std::size_t mask = index_.size() - 1;
   for (const slot& s : old) {
     if (s.t == 0)
       continue;
-    const node& n = nodes_[s.t];
-    std::size_t at = slot_hash(n.left, n.elem.id(), n.right) & mask;
+    std::size_t at = slot_hash(s.left, s.member, s.right) & mask;
     while (index_[at].t != 0)
       at = (at + 1) & mask;
     index_[at] = s;

@@ -60,11 +60,14 @@ private:
   void grow_index();
 
   std::vector<node> nodes_;
-  // Open addressing over (left, member, right): a node number and the high
-  // bits of the slot's hash, which spare a look at most other nodes.
+  // Open addressing over (left, member, right). A slot holds the whole key
+  // (the member by its formula number, unique within the formulas of one
+  // factory, which one decomposition never leaves), so that finding a node
+  // reads no other node.
   struct slot {
-    tree t;
-    std::uint32_t tag;
+    tree left, right;
+    std::uint32_t member;
+    tree t; // 0 for a free slot
   };
   std::vector<slot> index_;
   std::size_t shared_count_ = 0;
