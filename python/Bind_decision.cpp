@@ -1,3 +1,4 @@
+#include "embed/Memory_budget.hpp"
 #include "embed/Vorn_embed.hpp"
 #include "python/Bindings.hpp"
 #include "python/Pending_decision.hpp"
@@ -27,8 +28,16 @@ embed::engine engine_of(const std::string& name) {
 }
 
 embed::decide_options options_of(const std::string& engine, bool model,
-                                 bool graphs, std::optional<double> timeout) {
+                                 bool graphs, std::optional<double> timeout,
+                                 std::optional<long long> memory) {
   embed::decide_options o;
+  if (memory) {
+    if (*memory <= 0)
+      throw py::value_error("memory must be a positive number of bytes");
+    if (!embed::memory_budget_available())
+      throw py::value_error("this build cannot count a decision's memory");
+    o.memory_budget = static_cast<std::size_t>(*memory);
+  }
   o.which = engine_of(engine);
   o.with_model = model;
   o.with_graphs = graphs;
@@ -226,12 +235,13 @@ void bind_decision(py::module_& m) {
   m.def(
       "decide",
       [](std::string text, const std::string& engine, bool model, bool graphs,
-         std::optional<double> timeout) {
-        return decide_interruptibly(std::move(text),
-                                    options_of(engine, model, graphs, timeout));
+         std::optional<double> timeout, std::optional<long long> memory) {
+        return decide_interruptibly(
+            std::move(text), options_of(engine, model, graphs, timeout, memory));
       },
       py::arg("text"), py::arg("engine") = "exact", py::arg("model") = false,
       py::arg("graphs") = false, py::arg("timeout") = py::none(),
+      py::arg("memory") = py::none(),
       "Decides text without the GIL; Ctrl+C asks the decision to stop.");
   m.def("fast_engine_available", &embed::fast_engine_available);
 }

@@ -71,7 +71,7 @@ const std::array<option_line, 11> option_table{{
     {"--memory", "MB", value_kind::count, 1,
      static_cast<double>(std::size_t{1} << 30), "", // a petabyte
      "a positive whole number of megabytes",
-     "address-space limit of each decision (default: none)",
+     "memory budget of each decision (default: none)",
      [](check_options& o, const option_value& v) {
        o.memory_mb = static_cast<std::size_t>(v.number);
      }},

@@ -116,7 +116,7 @@ def _decision_of(text, raw, graphs):
     )
 
 
-def decide(text, engine="exact", model=False, graphs=False, timeout=None):
+def decide(text, engine="exact", model=False, graphs=False, timeout=None, memory=None):
     """Decides the formulas of text (vorn's input syntax, ";" between
     formulas) and returns a Decision.
 
@@ -125,7 +125,9 @@ def decide(text, engine="exact", model=False, graphs=False, timeout=None):
     problems). model: build a game model when satisfiable and check the
     formula on it. graphs: keep the exact engine's pre-tableau and tableau.
     timeout: seconds after which the decision stops with the verdict
-    "stopped". The GIL is released while deciding; Ctrl+C stops the decision
+    "stopped". memory: the bytes of heap the decision may take; past them it
+    stops with the verdict "memory", its memory given back (the heap is
+    the process's: decisions on other threads at the same time count too). The GIL is released while deciding; Ctrl+C stops the decision
     and raises KeyboardInterrupt.
 
     Raises ParseError when the text does not read, Error for other failures
@@ -133,7 +135,7 @@ def decide(text, engine="exact", model=False, graphs=False, timeout=None):
     """
     if not isinstance(text, str):
         raise TypeError(f"text must be a str, not {type(text).__name__}")
-    raw = _vorn.decide(text, engine, model, graphs, timeout)
+    raw = _vorn.decide(text, engine, model, graphs, timeout, memory)
     return _decision_of(text, raw, graphs)
 
 
