@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// Of the sanitizer's runtime (sanitizer/allocator_interface.h, which GCC
+// does not install).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #elif defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -41,8 +43,23 @@ bool memory_budget_available() {
 #endif
 }
 
-memory_budget::memory_budget(std::size_t bytes)
-    : bytes_(bytes), start_(heap_in_use()), next_look_(clock::now()) {}
+namespace {
+
+// When to look next after a look from `began` to `ended`.
+std::chrono::steady_clock::time_point
+next_look_after(std::chrono::steady_clock::time_point began,
+                std::chrono::steady_clock::time_point ended) {
+  return ended + std::max<std::chrono::steady_clock::duration>(
+                     look_interval, (ended - began) * look_cost_factor);
+}
+
+} // namespace
+
+memory_budget::memory_budget(std::size_t bytes) : bytes_(bytes) {
+  const clock::time_point began = clock::now();
+  start_ = heap_in_use();
+  next_look_ = next_look_after(began, clock::now());
+}
 
 bool memory_budget::passed() {
   if (passed_ || !memory_budget_available())
@@ -51,10 +68,7 @@ bool memory_budget::passed() {
   if (now < next_look_)
     return false;
   const std::size_t in_use = heap_in_use();
-  const clock::time_point looked = clock::now();
-  next_look_ =
-      looked + std::max<clock::duration>(look_interval,
-                                         (looked - now) * look_cost_factor);
+  next_look_ = next_look_after(now, clock::now());
   passed_ = in_use > start_ && in_use - start_ > bytes_;
   return passed_;
 }

@@ -37,7 +37,7 @@ public:
 private:
   using clock = std::chrono::steady_clock;
   std::size_t bytes_;
-  std::size_t start_;
+  std::size_t start_ = 0;
   clock::time_point next_look_;
   bool passed_ = false;
 };
