@@ -127,8 +127,9 @@ def decide(text, engine="exact", model=False, graphs=False, timeout=None, memory
     timeout: seconds after which the decision stops with the verdict
     "stopped". memory: the bytes of heap the decision may take; past them it
     stops with the verdict "memory", its memory given back (the heap is
-    the process's: decisions on other threads at the same time count too). The GIL is released while deciding; Ctrl+C stops the decision
-    and raises KeyboardInterrupt.
+    the process's: decisions on other threads at the same time count too).
+    The GIL is released while deciding; Ctrl+C stops the decision and
+    raises KeyboardInterrupt.
 
     Raises ParseError when the text does not read, Error for other failures
     (such as an agent number too large).
