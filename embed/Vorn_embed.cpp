@@ -2,8 +2,6 @@
 #include "embed/Memory_budget.hpp"
 
 #include "decision/Decision.hpp"
-#include "formula/Lexer_formula.hpp"
-#include "formula/Parser_formula.hpp"
 #include "formula/Preselected_formulas.hpp"
 #include "formula/Pretty_printer.hpp"
 #include "model/Model_builder.hpp"
@@ -21,7 +19,6 @@
 
 #include <exception>
 #include <new>
-#include <pthread.h>
 #include <unordered_map>
 
 namespace vorn::embed {
@@ -45,7 +42,7 @@ void snapshot(const store& run, const tableau_graph& g,
     index.emplace(v, out.vertices.size());
     graph_vertex gv;
     gv.name = record.name;
-    gv.kind = record.is_state() ? vertex_kind::state : vertex_kind::prestate;
+    gv.kind = record.kind;
     // The listing shows consistency for states only.
     gv.inconsistent = record.is_state() && record.inconsistent;
     gv.formulae = Pretty_printer::string_of_formulae_line(record.formulae);
@@ -106,22 +103,48 @@ eliminated_of(const store& run,
   return out;
 }
 
-decision failure(const char* message,
-                 std::optional<std::size_t> position = std::nullopt) {
+decision failure(std::string message) {
   decision d;
-  d.error_message = message;
-  d.error_position = position;
+  d.error_message = std::move(message);
   return d;
+}
+
+decision unreadable(reading_failure f) {
+  decision d = failure(message_of(f));
+  d.failure = std::move(f);
+  return d;
+}
+
+// The formula set of a text in the language the options name.
+reading<formula_set> read_text(std::string_view text, formula_factory& formulas,
+                               const decide_options& options,
+                               agent_names& names) {
+  if (options.syntax == language::vorn)
+    return read_formulas(text, formulas);
+  return read_extended_formulas(text, formulas, options.declared_agents,
+                                names);
+}
+
+// The texts of a decision with the agents' names (a decision of named
+// agents).
+void show_names(decision& d, const agent_names& names) {
+  if (!names.named())
+    return;
+  for (graph_snapshot* g : {&d.pretableau, &d.tableau})
+    for (graph_vertex& v : g->vertices)
+      v.formulae = names.with_names(v.formulae);
+  for (eliminated_vertex& e : d.eliminated)
+    e.reason = names.with_names(e.reason);
+  d.agent_names = names.names();
+  if (d.model)
+    for (agent a : d.model->model.agents)
+      d.model->model.agent_names.push_back(names.text_of(a));
 }
 
 // Runs a decision of either engine; what it throws becomes vorn's message.
 template <class Decide> decision with_failures_told(Decide decide) {
   try {
     return decide();
-  } catch (const Lexer_formula::Error& e) {
-    return failure(Report::lexing_failure, e.position);
-  } catch (const Parser_formula::Syntax_error& e) {
-    return failure(Report::parsing_failure, e.position);
   } catch (const Decision_stopped&) {
     decision d;
     d.outcome = verdict::stopped;
@@ -131,7 +154,7 @@ template <class Decide> decision with_failures_told(Decide decide) {
     d.outcome = verdict::memory;
     return d;
   } catch (const std::exception&) {
-    // Out-of-range agents, too deep a text.
+    // A failure of the engine.
     return failure(Report::unexpected_failure);
   }
 }
@@ -168,13 +191,17 @@ decision decide_fast(std::string_view text, const decide_options& options) {
   return with_failures_told([&] {
     const double start = Report::thread_processor_time();
     formula_factory formulas;
-    formula_set set = Parser_formula::parse(text, formulas);
+    agent_names names;
+    auto read = read_text(text, formulas, options, names);
+    if (auto* f = std::get_if<reading_failure>(&read))
+      return unreadable(std::move(*f));
+    const formula_set set = std::get<formula_set>(read);
     const solver::closure c = solver::translate(set);
     solver::fast_result r =
         solver::decide(c, options.with_model, stop_check_of(options));
     decision d;
     d.outcome = r.satisfiable ? verdict::satisfiable : verdict::unsatisfiable;
-    d.figures = r.counts;
+    d.figures = r.figures;
     d.seconds = Report::thread_processor_time() - start;
     d.model_problem = r.model_problem;
     if (r.model) {
@@ -187,6 +214,7 @@ decision decide_fast(std::string_view text, const decide_options& options) {
           },
           set, options, Report::thread_processor_time());
     }
+    show_names(d, names);
     return d;
   });
 }
@@ -207,7 +235,11 @@ decision decide_unmetered(std::string_view text,
   return with_failures_told([&] {
     phase_clock clock(Report::thread_processor_time());
     auto formulas = std::make_shared<formula_factory>();
-    formula_set set = Parser_formula::parse(text, *formulas);
+    agent_names names;
+    auto read = read_text(text, *formulas, options, names);
+    if (auto* f = std::get_if<reading_failure>(&read))
+      return unreadable(std::move(*f));
+    const formula_set set = std::get<formula_set>(read);
     Decision::trace_recorder trace;
     Decision::result decided =
         Decision::decide(formulas, set, clock, stop_check_of(options),
@@ -236,6 +268,7 @@ decision decide_unmetered(std::string_view text,
           },
           set, options, Report::thread_processor_time());
     }
+    show_names(d, names);
     return d;
   });
 }
@@ -257,18 +290,6 @@ decision decide_here(std::string_view text, const decide_options& options) {
     d.outcome = verdict::memory;
   }
   return d;
-}
-
-struct call {
-  std::string_view text;
-  const decide_options* options;
-  decision result;
-};
-
-void* decide_on_thread(void* arg) {
-  auto* c = static_cast<call*>(arg);
-  c->result = decide_here(c->text, *c->options);
-  return nullptr;
 }
 
 } // namespace
@@ -310,21 +331,16 @@ decision decide_on_calling_thread(std::string_view text,
   return decide_here(text, options);
 }
 
+decision decide(big_stacks& stacks, std::string_view text,
+                const decide_options& options) {
+  decision d;
+  stacks.run([&] { d = decide_here(text, options); });
+  return d;
+}
+
 decision decide(std::string_view text, const decide_options& options) {
-  call c{text, &options, {}};
-  pthread_attr_t attr;
-  pthread_t thread;
-  bool threaded = false;
-  if (pthread_attr_init(&attr) == 0) {
-    threaded = pthread_attr_setstacksize(&attr, decision_stack_bytes) == 0 &&
-               pthread_create(&thread, &attr, decide_on_thread, &c) == 0;
-    pthread_attr_destroy(&attr);
-  }
-  if (threaded)
-    pthread_join(thread, nullptr);
-  else
-    decide_on_thread(&c);
-  return c.result;
+  big_stacks for_this_call(decision_stack_bytes);
+  return decide(for_this_call, text, options);
 }
 
 } // namespace vorn::embed

@@ -19,18 +19,23 @@
 // - A decision stops soon after a stop is requested (decide_options::stop,
 //   should_stop) or its deadline passes, and its verdict is then
 //   verdict::stopped, never a guess.
-// - decide() runs the decision on a thread of its own with a 512 MiB stack
-//   (the printers recurse once per nesting level); when such a thread cannot
-//   be made (a tight address-space limit), it runs on the calling thread.
-//   Times are the processor time of that thread.
+// - decide() runs the decision on the calling thread, moved onto a stack of
+//   512 MiB (the reader and the printers recurse once per nesting level):
+//   one of the given big_stacks, kept from call to call, or else one mapped
+//   for the call. When no such stack can be had (a tight address-space
+//   limit), it runs on the caller's own stack. Times are the processor time
+//   of the calling thread.
 // - Memory exhaustion during the decision ends it with verdict::memory (its
 //   error_message is the unexpected-error message the vorn program prints);
 //   it is not a crash.
 
 #include "control/Stop_token.hpp"
+#include "embed/Big_stacks.hpp"
+#include "embed/Formula_reader.hpp"
 #include "model/Final_tableau.hpp"
 #include "model/Game_model.hpp"
 #include "solver/Fast_figures.hpp"
+#include "tableau/Vertex_kind.hpp"
 
 #include <array>
 #include <chrono>
@@ -53,7 +58,7 @@ enum class verdict { satisfiable, unsatisfiable, error, stopped, memory };
 // "satisfiable", "unsatisfiable", "error", "stopped" or "memory".
 const char* verdict_name(verdict v);
 
-enum class vertex_kind { prestate, state };
+using vorn::vertex_kind;
 
 struct graph_vertex {
   std::string name;            // "P0", "S3", ...
@@ -114,6 +119,10 @@ struct eliminated_vertex {
 
 enum class engine { exact, fast };
 
+// The language of a text: vorn's own, or the extended one (agents by name,
+// the field's spellings, true and false, CTL's path forms).
+enum class language { vorn, extended };
+
 // "exact" or "fast".
 const char* engine_name(engine e);
 
@@ -130,11 +139,9 @@ struct decision {
   // prefix, e.g. "a problem has occurred during parsing. Please check your
   // formula."
   std::string error_message;
-  // For a lexing or parsing error: the byte offset in the text where reading
-  // stopped, that is where the token starts that could not be read or was
-  // not expected (the text's size when the text ended too early). Empty for
+  // For a text that cannot be read: what went wrong and where. Empty for
   // every other outcome.
-  std::optional<std::size_t> error_position;
+  std::optional<reading_failure> failure;
   graph_counts counts;         // exact engine; zero after an error
   phase_times times;           // exact engine; zero after an error
   fast_figures figures;        // fast engine; zero after an error
@@ -149,6 +156,9 @@ struct decision {
   // or else why none could be built (model_problem).
   std::optional<model_outcome> model;
   std::string model_problem;
+  // The extended language with named agents: agent_names[k] is agent k + 1,
+  // and every text above (the graphs, the reasons) shows the names.
+  std::vector<std::string> agent_names;
 };
 
 struct decide_options {
@@ -166,6 +176,11 @@ struct decide_options {
   // write and much memory to keep.
   std::size_t moves_text_limit = std::numeric_limits<std::size_t>::max();
   engine which = engine::exact;
+  language syntax = language::vorn;
+  // The extended language: the agents of the specification, in order (names
+  // or numbers as written); when given, no other agent may occur, and all of
+  // them count for the E forms.
+  std::vector<std::string> declared_agents = {};
   // Stopping: the decision ends with verdict::stopped soon after a stop is
   // requested through this token, after should_stop (polled from the
   // deciding thread, so it must be cheap and thread-safe) answers true, or
@@ -190,8 +205,14 @@ decision decide(std::string_view text, const decide_options& options = {});
 // The stack decide() gives the thread it decides on.
 inline constexpr std::size_t decision_stack_bytes = std::size_t{1} << 29;
 
-// decide() on the calling thread, for a caller that made a thread with a
-// stack of decision_stack_bytes itself (to wait for it in its own way):
+// decide() on one of stacks, which must be of decision_stack_bytes: a
+// caller that decides formula after formula, from one thread or many, keeps
+// the big stacks from call to call.
+decision decide(big_stacks& stacks, std::string_view text,
+                const decide_options& options = {});
+
+// decide() on the calling thread's own stack, for a caller that made a
+// thread with a stack of decision_stack_bytes itself (to wait for it in its own way):
 // one thread fewer for each decision.
 decision decide_on_calling_thread(std::string_view text,
                                   const decide_options& options = {});

@@ -5,6 +5,7 @@
 #include "Test_support.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -92,8 +94,10 @@ std::string text_verdict(const std::string& record) {
   return record.substr(a + 2, b - a - 2);
 }
 
+// vorn-check reads the extended language, whose messages say what was
+// expected where.
 const char* const parse_message =
-    "error: a problem has occurred during parsing. Please check your formula.";
+    "error: expected a formula after 'X' at column 7";
 
 TEST_F(Tools_end_to_end, ParseErrorInTheMiddleOfAFileDoesNotStopTheBatch) {
   const std::string file = write("batch.txt", "# three formulas\n"
@@ -450,44 +454,68 @@ struct bad_command {
   std::string message;
 };
 
-TEST_F(Tools_end_to_end, BadCommandLinesGiveUsageAndStatusTwo) {
-  const std::vector<bad_command> cases{
-      {{}, "vorn-check: no formula given: use -f FORMULA or -F FILE\n"},
+// A bad command line gives one line on standard error that names the
+// argument and what was expected, and points to --help; nothing else.
+TEST_F(Tools_end_to_end, BadCommandLinesGiveOneLineAndStatusTwo) {
+  const std::vector<bad_command> check_cases{
+      {{}, "no formula given: use -f FORMULA or -F FILE"},
       {{"-f", "p", "--jobs=many"},
-       "vorn-check: bad value 'many' for option --jobs: expected a whole "
-       "number from 1 to 256\n"},
+       "bad value 'many' for option --jobs: expected a whole number from 1 to "
+       "256"},
       {{"-f", "p", "--timeout=-2"},
-       "vorn-check: bad value '-2' for option --timeout: expected a positive "
-       "number of seconds\n"},
+       "bad value '-2' for option --timeout: expected a positive number of "
+       "seconds"},
       {{"-f", "p", "--format=yaml"},
-       "vorn-check: bad value 'yaml' for option --format: expected text, csv "
-       "or json\n"},
+       "bad value 'yaml' for option --format: expected text, csv or json"},
       {{"-f", "p", "--memory=lots"},
-       "vorn-check: bad value 'lots' for option --memory: expected a "
-       "positive whole number of megabytes\n"},
-      {{"-f", "p", "--fast"}, "vorn-check: unknown option '--fast'\n"},
+       "bad value 'lots' for option --memory: expected a positive whole "
+       "number of megabytes"},
+      {{"-f", "p", "--fast"}, "unknown option '--fast'"},
       {{"-f", "p", "--shard=3/2"},
-       "vorn-check: bad value '3/2' for option --shard: expected I/N, the "
-       "I-th of N shards (1 <= I <= N <= 1000000)\n"},
+       "bad value '3/2' for option --shard: expected I/N, the I-th of N "
+       "shards (1 <= I <= N <= 1000000)"},
       {{"-f", "p", "--shard=0/2"},
-       "vorn-check: bad value '0/2' for option --shard: expected I/N"},
-      {{"-f", "p", "--shard=2"},
-       "vorn-check: bad value '2' for option --shard: expected I/N"},
+       "bad value '0/2' for option --shard: expected I/N, the I-th of N "
+       "shards (1 <= I <= N <= 1000000)"},
+      {{"-f", "p", "--timeout"},
+       "option --timeout needs a value: a positive number of seconds"},
       {{"p"},
-       "vorn-check: unexpected argument 'p' (formulas are given with -f, "
-       "files with -F)\n"},
+       "unexpected argument 'p' (formulas are given with -f, files with -F)"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.args));
-    run_result r = run(check_binary, c.args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.substr(0, c.message.size()), c.message);
-    EXPECT_NE(r.err.find("\nusage: vorn-check [options]"), std::string::npos);
+  const std::vector<bad_command> gen_cases{
+      {{"--verbose", "g_nest", "2"}, "unknown option '--verbose'"},
+      {{"g_nest", "x"},
+       "bad value 'x' for N: expected a whole number or a range A..B"},
+      {{"fan", "2"}, "unknown family 'fan'"},
+  };
+  const std::vector<bad_command> mc_cases{
+      {{"--quiet", "model.json", "p"}, "unknown option '--quiet'"},
+      {{"model.json"}, "a model file and at least one formula are needed"},
+  };
+  for (const auto& [binary, program, cases] :
+       {std::tuple{check_binary, "vorn-check", check_cases},
+        std::tuple{gen_binary, "vorn-gen", gen_cases},
+        std::tuple{mc_binary, "vorn-mc", mc_cases}})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::PrintToString(c.args));
+      run_result r = run(binary, c.args);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, std::string(program) + ": " + c.message + "; see " +
+                           program + " --help\n");
+    }
+  for (const auto& [binary, usage] :
+       {std::pair{check_binary, "usage: vorn-check [options]"},
+        std::pair{gen_binary, "usage: vorn-gen [--with-parameters]"},
+        std::pair{mc_binary, "usage: vorn-mc MODEL.json"}}) {
+    run_result help = run(binary, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("\n  -h, --help         this text\n"),
+              std::string::npos)
+        << help.out;
+    EXPECT_EQ(help.err, "");
   }
-  run_result help = run(check_binary, {"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: vorn-check [options]", 0), 0u);
 }
 
 // Shards of a batch, run as a job array would run them, decide each formula
@@ -702,6 +730,27 @@ TEST_F(Tools_end_to_end, ModelCheckerPrintsWhereEachFormulaHolds) {
       << fine.out;
 }
 
+// Formulas nested as deeply as the reader accepts, each of one operator,
+// checked under a stack limit of 2 MiB: only the state "same" has match,
+// for ever, so each holds there alone.
+TEST_F(Tools_end_to_end, ModelCheckerTakesTheDeepestFormulasOnASmallStack) {
+  const std::string model = write("pennies.json", pennies_json);
+  // "p U" rather than "match U": the formula must fit in one argument.
+  for (const std::string op : {"<<1>>X", "<<1>>G", "<<1>>F", "<<1>>p U "}) {
+    std::string formula;
+    for (int i = 0; i < 10239; ++i)
+      formula += op;
+    formula += "match";
+    run_result r = run("/bin/sh", {"-c", "ulimit -s 2048 && exec \"$0\" \"$@\"",
+                                   mc_binary, model, formula});
+    EXPECT_EQ(r.status, 1) << op << r.err; // a signal gives another status
+    EXPECT_NE(r.out.find("\n  does not hold at the initial state 0 (play)\n"
+                         "  holds in 1 of 3 states: 1 (same)\n"),
+              std::string::npos)
+        << op;
+  }
+}
+
 struct bad_mc_input {
   const char* what;
   std::string model; // the text of the model file
@@ -739,12 +788,19 @@ TEST_F(Tools_end_to_end, ModelCheckerNamesThePlaceOfBadInput) {
       {"formula that does not parse",
        good,
        {"match", "<<1>>X"},
-       "formula 2 '<<1>>X': syntax error"},
+       "formula 2 '<<1>>X': syntax error at column 7: found the end of the "
+       "text, expected a proposition, \"~\", \"(\" or \"<<\""},
       {"formula with a character that starts no token",
        good,
        {"match $"},
        "formula 1 'match $': lexing error (a character that starts no "
-       "token)"},
+       "token) at column 7: found \"$\", expected a token"},
+      {"formula with an agent number too large",
+       good,
+       {"<<99999999999999999999>>X match"},
+       "formula 1 '<<99999999999999999999>>X match': an agent number too "
+       "large at column 3: found \"99999999999999999999\", expected an agent "
+       "number up to 4611686018427387903"},
   };
   for (const bad_mc_input& c : cases) {
     SCOPED_TRACE(c.what);
@@ -763,13 +819,6 @@ TEST_F(Tools_end_to_end, ModelCheckerNamesThePlaceOfBadInput) {
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "vorn-mc: cannot read '" + (dir / "none.json").string() +
                              "': No such file or directory\n");
-  run_result no_formula = run(mc_binary, {write("model.json", good)});
-  EXPECT_EQ(no_formula.status, 2);
-  EXPECT_EQ(no_formula.err.rfind("vorn-mc: a model file and at least one "
-                                 "formula are needed\nusage: vorn-mc ",
-                                 0),
-            0u)
-      << no_formula.err;
 }
 
 // vorn-check --model, with either engine: a model file for each satisfiable
@@ -942,17 +991,20 @@ TEST_F(Tools_end_to_end, ClfOfFormulasBeyondCoalitionLogicIsRefused) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> bad{
       {{"--clf", "php_cl", "1..3"},
        "vorn-gen: --clf writes one problem on standard output: give single "
-       "values, or --clf=DIR for ranges\n"},
+       "values, or --clf=DIR for ranges"},
       {{"--clf", "--with-parameters", "php_cl", "2"},
-       "vorn-gen: --with-parameters does not go with --clf"},
-      {{"--clf=", "php_cl", "2"}, "vorn-gen: option --clf= needs a folder"},
+       "vorn-gen: --with-parameters does not go with --clf (a problem file "
+       "has no comments)"},
+      {{"--clf=", "php_cl", "2"},
+       "vorn-gen: bad value '' for option --clf: expected a folder name"},
       {{"php_cl", "101"}, "vorn-gen: value '101' for N outside 1 to 100"},
   };
   for (const auto& [args, message] : bad) {
     SCOPED_TRACE(::testing::PrintToString(args));
     run_result r = run(gen_binary, args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind(message, 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, message + "; see vorn-gen --help\n");
   }
 }
 
@@ -993,7 +1045,7 @@ TEST_F(Tools_end_to_end, HostileInputEndsWithARecordOrAMessage) {
         long_line + ":3: satisfiable"},
        ""},
       {"binary junk", check_binary + " -F " + junk, 1,
-       {junk + ":1: error: a problem has occurred during lexing."}, ""},
+       {junk + ":1: error: unexpected character '"}, ""},
       {"an endless CL problem file",
        check_binary + " -F " + (dir / "zero.clf").string(), 1, {},
        "is longer than 67108864 bytes; it is not read\n"},
@@ -1193,3 +1245,108 @@ TEST_F(Tools_end_to_end, KilledJobLeavesNoPartialPicture) {
   EXPECT_EQ(names,
             (std::vector<std::string>{"1-pretableau.dot", "1-tableau.dot"}));
 }
+
+namespace {
+
+// The JSON records of a run, parsed.
+std::vector<nlohmann::json> json_records(const std::string& out) {
+  std::vector<nlohmann::json> records;
+  for (const std::string& line : lines_of(out))
+    records.push_back(nlohmann::json::parse(line));
+  return records;
+}
+
+// A specification file: its consistency record, then one record per check,
+// each answering its question, with a certified model behind every
+// negative answer, and names in the core and the redundant requirements.
+TEST_F(Tools_end_to_end, SpecificationFilesAnswerTheirQuestions) {
+  const std::string robot = write("robot.atl", R"(# a delivery robot
+agents robot, env
+safety:    AG !collision
+delivery:  <<robot>>F delivered
+check reach: <<robot, env>>F delivered
+check alone: <<robot>>G delivered
+)");
+  for (const char* engine : {"--engine=exact", "--engine=fast"}) {
+    SCOPED_TRACE(engine);
+    run_result r = run(check_binary, {"-F", robot, "--format=json", engine,
+                                      "--model=" + (dir / "models").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto records = json_records(r.out);
+    ASSERT_EQ(records.size(), 3u) << r.out;
+    EXPECT_EQ(records[0]["question"], "consistency");
+    EXPECT_EQ(records[0]["verdict"], "satisfiable");
+    EXPECT_EQ(records[0]["formula"],
+              "specification: 2 requirements, agents robot, env");
+    EXPECT_EQ(records[1]["question"], "entailment");
+    EXPECT_EQ(records[1]["name"], "reach");
+    EXPECT_EQ(records[1]["line"], 5);
+    EXPECT_EQ(records[1]["verdict"], "entailed");
+    EXPECT_EQ(records[2]["verdict"], "not entailed");
+    EXPECT_EQ(records[2]["certified"], true);
+    // The countermodel names the agents.
+    const nlohmann::json model = nlohmann::json::parse(
+        std::ifstream(dir / "models" / "3-model.json"));
+    EXPECT_EQ(model["agent_names"], nlohmann::json({"robot", "env"}));
+  }
+  const std::string conflict = write("conflict.atl", R"(agents robot
+safety:   AG !p
+other:    q
+delivery: <<robot>>F p
+)");
+  run_result r = run(check_binary, {"-F", conflict, "--core", "--redundant",
+                                    "--format=json"});
+  const auto records = json_records(r.out);
+  ASSERT_EQ(records.size(), 1u) << r.out;
+  EXPECT_EQ(records[0]["verdict"], "unsatisfiable");
+  EXPECT_EQ(records[0]["core"],
+            nlohmann::json::parse(R"([{"name":"safety","line":2,"text":"AG !p"},
+              {"name":"delivery","line":4,"text":"<<robot>>F p"}])"));
+  // An inconsistent specification entails every requirement not in its core.
+  EXPECT_EQ(records[0]["redundant"], nlohmann::json({"other"}));
+}
+
+TEST_F(Tools_end_to_end, ValidityAndEquivalenceOfEachFormula) {
+  run_result valid =
+      run(check_binary, {"-f", "<<1>>G p -> p", "-f", "<<1>>F p -> p",
+                         "--valid", "--format=json"});
+  const auto v = json_records(valid.out);
+  ASSERT_EQ(v.size(), 2u) << valid.out << valid.err;
+  EXPECT_EQ(v[0]["question"], "validity");
+  EXPECT_EQ(v[0]["verdict"], "valid");
+  EXPECT_EQ(v[1]["verdict"], "not valid");
+  run_result same = run(check_binary, {"-f", "!(p & q)", "-f", "p => q",
+                                       "--equivalent-to=!p | !q"});
+  const auto lines = lines_of(same.out);
+  ASSERT_EQ(lines.size(), 2u) << same.out;
+  EXPECT_EQ(text_verdict(lines[0]), "equivalent");
+  EXPECT_EQ(text_verdict(lines[1]), "not equivalent");
+  run_result both = run(check_binary, {"-f", "p", "--valid",
+                                       "--equivalent-to=q"});
+  EXPECT_EQ(both.status, 2);
+}
+
+// A specification that cannot be read names the place in the file.
+TEST_F(Tools_end_to_end, SpecificationFaultsNameTheirPlace) {
+  struct Case {
+    const char* text;
+    const char* record;
+  };
+  const Case cases[] = {
+      {"agents robot\nx: <<robto>>X p\n",
+       ":2: error: unknown agent 'robto' at column 6"},
+      {"a: p &\n   q |\n", ":2: error: expected a formula after '|' at column 7"},
+      {"  p\n", ":1: error: a continuation line with no entry above it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string file = write("faulty.atl", c.text);
+    run_result r = run(check_binary, {"-F", file});
+    EXPECT_EQ(r.status, 1);
+    const auto lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 1u) << r.out;
+    EXPECT_EQ(lines[0].rfind(file + c.record, 0), 0u) << lines[0];
+  }
+}
+
+} // namespace

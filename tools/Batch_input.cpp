@@ -1,6 +1,7 @@
 #include "tools/Batch_input.hpp"
 #include "tools/Whole_file.hpp"
 
+#include "formula/Parser_formula.hpp"
 #include "problems/Cl_reader.hpp"
 #include "problems/Cl_translation.hpp"
 
@@ -29,7 +30,76 @@ std::string too_long_problem(const std::string& path, std::size_t bound) {
          " bytes; the rest of it is not read";
 }
 
+// The item of an entry of a specification that cannot be read, at the
+// line and column of the fault in the file; none when it reads.
+std::optional<batch_item> unreadable_entry(const std::string& source,
+                                           const specification& spec,
+                                           const specification_entry& entry) {
+  formula_factory formulas;
+  agent_names names;
+  try {
+    Parser_formula::parse_extended(entry.text, formulas, spec.agents, names);
+  } catch (const extended_reading_error& e) {
+    const file_place p = place_in_file(entry, e.position);
+    return batch_item{source, p.line, entry.text, "",
+                      e.problem + " at column " + std::to_string(p.column)};
+  } catch (const Parser_formula::Nesting_limit& e) {
+    return batch_item{source, entry.line, entry.text, "", e.what()};
+  }
+  return std::nullopt;
+}
+
+std::string agents_text(const std::vector<std::string>& agents) {
+  std::string text;
+  for (const std::string& a : agents)
+    text += (text.empty() ? "" : ", ") + a;
+  return text;
+}
+
 } // namespace
+
+std::vector<batch_item> specification_items(const std::string& source,
+                                            std::string_view text) {
+  specification spec;
+  try {
+    spec = read_specification(text);
+  } catch (const specification_error& e) {
+    return {{source, e.line, "specification", "", e.what()}};
+  }
+  for (const auto* entries : {&spec.requirements, &spec.checks})
+    for (const specification_entry& e : *entries)
+      if (std::optional<batch_item> item = unreadable_entry(source, spec, e))
+        return {std::move(*item)};
+  const std::size_t count = spec.requirements.size();
+  batch_item consistency{source, 1,
+                         "specification: " + std::to_string(count) +
+                             (count == 1 ? " requirement" : " requirements"),
+                         consistency_text(spec), ""};
+  if (!spec.agents.empty())
+    consistency.formula += ", agents " + agents_text(spec.agents);
+  consistency.asked = question::consistency;
+  std::vector<batch_item> items{consistency};
+  for (const specification_entry& check : spec.checks) {
+    batch_item item{source, check.line, check.text,
+                    entailment_text(spec, check.text), ""};
+    item.asked = question::entailment;
+    item.name = check.name;
+    items.push_back(std::move(item));
+  }
+  for (batch_item& item : items)
+    item.spec = spec;
+  return items;
+}
+
+batch_item with_question(batch_item item, question q, const std::string& other) {
+  if (item.asked || !item.error.empty() || !item.translation.empty())
+    return item;
+  item.asked = q;
+  item.translation = q == question::validity
+                         ? validity_text(item.formula, {})
+                         : equivalence_text(item.formula, other, {});
+  return item;
+}
 
 bool is_cl_problem_file(std::string_view path) {
   constexpr std::string_view suffix = ".clf";
@@ -70,7 +140,16 @@ batch_reader::batch_reader(std::vector<formula_source> sources,
       standard_input_fd_(standard_input_fd), cl_agents_(cl_agents),
       bounds_(bounds) {}
 
+// The first item of a specification's that waits.
+batch_reader::step batch_reader::take_waiting() {
+  step s{step::kind::item, std::move(waiting_.front()), ""};
+  waiting_.pop_front();
+  return s;
+}
+
 batch_reader::step batch_reader::next(bool block) {
+  if (!waiting_.empty())
+    return take_waiting();
   bool has_read = false;
   while (true) {
     if (!lines_)
@@ -96,13 +175,17 @@ std::optional<batch_reader::step> batch_reader::open_next_source() {
       ++at_;
       return step{step::kind::item, {"-f", ++given_, s.value, "", ""}, ""};
     }
-    if (is_cl_problem_file(s.value)) {
+    if (is_cl_problem_file(s.value) || is_specification_file(s.value)) {
       ++at_;
       std::string text, problem;
       if (!read_whole_file(s.value, bounds_.source_bytes, text, problem))
         return step{step::kind::problem, {}, problem};
-      return step{step::kind::item, cl_problem_item(s.value, text, cl_agents_),
-              ""};
+      if (is_cl_problem_file(s.value))
+        return step{step::kind::item,
+                    cl_problem_item(s.value, text, cl_agents_), ""};
+      for (batch_item& item : specification_items(s.value, text))
+        waiting_.push_back(std::move(item));
+      return take_waiting();
     }
     if (s.value == "-") {
       if (standard_input_taken_) { // read to its end already

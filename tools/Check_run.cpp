@@ -5,9 +5,12 @@
 #include "model/Model_json.hpp"
 #include "formats/Dot_writer.hpp"
 #include "formats/Model_dot.hpp"
+#include "questions/Specification_questions.hpp"
 #include "questions/Unsat_core.hpp"
+#include "report/Clock.hpp"
 #include "report/Output_failure.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cerrno>
 #include <cstring>
@@ -36,16 +39,10 @@ std::string model_path(const std::string& folder, std::size_t number,
       .string();
 }
 
-// In the child: the model's files and what the report says of it.
-void report_model(const embed::decision& d, std::size_t number,
-                  const std::string& folder, child_report& r) {
-  r.model_problem = d.model_problem;
-  if (!d.model)
-    return;
-  r.model_states = d.model->model.states.size();
-  r.certified = d.model->certified;
-  r.model_seconds = d.model->seconds;
-  if (folder.empty())
+// In the child: the model's files.
+void write_model(const embed::decision& d, std::size_t number,
+                 const std::string& folder, decision_record& r) {
+  if (!d.model || folder.empty())
     return; // the folder could not be made: checked, not written
   for (auto [extension, text] :
        {std::pair{"json", model::write_model_json(d.model->model)},
@@ -69,7 +66,7 @@ std::string no_core_message(const batch_item& item, const std::string& why) {
 // In the child: the core of an unsatisfiable formula as written (a CL
 // problem, decided as its translation, has none).
 void report_core(const batch_item& item, const embed::decide_options& options,
-                 child_report& r) {
+                 decision_record& r) {
   if (!item.translation.empty())
     return;
   embed::decide_options trials = options;
@@ -90,40 +87,67 @@ struct child_tasks {
   std::string model_folder; // empty: models checked, not written
   bool with_core = false;
   bool explain = false;
+  bool redundant = false;   // a specification's redundant requirements
 };
+
+// In the child: what a specification's consistency record adds, when
+// asked: the conflicting requirements of an inconsistent one, the
+// requirements that the others entail.
+void report_specification(const batch_item& item, const child_tasks& tasks,
+                          const embed::decide_options& options,
+                          decision_record& r) {
+  embed::decide_options trials = options;
+  trials.which = core_engine();
+  const specification_questions questions(item.spec, trials);
+  std::string problem;
+  if (tasks.with_core && r.verdict == embed::verdict::unsatisfiable) {
+    const double start = Report::processor_time();
+    if (auto core = questions.core(problem)) {
+      r.requirement_core.emplace();
+      for (std::size_t k : *core)
+        r.requirement_core->push_back(item.spec.requirements[k]);
+    } else if (!problem.empty()) {
+      r.problems.push_back(no_core_message(item, problem));
+    }
+    r.core_seconds = Report::processor_time() - start;
+  }
+  if (tasks.redundant && r.decided()) {
+    problem.clear();
+    if (auto found = questions.redundant(problem)) {
+      r.redundant.emplace();
+      for (std::size_t k : *found)
+        r.redundant->push_back(item.spec.requirements[k].name);
+    } else {
+      r.problems.push_back("no redundant requirements for " + item.source +
+                           ": " + problem);
+    }
+  }
+}
 
 // In the child: the decision of one formula and, when asked, its pictures,
 // its model or its core.
-child_report decide_one(const batch_item& item, std::size_t number,
-                        const child_tasks& tasks,
-                        const embed::decide_options& base,
-                        const interim_sender& send) {
+decision_record decide_one(const batch_item& item, std::size_t number,
+                           const child_tasks& tasks,
+                           const embed::decide_options& base,
+                           const interim_sender& send) {
   const std::string& dot_folder = tasks.dot_folder;
   embed::decide_options options = base;
+  if (item.asked) // a question's text is written in the extended language
+    options = question_options(options, item.spec.agents);
   options.with_graphs = !dot_folder.empty();
   options.with_model = tasks.with_model;
   options.with_explanation = tasks.explain;
   // The pictures show no more of an edge's move vectors than this.
   options.moves_text_limit = longest_edge_label;
-  child_report r;
   if (!item.error.empty()) {
+    decision_record r;
     r.error_message = item.error;
     return r;
   }
   embed::decision d = embed::decide(item.decided_text(), options);
-  r.outcome = d.outcome;
-  r.error_message = d.error_message;
-  r.engine = d.used;
-  r.counts = d.counts;
-  r.times = d.times;
-  r.seconds = d.seconds;
-  r.figures = d.figures;
-  if (tasks.explain && d.outcome != embed::verdict::error)
-    r.eliminated = d.eliminated;
+  decision_record r = record_of(d, tasks.explain);
   // A stopped decision has no graphs to show, only empty pictures.
-  const bool decided = d.outcome == embed::verdict::satisfiable ||
-                       d.outcome == embed::verdict::unsatisfiable;
-  if (options.with_graphs && decided) {
+  if (options.with_graphs && r.decided()) {
     for (auto [graph, snapshot] :
          {std::pair{"pretableau", &d.pretableau},
           std::pair{"tableau", &d.tableau}}) {
@@ -138,8 +162,13 @@ child_report decide_one(const batch_item& item, std::size_t number,
     }
   }
   if (options.with_model)
-    report_model(d, number, tasks.model_folder, r);
-  if (tasks.with_core && d.outcome == embed::verdict::unsatisfiable) {
+    write_model(d, number, tasks.model_folder, r);
+  if (item.asked == question::consistency) {
+    d = embed::decision{}; // the searches may need the memory of the graphs
+    send(r); // the verdict stands should they run out of time
+    report_specification(item, tasks, base, r);
+  } else if (tasks.with_core && !item.asked &&
+             d.outcome == embed::verdict::unsatisfiable) {
     d = embed::decision{}; // the search may need the memory of the graphs
     send(r); // the verdict stands should the search run out of time
     report_core(item, base, r);
@@ -150,63 +179,47 @@ child_report decide_one(const batch_item& item, std::size_t number,
 // The report a record is made from: the child's final one or, when the
 // child ran out of time or died in the core search, the interim one it sent
 // with its verdict; null when there is neither.
-const child_report* report_of(const job_outcome& o) {
+const decision_record* report_of(const job_outcome& o) {
   if (o.how == ending::reported)
     return &o.report;
   return o.interim ? &*o.interim : nullptr;
 }
 
-check_record record_of(const batch_item& item, const job_outcome& o,
-                       const child_tasks& tasks, embed::engine engine) {
-  check_record r;
+// The record of an item as vorn-check prints it: the child's report, a
+// timeout or the child's failure, where the item was read.
+decision_record batch_record(const batch_item& item, const job_outcome& o,
+                             const child_tasks& tasks, embed::engine engine) {
+  const decision_record* report = report_of(o);
+  decision_record r;
+  if (!report) {
+    r.verdict = o.how == ending::timed_out ? embed::verdict::stopped
+                                           : embed::verdict::error;
+    r.error_message = o.failure;
+  } else if (report->decided()) {
+    r = *report;
+    r.problems.clear(); // told on standard error
+  } else {
+    r.verdict = report->verdict;
+    r.error_message = report->error_message;
+  }
   r.source = item.source;
   r.line = item.line;
   r.formula = item.formula;
-  r.with_model = tasks.with_model;
-  r.with_core = tasks.with_core;
-  r.with_explanation = tasks.explain;
+  r.asked = item.asked;
+  r.name = item.name;
   r.engine = engine;
-  const child_report* report = report_of(o);
-  if (!report) {
-    r.verdict = o.how == ending::timed_out ? "timeout" : "error: " + o.failure;
-    return r;
-  }
-  if (report->outcome == embed::verdict::error) {
-    r.verdict = "error: " + report->error_message;
-    return r;
-  }
-  if (report->outcome == embed::verdict::stopped) {
-    r.verdict = "timeout"; // the child stopped itself at the limit
-    return r;
-  }
-  if (report->outcome == embed::verdict::memory) {
-    r.verdict = "memory"; // the --memory limit was reached
-    return r;
-  }
-  r.verdict = embed::verdict_name(report->outcome);
-  r.decided = true;
-  r.counts = report->counts;
-  r.times = report->times;
-  r.model_states = report->model_states;
-  r.certified = report->certified;
-  r.model_seconds = report->model_seconds;
-  r.core = report->core;
-  r.core_seconds = report->core_seconds;
-  r.eliminated = report->eliminated;
   // A satisfiable verdict stands only with a model that passed the check.
-  if (tasks.with_model && report->outcome == embed::verdict::satisfiable &&
-      !report->certified.value_or(false)) {
-    r.decided = false;
-    r.verdict = report->model_states
-                    ? "error: the model built for this satisfiable "
-                      "formula fails the model check"
-                    : "error: no model could be built for this "
-                      "satisfiable formula: " +
-                          report->model_problem;
+  if (tasks.with_model && r.verdict == embed::verdict::satisfiable &&
+      !r.certified.value_or(false)) {
+    r.verdict = embed::verdict::error;
+    r.error_message = r.model_states
+                          ? "the model built for this satisfiable formula "
+                            "fails the model check"
+                          : "no model could be built for this satisfiable "
+                            "formula: " +
+                                r.model_problem;
     r.certified = false;
   }
-  r.seconds = report->seconds;
-  r.figures = report->figures;
   return r;
 }
 
@@ -221,9 +234,14 @@ struct batch_job {
 // jobs not yet handed over are kept, the others given back.
 class job_source {
 public:
+  // asked: the question each formula's record answers (--valid,
+  // --equivalent-to=other), if any.
   job_source(batch_reader& reader, shard_spec shard,
-             std::function<void(const std::string&)> complain)
-      : reader_(reader), shard_(shard), complain_(std::move(complain)) {}
+             std::function<void(const std::string&)> complain,
+             std::optional<question> asked = std::nullopt,
+             std::string other = "")
+      : reader_(reader), shard_(shard), complain_(std::move(complain)),
+        asked_(asked), other_(std::move(other)) {}
 
   job_feed::state advance() {
     if (stopped_)
@@ -234,6 +252,8 @@ public:
       case batch_reader::step::kind::item:
         if (rank_++ % shard_.count != shard_.index - 1)
           continue;
+        if (asked_)
+          s.item = with_question(std::move(s.item), *asked_, other_);
         jobs_.emplace(known_++, batch_job{rank_ - 1, std::move(s.item)});
         return job_feed::state::ready;
       case batch_reader::step::kind::problem:
@@ -262,6 +282,8 @@ private:
   batch_reader& reader_;
   shard_spec shard_;
   std::function<void(const std::string&)> complain_;
+  std::optional<question> asked_;
+  std::string other_;
   std::map<std::size_t, batch_job> jobs_;
   std::size_t rank_ = 0;  // the items read
   std::size_t known_ = 0; // the jobs made
@@ -337,7 +359,7 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
               int standard_input_fd) {
   auto parsed = parse_check_options(words);
   if (auto* e = std::get_if<option_error>(&parsed)) {
-    err << program << ": " << e->message << "\n" << check_usage(program);
+    err << bad_command_line(program, e->message);
     err.flush();
     return 2;
   }
@@ -376,12 +398,19 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
 
   const child_tasks tasks{options.dot_directory, with_model,
                           options.model_directory, options.core,
-                          options.explain};
-  const std::string header =
-      options.format == output_format::csv
-          ? csv_header(options.engine, with_model, options.core,
-                       options.explain)
-          : "";
+                          options.explain, options.redundant};
+  const bool with_specifications = std::any_of(
+      options.sources.begin(), options.sources.end(),
+      [](const formula_source& s) {
+        return s.is_file && is_specification_file(s.value);
+      });
+  const record_columns columns{
+      with_model, options.core, options.explain,
+      with_specifications || options.valid || options.equivalent_to.has_value(),
+      options.redundant};
+  const std::string header = options.format == output_format::csv
+                                 ? csv_header(options.engine, columns)
+                                 : "";
   if (!Report::write_and_flush(out, header)) {
     complain(Report::write_failure("standard output") +
              "; nothing is decided");
@@ -390,10 +419,17 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
 
   embed::decide_options engine_options = base;
   engine_options.which = options.engine;
+  engine_options.syntax = options.syntax;
   pool_limits limits{options.timeout_seconds, options.jobs, options.memory_mb};
   batch_reader reader(options.sources, in, standard_input_fd,
                       options.cl_agents);
-  job_source jobs(reader, options.shard, complain);
+  std::optional<question> asked;
+  if (options.valid)
+    asked = question::validity;
+  if (options.equivalent_to)
+    asked = question::equivalence;
+  job_source jobs(reader, options.shard, complain, asked,
+                  options.equivalent_to.value_or(""));
   bool output_lost = false;
   pool_callbacks callbacks;
   callbacks.work = [&](std::size_t i, const interim_sender& send) {
@@ -414,10 +450,10 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
     // A job killed or dead while writing leaves its partial files behind.
     remove_partial_files(tasks, jobs.job(i).rank + 1);
     jobs.forget(i);
-    check_record r = record_of(item, o, tasks, options.engine);
-    if (!r.decided)
+    const decision_record r = batch_record(item, o, tasks, options.engine);
+    if (!r.decided())
       all_fine = false;
-    if (const child_report* report = report_of(o))
+    if (const decision_record* report = report_of(o))
       for (const std::string& problem : report->problems)
         complain(problem);
     if (o.how != ending::reported && o.interim)
@@ -425,7 +461,7 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
           item, o.how == ending::timed_out ? timeout_message : o.failure));
     if (output_lost)
       return;
-    if (!Report::write_and_flush(out, format_record(r, options.format))) {
+    if (!Report::write_and_flush(out, format_record(r, columns, options.format))) {
       output_lost = true;
       complain(Report::write_failure("standard output") +
                "; no more formulas are decided");

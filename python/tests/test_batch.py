@@ -37,16 +37,16 @@ def test_batch_options_reach_every_decision():
 
 @pytest.mark.parametrize("processes", [1, 2])
 def test_a_text_that_cannot_be_decided_fails_alone(processes):
-    texts = ["p", "q /\\ (r", "s & t", "<<1>>X p"]
+    texts = ["p", "q /\\ (r", "s $ t", "<<1>>X p"]
     decisions = vorn.decide_many(texts, processes=processes)
     assert [(d.text, d.verdict) for d in decisions] == [
         ("p", "satisfiable"),
         ("q /\\ (r", "error"),
-        ("s & t", "error"),
+        ("s $ t", "error"),
         ("<<1>>X p", "satisfiable"),
     ]
-    assert decisions[1].error == "a problem has occurred during parsing. Please check your formula."
-    assert decisions[2].error == "a problem has occurred during lexing. Please check your formula."
+    assert decisions[1].error == "expected ')' after 'r' at column 8"
+    assert decisions[2].error == "unexpected character '$' at column 3"
     assert not decisions[1] and decisions[0].error == ""
 
 

@@ -42,13 +42,18 @@ reading_errors = [
 ]
 
 
+@pytest.mark.parametrize("syntax", ["vorn", "extended"])
 @pytest.mark.parametrize("engine", ["exact", "fast"])
 @pytest.mark.parametrize("text, stage, position", reading_errors)
-def test_reading_error_has_message_and_position(text, stage, position, engine):
+def test_reading_error_has_message_and_position(text, stage, position, engine, syntax):
     with pytest.raises(vorn.ParseError) as caught:
-        vorn.decide(text, engine=engine)
+        vorn.decide(text, engine=engine, syntax=syntax)
     e = caught.value
-    assert e.message == f"a problem has occurred during {stage}. Please check your formula."
+    if syntax == "vorn":
+        assert e.message == f"a problem has occurred during {stage}. Please check your formula."
+    else:  # what was expected, at the byte column
+        column = len(text[:position].encode("utf-8")) + 1
+        assert e.message.endswith(f" at column {column}")
     assert (e.position, e.text) == (position, text)
     assert isinstance(e, ValueError)
     # The message shows the line read and a caret under the place.
