@@ -19,6 +19,14 @@ constexpr std::chrono::milliseconds look_interval{1};
 // times as long, so that looking never takes more than a few percent.
 constexpr int look_cost_factor = 32;
 
+// When to look next after a look from `began` to `ended`.
+std::chrono::steady_clock::time_point
+next_look_after(std::chrono::steady_clock::time_point began,
+                std::chrono::steady_clock::time_point ended) {
+  return ended + std::max<std::chrono::steady_clock::duration>(
+                     look_interval, (ended - began) * look_cost_factor);
+}
+
 } // namespace
 
 std::size_t heap_in_use() {
@@ -42,18 +50,6 @@ bool memory_budget_available() {
   return false;
 #endif
 }
-
-namespace {
-
-// When to look next after a look from `began` to `ended`.
-std::chrono::steady_clock::time_point
-next_look_after(std::chrono::steady_clock::time_point began,
-                std::chrono::steady_clock::time_point ended) {
-  return ended + std::max<std::chrono::steady_clock::duration>(
-                     look_interval, (ended - began) * look_cost_factor);
-}
-
-} // namespace
 
 memory_budget::memory_budget(std::size_t bytes) : bytes_(bytes) {
   const clock::time_point began = clock::now();
