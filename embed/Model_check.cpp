@@ -19,9 +19,15 @@ model_check failure(std::string message) {
 model_check check_here(const model::game_model& m, std::string_view text) {
   try {
     formula_factory formulas; // the formulas of this check alone
-    auto read = read_formulas(text, formulas);
+    // A model of named agents is checked in the extended language, its
+    // agents declared by name in their order (agent k is the k-th name).
+    agent_names names;
+    auto read = m.agent_names.empty()
+                    ? read_formulas(text, formulas)
+                    : read_extended_formulas(text, formulas, m.agent_names,
+                                             names);
     if (auto* f = std::get_if<reading_failure>(&read)) {
-      model_check c = failure(console_message(*f));
+      model_check c = failure(message_of(*f));
       c.failure = std::move(*f);
       return c;
     }
