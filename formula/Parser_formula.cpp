@@ -228,9 +228,9 @@ private:
     }
   }
 
-  // After CTL's A or E: X, G or F and an operand, or (f U g), for the
-  // coalition given.
-  formula parse_path_operand(const agent_set& coalition) {
+  // X, G or F and its operand, for the coalition given; none when the next
+  // token is none of them.
+  std::optional<formula> parse_next_always_eventually(const agent_set& coalition) {
     switch (peek().kind) {
     case token_kind::NEXT:
       take();
@@ -241,6 +241,17 @@ private:
     case token_kind::EVENTUALLY:
       take();
       return checked(formula::eventually(coalition, parse_operand()));
+    default:
+      return std::nullopt;
+    }
+  }
+
+  // After CTL's A or E: X, G or F and an operand, or (f U g), for the
+  // coalition given.
+  formula parse_path_operand(const agent_set& coalition) {
+    if (std::optional<formula> f = parse_next_always_eventually(coalition))
+      return *f;
+    switch (peek().kind) {
     case token_kind::LPAR: {
       take();
       formula first = parse_formula();
@@ -257,16 +268,9 @@ private:
   // After "<<": the agent list, ">>", then the operator that follows.
   formula parse_coalition_operand() {
     agent_set coalition = parse_agents();
+    if (std::optional<formula> f = parse_next_always_eventually(coalition))
+      return *f;
     switch (peek().kind) {
-    case token_kind::NEXT:
-      take();
-      return checked(formula::next(coalition, parse_operand()));
-    case token_kind::ALWAYS:
-      take();
-      return checked(formula::always(coalition, parse_operand()));
-    case token_kind::EVENTUALLY:
-      take();
-      return checked(formula::eventually(coalition, parse_operand()));
     case token_kind::LPAR:
       if (extended_)
         return parse_parenthesised_until(coalition);
