@@ -280,7 +280,10 @@ successors_of_state(const next_time_list& list,
   by_content.clear();
   walker.reset(list, *space, positive_count, negative_count);
   for (move_vector_code v = 0; v < space->count; ++v, walker.advance()) {
-    stop.poll();
+    // A vector costs little: polling each 64th keeps a stop request as
+    // prompt and the loop free of the poll's own cost.
+    if (v % 64 == 0)
+      stop.poll();
     walker.current(bits);
     auto found = by_bits.find(bits);
     std::size_t g;
