@@ -214,7 +214,7 @@ TEST_F(Web_decision_json_test, ExplanationsOfTheTraceTheCoreAndTheModel) {
   EXPECT_NE(json.find("\"rule\":\"E2\""), std::string::npos) << json;
   EXPECT_NE(json.find("\"core\":[{\"first\":1,\"last\":8,\"text\":"
                       "\"<<1>>G p\"},{\"first\":16,\"last\":24,\"text\":"
-                      "\"<<2>>X ~p\"}],\"core_problem\":null}"),
+                      "\"<<2>>X ~p\"}],\"core_problem\":null,"),
             std::string::npos)
       << json;
   // Without the trace asked for, or with one conjunct: nothing.
@@ -252,6 +252,32 @@ TEST_F(Web_decision_json_test, ExamplesAreTheMenusFormulasInOrder) {
        at = json.find("\",", at + 1))
     ++strings;
   EXPECT_EQ(strings + 1, 42u);
+}
+
+} // namespace
+
+namespace {
+
+// The page reads the extended language: the core of a text of named agents
+// is found with every agent kept in each trial, and what holds at a model's
+// states is told with the names.
+TEST(Web_explanation, TheExtendedLanguageInTheCoreAndTheModel) {
+  const vorn::embed::decide_options page{
+      .with_model = true, .syntax = vorn::embed::language::extended};
+  const std::string text = "<<robot>>G p & q & <<env>>F !p";
+  const decision refuted = decide(text, page);
+  ASSERT_EQ(refuted.outcome, vorn::embed::verdict::unsatisfiable);
+  const vorn::web::explanation e = vorn::web::explain(text, refuted, page);
+  ASSERT_TRUE(e.core) << e.core_problem;
+  EXPECT_EQ(*e.core, (std::vector<vorn::tools::column_span>{{1, 12}, {20, 30}}));
+
+  const std::string named = "<<robot>>X p && q";
+  const decision m = decide(named, page);
+  ASSERT_TRUE(m.model);
+  const vorn::web::explanation holds = vorn::web::explain(named, m, page);
+  const auto& initial = holds.holds.at(m.model->model.initial);
+  EXPECT_NE(std::find(initial.begin(), initial.end(), "<<robot>>Xp"),
+            initial.end());
 }
 
 } // namespace

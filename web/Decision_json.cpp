@@ -4,6 +4,7 @@
 #include "formats/Dot_writer.hpp"
 #include "formats/Model_dot.hpp"
 #include "formats/Text_escape.hpp"
+#include "web/Graph_listings.hpp"
 
 #include <cstdio>
 
@@ -153,6 +154,9 @@ std::string decision_json(const embed::decision& d, const explanation& e) {
   out += field("core", e.core ? core_json(e.text, *e.core) : "null") + ",";
   out += field("core_problem",
                e.core_problem.empty() ? "null" : json_string(e.core_problem));
+  const std::optional<std::string> listing = listings_of_graphs(d);
+  out += "," + field("listing", listing ? json_string(*listing) : "null");
+  out += "," + field("agent_names", string_list(d.agent_names));
   return out + "}";
 }
 

@@ -40,7 +40,10 @@ namespace vorn::web {
 //    removal,
 //  "core": null, or for an unsatisfiable text of several conjuncts the
 //    conflicting ones, [{"first", "last": 1-based byte columns, "text"}],
-//  "core_problem": why the core search stopped, else null}
+//  "core_problem": why the core search stopped, else null,
+//  "listing": both graphs' listings as "vorn -o -v" prints them (see
+//    listings_of_graphs), else null,
+//  "agent_names": the names of named agents, agent 1's first, else []}
 // With a model, "model" also has "holds": per state, the line texts of the
 // formula's subformulas that hold there.
 std::string decision_json(const embed::decision& d,
