@@ -17,10 +17,11 @@ function byte_offset_of_place(text, line, column) {
   return new TextEncoder().encode(before).length + (line > 1 ? 1 : 0) + (column ?? 1) - 1;
 }
 
-// An entry as the page names it: "safety (line 3)".
+// An entry as the page names it: "safety (line 3)", or "line 3" for one
+// without a name.
 function entry_words(entry) {
-  return entry.name + ' (line ' + entry.line +
-    (entry.last_line > entry.line ? '–' + entry.last_line : '') + ')';
+  const lines = 'line ' + entry.line + (entry.last_line > entry.line ? '–' + entry.last_line : '');
+  return entry.name === 'line ' + entry.line ? lines : entry.name + ' (' + lines + ')';
 }
 
 function consistency_words(answer, count) {

@@ -1132,14 +1132,14 @@ test('a specification with a fault: its line and column, marked; an .atl file op
   const folder = mkdtempSync(join(tmpdir(), 'vorn-atl-'));
   try {
     const path = join(folder, 'plain.atl');
-    writeFileSync(path, '<<1>>X p\n<<1>>X ~p\n');
+    writeFileSync(path, '<<1>>G p\n<<>>F ~p\n');
     const before = Number(await page.$eval('body', (b) => b.dataset.finished ?? 0));
     await (await page.$('#open-file')).uploadFile(path);
     await wait_finished(page, before + 1);
     assert.match(await text_of(page, '#file-note'), /plain\.atl, a specification/);
     assert.equal(await text_of(page, '#verdict'),
       '*\n* The specification is inconsistent: its 2 requirements cannot hold together.\n*');
-    assert.match(await text_of(page, '#spec-core-sentence'), /line 1 \(line 1\), line 2 \(line 2\)/);
+    assert.match(await text_of(page, '#spec-core-sentence'), /the others can: line 1, line 2\.$/);
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
@@ -1160,7 +1160,7 @@ test('an E3 removal shows the path to its eventuality, or that none is reachable
     const told = await text_of(page, '#why-shown');
     const on_path = await page.$$eval('#pretableau g.node.on-path', (l) => l.map((n) => n.dataset.vertex));
     const lines = await page.$$eval('#pretableau g.rerouted .on-path', (l) => l.map((n) => n.dataset.ends));
-    const path = /The path ([S\d →]+), drawn in purple, leads to a state holding (\S+)/.exec(told);
+    const path = /The path ([S\d →]+), drawn in purple, leads to a state holding (.+?), but the coalition cannot/.exec(told);
     if (path) {
       const names = path[1].split(' → ');
       assert.deepEqual(on_path.sort(), names.slice(1).sort(), text);
