@@ -225,6 +225,7 @@ class Page {
       this.offer_fast_engine(info.fast_available);
     });
     this.running = false;
+    this.opened_specification = false; // the box holds an opened .atl file
     this.finished = 0;
     this.run_number = 0;
     this.download_urls = [];
@@ -605,10 +606,12 @@ class Page {
     const decision = answers.consistency.decision;
     $('verdict').textContent = '*\n* ' + consistency_words(answers.consistency,
       answers.requirements.length) + '\n*';
+    const agents = (list) => (list.length === 1 ? ' agent ' : ' agents ') + list.join(', ');
     $('spec-about').textContent = count_text(answers.requirements.length, 'requirement',
-      'requirements') + ' and ' + count_text(answers.checks.length, 'check', 'checks') +
-      (answers.agents.length > 0 ? ', over the declared agents ' + answers.agents.join(', ')
-        : decision.agent_names.length > 0 ? ', over the agents ' + decision.agent_names.join(', ')
+      'requirements') + ' and ' + (answers.checks.length === 0 ? 'no check'
+      : count_text(answers.checks.length, 'check', 'checks')) +
+      (answers.agents.length > 0 ? ', over the declared' + agents(answers.agents)
+        : decision.agent_names.length > 0 ? ', over the' + agents(decision.agent_names)
           : '') + '. The graphs below are those of the requirements together.';
     const checks = $('spec-checks-holder');
     checks.textContent = '';
