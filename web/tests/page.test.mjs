@@ -912,6 +912,14 @@ test('exports: SVG and PNG of each picture, the vertices as text, and the link c
   await page.close();
 });
 
+// A specification with two requirements and two checks, one not entailed.
+const delivery = `# a delivery robot and its environment
+agents robot, env
+safety:    AG !collision
+delivery:  <<robot>>F delivered
+check reach: <<robot, env>>F delivered
+check never: <<robot>>G !delivered`;
+
 // The violations axe-core finds in the page as it is.
 async function axe_violations(page) {
   await page.addScriptTag({ path: join(repo, 'web/node_modules/axe-core/axe.min.js') });
@@ -932,6 +940,8 @@ test('accessibility: axe-core finds no violation before or after a decision; pho
     assert.deepEqual(await axe_violations(page), [], `after a satisfiable one at ${width} px`);
     await decide(page, 'F p');
     assert.deepEqual(await axe_violations(page), [], `after an error at ${width} px`);
+    await decide(page, delivery);
+    assert.deepEqual(await axe_violations(page), [], `after a specification at ${width} px`);
     if (width === 390) {
       await decide(page, '<<1>>G p /\\ <<>>F ~p');
       const small = await page.$$eval('button, select, summary', (list) => list
@@ -1062,12 +1072,6 @@ test('both graphs as text: what vorn -o -v lists, to read and to save', async ()
   await page.close();
 });
 
-const delivery = `# a delivery robot and its environment
-agents robot, env
-safety:    AG !collision
-delivery:  <<robot>>F delivered
-check reach: <<robot, env>>F delivered
-check never: <<robot>>G !delivered`;
 
 test('a specification pasted: its consistency, each check, a countermodel on demand', async () => {
   const page = await open_page();
@@ -1091,6 +1095,14 @@ test('a specification pasted: its consistency, each check, a countermodel on dem
   assert.match(await text_of(page, '#countermodel'), /The model checker finds the requirements with the negated check true/);
   await page.screenshot({ path: join(artifacts, 'specification.png'), fullPage: true });
   assert.deepEqual(await axe_violations(page), [], 'a specification and its countermodel');
+  // The fast engine answers alike, with its model and no graphs.
+  await page.click('#fast');
+  await decide(page, delivery);
+  assert.match(await text_of(page, '#verdict'), /The specification is consistent/);
+  assert.deepEqual(await page.$$eval('#spec-checks tbody tr', (list) => list.map((r) => r.dataset.verdict)),
+    ['entailed', 'not entailed']);
+  assert.equal(await page.$eval('#pretableau', (f) => f.hidden), true);
+  assert.ok(await page.$('#model svg'));
   assert.deepEqual(page.errors, []);
   await page.close();
 });
