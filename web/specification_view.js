@@ -5,10 +5,13 @@
 // conflicting requirements of an inconsistent specification, by name and
 // line, marked in a copy of the text.
 
-// A formula has no ":" and no "#", and never starts a line with "agents "
-// or "check ": a text with any of these is a specification.
+// A formula has no ":" and no "#", and a line of it that starts with the
+// proposition "agents" or "check" goes on with an operator: a text with a
+// line that starts with a comment, a name and ":", or "agents" or "check"
+// and something else, is a specification.
 function looks_like_specification(text) {
-  return /^(agents\s|check\b|#|[A-Za-z][A-Za-z0-9_]*\s*:)/m.test(text);
+  return /^(#|[A-Za-z][A-Za-z0-9_]*\s*:|(agents|check)\s+(?!\/\\|\\\/|->|=>|<->|<=>|&|\||;|U\b)\S)/m
+    .test(text);
 }
 
 // The byte offset in text of a 1-based line and byte column.

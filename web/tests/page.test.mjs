@@ -1045,6 +1045,8 @@ test('the formula box reads the extended language, named agents shown in the gra
     { text: 'AG p & AF !p', vorn: '<<>>Gp /\\ <<>>F~p', counts: true },
     { text: 'p <-> !p', vorn: '(p -> ~p) /\\ (~p -> p)', counts: false },
     { text: '<<1>>X T || false', vorn: '<<1>>X (p \\/ ~p)', counts: false },
+    // Propositions named as a specification's words: still a formula.
+    { text: 'check /\\ ~agents', vorn: 'check /\\ ~agents', counts: true },
   ];
   const page = await open_page();
   await wait_ready(page);
