@@ -81,10 +81,12 @@ TEST(Web_specification_json, FaultsAtTheirLineAndColumn) {
            {"ok: p\ncheck later: p &\n   \n", 2, 17,
             "expected a formula after '&' at line 2, column 17"},
            {"  p\n", 1, nullptr, nullptr},
-           {"ok: <<1>>X p\nnamed: <<robot>>X q\n", 2, 10, nullptr}}) {
+           {"ok: <<1>>X p\nnamed: <<robot>>X q\n", 2, 10, nullptr},
+           {"agents robot, robot\nok: p\n", nullptr, nullptr, nullptr}}) {
     SCOPED_TRACE(f.text);
     const json out = asked(f.text);
     ASSERT_FALSE(out["error"].is_null());
+    EXPECT_EQ(out["error"]["kind"], "reading");
     EXPECT_EQ(out["error"]["line"], f.line);
     EXPECT_EQ(out["error"]["column"], f.column);
     if (f.message) {

@@ -27,9 +27,12 @@ json entry_json(const tools::specification_entry& e) {
           {"text", e.text}};
 }
 
-json error_json(std::optional<std::size_t> line,
+// kind: "reading" when the text is at fault, "decision" when a decision
+// failed (memory, stack).
+json error_json(const char* kind, std::optional<std::size_t> line,
                 std::optional<std::size_t> column, const std::string& message) {
-  return {{"line", line ? json(*line) : json(nullptr)},
+  return {{"kind", kind},
+          {"line", line ? json(*line) : json(nullptr)},
           {"column", column ? json(*column) : json(nullptr)},
           {"message", message}};
 }
@@ -52,7 +55,7 @@ json first_unreadable(const tools::specification& spec) {
     if (!spec.agents.empty())
       names.end_declaration();
   } catch (const reading_failure& failure) {
-    return error_json(std::nullopt, std::nullopt,
+    return error_json("reading", std::nullopt, std::nullopt,
                       failure.problem + " in the agents' declaration");
   }
   for (const tools::specification_entry* e : entries) {
@@ -60,11 +63,11 @@ json first_unreadable(const tools::specification& spec) {
       Parser_formula::parse(e->text, formulas, {names, agent_set{}});
     } catch (const reading_failure& failure) {
       const tools::file_place at = tools::place_in_file(*e, failure.position);
-      return error_json(at.line, at.column,
+      return error_json("reading", at.line, at.column,
                         failure.problem + " at line " + std::to_string(at.line) +
                             ", column " + std::to_string(at.column));
     } catch (const std::exception&) {
-      return error_json(e->line, std::nullopt,
+      return error_json("reading", e->line, std::nullopt,
                         "the formula at line " + std::to_string(e->line) +
                             " cannot be read: it is nested too deeply");
     }
@@ -126,8 +129,9 @@ json asked(const tools::specification& spec,
   const tools::specification_questions questions(spec, options);
   const tools::answer consistency = questions.consistency();
   if (consistency.decision.outcome == embed::verdict::error) {
-    out["error"] =
-        error_json(std::nullopt, std::nullopt, consistency.decision.error_message);
+    out["error"] = error_json(
+        consistency.decision.error_position ? "reading" : "decision",
+        std::nullopt, std::nullopt, consistency.decision.error_message);
     return out;
   }
   out["consistency"] = {
@@ -160,13 +164,13 @@ std::string specification_json(std::string_view text,
   try {
     return asked(tools::read_specification(text), options).dump(-1, ' ', false, json::error_handler_t::replace);
   } catch (const tools::specification_error& e) {
-    return nothing_asked(error_json(e.line, std::nullopt,
+    return nothing_asked(error_json("reading", e.line, std::nullopt,
                                     std::string(e.what()) + " at line " +
                                         std::to_string(e.line)))
         .dump(-1, ' ', false, json::error_handler_t::replace);
   } catch (const std::exception&) {
-    return nothing_asked(error_json(std::nullopt, std::nullopt,
-                                    "an unexpected error has occurred"))
+    return nothing_asked(error_json("decision", std::nullopt, std::nullopt,
+                                    "an unexpected error has occurred."))
         .dump(-1, ' ', false, json::error_handler_t::replace);
   }
 }

@@ -13,8 +13,9 @@
 namespace vorn::web {
 
 // {"error": null, or why the text is no specification that can be asked:
-//    {"line": from 1, or null when no one line is at fault, "column": from
-//     1, or null, "message"},
+//    {"kind": "reading" (the text is at fault) | "decision" (a decision
+//     failed: memory, stack), "line": from 1, or null when no one line is
+//     at fault, "column": from 1, or null, "message"},
 //  "agents": the declared agents, in order,
 //  "requirements": [{"name", "line", "last_line", "text"}] as written,
 //  "consistency": null after an error, else {"verdict": "satisfiable" |

@@ -491,7 +491,7 @@ class Page {
     const failed = result === null || result.verdict === 'error';
     const decided = failed
       ? (result !== null && ((result.error_position ?? null) !== null || result.failure)
-        ? 'Not decided: the formula could not be read.'
+        ? 'Not decided: the ' + (specification ? 'specification' : 'formula') + ' could not be read.'
         : 'Not decided: the decision failed after ' + Math.round(elapsed) + ' ms.')
       : 'Decided in ' + Math.round(elapsed) + ' ms elapsed (in this page)' +
         (fast ? ' by the fast engine.' : '.');
@@ -595,7 +595,9 @@ class Page {
     if (answers.error !== null) {
       const at = answers.error.line === null ? null
         : byte_offset_of_place(text, answers.error.line, answers.error.column);
-      return { verdict: 'error', message: 'Error : ' + answers.error.message, error_position: at };
+      // A fault of the text is one of reading, as for a formula.
+      return { verdict: 'error', message: 'Error : ' + answers.error.message, error_position: at,
+        failure: answers.error.kind === 'reading' ? { kind: 'specification' } : null };
     }
     this.specification = answers;
     return answers.consistency.decision;

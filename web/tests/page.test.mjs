@@ -1132,6 +1132,8 @@ test('a specification with a fault: its line and column, marked; an .atl file op
     { text: 'ok: p\ncheck later: p &', message: "Error : expected a formula after '&' at line 2, column 17",
       marked: ' ' },
     { text: 'agents robot\n  p', message: /^Error : .* at line 2$/, marked: null },
+    { text: 'agents robot, robot\nok: p', message: /^Error : .* in the agents' declaration$/,
+      marked: null },
   ];
   for (const c of cases) {
     await decide(page, c.text);
@@ -1141,6 +1143,8 @@ test('a specification with a fault: its line and column, marked; an .atl file op
     if (c.marked !== null) assert.equal(await text_of(page, '#error-mark'), c.marked, c.text);
     assert.equal(await page.$eval('#error-hints', (e) => e.hidden), true, c.text);
     assert.equal(await page.$eval('#specification', (e) => e.hidden), true, c.text);
+    assert.equal(await text_of(page, '#status'), 'Not decided: the specification could not be read.', c.text);
+    assert.equal(await page.$eval('#fast-offer', (e) => e.hidden), true, c.text);
   }
   // Opened as a .atl file, a text of bare requirements is a specification.
   const folder = mkdtempSync(join(tmpdir(), 'vorn-atl-'));
