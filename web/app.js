@@ -164,20 +164,23 @@ class Drawer {
 }
 
 // The formula is kept in the address as #f=<url-encoded formula>, followed
-// by &engine=fast when the fast engine decides it. Gives
-// {text, fast}, or null.
+// by &engine=fast when the fast engine decides it, and by
+// &read=specification for an opened specification file (a pasted one is
+// told by its text). Gives {text, fast, specification}, or null.
 function formula_in_address() {
-  const match = /^#f=([^&]*)(&engine=fast)?$/s.exec(location.hash);
+  const match = /^#f=([^&]*)(&engine=fast)?(&read=specification)?$/s.exec(location.hash);
   if (!match) return null;
   try {
-    return { text: decodeURIComponent(match[1]), fast: match[2] !== undefined };
+    return { text: decodeURIComponent(match[1]), fast: match[2] !== undefined,
+      specification: match[3] !== undefined };
   } catch {
     return null;
   }
 }
 
-function keep_in_address(text, fast) {
-  const hash = '#f=' + encodeURIComponent(text) + (fast ? '&engine=fast' : '');
+function keep_in_address(text, fast, specification) {
+  const hash = '#f=' + encodeURIComponent(text) + (fast ? '&engine=fast' : '') +
+    (specification ? '&read=specification' : '');
   if (location.hash !== hash) history.replaceState(null, '', hash);
 }
 
@@ -313,7 +316,7 @@ class Page {
   // The address of the formula in the box, to the clipboard (or shown for
   // the user to copy, where the browser refuses the clipboard).
   async copy_link() {
-    keep_in_address(this.formula.value, this.fast.checked);
+    keep_in_address(this.formula.value, this.fast.checked, this.opened_specification);
     const told = $('copy-told');
     try {
       await navigator.clipboard.writeText(location.href);
@@ -434,6 +437,7 @@ class Page {
     if (address === null) return false;
     this.formula.value = address.text;
     this.fast.checked = address.fast && !this.fast.disabled;
+    this.opened_specification = address.specification;
     this.decide();
     return true;
   }
@@ -453,7 +457,7 @@ class Page {
     if (this.running) return;
     const text = this.formula.value;
     const fast = this.fast.checked;
-    keep_in_address(text, fast);
+    keep_in_address(text, fast, this.opened_specification);
     const run = ++this.run_number;
     this.set_state('deciding');
     this.clear_results();

@@ -1158,6 +1158,11 @@ test('a specification with a fault: its line and column, marked; an .atl file op
     assert.equal(await text_of(page, '#verdict'),
       '*\n* The specification is inconsistent: its 2 requirements cannot hold together.\n*');
     assert.match(await text_of(page, '#spec-core-sentence'), /the others can: line 1, line 2\.$/);
+    // Its address reads it again as a specification.
+    const again = await open_page(new URL(page.url()).hash);
+    await wait_finished(again, 1);
+    assert.match(await text_of(again, '#verdict'), /The specification is inconsistent/);
+    await again.close();
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
