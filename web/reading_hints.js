@@ -37,7 +37,7 @@ function reading_hints(text, failure) {
   const sentence = failure_sentence(failure);
   if (sentence) hints.push(sentence);
   if (uppercase_proposition(text))
-    hints.push('Propositions start with a lowercase letter: p, q1, door_open.');
+    hints.push('Propositions are written in lowercase letters, digits and _: p, q1, door_open.');
   return hints;
 }
 

@@ -805,7 +805,7 @@ test('errors teach: hints, no "Decided", and the fast engine offered when the ex
       hint: null },
     { text: '<<1>>G p /\\ X q', message: /'X' needs a coalition before it .* at column 13/, hint: null },
     { text: 'Door /\\ p', message: /unexpected character 'D' at column 1/,
-      hint: /Propositions start with a lowercase letter/ },
+      hint: /Propositions are written in lowercase/ },
   ];
   const page = await open_page();
   await wait_ready(page);
