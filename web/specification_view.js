@@ -63,6 +63,8 @@ function checks_table(checks, show_countermodel) {
         'aria-label': 'Show a countermodel of ' + check.name, text: 'Show a countermodel' });
       button.addEventListener('click', () => show_countermodel(check));
       answer.append(' ', button);
+    } else if (check.verdict === 'not entailed' && check.decision.model_problem) {
+      answer.append(' (no countermodel could be built: ' + check.decision.model_problem + ')');
     }
     body.append(element('tr', { 'data-check': check.name, 'data-verdict': check.verdict },
       element('th', { scope: 'row', text: check.name }), element('td', { text: String(check.line) }),
