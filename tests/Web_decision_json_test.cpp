@@ -281,3 +281,21 @@ TEST(Web_explanation, TheExtendedLanguageInTheCoreAndTheModel) {
 }
 
 } // namespace
+
+namespace {
+
+// Leaving out the only conjunct that names agent 2 must not make agent 1
+// decide alone: over agents 1 and 2, ~<<1>>X p and ~<<1>>X ~p can hold
+// together, so the core is the other two conjuncts.
+TEST(Web_explanation, TheCoreKeepsEveryAgentOfTheText) {
+  const vorn::embed::decide_options page{
+      .syntax = vorn::embed::language::extended};
+  const std::string text = "<<2>>X q & <<>>X ~q & ~<<1>>X p & ~<<1>>X ~p";
+  const decision refuted = decide(text, page);
+  ASSERT_EQ(refuted.outcome, vorn::embed::verdict::unsatisfiable);
+  const vorn::web::explanation e = vorn::web::explain(text, refuted, page);
+  ASSERT_TRUE(e.core) << e.core_problem;
+  EXPECT_EQ(*e.core, (std::vector<vorn::tools::column_span>{{1, 8}, {12, 19}}));
+}
+
+} // namespace
