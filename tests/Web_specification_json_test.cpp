@@ -68,6 +68,20 @@ reach:  <<>>F !p
   EXPECT_TRUE(out["core_problem"].is_null());
 }
 
+// Without an agents line, the agents are those that occur in the whole
+// specification: leaving out the one requirement that names agent 2 must not
+// make agent 1 decide alone, over which c and d conflict.
+TEST(Web_specification_json, TheCoreKeepsTheAgentsOfTheWholeSpecification) {
+  const json out = asked("a: <<2>>X q\nb: <<>>X ~q\nc: ~<<1>>X p\nd: ~<<1>>X ~p\n",
+                         false);
+  ASSERT_TRUE(out["error"].is_null()) << out["error"];
+  EXPECT_EQ(out["consistency"]["verdict"], "unsatisfiable");
+  ASSERT_TRUE(out["core"].is_array()) << out["core_problem"];
+  ASSERT_EQ(out["core"].size(), 2u) << out["core"];
+  EXPECT_EQ(out["core"][0]["name"], "a");
+  EXPECT_EQ(out["core"][1]["name"], "b");
+}
+
 TEST(Web_specification_json, FaultsAtTheirLineAndColumn) {
   struct fault {
     const char* text;

@@ -39,8 +39,9 @@ json error_json(const char* kind, std::optional<std::size_t> line,
 
 // The first entry, in file order, that does not read, told at its line
 // and column; null when every one reads. The entries are read with one
-// numbering of the agents, as the questions decide them together.
-json first_unreadable(const tools::specification& spec) {
+// numbering of the agents, as the questions decide them together; names
+// then holds every agent declared or met.
+json first_unreadable(const tools::specification& spec, agent_names& names) {
   std::vector<const tools::specification_entry*> entries;
   for (const auto* list : {&spec.requirements, &spec.checks})
     for (const tools::specification_entry& e : *list)
@@ -48,7 +49,6 @@ json first_unreadable(const tools::specification& spec) {
   std::sort(entries.begin(), entries.end(),
             [](const auto* a, const auto* b) { return a->line < b->line; });
   formula_factory formulas;
-  agent_names names;
   try {
     for (const std::string& a : spec.agents)
       names.declare(a, 0);
@@ -73,6 +73,16 @@ json first_unreadable(const tools::specification& spec) {
     }
   }
   return nullptr;
+}
+
+// The specification with its agents declared: those declared, else every
+// one that occurs in it, in the order met.
+tools::specification with_every_agent(tools::specification spec,
+                                      const agent_names& names) {
+  if (spec.agents.empty())
+    names.all().for_each(
+        [&](agent a) { spec.agents.push_back(names.text_of(a)); });
+  return spec;
 }
 
 json decision_of(const embed::decision& d, const explanation& e = {}) {
@@ -122,11 +132,15 @@ json asked(const tools::specification& spec,
   out["agents"] = spec.agents;
   for (const tools::specification_entry& r : spec.requirements)
     out["requirements"].push_back(entry_json(r));
-  out["error"] = first_unreadable(spec);
+  agent_names names;
+  out["error"] = first_unreadable(spec, names);
   if (!out["error"].is_null())
     return out;
+  // Every question is asked over the agents of the whole specification, also
+  // of a part of it, such as the requirements a core search keeps.
+  const tools::specification asked_of = with_every_agent(spec, names);
 
-  const tools::specification_questions questions(spec, options);
+  const tools::specification_questions questions(asked_of, options);
   const tools::answer consistency = questions.consistency();
   if (consistency.decision.outcome == embed::verdict::error) {
     out["error"] = error_json(
@@ -139,12 +153,12 @@ json asked(const tools::specification& spec,
       {"decision",
        decision_of(consistency.decision,
                    explain(requirements_text(spec), consistency.decision,
-                           tools::question_options(options, spec.agents),
+                           tools::question_options(options, asked_of.agents),
                            false))}};
 
   embed::decide_options check_options = options;
   check_options.with_graphs = check_options.with_explanation = false;
-  const tools::specification_questions checking(spec, check_options);
+  const tools::specification_questions checking(asked_of, check_options);
   for (const tools::specification_entry& c : spec.checks) {
     const tools::answer a = checking.entailment(c);
     json check = entry_json(c);
@@ -153,7 +167,7 @@ json asked(const tools::specification& spec,
     out["checks"].push_back(std::move(check));
   }
   if (consistency.decision.outcome == embed::verdict::unsatisfiable)
-    out["core"] = core_json(spec, options, out["core_problem"]);
+    out["core"] = core_json(asked_of, options, out["core_problem"]);
   return out;
 }
 
