@@ -269,7 +269,8 @@ TEST(Web_explanation, TheExtendedLanguageInTheCoreAndTheModel) {
   ASSERT_EQ(refuted.outcome, vorn::embed::verdict::unsatisfiable);
   const vorn::web::explanation e = vorn::web::explain(text, refuted, page);
   ASSERT_TRUE(e.core) << e.core_problem;
-  EXPECT_EQ(*e.core, (std::vector<vorn::tools::column_span>{{1, 12}, {20, 30}}));
+  EXPECT_EQ(*e.core,
+            (std::vector<vorn::tools::column_span>{{1, 12}, {20, 30}}));
 
   const std::string named = "<<robot>>X p && q";
   const decision m = decide(named, page);

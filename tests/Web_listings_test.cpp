@@ -35,8 +35,9 @@ TEST(Web_listings, AreThoseOfTheConsoleForEveryExample) {
   const auto& examples = vorn::embed::example_formulas();
   for (std::size_t n = 1; n <= examples.size(); ++n) {
     SCOPED_TRACE(examples[n - 1]);
-    const std::string recorded = fixture(
-        "expected/" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".txt");
+    const std::string recorded =
+        fixture("expected/" + std::string(n < 10 ? "0" : "") +
+                std::to_string(n) + ".txt");
     const std::size_t from = recorded.find("*\n* Pre-tableau ");
     const std::size_t to = recorded.find("End of the procedure");
     ASSERT_NE(from, std::string::npos);

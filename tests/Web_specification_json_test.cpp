@@ -15,8 +15,8 @@ using nlohmann::json;
 
 json asked(const std::string& text, bool graphs = true) {
   return json::parse(vorn::web::specification_json(
-      text, {.with_graphs = graphs, .with_model = true,
-             .with_explanation = graphs}));
+      text,
+      {.with_graphs = graphs, .with_model = true, .with_explanation = graphs}));
 }
 
 TEST(Web_specification_json, ConsistencyAndEachCheckWithItsModel) {
@@ -57,7 +57,8 @@ TEST(Web_specification_json, TheCoreOfInconsistentRequirementsByName) {
 keep:   <<robot>>G p
 free:   q
 reach:  <<>>F !p
-)", false);
+)",
+                         false);
   ASSERT_TRUE(out["error"].is_null()) << out["error"];
   EXPECT_EQ(out["consistency"]["verdict"], "unsatisfiable");
   ASSERT_EQ(out["core"].size(), 2u) << out["core"];
@@ -72,8 +73,8 @@ reach:  <<>>F !p
 // specification: leaving out the one requirement that names agent 2 must not
 // make agent 1 decide alone, over which c and d conflict.
 TEST(Web_specification_json, TheCoreKeepsTheAgentsOfTheWholeSpecification) {
-  const json out = asked("a: <<2>>X q\nb: <<>>X ~q\nc: ~<<1>>X p\nd: ~<<1>>X ~p\n",
-                         false);
+  const json out =
+      asked("a: <<2>>X q\nb: <<>>X ~q\nc: ~<<1>>X p\nd: ~<<1>>X ~p\n", false);
   ASSERT_TRUE(out["error"].is_null()) << out["error"];
   EXPECT_EQ(out["consistency"]["verdict"], "unsatisfiable");
   ASSERT_TRUE(out["core"].is_array()) << out["core_problem"];

@@ -79,7 +79,8 @@ tools::core_search core_of(std::string_view text, reading& read,
   tools::core_search out;
   const std::vector<Parser_formula::conjunct> conjuncts =
       Parser_formula::parse_conjuncts(
-          text, read.formulas, {read.names, Parser_formula::everyone_of(read.names)});
+          text, read.formulas,
+          {read.names, Parser_formula::everyone_of(read.names)});
   if (conjuncts.size() < 2)
     return out;
   trials.declared_agents = declaration_of(read.names);

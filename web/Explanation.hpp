@@ -28,6 +28,7 @@ struct explanation {
 // decision); the core only when with_core. Never throws; what cannot be
 // explained is left empty.
 explanation explain(std::string_view text, const embed::decision& d,
-                    const embed::decide_options& options, bool with_core = true);
+                    const embed::decide_options& options,
+                    bool with_core = true);
 
 } // namespace vorn::web

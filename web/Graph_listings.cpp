@@ -10,8 +10,8 @@ namespace {
 
 // Whether an edge's text holds all of its move vectors.
 bool whole_moves(const embed::graph_edge& e) {
-  return static_cast<std::size_t>(std::count(e.moves.begin(), e.moves.end(),
-                                             '(')) == e.move_count;
+  return static_cast<std::size_t>(
+             std::count(e.moves.begin(), e.moves.end(), '(')) == e.move_count;
 }
 
 std::string vertex_line(const embed::graph_vertex& v) {

@@ -64,8 +64,9 @@ json first_unreadable(const tools::specification& spec, agent_names& names) {
     } catch (const reading_failure& failure) {
       const tools::file_place at = tools::place_in_file(*e, failure.position);
       return error_json("reading", at.line, at.column,
-                        failure.problem + " at line " + std::to_string(at.line) +
-                            ", column " + std::to_string(at.column));
+                        failure.problem + " at line " +
+                            std::to_string(at.line) + ", column " +
+                            std::to_string(at.column));
     } catch (const std::exception&) {
       return error_json("reading", e->line, std::nullopt,
                         "the formula at line " + std::to_string(e->line) +
@@ -117,13 +118,33 @@ json core_json(const tools::specification& spec,
 
 // The answer before any question, or after an error.
 json nothing_asked(json error) {
-  return {{"error", std::move(error)},
-          {"agents", json::array()},
-          {"requirements", json::array()},
-          {"consistency", nullptr},
-          {"checks", json::array()},
-          {"core", nullptr},
+  return {{"error", std::move(error)},     {"agents", json::array()},
+          {"requirements", json::array()}, {"consistency", nullptr},
+          {"checks", json::array()},       {"core", nullptr},
           {"core_problem", nullptr}};
+}
+
+// Each check's answer, with the decision behind it: no graphs, and a model
+// when the options ask for one.
+json checks_json(const tools::specification& spec,
+                 const embed::decide_options& options) {
+  embed::decide_options check_options = options;
+  check_options.with_graphs = check_options.with_explanation = false;
+  const tools::specification_questions checking(spec, check_options);
+  json out = json::array();
+  for (const tools::specification_entry& c : spec.checks) {
+    const tools::answer a = checking.entailment(c);
+    json check = entry_json(c);
+    check["verdict"] = a.verdict;
+    check["decision"] = decision_of(a.decision);
+    out.push_back(std::move(check));
+  }
+  return out;
+}
+
+// The JSON text; a byte that is no UTF-8 is replaced, never thrown on.
+std::string text_of(const json& j) {
+  return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 json asked(const tools::specification& spec,
@@ -156,16 +177,7 @@ json asked(const tools::specification& spec,
                            tools::question_options(options, asked_of.agents),
                            false))}};
 
-  embed::decide_options check_options = options;
-  check_options.with_graphs = check_options.with_explanation = false;
-  const tools::specification_questions checking(asked_of, check_options);
-  for (const tools::specification_entry& c : spec.checks) {
-    const tools::answer a = checking.entailment(c);
-    json check = entry_json(c);
-    check["verdict"] = a.verdict;
-    check["decision"] = decision_of(a.decision);
-    out["checks"].push_back(std::move(check));
-  }
+  out["checks"] = checks_json(asked_of, options);
   if (consistency.decision.outcome == embed::verdict::unsatisfiable)
     out["core"] = core_json(asked_of, options, out["core_problem"]);
   return out;
@@ -176,16 +188,15 @@ json asked(const tools::specification& spec,
 std::string specification_json(std::string_view text,
                                const embed::decide_options& options) {
   try {
-    return asked(tools::read_specification(text), options).dump(-1, ' ', false, json::error_handler_t::replace);
+    return text_of(asked(tools::read_specification(text), options));
   } catch (const tools::specification_error& e) {
-    return nothing_asked(error_json("reading", e.line, std::nullopt,
-                                    std::string(e.what()) + " at line " +
-                                        std::to_string(e.line)))
-        .dump(-1, ' ', false, json::error_handler_t::replace);
+    return text_of(nothing_asked(error_json(
+        "reading", e.line, std::nullopt,
+        std::string(e.what()) + " at line " + std::to_string(e.line))));
   } catch (const std::exception&) {
-    return nothing_asked(error_json("decision", std::nullopt, std::nullopt,
-                                    "an unexpected error has occurred."))
-        .dump(-1, ' ', false, json::error_handler_t::replace);
+    return text_of(
+        nothing_asked(error_json("decision", std::nullopt, std::nullopt,
+                                 "an unexpected error has occurred.")));
   }
 }
 

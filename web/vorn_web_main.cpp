@@ -47,7 +47,8 @@ extern "C" {
 // its core, a model what holds at each state.
 char* vorn_decide(const char* text, std::size_t length, int with_graphs,
                   int with_model, int fast) {
-  vorn::embed::decide_options options = page_options(with_graphs, with_model, fast);
+  vorn::embed::decide_options options =
+      page_options(with_graphs, with_model, fast);
   options.syntax = vorn::embed::language::extended;
   const std::string_view formula(text, length);
   const vorn::embed::decision d = vorn::embed::decide(formula, options);
