@@ -4,15 +4,6 @@
 
 namespace vorn::Construction {
 
-next_time_list insert_next_time_entry(const next_time_entry& e,
-                                      next_time_list list) {
-  auto it = std::find_if(list.begin(), list.end(), [&](const auto& d) {
-    return d.positive_index > e.positive_index;
-  });
-  list.insert(it, e);
-  return list;
-}
-
 next_time_list next_time_entries_of(const formula_set& F,
                                     const agent_set& run_agents) {
   return next_time_entries_of(F.elements(), run_agents);

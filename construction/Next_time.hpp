@@ -16,8 +16,6 @@ next_time_list next_time_entries_of(const formula_set& F,
 // The same from the members of F in ascending order.
 next_time_list next_time_entries_of(std::span<const formula> members,
                                     const agent_set& run_agents);
-next_time_list insert_next_time_entry(const next_time_entry& e,
-                                      next_time_list list);
 struct next_time_counts {
   // All entries, the positive ones, the negative ones.
   std::int64_t total, positive, negative;

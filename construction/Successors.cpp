@@ -34,44 +34,6 @@ std::int64_t chosen_negative_index(const move_vector& moves_played,
                                    static_cast<std::uint64_t>(negative_count));
 }
 
-formula_set successor_formulas(const move_vector& moves_played,
-                               const next_time_list& list,
-                               const agent_set& run_agents,
-                               std::int64_t positive_count,
-                               std::int64_t negative_count) {
-  formula_set carried;
-  for (const next_time_entry& e : list) {
-    if (e.positive()) {
-      if (!e.f.is(kind::Next))
-        throw Except::Impossible_case();
-      bool all = !e.f.coalition().exists([&](agent a) {
-        return static_cast<std::int64_t>(move_of_agent(a, moves_played)) !=
-               e.positive_index;
-      });
-      if (all)
-        carried = carried.insert(e.f.sub());
-    } else {
-      if (!e.f.is(kind::Neg) || !e.f.sub().is(kind::Next))
-        throw Except::Impossible_case();
-      formula nx = e.f.sub();
-      if (chosen_negative_index(moves_played, positive_count, negative_count) !=
-          e.negative_index)
-        continue;
-      agent_set voters = voting_agents(moves_played, positive_count);
-      bool outside_vote = !run_agents.exists([&](agent a) {
-        return !nx.coalition().contains(a) && !voters.contains(a);
-      });
-      if (outside_vote)
-        carried = carried.insert(formula::neg(nx.sub()));
-    }
-  }
-  if (!carried.empty())
-    return carried;
-  if (list.empty()) // every state has a next-time entry
-    throw Except::Impossible_case();
-  return formula_set::singleton(list.front().f.factory().top());
-}
-
 namespace {
 
 // A set of next-time entries, one bit per entry of the list.

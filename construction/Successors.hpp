@@ -14,22 +14,6 @@
 
 namespace vorn::Construction {
 
-// Each element of l1 in front of each list of l2, all lists of the first
-// element first.
-template <class T>
-std::vector<std::vector<T>>
-cartesian_product(const std::vector<T>& l1,
-                  const std::vector<std::vector<T>>& l2) {
-  std::vector<std::vector<T>> out;
-  for (const T& x : l1)
-    for (const auto& v : l2) {
-      std::vector<T> w{x};
-      w.insert(w.end(), v.begin(), v.end());
-      out.push_back(std::move(w));
-    }
-  return out;
-}
-
 // The agents that vote in a move vector: those whose move is positive_count
 // or more (a smaller move names a positive next-time entry to follow).
 agent_set voting_agents(const move_vector& moves_played,
@@ -39,15 +23,6 @@ agent_set voting_agents(const move_vector& moves_played,
 std::int64_t chosen_negative_index(const move_vector& moves_played,
                                    std::int64_t positive_count,
                                    std::int64_t negative_count);
-// The successor formula set of one move vector (given as a list): the
-// operands of the positive entries its agents follow, and the negated operand
-// of the negative entry its votes choose when every agent outside that
-// entry's coalition votes; {T} when nothing is carried.
-formula_set successor_formulas(const move_vector& moves_played,
-                               const next_time_list& list,
-                               const agent_set& run_agents,
-                               std::int64_t positive_count,
-                               std::int64_t negative_count);
 
 struct successor {
   formula_set formulae;

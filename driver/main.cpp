@@ -3,6 +3,7 @@
 // the parser accepts formulas nested up to its limit.
 
 #include "driver/Vorn.hpp"
+#include "report/Output_failure.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -81,8 +82,11 @@ int main(int argc, char** argv) {
   } else {
     run_program(&call);
   }
-  std::cout.flush();
-  std::cerr.flush();
+  // Output that could not be written (a full disk) is no success: status
+  // 1, which no other outcome of the program has.
+  const int status = vorn::Report::status_after_output(
+      call.status, 1, std::cout, std::cerr,
+      argc > 0 && argv[0] ? argv[0] : "vorn");
   // Everything is written; tearing down a large tableau would only cost time.
-  std::_Exit(call.status);
+  std::_Exit(status);
 }

@@ -38,11 +38,6 @@ public:
     free_ = new (p) free_slot{free_};
   }
 
-  // Bytes taken from the system (for memory accounting).
-  std::size_t reserved_bytes() const {
-    return chunks_.size() * slots_per_chunk * slot_bytes_;
-  }
-
 private:
   struct free_slot {
     free_slot* next;

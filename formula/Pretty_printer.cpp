@@ -166,13 +166,6 @@ std::string join_set(const formula_set& set, const notation& n) {
 
 } // namespace
 
-std::string string_of_agents(const agent_set& agents) {
-  return agents_text(agents, web_notation);
-}
-std::string string_of_agents_line(const agent_set& agents) {
-  return agents_text(agents, line_notation);
-}
-
 // A whole formula is never wrapped, so its text is its core.
 const std::string& string_of_formula(formula f) {
   return core(f, web_notation);

@@ -1,5 +1,5 @@
 #pragma once
-// Texts of formulas, agent sets and formula sets, in web notation (HTML
+// Texts of formulas and formula sets, in web notation (HTML
 // entities; the web text of a formula set is the identity of a vertex) and
 // line notation (the input syntax).
 
@@ -12,9 +12,6 @@
 #include <vector>
 
 namespace vorn::Pretty_printer {
-
-std::string string_of_agents(const agent_set& agents);
-std::string string_of_agents_line(const agent_set& agents);
 
 // Whole-formula texts; computed once per formula and cached.
 const std::string& string_of_formula(formula f);

@@ -128,17 +128,6 @@ public:
   // depends on (to-do sets).
   set_tree remove_min() const { return set_tree(remove_min_from(root_)); }
 
-  // Members of this set that are not in other; the shape of the result is
-  // irrelevant to every caller.
-  set_tree difference(const set_tree& other) const {
-    set_tree out;
-    for_each([&](const T& x) {
-      if (!other.contains(x))
-        out = out.insert(x);
-    });
-    return out;
-  }
-
   set_tree union_with(const set_tree& other) const {
     set_tree out = *this;
     other.for_each([&](const T& x) { out = out.insert(x); });

@@ -15,7 +15,7 @@
 //   tableau.
 //
 // With VORN_FUZZ_STATS set, each decided set gives a line on standard error:
-// "decided sat|unsat TABLEAU_STATES MODEL_STATES", for the figures of a long
+// "decided sat|unsat TABLEAU_STATES MODEL_STATES", for the statistics of a long
 // run.
 
 #include "big_stack.hpp"

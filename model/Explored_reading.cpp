@@ -6,6 +6,7 @@
 #include "tableau/Predicates.hpp"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <unordered_map>
 
@@ -92,13 +93,60 @@ private:
   std::vector<bool> done_;
 };
 
-// The moves of one vertex (see Move_scheme.hpp), with the next-time nodes
-// of its formulas.
+// The moves of vertices (see Move_scheme.hpp): a scheme depends only on the
+// coalitions of a vertex's positive and negative next-time formulas, in
+// order, and is made once for each such list (the vertices of a large model
+// share a few).
+class move_schemes {
+public:
+  move_schemes(const solver::closure& c, std::size_t agents)
+      : c_(c), agents_(agents) {}
+
+  const move_scheme& of(const std::vector<std::int32_t>& nexts) {
+    key_.clear();
+    for (std::int32_t n : nexts) {
+      const node& x = c_.nodes[static_cast<std::size_t>(n)];
+      key_.push_back(2 * static_cast<std::int64_t>(x.coalition) +
+                     (x.kind == node_kind::next ? 0 : 1));
+    }
+    auto it = made_.find(key_);
+    if (it == made_.end())
+      it = made_.emplace(key_, make(nexts)).first;
+    return it->second;
+  }
+
+private:
+  move_scheme make(const std::vector<std::int32_t>& nexts) const {
+    std::vector<coalition_flags> positive, negative;
+    for (std::int32_t n : nexts) {
+      const node& x = c_.nodes[static_cast<std::size_t>(n)];
+      coalition_flags flags(agents_);
+      for (std::size_t a = 0; a < agents_; ++a)
+        flags[a] = c_.coalitions[x.coalition].contains(a);
+      (x.kind == node_kind::next ? positive : negative)
+          .push_back(std::move(flags));
+    }
+    return move_scheme(std::move(positive), std::move(negative), agents_);
+  }
+
+  const solver::closure& c_;
+  const std::size_t agents_;
+  std::vector<std::int64_t> key_;
+  std::map<std::vector<std::int64_t>, move_scheme> made_;
+};
+
+// The moves of one vertex, with the next-time nodes of its formulas.
 class vertex_moves {
 public:
   vertex_moves(const solver::closure& c, const std::vector<std::int32_t>& nexts,
-               std::size_t agents)
-      : c_(c), scheme_(split(nexts, agents)) {}
+               move_schemes& schemes)
+      : c_(c), scheme_(schemes.of(nexts)) {
+    for (std::int32_t n : nexts)
+      (c.nodes[static_cast<std::size_t>(n)].kind == node_kind::next
+           ? positives_
+           : negatives_)
+          .push_back(n);
+  }
 
   const move_scheme& scheme() const { return scheme_; }
 
@@ -114,24 +162,9 @@ public:
   }
 
 private:
-  move_scheme split(const std::vector<std::int32_t>& nexts,
-                    std::size_t agents) {
-    std::vector<coalition_flags> positive, negative;
-    for (std::int32_t n : nexts) {
-      const node& x = c_.nodes[static_cast<std::size_t>(n)];
-      coalition_flags flags(agents);
-      for (std::size_t a = 0; a < agents; ++a)
-        flags[a] = c_.coalitions[x.coalition].contains(a);
-      (x.kind == node_kind::next ? positives_ : negatives_).push_back(n);
-      (x.kind == node_kind::next ? positive : negative)
-          .push_back(std::move(flags));
-    }
-    return move_scheme(std::move(positive), std::move(negative), agents);
-  }
-
   const solver::closure& c_;
+  const move_scheme& scheme_;
   std::vector<std::int32_t> positives_, negatives_; // nodes, as the scheme's
-  move_scheme scheme_;
 };
 
 class reading {
@@ -139,7 +172,8 @@ public:
   reading(const solver::explored_model& sure, const solver::closure& c,
           const formula_set& input)
       : sure_(sure), c_(c),
-        formulas_(c, out_.tableau.agents, factory_of(input)) {
+        formulas_(c, out_.tableau.agents, factory_of(input)),
+        schemes_(c, agents_of_set(input).elements().size()) {
     out_.tableau.agents = agents_of_set(input).elements();
     out_.tableau.input = input;
   }
@@ -223,7 +257,7 @@ private:
     std::sort(eventualities.begin(), eventualities.end(),
               [](formula a, formula b) { return compare(a, b) < 0; });
     st.eventualities = listed(std::move(eventualities));
-    const vertex_moves moves(c_, v.nexts, out_.tableau.agents.size());
+    const vertex_moves moves(c_, v.nexts, schemes_);
     st.moves = moves.scheme().moves();
     st.successors = successors_of(v, moves);
     return st;
@@ -259,26 +293,32 @@ private:
   // The obligations of a vertex by the formulas they hold: a demand is
   // matched only against those that hold its first formula, which every
   // match does (a state may have as many obligations as move vectors).
+  // A vertex with few obligations tries them all: the index would cost
+  // more than it saves, at every vertex of a model of many states.
   class obligations_by_formula {
   public:
     explicit obligations_by_formula(const solver::explored_vertex& v) {
-      for (std::size_t g = 0; g < v.successors.size(); ++g)
-        for (std::int32_t f : v.successors[g].demand.formulas)
-          holding_[f].push_back(g);
       all_.resize(v.successors.size());
       for (std::size_t g = 0; g < all_.size(); ++g)
         all_[g] = g;
+      indexed_ = v.successors.size() > few_obligations;
+      if (indexed_)
+        for (std::size_t g = 0; g < v.successors.size(); ++g)
+          for (std::int32_t f : v.successors[g].demand.formulas)
+            holding_[f].push_back(g);
     }
     // Ascending.
     const std::vector<std::size_t>& candidates(
         const solver::obligation& d) const {
-      if (d.formulas.empty())
+      if (d.formulas.empty() || !indexed_)
         return all_;
       auto it = holding_.find(d.formulas.front());
       return it == holding_.end() ? none_ : it->second;
     }
 
   private:
+    static constexpr std::size_t few_obligations = 8;
+    bool indexed_ = false;
     std::unordered_map<std::int32_t, std::vector<std::size_t>> holding_;
     std::vector<std::size_t> all_, none_;
   };
@@ -313,6 +353,7 @@ private:
   const solver::closure& c_;
   explored_tableau out_;
   node_formulas formulas_;
+  move_schemes schemes_;
 };
 
 } // namespace

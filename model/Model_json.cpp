@@ -25,9 +25,44 @@ std::string position_of(std::string_view text, std::size_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// Finds where the parser stops on a text: the DOM parser reports a number
+// too large for a double without its place.
+class stop_locator : public nlohmann::json_sax<json> {
+public:
+  std::size_t offset = 0; // of the token at which the parser stopped
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string& token,
+                   const nlohmann::detail::exception&) override {
+    // position is the count of bytes read, the token included.
+    offset = position >= token.size() ? position - token.size() : 0;
+    return false;
+  }
+};
+
 json parse(std::string_view text) {
   try {
     return json::parse(text);
+  } catch (const json::out_of_range& e) {
+    // A number beyond the range of a double, such as 1e400.
+    stop_locator locator;
+    json::sax_parse(text, &locator);
+    std::string what = e.what();
+    std::size_t detail = what.find("number overflow parsing ");
+    throw model_error("the JSON does not parse at " +
+                      position_of(text, locator.offset) + ": " +
+                      (detail == std::string::npos ? what
+                                                   : what.substr(detail)));
   } catch (const json::parse_error& e) {
     // The parser reports the byte after the offending one; its message
     // starts with the exception's own name and position, which we replace.

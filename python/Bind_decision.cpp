@@ -1,6 +1,7 @@
 #include "embed/Vorn_embed.hpp"
 #include "python/Bindings.hpp"
 #include "python/Pending_decision.hpp"
+#include "formats/Decision_record.hpp"
 #include "formats/Dot_writer.hpp"
 
 #include <chrono>
@@ -26,33 +27,13 @@ embed::engine engine_of(const std::string& name) {
                         "\"");
 }
 
-py::dict counts_of(const embed::graph_counts& c) {
-  py::dict d;
-  d["pretableau_prestates"] = c.pretableau_prestates;
-  d["pretableau_states"] = c.pretableau_states;
-  d["tableau_prestates"] = c.tableau_prestates;
-  d["tableau_states"] = c.tableau_states;
-  return d;
-}
-
-py::dict times_of(const embed::phase_times& t) {
-  py::dict d;
-  d["construction"] = t.construction;
-  d["prestate_elimination"] = t.prestate_elimination;
-  d["state_elimination"] = t.state_elimination;
-  return d;
-}
-
-py::dict figures_of(const embed::fast_figures& f) {
-  py::dict d;
-  d["prestates"] = f.prestates;
-  d["states"] = f.states;
-  d["sat_calls"] = f.sat_calls;
-  d["cache_hits"] = f.cache_hits;
-  d["eliminated"] = f.eliminated;
-  d["learnt"] = f.learnt;
-  d["rounds"] = f.rounds;
-  return d;
+embed::language syntax_of(const std::string& name) {
+  if (name == "extended")
+    return embed::language::extended;
+  if (name == "vorn")
+    return embed::language::vorn;
+  throw py::value_error("syntax must be \"extended\" or \"vorn\", not \"" +
+                        name + "\"");
 }
 
 // A graph as plain values, for pickling: (vertices, edges), each a tuple.
@@ -143,27 +124,15 @@ void bind_graph(py::module_& m) {
       .def(py::pickle(&state_of, &graph_of_state));
 }
 
-// The raw decision; vorn.Decision reads it.
+// The raw decision: its record in the JSON form (formats/Decision_record),
+// which vorn.Decision reads, beside the graphs and the model.
 void bind_raw_decision(py::module_& m) {
   py::class_<embed::decision>(m, "_Decision")
-      .def_property_readonly("verdict",
+      .def_property_readonly("record",
                              [](const embed::decision& d) {
-                               return embed::verdict_name(d.outcome);
+                               return tools::record_json(
+                                   tools::record_of(d, false));
                              })
-      .def_property_readonly(
-          "engine",
-          [](const embed::decision& d) { return embed::engine_name(d.used); })
-      .def_readonly("error_message", &embed::decision::error_message)
-      .def_readonly("error_position", &embed::decision::error_position)
-      .def_property_readonly(
-          "counts",
-          [](const embed::decision& d) { return counts_of(d.counts); })
-      .def_property_readonly(
-          "times", [](const embed::decision& d) { return times_of(d.times); })
-      .def_property_readonly(
-          "figures",
-          [](const embed::decision& d) { return figures_of(d.figures); })
-      .def_readonly("seconds", &embed::decision::seconds)
       .def_readonly("pretableau", &embed::decision::pretableau)
       .def_readonly("tableau", &embed::decision::tableau)
       .def_property_readonly(
@@ -172,29 +141,7 @@ void bind_raw_decision(py::module_& m) {
             if (!d.model)
               return std::nullopt;
             return d.model->model;
-          })
-      .def_property_readonly(
-          "model_certified",
-          [](const embed::decision& d) -> std::optional<bool> {
-            if (!d.model)
-              return std::nullopt;
-            return d.model->certified;
-          })
-      .def_property_readonly(
-          "model_seconds",
-          [](const embed::decision& d) -> std::optional<double> {
-            if (!d.model)
-              return std::nullopt;
-            return d.model->seconds;
-          })
-      .def_property_readonly(
-          "model_states_before_shrinking",
-          [](const embed::decision& d) -> std::optional<std::size_t> {
-            if (!d.model)
-              return std::nullopt;
-            return d.model->states_before_shrinking;
-          })
-      .def_readonly("model_problem", &embed::decision::model_problem);
+          });
 }
 
 } // namespace
@@ -206,28 +153,45 @@ embed::decide_options options_of(const std::string& engine, bool model,
   o.with_model = model;
   o.with_graphs = graphs;
   if (timeout) {
-    if (!std::isfinite(*timeout) || *timeout <= 0)
+    if (!(*timeout > 0)) // NaN too
       throw py::value_error("timeout must be a positive number of seconds");
-    o.deadline =
-        std::chrono::steady_clock::now() +
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(*timeout));
+    // Beyond a century (inf included) there is no deadline: the clock's
+    // nanoseconds would overflow past about 292 years.
+    constexpr double century_seconds = 100 * 365.25 * 24 * 3600;
+    if (*timeout < century_seconds)
+      o.deadline =
+          std::chrono::steady_clock::now() +
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+              std::chrono::duration<double>(*timeout));
   }
   return o;
 }
 
-void bind_decision(py::module_& m) {
+embed::decision decide_for_python(kept_stacks& kept, std::string text,
+                                  embed::decide_options options) {
+  // Only the main thread handles signals: another thread has no Ctrl+C to
+  // see while it waits, so it decides itself.
+  if (PyThread_get_thread_ident() != kept.main_thread)
+    return without_gil([&] { return embed::decide(kept.stacks, text, options); });
+  return decide_interruptibly(kept.workers, std::move(text), std::move(options));
+}
+
+void bind_decision(py::module_& m, kept_stacks& kept) {
   bind_graph(m);
   bind_raw_decision(m);
   m.def(
       "decide",
-      [](std::string text, const std::string& engine, bool model, bool graphs,
-         std::optional<double> timeout) {
-        return decide_interruptibly(std::move(text),
-                                    options_of(engine, model, graphs, timeout));
+      [&kept](std::string text, const std::string& engine, bool model,
+              bool graphs, std::optional<double> timeout,
+              const std::string& syntax) {
+        embed::decide_options options =
+            options_of(engine, model, graphs, timeout);
+        options.syntax = syntax_of(syntax);
+        return decide_for_python(kept, std::move(text), std::move(options));
       },
       py::arg("text"), py::arg("engine") = "exact", py::arg("model") = false,
       py::arg("graphs") = false, py::arg("timeout") = py::none(),
+      py::arg("syntax") = "extended",
       "Decides text without the GIL; Ctrl+C asks the decision to stop.");
   m.def("fast_engine_available", &embed::fast_engine_available);
 }

@@ -60,22 +60,24 @@ model::game_model read_json(const std::string& text) {
 
 // (states where the text holds, error message, error position): the
 // package turns errors into its exceptions.
-py::tuple check(const model::game_model& m, const std::string& text) {
+py::tuple check(embed::big_stacks& stacks, const model::game_model& m,
+                const std::string& text) {
   embed::model_check c;
   {
     py::gil_scoped_release unlocked;
-    c = embed::check_model(m, text);
+    c = embed::check_model(stacks, m, text);
   }
   std::vector<model::state_index> states;
   for (std::size_t s = 0; s < c.holds.size(); ++s)
     if (c.holds[s])
       states.push_back(s);
-  return py::make_tuple(states, c.error_message, c.error_position);
+  return py::make_tuple(states, c.error_message,
+                        embed::text_error_offset(c.failure));
 }
 
 } // namespace
 
-void bind_model(py::module_& m) {
+void bind_model(py::module_& m, kept_stacks& kept) {
   m.attr("unexpected_failure") = Report::unexpected_failure;
   py::class_<state_view>(m, "State", "A state of a game model.")
       .def_readonly("index", &state_view::index)
@@ -100,6 +102,9 @@ void bind_model(py::module_& m) {
       "A finite concurrent game model: states, propositions, moves. The "
       "package adds check() and its picture.")
       .def_readonly("agents", &model::game_model::agents)
+      .def_readonly("agent_names", &model::game_model::agent_names,
+                    "The agents' names when the specification named them "
+                    "(one per agent), else empty.")
       .def_readonly("propositions", &model::game_model::propositions)
       .def_readonly("initial", &model::game_model::initial)
       .def_property_readonly("states",
@@ -122,7 +127,12 @@ void bind_model(py::module_& m) {
                   "ValueError names the place of a fault.")
       .def("to_dot", &tools::dot_of_model, py::arg("name") = "model",
            "The model in Graphviz's DOT language.")
-      .def("_check", &check, py::arg("formula"))
+      .def(
+          "_check",
+          [&kept](const model::game_model& g, const std::string& text) {
+            return check(kept.stacks, g, text);
+          },
+          py::arg("formula"))
       .def(py::pickle(&model::write_model_json, &read_json));
 }
 

@@ -20,30 +20,20 @@ std::string negated(std::string_view text) {
   return "!(" + std::string(text) + ")";
 }
 
-// The answer of a decision whose formula is satisfiable when the answer is
-// negative.
-answer answer_of(std::string question, std::string name,
-                 embed::decision d, const char* positive,
-                 const char* negative) {
-  answer a{std::move(question), std::move(name), "", std::move(d)};
-  switch (a.decision.outcome) {
-  case embed::verdict::unsatisfiable:
-    a.verdict = positive;
-    break;
-  case embed::verdict::satisfiable:
-    a.verdict = negative;
-    break;
-  default:
-    a.verdict = embed::verdict_name(a.decision.outcome);
-  }
-  return a;
+// The kept requirements as one ";" list ("true" for none).
+std::string requirements_text(const specification& spec,
+                              const std::vector<std::size_t>& kept) {
+  std::string text;
+  for (std::size_t k : kept)
+    text += (text.empty() ? "" : " ; ") + spec.requirements[k].text;
+  return text.empty() ? "true" : text;
 }
 
-// The decision of a text with every declared agent named.
-embed::decision decide_with_agents(const std::string& text,
-                                   const embed::decide_options& options,
-                                   const decider& decide) {
-  return decide(text + agents_conjunct(options.declared_agents), options);
+std::vector<std::size_t> all_requirements(const specification& spec) {
+  std::vector<std::size_t> all;
+  for (std::size_t i = 0; i < spec.requirements.size(); ++i)
+    all.push_back(i);
+  return all;
 }
 
 embed::decide_options verdict_only(embed::decide_options o) {
@@ -53,20 +43,58 @@ embed::decide_options verdict_only(embed::decide_options o) {
   return o;
 }
 
-// Whether a decision is unsatisfiable; nullopt, with the reason, when it
-// did not end with a verdict.
-std::optional<bool> unsatisfiable(const embed::decision& d,
-                                  std::string& problem) {
-  if (d.outcome == embed::verdict::unsatisfiable)
-    return true;
-  if (d.outcome == embed::verdict::satisfiable)
-    return false;
-  problem = d.outcome == embed::verdict::stopped ? "stopped"
-                                                 : d.error_message;
-  return std::nullopt;
+answer answer_of(question q, std::string name, embed::decision d) {
+  std::string verdict = answer_text(q, d.outcome);
+  return {q, std::move(name), std::move(verdict), std::move(d)};
 }
 
 } // namespace
+
+const char* question_name(question q) {
+  switch (q) {
+  case question::consistency: return "consistency";
+  case question::entailment: return "entailment";
+  case question::validity: return "validity";
+  case question::equivalence: break;
+  }
+  return "equivalence";
+}
+
+std::string answer_text(question q, embed::verdict v) {
+  if (v != embed::verdict::satisfiable && v != embed::verdict::unsatisfiable)
+    return embed::verdict_name(v);
+  const bool holds = v == embed::verdict::unsatisfiable;
+  switch (q) {
+  case question::consistency: return embed::verdict_name(v);
+  case question::entailment: return holds ? "entailed" : "not entailed";
+  case question::validity: return holds ? "valid" : "not valid";
+  case question::equivalence: break;
+  }
+  return holds ? "equivalent" : "not equivalent";
+}
+
+std::string consistency_text(const specification& spec) {
+  return requirements_text(spec, all_requirements(spec)) +
+         agents_conjunct(spec.agents);
+}
+
+std::string entailment_text(const specification& spec,
+                            std::string_view property) {
+  return requirements_text(spec, all_requirements(spec)) + " ; " +
+         negated(property) + agents_conjunct(spec.agents);
+}
+
+std::string validity_text(std::string_view formula,
+                          const std::vector<std::string>& agents) {
+  return negated(formula) + agents_conjunct(agents);
+}
+
+std::string equivalence_text(std::string_view formula, std::string_view other,
+                             const std::vector<std::string>& agents) {
+  const std::string both =
+      "(" + std::string(formula) + ") <-> (" + std::string(other) + ")";
+  return negated(both) + agents_conjunct(agents);
+}
 
 embed::decision decide_plainly(const std::string& text,
                                const embed::decide_options& options) {
@@ -81,20 +109,19 @@ embed::decide_options question_options(embed::decide_options base,
 }
 
 answer validity(std::string_view formula, const embed::decide_options& options,
-               const decider& decide) {
-  return answer_of("validity", "",
-                   decide_with_agents(negated(formula), options, decide),
-                   "valid", "not valid");
+                const decider& decide) {
+  return answer_of(question::validity, "",
+                   decide(validity_text(formula, options.declared_agents),
+                          options));
 }
 
 answer equivalence(std::string_view formula, std::string_view other,
                    const embed::decide_options& options,
                    const decider& decide) {
-  const std::string both =
-      "(" + std::string(formula) + ") <-> (" + std::string(other) + ")";
-  return answer_of("equivalence", "",
-                   decide_with_agents(negated(both), options, decide),
-                   "equivalent", "not equivalent");
+  return answer_of(
+      question::equivalence, "",
+      decide(equivalence_text(formula, other, options.declared_agents),
+             options));
 }
 
 specification_questions::specification_questions(
@@ -103,74 +130,58 @@ specification_questions::specification_questions(
       options_(question_options(options, spec_.agents)),
       decide_(std::move(decide)) {}
 
-embed::decision
-specification_questions::decide(const std::string& text,
-                                const embed::decide_options& options) const {
-  return decide_with_agents(text, options, decide_);
-}
-
-std::vector<std::size_t> specification_questions::all_requirements() const {
-  std::vector<std::size_t> all;
-  for (std::size_t i = 0; i < spec_.requirements.size(); ++i)
-    all.push_back(i);
-  return all;
-}
-
-std::string specification_questions::requirements_text(
-    const std::vector<std::size_t>& kept) const {
-  std::string text;
-  for (std::size_t k : kept)
-    text += (text.empty() ? "" : " ; ") + spec_.requirements[k].text;
-  return text.empty() ? "true" : text;
-}
-
 answer specification_questions::consistency() const {
-  embed::decision d =
-      decide(requirements_text(all_requirements()), options_);
-  answer a{"consistency", "", embed::verdict_name(d.outcome), std::move(d)};
-  return a;
+  return answer_of(question::consistency, "",
+                   decide_(consistency_text(spec_), options_));
 }
 
 answer specification_questions::entailment(
     const specification_entry& property) const {
-  const std::string text = requirements_text(all_requirements()) + " ; " +
-                           negated(property.text);
-  return answer_of("entailment", property.name,
-                   decide(text, options_), "entailed",
-                   "not entailed");
+  return answer_of(question::entailment, property.name,
+                   decide_(entailment_text(spec_, property.text), options_));
+}
+
+std::optional<bool>
+specification_questions::unsatisfiable(const std::vector<std::size_t>& kept,
+                                       const std::string& text_after,
+                                       std::string& problem) const {
+  const embed::decision d =
+      decide_(requirements_text(spec_, kept) + text_after +
+                  agents_conjunct(spec_.agents),
+              verdict_only(options_));
+  if (d.outcome == embed::verdict::unsatisfiable)
+    return true;
+  if (d.outcome == embed::verdict::satisfiable)
+    return false;
+  problem = d.outcome == embed::verdict::error ? d.error_message
+                                               : embed::verdict_name(d.outcome);
+  return std::nullopt;
 }
 
 std::optional<std::vector<std::size_t>>
 specification_questions::core(std::string& problem) const {
-  const embed::decide_options options = verdict_only(options_);
-  const std::vector<std::size_t> all = all_requirements();
-  std::optional<bool> whole =
-      unsatisfiable(decide(requirements_text(all), options),
-                    problem);
+  const std::vector<std::size_t> all = all_requirements(spec_);
+  std::optional<bool> whole = unsatisfiable(all, "", problem);
   if (!whole || !*whole)
     return std::nullopt;
   return deletion_core(
       all.size(),
       [&](const std::vector<std::size_t>& kept, std::string& why) {
-        return unsatisfiable(
-            decide(requirements_text(kept), options), why);
+        return unsatisfiable(kept, "", why);
       },
       problem);
 }
 
 std::optional<std::vector<std::size_t>>
 specification_questions::redundant(std::string& problem) const {
-  const embed::decide_options options = verdict_only(options_);
   std::vector<std::size_t> found;
   for (std::size_t r = 0; r < spec_.requirements.size(); ++r) {
     std::vector<std::size_t> others;
     for (std::size_t k = 0; k < spec_.requirements.size(); ++k)
       if (k != r)
         others.push_back(k);
-    const std::string text = requirements_text(others) + " ; " +
-                             negated(spec_.requirements[r].text);
-    std::optional<bool> entailed =
-        unsatisfiable(decide(text, options), problem);
+    std::optional<bool> entailed = unsatisfiable(
+        others, " ; " + negated(spec_.requirements[r].text), problem);
     if (!entailed)
       return std::nullopt;
     if (*entailed)

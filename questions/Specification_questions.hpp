@@ -24,13 +24,31 @@
 
 namespace vorn::tools {
 
+enum class question { consistency, entailment, validity, equivalence };
+
+// "consistency", "entailment", "validity" or "equivalence".
+const char* question_name(question q);
+
+// What a decision's verdict answers: "satisfiable" or "unsatisfiable" for
+// consistency; "entailed" or "not entailed"; "valid" or "not valid";
+// "equivalent" or "not equivalent"; the verdict's own name when it is
+// neither satisfiable nor unsatisfiable.
+std::string answer_text(question q, embed::verdict v);
+
+// The texts the questions decide; each names the declared agents (agents)
+// by a conjunct that holds everywhere, so that they all count.
+std::string consistency_text(const specification& spec);
+std::string entailment_text(const specification& spec,
+                            std::string_view property);
+std::string validity_text(std::string_view formula,
+                          const std::vector<std::string>& agents);
+std::string equivalence_text(std::string_view formula, std::string_view other,
+                             const std::vector<std::string>& agents);
+
 struct answer {
-  std::string question; // "consistency", "entailment", "validity", "equivalence"
-  std::string name;     // the property's name (entailment)
-  // "satisfiable" or "unsatisfiable"; "entailed" or "not entailed"; "valid"
-  // or "not valid"; "equivalent" or "not equivalent"; else the decision's
-  // own verdict ("error", "stopped").
-  std::string verdict;
+  question asked = question::consistency;
+  std::string name;    // the property's name (entailment)
+  std::string verdict; // answer_text of the decision's verdict
   embed::decision decision; // the decision that answered
 };
 
@@ -47,7 +65,7 @@ embed::decide_options question_options(embed::decide_options base,
                                        const std::vector<std::string>& agents);
 
 answer validity(std::string_view formula, const embed::decide_options& options,
-               const decider& decide = decide_plainly);
+                const decider& decide = decide_plainly);
 answer equivalence(std::string_view formula, std::string_view other,
                    const embed::decide_options& options,
                    const decider& decide = decide_plainly);
@@ -71,10 +89,10 @@ public:
   std::optional<std::vector<std::size_t>> redundant(std::string& problem) const;
 
 private:
-  std::string requirements_text(const std::vector<std::size_t>& kept) const;
-  std::vector<std::size_t> all_requirements() const;
-  embed::decision decide(const std::string& text,
-                         const embed::decide_options& options) const;
+  // Whether the kept requirements, with text_after, are unsatisfiable.
+  std::optional<bool> unsatisfiable(const std::vector<std::size_t>& kept,
+                                    const std::string& text_after,
+                                    std::string& problem) const;
 
   specification spec_;
   embed::decide_options options_;

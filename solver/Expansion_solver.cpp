@@ -60,14 +60,18 @@ void expansion_solver::start_solver() {
   // this one does not need (layered problems explode without it).
   sat_->set("phase", 0);
   // Its profile reads the process clock at every search: most of a search's
-  // cost in a decision of many small ones.
+  // cost in a decision of many small ones. The solver's own profile of the
+  // search as a whole stays on at every level in the version Debian ships,
+  // but the wall clock is read without a system call (the process clock
+  // asks the kernel for the resource usage); the times are never shown.
   sat_->set("profile", 0);
+  sat_->set("realtime", 1);
   next_variable_ = fixed_variables_;
   retired_ = 0;
   add_expansion_clauses();
-  for (const std::vector<int>& clause : learnt_) {
-    for (int l : clause)
-      sat_->add(l);
+  for (const std::vector<int>& atoms : in_solver_) {
+    for (int a : atoms)
+      sat_->add(-a);
     sat_->add(0);
   }
   prefer_false_choices();
@@ -343,13 +347,47 @@ expansion_solver::needed_atoms(const std::vector<std::int32_t>& formulas) {
   truth_known_.clear();
   sort_nodes(s.nexts);
   sort_distinct(s.pending);
-  s.atoms.reserve(s.nexts.size() + s.pending.size());
-  for (std::int32_t n : s.nexts)
-    s.atoms.push_back(node_variable_[static_cast<std::size_t>(n)]);
-  for (std::int32_t e : s.pending)
-    s.atoms.push_back(pending_variable_[static_cast<std::size_t>(e)]);
-  sort_distinct(s.atoms);
+  s.atoms = atoms_of(s.nexts, s.pending);
   return s;
+}
+
+// The one smallest state of formulas that leave no choice, when no fact
+// learnt forbids it (else the search finds what is left, and meets the fact).
+std::optional<expansion_solver::found_state>
+expansion_solver::decided_state(const std::vector<std::int32_t>& formulas) {
+  stop_.poll(); // in place of the search's, for a decision without one
+  forced_atoms forced = forcing_.of(formulas);
+  ++decided_tries_;
+  if (!forced.decided)
+    return std::nullopt;
+  ++decided_found_;
+  found_state s;
+  s.nexts = std::move(forced.nexts);
+  s.pending = std::move(forced.pending);
+  s.atoms = atoms_of(s.nexts, s.pending);
+  if (learnt_.within(s.atoms))
+    return std::nullopt;
+  s.literals = std::move(forced.literals);
+  return s;
+}
+
+bool expansion_solver::worth_deciding() const {
+  constexpr std::size_t first_tries = 64, least_share = 8;
+  return decided_tries_ < first_tries ||
+         decided_found_ * least_share >= decided_tries_;
+}
+
+std::vector<int>
+expansion_solver::atoms_of(const std::vector<std::int32_t>& nexts,
+                           const std::vector<std::int32_t>& pending) const {
+  std::vector<int> atoms;
+  atoms.reserve(nexts.size() + pending.size());
+  for (std::int32_t n : nexts)
+    atoms.push_back(node_variable_[static_cast<std::size_t>(n)]);
+  for (std::int32_t e : pending)
+    atoms.push_back(pending_variable_[static_cast<std::size_t>(e)]);
+  sort_distinct(atoms);
+  return atoms;
 }
 
 // Whether to search for a smaller state (see the header): only for one
@@ -412,8 +450,18 @@ expansion_solver::smaller_core(std::vector<std::int32_t> core) {
 std::vector<expansion_solver::found_state>
 expansion_solver::find(const std::vector<std::int32_t>& formulas,
                        const std::vector<const std::vector<int>*>& found,
-                       std::size_t wanted, no_state& why) {
-  const int activation = block_for_one_search(found, wanted);
+                       const std::vector<const std::vector<int>*>& dead,
+                       std::size_t wanted, no_state& why,
+                       const std::function<bool(const std::vector<int>&)>& known) {
+  const bool had_states = !found.empty() || !dead.empty();
+  if (!had_states && wanted == 1 && worth_deciding())
+    if (std::optional<found_state> only = decided_state(formulas))
+      return {std::move(*only)};
+  std::vector<const std::vector<int>*> blocked = found;
+  for (const std::vector<int>* atoms : dead)
+    if (!forbidden(*atoms))
+      blocked.push_back(atoms); // a fact always covers it; blocked if not
+  const int activation = block_for_one_search(blocked, wanted);
   std::vector<found_state> states;
   bool exhausted = false;
   while (states.size() < wanted) {
@@ -422,9 +470,13 @@ expansion_solver::find(const std::vector<std::int32_t>& formulas,
       break;
     }
     states.push_back(needed_atoms(formulas));
-    if (worth_shrinking(formulas, states.back()))
+    if (!known(states.back().atoms) && worth_shrinking(formulas, states.back()))
       states.back() =
           minimal_state(formulas, activation, std::move(states.back()));
+    if (forbidden(states.back().atoms)) {
+      states.pop_back();
+      continue;
+    }
     if (states.size() < wanted)
       block(activation, states.back().atoms);
   }
@@ -442,7 +494,7 @@ expansion_solver::find(const std::vector<std::int32_t>& formulas,
     // A prestate that had states has none left because facts learnt since
     // rule them out: its core is as good as those facts, and shrinking it
     // would cost a search per formula for every state that dies.
-    if (found.empty() && states.empty())
+    if (!had_states && states.empty())
       why.core = smaller_core(std::move(why.core));
     std::sort(why.core.begin(), why.core.end());
   }
@@ -452,6 +504,18 @@ expansion_solver::find(const std::vector<std::int32_t>& formulas,
 std::optional<std::vector<std::uint32_t>>
 expansion_solver::true_propositions(const std::vector<std::int32_t>& formulas,
                                     const std::vector<int>& atoms) {
+  forced_atoms forced = forcing_.of(formulas);
+  if (forced.decided) {
+    const std::vector<int> needed = atoms_of(forced.nexts, forced.pending);
+    if (std::includes(atoms.begin(), atoms.end(), needed.begin(),
+                      needed.end())) {
+      std::vector<std::uint32_t> out;
+      for (std::int32_t l : forced.literals)
+        if (l > 0)
+          out.push_back(static_cast<std::uint32_t>(l - 1));
+      return out;
+    }
+  }
   for (std::int32_t f : formulas)
     sat_->assume(literal(f));
   auto assume_absent = [&](int variable) {
@@ -474,25 +538,35 @@ expansion_solver::true_propositions(const std::vector<std::int32_t>& formulas,
   return out;
 }
 
-void expansion_solver::learn(std::vector<int> clause) {
-  for (int l : clause)
-    sat_->add(l);
+void expansion_solver::learn(std::vector<int> atoms) {
+  sort_distinct(atoms);
+  learnt_.add(atoms);
+}
+
+// Whether the atoms hold all atoms of a fact learnt: the fact then goes to
+// the solver (once), so no later search finds such a state.
+bool expansion_solver::forbidden(const std::vector<int>& atoms) {
+  std::optional<forbidden_sets::taken_set> met = learnt_.take_within(atoms);
+  if (!met)
+    return false;
+  if (met->taken_before)
+    return true;
+  for (int a : met->atoms)
+    sat_->add(-a);
   sat_->add(0);
-  learnt_.push_back(std::move(clause));
+  in_solver_.push_back(std::move(met->atoms));
+  return true;
 }
 
 void expansion_solver::forbid_atoms(const std::vector<int>& atoms) {
-  std::vector<int> clause;
-  for (int a : atoms)
-    clause.push_back(-a);
-  learn(std::move(clause));
+  learn(atoms);
 }
 
 void expansion_solver::forbid_nexts(const std::vector<std::int32_t>& nexts) {
-  std::vector<int> clause;
+  std::vector<int> atoms;
   for (std::int32_t n : nexts)
-    clause.push_back(-node_variable_[static_cast<std::size_t>(n)]);
-  learn(std::move(clause));
+    atoms.push_back(node_variable_[static_cast<std::size_t>(n)]);
+  learn(std::move(atoms));
 }
 
 } // namespace vorn::solver

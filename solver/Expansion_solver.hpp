@@ -14,6 +14,12 @@
 // it has already returned. Any state may be returned: a superset of it is
 // never better, so blocking supersets loses nothing.
 //
+// Formulas that leave no choice (see Forced_atoms) have one smallest state,
+// read off them without a search; their propositions for a model, too. The
+// walk that tells costs a fifth of the search in problems where hardly any
+// set leaves no choice (random CL problems), so a decision stops trying it
+// once it has paid off less than once in eight first searches.
+//
 // A state that postpones an eventuality is made minimal, though: further
 // quick searches ask for a state with a proper subset of its atoms until
 // there is none (skipped when its atoms follow from the formulas without a
@@ -40,15 +46,24 @@
 // assign them all: a cost that grows with the explored graph in every call.
 // Retired literals, too, cost a little in every search until the solver
 // starts afresh with the expansion clauses and the facts learnt.
+//
+// A fact learnt from a dead state goes to the solver only when a state found
+// later holds all its atoms (the state is then dropped and the search asked
+// again). Most such facts are never met again: on a counter that dies at its
+// last value every state forbids its own atoms, and a solver holding them
+// all would look at each of them in every search, and add them all again at
+// every fresh start.
 
 #include "control/Stop_check.hpp"
 #include "solver/Closure.hpp"
+#include "solver/Forbidden_sets.hpp"
 #include "solver/Forced_atoms.hpp"
 
 #include <cadical.hpp>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -65,6 +80,9 @@ public:
     std::vector<int> atoms;                // sorted atom variables
     std::vector<std::int32_t> nexts;       // their next-time nodes
     std::vector<std::int32_t> pending;     // their eventualities
+    // When the formulas leave no choice: the literals that make them hold
+    // beside any of their states (see forced_atoms).
+    std::optional<std::vector<std::int32_t>> literals;
   };
 
   // Why a prestate has no (further) state.
@@ -77,10 +95,19 @@ public:
   // eventuality), none holding all atoms of an earlier one or of any of the
   // `found` atom sets (the prestate's states so far); when there are fewer,
   // `why` says why there are no more.
+  // The prestate's dead states (`dead`) are ruled out by the facts their
+  // deaths taught, which go to the solver now, so that a prestate left
+  // without states names the formulas that have none (a core) instead of
+  // its blocked states.
+  // A state whose atoms `known` says the search has met already is left as
+  // found, not made minimal: the search has it anyway, and a smaller one
+  // is still there to be found.
   std::vector<found_state>
   find(const std::vector<std::int32_t>& formulas,
-       const std::vector<const std::vector<int>*>& found, std::size_t wanted,
-       no_state& why);
+       const std::vector<const std::vector<int>*>& found,
+       const std::vector<const std::vector<int>*>& dead, std::size_t wanted,
+       no_state& why,
+       const std::function<bool(const std::vector<int>&)>& known);
 
   // The propositions (closure numbers) true in an assignment that satisfies
   // `formulas` with no atom beyond `atoms`; none when there is no such
@@ -101,6 +128,11 @@ private:
   bool holds(std::int32_t node);
   bool true_by_parts(std::int32_t node);
   found_state needed_atoms(const std::vector<std::int32_t>& formulas);
+  bool worth_deciding() const;
+  std::optional<found_state>
+  decided_state(const std::vector<std::int32_t>& formulas);
+  std::vector<int> atoms_of(const std::vector<std::int32_t>& nexts,
+                            const std::vector<std::int32_t>& pending) const;
   bool worth_shrinking(const std::vector<std::int32_t>& formulas,
                        const found_state& s);
   found_state minimal_state(const std::vector<std::int32_t>& formulas,
@@ -109,7 +141,8 @@ private:
   std::vector<std::int32_t> smaller_core(std::vector<std::int32_t> core);
   void start_solver();
   void add_expansion_clauses();
-  void learn(std::vector<int> clause);
+  void learn(std::vector<int> atoms);
+  bool forbidden(const std::vector<int>& atoms);
   void retire(int activation);
   int block_for_one_search(const std::vector<const std::vector<int>*>& found,
                            std::size_t wanted);
@@ -149,9 +182,13 @@ private:
   int next_variable_ = 0;
   int fixed_variables_ = 0;               // all but activation literals
   std::size_t retired_ = 0;               // activation literals used
-  // Facts learnt for all prestates: a fresh solver starts with them.
-  std::vector<std::vector<int>> learnt_;
+  // Facts learnt for all prestates (atom sets that no state holds all of);
+  // those a found state has met are in the solver, and a fresh solver
+  // starts with them.
+  forbidden_sets learnt_;
+  std::vector<std::vector<int>> in_solver_;
   std::size_t calls_ = 0;
+  std::size_t decided_tries_ = 0, decided_found_ = 0;
 };
 
 } // namespace vorn::solver

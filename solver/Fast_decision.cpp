@@ -6,11 +6,39 @@
 #include "solver/Survivors.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
-#include <map>
+#include <unordered_map>
 
 namespace vorn::solver {
 namespace {
+
+// The true propositions of a vertex whose formulas need only `literals`:
+// those needed true, and the others as the vertex that reached it has them
+// (so that the two can be one state of a shrunk model), except those
+// needed false.
+std::vector<std::uint32_t>
+propositions_after(const std::vector<std::int32_t>& literals,
+                   std::size_t parent, const explored_model& m) {
+  std::vector<std::uint32_t> out;
+  auto fixed = [&](std::uint32_t p) {
+    const auto number = static_cast<std::int32_t>(p) + 1;
+    return std::binary_search(
+        literals.begin(), literals.end(), number,
+        [](std::int32_t a, std::int32_t b) {
+          return std::abs(a) < std::abs(b);
+        });
+  };
+  for (std::int32_t l : literals)
+    if (l > 0)
+      out.push_back(static_cast<std::uint32_t>(l - 1));
+  if (parent < m.vertices.size())
+    for (std::uint32_t p : m.vertices[parent].true_propositions)
+      if (!fixed(p))
+        out.push_back(p);
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 // The search: explore a graph with one live state per reachable prestate,
 // then narrow it to its survivors; states outside the optimistic survivors
@@ -21,10 +49,13 @@ namespace {
 class search {
 public:
   search(const closure& c, bool with_model, const stop_check& stop)
-      : closure_(c), with_model_(with_model), sat_(c, stop),
+      : closure_(c), with_model_(with_model), stop_(stop), sat_(c, stop),
         graph_(c.eventualities.size()) {}
 
   fast_result run() {
+    // A stop asked for beforehand ends even a decision that needs no SAT
+    // search (which polls only now and then).
+    stop_.check();
     bool fresh = false;
     initial_ = graph_.prestate(closure_.input, fresh);
     for (;;) {
@@ -33,7 +64,7 @@ public:
       std::vector<char> alive(graph_.state_count());
       for (vertex_index s = 0; s < alive.size(); ++s)
         alive[s] = !graph_.state_at(s).dead;
-      ++counts_.rounds;
+      ++figures_.rounds;
       narrow_to_survivors(closure_, graph_, unexplored::optimistic, alive);
       for (vertex_index s = 0; s < alive.size(); ++s)
         if (!alive[s])
@@ -58,12 +89,12 @@ public:
 
 private:
   fast_result finish(bool satisfiable) {
-    counts_.prestates = graph_.prestate_count();
-    counts_.states = graph_.state_count();
-    counts_.sat_calls = sat_.calls();
+    figures_.prestates = graph_.prestate_count();
+    figures_.states = graph_.state_count();
+    figures_.sat_calls = sat_.calls();
     fast_result r;
     r.satisfiable = satisfiable;
-    r.counts = counts_;
+    r.figures = figures_;
     return r;
   }
 
@@ -74,9 +105,11 @@ private:
                                                const std::vector<char>& sure,
                                                std::string& problem) {
     explored_model m;
-    std::map<std::pair<vertex_index, vertex_index>, std::size_t> index;
+    // By prestate and state, one number: a model may have millions.
+    std::unordered_map<std::uint64_t, std::size_t> index;
     auto vertex_of = [&](vertex_index p, vertex_index u) {
-      auto [it, added] = index.try_emplace({p, u}, m.vertices.size());
+      const std::uint64_t key = std::uint64_t{p} << 32 | u;
+      auto [it, added] = index.try_emplace(key, m.vertices.size());
       if (added) {
         explored_vertex v;
         v.prestate = p;
@@ -85,8 +118,19 @@ private:
       }
       return it->second;
     };
-    vertex_of(initial_, s);
+    // The vertex that reached each first, whose propositions a vertex
+    // keeps where its formulas leave them free.
+    std::vector<std::size_t> parent_of;
+    std::size_t reaching = 0;
+    auto vertex_of_reached = [&](vertex_index p, vertex_index u) {
+      const std::size_t at = vertex_of(p, u);
+      if (at == parent_of.size())
+        parent_of.push_back(reaching);
+      return at;
+    };
+    vertex_of_reached(initial_, s);
     for (std::size_t i = 0; i < m.vertices.size(); ++i) {
+      reaching = i;
       const vertex_index p = static_cast<vertex_index>(m.vertices[i].prestate);
       const state_record& st =
           graph_.state_at(static_cast<vertex_index>(m.vertices[i].state));
@@ -99,7 +143,7 @@ private:
         next.demand = {graph_.prestate_at(q).formulas, {by.begin(), by.end()}};
         for (vertex_index u : graph_.prestate_at(q).states)
           if (sure[u])
-            next.vertices.push_back(vertex_of(q, u));
+            next.vertices.push_back(vertex_of_reached(q, u));
         successors.push_back(std::move(next));
       }
       explored_vertex& v = m.vertices[i];
@@ -107,7 +151,10 @@ private:
       v.nexts = st.nexts;
       v.pending = st.pending;
       v.successors = std::move(successors);
-      auto propositions = sat_.true_propositions(v.formulas, st.atoms);
+      const auto& literals = graph_.prestate_at(p).literals;
+      auto propositions =
+          literals ? propositions_after(*literals, parent_of[i], m)
+                   : sat_.true_propositions(v.formulas, st.atoms);
       if (!propositions) {
         problem = "the SAT solver finds no propositions for a surviving state";
         return std::nullopt;
@@ -188,7 +235,7 @@ private:
       bool fresh = false;
       vertex_index q = graph_.prestate(o.formulas, fresh);
       if (!fresh)
-        ++counts_.cache_hits;
+        ++figures_.cache_hits;
       st.obligations.push_back(q);
       graph_.prestate_at(q).parents.push_back(s);
       if (graph_.prestate_at(q).dead)
@@ -235,14 +282,28 @@ private:
 
   // Up to `wanted` more states of a prestate, and the news that it has no
   // more when fewer are found.
+  // A prestate whose formulas leave no choice has no state beside the one it
+  // has that would not hold all its atoms: it is exhausted without a search.
   void expand(vertex_index p, std::size_t wanted = 1) {
     expansion_solver::no_state why;
-    std::vector<const std::vector<int>*> found_before;
-    for (vertex_index s : graph_.prestate_at(p).states)
-      found_before.push_back(&graph_.state_at(s).atoms);
-    auto found =
-        sat_.find(graph_.prestate_at(p).formulas, found_before, wanted, why);
+    std::vector<expansion_solver::found_state> found;
+    if (graph_.prestate_at(p).decided) {
+      why.blocked = true;
+    } else {
+      std::vector<const std::vector<int>*> live_before, dead_before;
+      for (vertex_index s : graph_.prestate_at(p).states)
+        (graph_.state_at(s).dead ? dead_before : live_before)
+            .push_back(&graph_.state_at(s).atoms);
+      found = sat_.find(graph_.prestate_at(p).formulas, live_before,
+                        dead_before, wanted, why,
+                        [&](const std::vector<int>& atoms) {
+                          return graph_.has_state(atoms);
+                        });
+    }
     for (expansion_solver::found_state& f : found) {
+      graph_.prestate_at(p).decided = f.literals.has_value();
+      if (with_model_ && f.literals)
+        graph_.prestate_at(p).literals = std::move(f.literals);
       bool fresh = false;
       const vertex_index s = graph_.state(std::move(f), fresh);
       graph_.attach(p, s);
@@ -250,7 +311,7 @@ private:
         state_record& st = graph_.state_at(s);
         st.unresolved = successor_obligations(closure_, st.nexts);
       } else {
-        ++counts_.cache_hits;
+        ++figures_.cache_hits;
       }
     }
     if (found.size() == wanted)
@@ -298,10 +359,10 @@ private:
     if (st.dead)
       return;
     st.dead = true;
-    ++counts_.eliminated;
+    ++figures_.eliminated;
     if (demands) {
       sat_.forbid_nexts(*demands);
-      ++counts_.learnt;
+      ++figures_.learnt;
     } else {
       sat_.forbid_atoms(st.atoms);
     }
@@ -332,9 +393,10 @@ private:
 
   const closure& closure_;
   const bool with_model_;
+  const stop_check& stop_;
   expansion_solver sat_;
   search_graph graph_;
-  figures counts_;
+  figures figures_;
   vertex_index initial_ = 0;
   std::vector<vertex_index> dying_;
   // Prestates left without a live state but not exhausted, for the walk.

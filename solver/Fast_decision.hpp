@@ -20,7 +20,7 @@ namespace vorn::solver {
 
 struct fast_result {
   bool satisfiable = false;
-  figures counts;
+  solver::figures figures;
   // With `with_model` and a satisfiable verdict: what a model is built
   // from, or else why there is none (the verdict stands).
   std::optional<explored_model> model;

@@ -3,6 +3,7 @@
 #include "solver/Sorted_numbers.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstddef>
 
 namespace vorn::solver {
@@ -29,12 +30,23 @@ forced_atoms atom_forcing::of(const std::vector<std::int32_t>& formulas) {
   forced_atoms found = std::move(out_);
   sort_distinct(found.nexts);
   sort_distinct(found.pending);
+  found.decided = choices_.empty() && !clash_;
+  if (found.decided) {
+    for (std::int32_t id : reached_)
+      if (at(id).kind == node_kind::literal) {
+        const auto number = static_cast<std::int32_t>(at(id).proposition) + 1;
+        found.literals.push_back(at(id).positive ? number : -number);
+      }
+    std::sort(found.literals.begin(), found.literals.end(),
+              [](std::int32_t a, std::int32_t b) {
+                return std::abs(a) < std::abs(b);
+              });
+    found.literals.erase(
+        std::unique(found.literals.begin(), found.literals.end()),
+        found.literals.end());
+  }
   clear();
   return found;
-}
-
-const node& atom_forcing::at(std::int32_t id) const {
-  return c_.nodes[static_cast<std::size_t>(id)];
 }
 
 bool atom_forcing::needed(std::int32_t id) const {
@@ -62,11 +74,16 @@ void atom_forcing::drain() {
     const node& n = at(id);
     switch (n.kind) {
     case node_kind::truth:
+      break;
     case node_kind::falsity:
+      clash_ = true;
       break;
-    case node_kind::literal:
-      literal_[n.proposition] = n.positive ? 1 : -1;
+    case node_kind::literal: {
+      const signed char value = n.positive ? 1 : -1;
+      clash_ = clash_ || literal_[n.proposition] == -value;
+      literal_[n.proposition] = value;
       break;
+    }
     case node_kind::conjunction:
       need(n.first);
       need(n.second);
@@ -202,6 +219,7 @@ void atom_forcing::clear() {
   }
   reached_.clear();
   choices_.clear();
+  clash_ = false;
   out_ = {};
 }
 

@@ -6,7 +6,9 @@
 // needed anyway, holds without atoms beside the literals needed so far, or
 // cannot hold beside them. A state
 // whose atoms are these is the smallest of its formula set, and needs no
-// search for a smaller one.
+// search for a smaller one. When no choice is left and the literals needed
+// do not clash, the formulas hold with these atoms and these literals alone:
+// the set has one smallest state, and needs no SAT search at all.
 
 #include "solver/Closure.hpp"
 
@@ -18,6 +20,13 @@ namespace vorn::solver {
 struct forced_atoms {
   std::vector<std::int32_t> nexts;   // next-time nodes, sorted
   std::vector<std::int32_t> pending; // eventualities, sorted
+  // No choice is left and nothing clashes: the formulas hold wherever the
+  // literals below hold, whatever the other propositions are, with no atom
+  // beyond the ones above.
+  bool decided = false;
+  // When decided: p + 1 for a proposition p needed true, -(p + 1) for one
+  // needed false, in the order of the propositions.
+  std::vector<std::int32_t> literals;
 };
 
 // Keeps its tables between formula sets, clearing only what one used.
@@ -27,7 +36,9 @@ public:
   forced_atoms of(const std::vector<std::int32_t>& formulas);
 
 private:
-  const node& at(std::int32_t id) const;
+  const node& at(std::int32_t id) const {
+    return c_.nodes[static_cast<std::size_t>(id)];
+  }
   bool needed(std::int32_t id) const;
   void need(std::int32_t id);
   void postpone(const node& n);
@@ -43,6 +54,7 @@ private:
   std::vector<char> needed_;         // per node
   std::vector<signed char> literal_; // per proposition: 1, -1, 0 if free
   std::vector<std::int32_t> reached_, todo_, choices_;
+  bool clash_ = false; // a literal and its negation, or falsity, needed
   // Per node: the pass over the choices its value was found in, and that
   // value.
   static constexpr signed char open = 0, known_true = 1, known_false = -1;

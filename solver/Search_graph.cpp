@@ -20,6 +20,15 @@ vertex_index search_graph::prestate(std::span<const std::int32_t> formulas,
   return p;
 }
 
+bool search_graph::has_state(const std::vector<int>& atoms) const {
+  return state_index_
+      .find(atoms, content_index::hash(atoms),
+            [&](vertex_index s) -> std::span<const std::int32_t> {
+              return states_[s].atoms;
+            })
+      .has_value();
+}
+
 vertex_index search_graph::state(expansion_solver::found_state&& found,
                                  bool& fresh) {
   const std::uint64_t h = content_index::hash(found.atoms);

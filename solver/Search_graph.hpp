@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -25,8 +26,14 @@ struct prestate_record {
   std::size_t live_states = 0;         // states not known to be dead
   bool exhausted = false;              // every minimal state is found
   bool dead = false;                   // exhausted, every state dead
+  // Its formulas leave no choice: its first state is its one smallest, and
+  // every other holds all its atoms.
+  bool decided = false;
   // When it has no state at all: formulas that have none together.
   std::vector<std::int32_t> core;
+  // Kept for a model when its formulas leave no choice: the literals that
+  // make them hold beside any of its states (see forced_atoms).
+  std::optional<std::vector<std::int32_t>> literals;
 };
 
 struct state_record {
@@ -50,6 +57,8 @@ public:
 
   // The prestate of a formula set, made when new (`fresh`).
   vertex_index prestate(std::span<const std::int32_t> formulas, bool& fresh);
+  // Whether a state of these atoms was made.
+  bool has_state(const std::vector<int>& atoms) const;
   // The state of an atom set, made from `found` when new (`fresh`).
   vertex_index state(expansion_solver::found_state&& found, bool& fresh);
   void attach(vertex_index prestate, vertex_index state);

@@ -17,11 +17,4 @@ const std::vector<formula>& eventuality_table::same_text(formula f) const {
   return it == by_text.end() ? none : it->second;
 }
 
-std::vector<vertex_id> eventuality_table::find_all(formula f) const {
-  auto it = entries.find(f);
-  if (it == entries.end())
-    return {};
-  return {it->second.rbegin(), it->second.rend()};
-}
-
 } // namespace vorn

@@ -22,8 +22,6 @@ struct eventuality_table {
 
   // Records that state s holds f, in the order recorded.
   void add(formula f, vertex_id s);
-  // Most recent first.
-  std::vector<vertex_id> find_all(formula f) const;
   // Every recorded eventuality with the same text as f, in first-added order.
   const std::vector<formula>& same_text(formula f) const;
   void clear() {

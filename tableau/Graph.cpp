@@ -135,39 +135,11 @@ const tableau_graph::out_edge* tableau_graph::find_edge(vertex_id source,
   return it != out.end() && it->dest == dest ? &*it : nullptr;
 }
 
-std::size_t tableau_graph::edge_count() const {
-  std::size_t n = 0;
-  for_each_vertex([&](vertex_id v) {
-    normalize(v);
-    for (const out_edge& e : slots_[v].out)
-      n += contains(e.dest);
-  });
-  return n;
-}
-
 std::vector<tableau_graph::out_edge>
 tableau_graph::out_edges(vertex_id v) const {
   std::vector<out_edge> out;
   for_each_out_edge(v, [&](const out_edge& e) { out.push_back(e); });
   return out;
-}
-
-std::vector<tableau_graph::in_edge>
-tableau_graph::in_edges(vertex_id v) const {
-  std::vector<in_edge> in;
-  if (!contains(v))
-    return in;
-  // Without sources, every vertex is a candidate (already ascending).
-  std::vector<vertex_id> sources =
-      keep_sources_ ? slots_[v].sources : vertices();
-  std::sort(sources.begin(), sources.end());
-  sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
-  for (vertex_id source : sources)
-    for_each_out_edge(source, [&](const out_edge& e) {
-      if (e.dest == v)
-        in.push_back(in_edge{source, e.lab});
-    });
-  return in;
 }
 
 const std::vector<vertex_id>& tableau_graph::sources_of(vertex_id v) const {

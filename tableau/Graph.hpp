@@ -23,10 +23,6 @@ public:
     vertex_id dest;
     label_ptr lab;
   };
-  struct in_edge {
-    vertex_id source;
-    label_ptr lab;
-  };
   // Out-edges ascend by (destination name as bytes, label by tree
   // comparison).
   struct out_less {
@@ -60,7 +56,6 @@ public:
     return v < slots_.size() && slots_[v].present;
   }
   std::size_t vertex_count() const { return count_; }
-  std::size_t edge_count() const;
 
   // The out-edges of v in their order; empty for a vertex not in the graph.
   std::vector<out_edge> out_edges(vertex_id v) const;
@@ -82,8 +77,6 @@ public:
       if (contains(e.dest))
         f(e);
   }
-  // Every edge into v, ascending by source number.
-  std::vector<in_edge> in_edges(vertex_id v) const;
   // Vertices that had an edge into v at some time: a superset of v's
   // predecessors, possibly with repeats, for callers that check each one.
   // Only for a graph that keeps sources.

@@ -3,6 +3,7 @@
 
 #include "formula/Formula.hpp"
 #include "tableau/Moves.hpp"
+#include "tableau/Vertex_kind.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -24,8 +25,6 @@ struct next_time_entry {
   bool positive() const { return positive_index >= 0; }
 };
 using next_time_list = std::vector<next_time_entry>;
-
-enum class vertex_kind { prestate, state };
 
 // A prestate or a state; immutable once built. A prestate is a formula set
 // still to be expanded; a state is a fully expanded set, which has

@@ -370,28 +370,6 @@ TEST_F(NextTimeList, NumberingFromTheGreatestFormulaDown) {
   }
 }
 
-TEST_F(NextTimeList, InsertionGoesBeforeTheFirstGreaterPositiveIndex) {
-  formula a = formula::next(agents({1}), p);
-  formula b = formula::next(agents({1}), q);
-  formula c = neg(formula::next(agents({1}), r));
-  next_time_list list;
-  list = Construction::insert_next_time_entry({2, -1, a}, list);
-  list = Construction::insert_next_time_entry({0, -1, b}, list);
-  list = Construction::insert_next_time_entry({-1, 0, c}, list);
-  list = Construction::insert_next_time_entry({1, -1, a}, list);
-  list =
-      Construction::insert_next_time_entry({-1, 1, b}, list); // after (-1, 0)
-  list =
-      Construction::insert_next_time_entry({2, -1, c}, list); // after (2, ...)
-  EXPECT_EQ(view(list),
-            (std::vector<entry_view>{{-1, 0, c},
-                                     {-1, 1, b},
-                                     {0, -1, b},
-                                     {1, -1, a},
-                                     {2, -1, a},
-                                     {2, -1, c}}));
-}
-
 TEST_F(MoveVectors, AllVectorsInTheirOrder) {
   struct Case {
     agent_set run_agents;
@@ -424,18 +402,6 @@ TEST_F(MoveVectors, AllVectorsInTheirOrder) {
   EXPECT_EQ(big.count, 27u);
   EXPECT_EQ(big.decode(5), (move_vector{{1, 0}, {2, 1}, {3, 2}}));
   EXPECT_EQ(big.decode(26), (move_vector{{1, 2}, {2, 2}, {3, 2}}));
-}
-
-TEST_F(MoveVectors, CartesianProductKeepsTheFirstListOutermost) {
-  std::vector<int> l1{1, 2};
-  std::vector<std::vector<int>> l2{{3}, {4, 5}};
-  EXPECT_EQ(
-      Construction::cartesian_product(l1, l2),
-      (std::vector<std::vector<int>>{{1, 3}, {1, 4, 5}, {2, 3}, {2, 4, 5}}));
-  EXPECT_TRUE(Construction::cartesian_product(l1, {}).empty());
-  EXPECT_EQ(
-      Construction::cartesian_product(l1, std::vector<std::vector<int>>(1)),
-      (std::vector<std::vector<int>>{{1}, {2}}));
 }
 
 // --- Successor prestates -----------------------------------------------------------
@@ -486,15 +452,24 @@ TEST_F(SuccessorPrestates, WorkedExampleVectorByVector) {
       {{{1, 1}, {2, 0}}, {1}, {top}},
       {{{1, 1}, {2, 1}}, {1, 2}, {neg(q)}},
   };
+  const std::vector<successor_view> outcomes =
+      successors(list, run_agents, 2, m, l);
+  const move_vector_space space =
+      Construction::move_vector_space_of(run_agents, 2);
   for (const Case& c : cases) {
     SCOPED_TRACE(Report::string_of_move_vector(c.moves_played, "line"));
     EXPECT_EQ(Construction::voting_agents(c.moves_played, m).elements(),
               c.voters);
     EXPECT_EQ(Construction::chosen_negative_index(c.moves_played, m, l), 0);
-    EXPECT_EQ(
-        Construction::successor_formulas(c.moves_played, list, run_agents, m, l)
-            .elements(),
-        c.gamma);
+    // The vector leads to the successor set of its case.
+    const move_vector_code code = space.encode(c.moves_played);
+    auto by_vector = std::find_if(
+        outcomes.begin(), outcomes.end(), [&](const successor_view& s) {
+          return std::find(s.vectors.begin(), s.vectors.end(), code) !=
+                 s.vectors.end();
+        });
+    ASSERT_NE(by_vector, outcomes.end());
+    EXPECT_EQ(by_vector->formulae, c.gamma);
   }
 
   // Each outcome is new; the pair of the greatest vector comes first.
@@ -519,10 +494,6 @@ TEST_F(SuccessorPrestates, VotesChooseTheNegativeFormula) {
   EXPECT_EQ(Construction::chosen_negative_index({{1, 0}, {2, 2}}, m, l), 1);
   EXPECT_EQ(Construction::voting_agents({{1, 0}, {2, 2}}, m).elements(),
             (std::vector<agent>{2}));
-  EXPECT_EQ(
-      Construction::successor_formulas({{1, 0}, {2, 2}}, list, run_agents, m, l)
-          .elements(),
-      (std::vector<formula>{r}));
 
   // Codes are 3 * move(1) + move(2).
   EXPECT_EQ(successors(list, run_agents, 3, m, l),
@@ -576,18 +547,12 @@ TEST_F(SuccessorPrestates, MalformedEntriesAreImpossibleCases) {
   EXPECT_THROW(
       Construction::successors_of_state(bad_positive, space, 2, 0, run_agents),
       Except::Impossible_case);
-  EXPECT_THROW(Construction::successor_formulas({{1, 0}}, bad_positive,
-                                                run_agents, 2, 0),
-               Except::Impossible_case);
   // A negative entry that is not a negated next-time formula.
   const next_time_list bad_negative{{-1, 0, neg(p)},
                                     {0, -1, formula::next(run_agents, q)}};
   EXPECT_THROW(
       Construction::successors_of_state(bad_negative, space, 1, 1, run_agents),
       Except::Impossible_case);
-  EXPECT_THROW(Construction::successor_formulas({{1, 1}}, bad_negative,
-                                                run_agents, 1, 1),
-               Except::Impossible_case);
 }
 
 // A negative entry holding a plain proposition has no coalition to read.

@@ -212,7 +212,7 @@ TEST_F(ConstructionLoop, InputPBuildsTwoPrestatesAndTwoStates) {
 
   const tableau_graph& pre = run().pretableau;
   EXPECT_EQ(counts(pre), std::make_pair(2, 2));
-  EXPECT_EQ(pre.edge_count(), 4u);
+  EXPECT_EQ(edge_total(pre), 4u);
   EXPECT_EQ(succ_names(pre, "P0"), (std::vector<std::string>{"S1"}));
   EXPECT_EQ(succ_names(pre, "S1"), (std::vector<std::string>{"P1"}));
   EXPECT_EQ(succ_names(pre, "P1"), (std::vector<std::string>{"S2"}));
@@ -304,8 +304,10 @@ TEST_F(ConstructionLoop, StateMetAgainGetsAnotherInEdgeAndNoSecondExpansion) {
   EXPECT_EQ(succ_names(run().pretableau, "S2"),
             (std::vector<std::string>{"P3"}));
   std::vector<std::string> sources;
-  for (const auto& e : run().pretableau.in_edges(id_of("S2")))
-    sources.push_back(run().vertices[e.source].name);
+  run().pretableau.for_each_vertex([&](vertex_id v) {
+    if (run().pretableau.find_edge(v, id_of("S2")))
+      sources.push_back(run().vertices[v].name);
+  });
   std::sort(sources.begin(), sources.end());
   EXPECT_EQ(sources, (std::vector<std::string>{"P1", "P2"}));
 }

@@ -256,7 +256,7 @@ TEST_F(PrestateElimination, InitialPrestateGoesAndThePreTableauStays) {
   });
 
   EXPECT_EQ(run().pretableau.vertex_count(), 3u);
-  EXPECT_EQ(run().pretableau.edge_count(), 3u);
+  EXPECT_EQ(edge_total(run().pretableau), 3u);
   EXPECT_NE(run().pretableau.find_edge(s, pre), nullptr);
   EXPECT_NE(run().pretableau.find_edge(p0, s), nullptr);
 }
@@ -334,7 +334,7 @@ TEST_F(RuleE2, RemoveStateTakesItsEdgesAndIgnoresAbsentStates) {
   Elimination::remove_state(run(), s);
   EXPECT_EQ(remaining(), (name_list{name(t)}));
   EXPECT_EQ(out_of(t), (edge_list{{name(t), {2, 3}}}));
-  EXPECT_EQ(run().tableau.edge_count(), 1u);
+  EXPECT_EQ(edge_total(run().tableau), 1u);
   Elimination::remove_state(run(), s); // already gone
   EXPECT_EQ(run().tableau.vertex_count(), 1u);
 }
@@ -575,8 +575,7 @@ TEST_F(RuleE3, EventualitiesAreReadFromTheCurrentStore) {
   run().eventualities.clear();
   EXPECT_EQ(texts(Elimination::record_eventualities(run())),
             (std::vector<std::string>{"<<1>>Fp"}));
-  EXPECT_EQ(run().eventualities.find_all(xi),
-            (std::vector<vertex_id>{r}));
+  EXPECT_EQ(run().eventualities.entries.at(xi), (std::vector<vertex_id>{r}));
   run().eventualities.clear();
   Elimination::apply_rule_e3(run());
   EXPECT_EQ(remaining(), (name_list{name(u), name(r)}));
@@ -591,7 +590,7 @@ TEST_F(RuleE3, EveryEventualityMetIsReturnedEachTime) {
   EXPECT_EQ(texts(Elimination::record_eventualities(run())), both);
   // A second call adds the entries again and still returns them all.
   EXPECT_EQ(texts(Elimination::record_eventualities(run())), both);
-  EXPECT_EQ(run().eventualities.find_all(xi).size(), 2u);
+  EXPECT_EQ(run().eventualities.entries.at(xi).size(), 2u);
 }
 
 TEST_F(RuleE3, OnlyEventualitiesCanBeJudged) {
@@ -625,7 +624,7 @@ TEST_F(EliminationCycle, CompleteGraphWithoutEventualitiesIsKept) {
   edge(b, {0, 1, 2, 3}, a);
   Decision::eliminate_states(run());
   EXPECT_EQ(remaining(), (name_list{name(a), name(b)}));
-  EXPECT_EQ(run().tableau.edge_count(), 3u);
+  EXPECT_EQ(edge_total(run().tableau), 3u);
 }
 
 TEST_F(EliminationCycle, ARealisationLostToE2IsJudgedAgain) {

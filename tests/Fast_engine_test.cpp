@@ -1,13 +1,16 @@
 // The fast engine: the exact engine's verdict on every formula of the guard
 // corpus, the preselected formulas and the semantic cases; the one-step rule
 // of coalition logic on its own; decisions on two threads at once; the
-// index that shares vertices by content.
+// index that shares vertices by content; the store of forbidden atom sets;
+// the formula sets that leave no choice.
 
 #include "Test_support.hpp"
 #include "embed/Vorn_embed.hpp"
 #include "formula/Parser_formula.hpp"
 #include "solver/Content_index.hpp"
 #include "solver/Fast_decision.hpp"
+#include "solver/Forbidden_sets.hpp"
+#include "solver/Forced_atoms.hpp"
 #include "solver/Successor_obligations.hpp"
 #include "problems/Formula_generator.hpp"
 
@@ -15,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <span>
 #include <sstream>
@@ -208,7 +212,9 @@ TEST(FastEngine, ReportsTheParsersFailures) {
     const embed::decision d = embed::decide(text, fast);
     EXPECT_EQ(d.outcome, embed::verdict::error);
     EXPECT_EQ(d.error_message, exact.error_message);
-    EXPECT_EQ(d.error_position, exact.error_position);
+    ASSERT_TRUE(d.failure && exact.failure);
+    EXPECT_EQ(d.failure->offset, exact.failure->offset);
+    EXPECT_EQ(d.failure->expected, exact.failure->expected);
   }
 }
 
@@ -358,6 +364,88 @@ TEST(ContentIndex, FindsEachVertexByItsContent) {
     for (std::uint32_t v = 0; v < contents.size(); ++v)
       EXPECT_EQ(index.find(contents[v], hash_of(contents[v]), content_of), v);
     EXPECT_FALSE(index.find(absent, hash_of(absent), content_of));
+  }
+}
+
+// The facts a search learns are looked up by subset: a state holding all
+// atoms of a stored set is met, whatever else it holds; one holding only a
+// prefix of a set, or sets that share a prefix, is not; a set added after a
+// subset of it adds nothing; a set is taken for use once.
+TEST(ForbiddenSets, FindAStoredSetWithinAState) {
+  solver::forbidden_sets sets;
+  EXPECT_FALSE(sets.within({1, 2, 3}));
+  for (const std::vector<int>& f :
+       std::vector<std::vector<int>>{{2, 5}, {3, 4, 7}, {3, 6}, {9}, {2, 5, 8}})
+    sets.add(f);
+  const struct {
+    std::vector<int> state;
+    std::optional<std::vector<int>> met;
+  } cases[] = {
+      {{}, std::nullopt},
+      {{2}, std::nullopt},
+      {{1, 2, 5}, std::vector<int>{2, 5}},
+      {{2, 5, 8}, std::vector<int>{2, 5}},
+      {{3, 4}, std::nullopt},
+      {{3, 4, 6}, std::vector<int>{3, 6}},
+      {{1, 3, 4, 5, 7}, std::vector<int>{3, 4, 7}},
+      {{3, 5, 7}, std::nullopt},
+      {{9}, std::vector<int>{9}},
+      {{1, 4, 6, 8, 10, 12, 400}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.state));
+    EXPECT_EQ(sets.within(c.state), c.met);
+  }
+  // A set is put to use once: taking it again says it was taken before.
+  const auto first = sets.take_within({2, 5, 6});
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->atoms, (std::vector<int>{2, 5}));
+  EXPECT_FALSE(first->taken_before);
+  const auto again = sets.take_within({1, 2, 5});
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(again->taken_before);
+  EXPECT_FALSE(sets.take_within({3, 4}));
+  sets.add({});
+  EXPECT_EQ(sets.within({1, 4}), std::vector<int>{});
+}
+
+// A formula set that leaves no choice has one smallest state, which the
+// search reads off without SAT: the choices its literals settle count as
+// none, and a clash between the literals needed, also one that a settled
+// choice brings, makes it no such set (it has no state at all).
+TEST(ForcedAtoms, TellTheFormulaSetsThatLeaveNoChoice) {
+  const struct {
+    std::string text;
+    bool decided;
+    std::vector<std::string> literals;
+    std::size_t nexts, pending;
+  } cases[] = {
+      {"p /\\ ~q /\\ <<1>>Xq", true, {"p", "~q"}, 1, 0},
+      {"p /\\ (~p \\/ <<1>>Xq)", true, {"p"}, 1, 0},
+      {"p /\\ (p \\/ <<1>>Xq)", true, {"p"}, 0, 0},
+      {"~p /\\ <<1>>F p", true, {"~p"}, 1, 1},
+      {"p \\/ q", false, {}, 0, 0},
+      {"p /\\ ~p", false, {}, 0, 0},
+      {"p /\\ q /\\ ~(p /\\ q)", false, {}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    formula_factory formulas;
+    const solver::closure closure =
+        solver::translate(Parser_formula::parse(c.text, formulas));
+    solver::atom_forcing forcing(closure);
+    const solver::forced_atoms forced = forcing.of(closure.input);
+    EXPECT_EQ(forced.decided, c.decided);
+    if (!c.decided)
+      continue;
+    std::vector<std::string> names;
+    for (std::int32_t l : forced.literals)
+      names.push_back((l > 0 ? "" : "~") +
+                      closure.proposition_names[static_cast<std::size_t>(
+                          std::abs(l) - 1)]);
+    EXPECT_EQ(names, c.literals);
+    EXPECT_EQ(forced.nexts.size(), c.nexts);
+    EXPECT_EQ(forced.pending.size(), c.pending);
   }
 }
 

@@ -232,8 +232,11 @@ TEST_F(Pretty_printer_test, AgentSets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(Pretty_printer::string_of_agents_line(written(c.written)), c.line);
-    EXPECT_EQ(Pretty_printer::string_of_agents(written(c.written)), c.web);
+    const formula f = formula::next(written(c.written), P("p"));
+    EXPECT_EQ(Pretty_printer::string_of_formula_line(f),
+              "<<" + c.line + ">>Xp");
+    EXPECT_EQ(Pretty_printer::string_of_formula(f),
+              "&#x300a;" + c.web + "&#x300b;&#x25EF;p");
   }
 }
 

@@ -322,8 +322,6 @@ TEST_F(Set_tree_test, ContentOperationsOfFormulaSets) {
   EXPECT_EQ(pqr.elements(), (std::vector<formula>{p, q, r}));
   EXPECT_EQ(pqr.smallest(), p);
   EXPECT_EQ(pqr.remove_min().elements(), (std::vector<formula>{q, r}));
-  EXPECT_EQ(pqr.difference(pq_two).elements(), (std::vector<formula>{r}));
-  EXPECT_TRUE(pqr.difference(pqr).empty());
   EXPECT_EQ(formula_set::singleton(r).union_with(pq_two).elements(),
             (std::vector<formula>{p, q, r}));
   EXPECT_TRUE(pq_two.subset_of(pqr));

@@ -120,7 +120,7 @@ TEST_P(Questions, ValidityIsRelativeToTheAgents) {
     SCOPED_TRACE(c.formula);
     const answer a = vorn::tools::validity(
         c.formula, vorn::tools::question_options(with(GetParam()), c.agents));
-    EXPECT_EQ(a.question, "validity");
+    EXPECT_EQ(a.asked, vorn::tools::question::validity);
     EXPECT_EQ(a.verdict, c.verdict);
     if (a.verdict == std::string("not valid"))
       expect_certified_model(a);
@@ -156,7 +156,7 @@ TEST_P(Questions, ConsistencyAndEntailment) {
   EXPECT_EQ(consistent.verdict, "satisfiable");
   expect_certified_model(consistent);
   const answer reach = q.entailment(q.spec().checks[0]);
-  EXPECT_EQ(reach.question, "entailment");
+  EXPECT_EQ(reach.asked, vorn::tools::question::entailment);
   EXPECT_EQ(reach.name, "reach");
   EXPECT_EQ(reach.verdict, "entailed");
   const answer always = q.entailment(q.spec().checks[1]);

@@ -79,11 +79,23 @@ protected:
       out.emplace_back(e.dest, e.lab->vectors);
     return out;
   }
+  // The edges into v, from every vertex's out-edges. In a graph that keeps
+  // sources, each of their sources must be among sources_of(v): elimination
+  // finds predecessors there.
   std::vector<std::pair<vertex_id, std::vector<move_vector_code>>>
   in_of(vertex_id v) const {
     std::vector<std::pair<vertex_id, std::vector<move_vector_code>>> in;
-    for (const auto& e : g.in_edges(v))
-      in.emplace_back(e.source, e.lab->vectors);
+    g.for_each_vertex([&](vertex_id source) {
+      for (const auto& e : g.out_edges(source))
+        if (e.dest == v)
+          in.emplace_back(source, e.lab->vectors);
+    });
+    if (GetParam())
+      for (const auto& [source, vectors] : in) {
+        const std::vector<vertex_id>& named = g.sources_of(v);
+        EXPECT_NE(std::find(named.begin(), named.end(), source), named.end())
+            << source << " -> " << v;
+      }
     std::sort(in.begin(), in.end());
     return in;
   }
@@ -101,7 +113,7 @@ TEST_P(Graph, SuccessorsAreOrderedByDestinationNameAsBytesThenLabel) {
   // P before S; S10 before S2 before S9; the two S2 edges by label.
   EXPECT_EQ(out_of(0), (edge_list{{3, {0}}, {2, {0}}, {1, {0}}, {1, {1}},
                                   {4, {0}}}));
-  EXPECT_EQ(g.edge_count(), 5u);
+  EXPECT_EQ(edge_total(g), 5u);
   EXPECT_EQ(g.vertex_count(), 5u); // missing endpoints became vertices
 }
 
@@ -127,11 +139,11 @@ TEST_P(Graph, LabelsBetweenOnePairAreOrderedAsTreesNotAsLists) {
 TEST_P(Graph, DuplicateTripleIsIgnoredAndTwoLabelsAreBothKept) {
   g.add_edge(0, lab({0, 1}), 1);
   g.add_edge(0, lab({0, 1}), 1); // equal label, another object
-  EXPECT_EQ(g.edge_count(), 1u);
+  EXPECT_EQ(edge_total(g), 1u);
   EXPECT_EQ(in_of(1), (edge_list{{0, {0, 1}}}));
 
   g.add_edge(0, lab({2}), 1);
-  EXPECT_EQ(g.edge_count(), 2u);
+  EXPECT_EQ(edge_total(g), 2u);
   // The destination is listed once per edge.
   EXPECT_EQ(out_of(0), (edge_list{{1, {0, 1}}, {1, {2}}}));
   EXPECT_EQ(in_of(1), (edge_list{{0, {0, 1}}, {0, {2}}}));
@@ -141,7 +153,7 @@ TEST_P(Graph, DefaultLabelIsTheEmptyLabelAndComesFirst) {
   g.add_edge(0, 1);
   g.add_edge(0, lab({0}), 1);
   g.add_edge(0, 1); // already present
-  EXPECT_EQ(g.edge_count(), 2u);
+  EXPECT_EQ(edge_total(g), 2u);
   const auto* lowest = g.find_edge(0, 1);
   ASSERT_NE(lowest, nullptr);
   EXPECT_TRUE(lowest->lab->vectors.empty());
@@ -170,7 +182,7 @@ TEST_P(Graph, RemovingAbsentVerticesAndEdgesChangesNothing) {
   g.remove_edge(3, lab({0}), 1);      // source is no vertex
   g.remove_edge(1, lab({1}), 4);      // destination is no vertex
   EXPECT_EQ(g.vertex_count(), 3u);
-  EXPECT_EQ(g.edge_count(), 2u);
+  EXPECT_EQ(edge_total(g), 2u);
   EXPECT_EQ(out_of(0), (edge_list{{1, {0}}}));
   EXPECT_EQ(in_of(2), (edge_list{{1, {1}}}));
 
@@ -199,13 +211,14 @@ TEST_P(Graph, RemoveVertexTakesEveryEdgeIntoAndOutOfIt) {
   g.remove_vertex(1);
   EXPECT_FALSE(g.contains(1));
   EXPECT_EQ(g.vertex_count(), 2u);
-  EXPECT_EQ(g.edge_count(), 1u);
+  EXPECT_EQ(edge_total(g), 1u);
   EXPECT_EQ(out_of(0), (edge_list{{2, {3}}}));
   EXPECT_TRUE(out_of(2).empty());
   EXPECT_EQ(in_of(2), (edge_list{{0, {3}}}));
   // Lists of an absent vertex are empty.
   EXPECT_TRUE(g.out_edges(1).empty());
-  EXPECT_TRUE(g.in_edges(1).empty());
+  EXPECT_TRUE(in_of(1).empty());
+  EXPECT_TRUE(g.sources_of(1).empty());
 }
 
 TEST_P(Graph, InEdgesListEveryEdgeEndingAtTheVertex) {
@@ -225,7 +238,7 @@ TEST_P(Graph, ClearEmptiesTheGraph) {
   g.add_vertex(4);
   g.clear();
   EXPECT_EQ(g.vertex_count(), 0u);
-  EXPECT_EQ(g.edge_count(), 0u);
+  EXPECT_EQ(edge_total(g), 0u);
   EXPECT_FALSE(g.contains(0));
   EXPECT_FALSE(g.contains(4));
   EXPECT_TRUE(g.out_edges(0).empty());
@@ -239,7 +252,7 @@ TEST_P(Graph, EdgesAddedInAnyOrderAreListedInOrderOnce) {
   g.add_edge(0, lab({1}), 1);
   g.add_edge(0, lab({0}), 2);
   EXPECT_EQ(out_of(0), (edge_list{{2, {0}}, {1, {1}}, {4, {2}}}));
-  EXPECT_EQ(g.edge_count(), 3u);
+  EXPECT_EQ(edge_total(g), 3u);
   g.add_edge(0, lab({3}), 2);
   EXPECT_EQ(out_of(0), (edge_list{{2, {0}}, {2, {3}}, {1, {1}}, {4, {2}}}));
   EXPECT_EQ(g.find_edge(0, 2)->lab->vectors,
@@ -255,7 +268,7 @@ TEST_P(Graph, AVertexAddedBackHasNoneOfItsOldEdges) {
   EXPECT_TRUE(in_of(1).empty());
   EXPECT_TRUE(out_of(1).empty());
   EXPECT_TRUE(out_of(0).empty());
-  EXPECT_EQ(g.edge_count(), 0u);
+  EXPECT_EQ(edge_total(g), 0u);
   g.add_edge(2, lab({3}), 1);
   EXPECT_EQ(in_of(1), (edge_list{{2, {3}}}));
 }
@@ -301,7 +314,7 @@ TEST_F(Store, CopyTakesEdgesWithTheirLabelsButNotLoneVertices) {
   const tableau_graph& pre = run.pretableau;
   EXPECT_EQ(pre.vertex_count(), 3u);
   EXPECT_FALSE(pre.contains(lone));
-  EXPECT_EQ(pre.edge_count(), 2u);
+  EXPECT_EQ(edge_total(pre), 2u);
   ASSERT_NE(pre.find_edge(p0, s1), nullptr);
   EXPECT_TRUE(pre.find_edge(p0, s1)->lab->vectors.empty());
   ASSERT_NE(pre.find_edge(s1, p1), nullptr);
@@ -309,7 +322,7 @@ TEST_F(Store, CopyTakesEdgesWithTheirLabelsButNotLoneVertices) {
             (std::vector<move_vector_code>{0, 1}));
   // The working graph is left as it was.
   EXPECT_EQ(run.tableau.vertex_count(), 4u);
-  EXPECT_EQ(run.tableau.edge_count(), 2u);
+  EXPECT_EQ(edge_total(run.tableau), 2u);
 }
 
 TEST_F(Store, AStoreOfItsOwnSharesNothingWithAnother) {
@@ -329,9 +342,9 @@ TEST_F(Store, AStoreOfItsOwnSharesNothingWithAnother) {
   EXPECT_EQ(other.pretableau.vertex_count(), 0u);
   EXPECT_TRUE(other.prestate_table.empty());
   EXPECT_TRUE(other.state_table.empty());
-  EXPECT_TRUE(other.eventualities.find_all(ev).empty());
+  EXPECT_TRUE(other.eventualities.entries.empty());
   EXPECT_EQ(run.tableau.vertex_count(), 2u);
-  EXPECT_EQ(run.eventualities.find_all(ev), (std::vector<vertex_id>{s}));
+  EXPECT_EQ(run.eventualities.entries.at(ev), (std::vector<vertex_id>{s}));
 }
 
 // The vertex tables: thousands of keys (the table grows many times), a key
@@ -362,18 +375,27 @@ TEST_F(Store, VertexTableFindsEveryKeyAndOnlyThose) {
   EXPECT_FALSE(table.find(key_of(sets[0])));
 }
 
-TEST_F(Store, EventualityTableListsStatesMostRecentFirst) {
-  formula ev = formula::eventually(agents({1}), P("p"));
-  formula other = formula::until(agents({1}), P("q"),
-                                 P("p"));
+// Elimination reads an eventuality's states from the end (most recent
+// first), over every eventuality that prints the same.
+TEST_F(Store, EventualityTableKeepsStatesInRecordedOrderGroupedByText) {
+  formula ev = formula::eventually(written({1, 2}), P("p"));
+  formula same_text = formula::eventually(written({2, 1}), P("p"));
+  formula other = formula::until(agents({1}), P("q"), P("p"));
+  ASSERT_NE(ev, same_text);
   run.eventualities.add(ev, 3);
   run.eventualities.add(other, 9);
+  run.eventualities.add(same_text, 4);
   run.eventualities.add(ev, 1);
   run.eventualities.add(ev, 2);
-  EXPECT_EQ(run.eventualities.find_all(ev),
-            (std::vector<vertex_id>{2, 1, 3}));
-  EXPECT_EQ(run.eventualities.find_all(other),
-            (std::vector<vertex_id>{9}));
+  EXPECT_EQ(run.eventualities.entries.at(ev),
+            (std::vector<vertex_id>{3, 1, 2}));
+  EXPECT_EQ(run.eventualities.entries.at(other), (std::vector<vertex_id>{9}));
+  EXPECT_EQ(run.eventualities.same_text(same_text),
+            (std::vector<formula>{ev, same_text}));
+  EXPECT_EQ(run.eventualities.same_text(other), (std::vector<formula>{other}));
+  EXPECT_TRUE(
+      run.eventualities.same_text(formula::eventually(agents({1}), P("q")))
+          .empty());
 }
 
 // --- Predicates --------------------------------------------------------------

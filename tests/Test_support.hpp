@@ -89,6 +89,14 @@ protected:
   store run{formulas, stop_check()};
 };
 
+// The number of edges of g as its readers see them: every vertex's
+// out-edges.
+inline std::size_t edge_total(const tableau_graph& g) {
+  std::size_t n = 0;
+  g.for_each_vertex([&](vertex_id v) { n += g.out_edges(v).size(); });
+  return n;
+}
+
 // Replaces every elapsed time by "<T>". A time is masked only when it has
 // the printed form ("%.12g", "." after a text of digits alone), so a badly
 // formatted time stays in the text and fails the comparison.

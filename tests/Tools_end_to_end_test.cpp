@@ -5,17 +5,22 @@
 #include "Test_support.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <pty.h>
 #include <spawn.h>
 #include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -89,8 +94,10 @@ std::string text_verdict(const std::string& record) {
   return record.substr(a + 2, b - a - 2);
 }
 
+// vorn-check reads the extended language, whose messages say what was
+// expected where.
 const char* const parse_message =
-    "error: a problem has occurred during parsing. Please check your formula.";
+    "error: expected a formula after 'X' at column 7";
 
 TEST_F(Tools_end_to_end, ParseErrorInTheMiddleOfAFileDoesNotStopTheBatch) {
   const std::string file = write("batch.txt", "# three formulas\n"
@@ -276,7 +283,8 @@ constexpr bool address_sanitizer = true;
 constexpr bool address_sanitizer = false;
 #endif
 
-// A formula that needs more memory than allowed ends in an error of its own.
+// A formula that needs more memory than allowed ends with a record of its
+// own, "memory", and the batch goes on.
 TEST_F(Tools_end_to_end, MemoryExhaustionEndsOnlyItsFormula) {
   if (address_sanitizer)
     GTEST_SKIP() << "the address sanitizer's shadow memory exceeds any "
@@ -287,7 +295,7 @@ TEST_F(Tools_end_to_end, MemoryExhaustionEndsOnlyItsFormula) {
   EXPECT_EQ(r.status, 1);
   auto lines = lines_of(r.out);
   ASSERT_EQ(lines.size(), 2u) << r.out;
-  EXPECT_EQ(text_verdict(lines[0]), "error: an unexpected error has occurred.");
+  EXPECT_EQ(text_verdict(lines[0]), "memory");
   EXPECT_EQ(text_verdict(lines[1]), "satisfiable");
 }
 
@@ -446,44 +454,68 @@ struct bad_command {
   std::string message;
 };
 
-TEST_F(Tools_end_to_end, BadCommandLinesGiveUsageAndStatusTwo) {
-  const std::vector<bad_command> cases{
-      {{}, "vorn-check: no formula given: use -f FORMULA or -F FILE\n"},
+// A bad command line gives one line on standard error that names the
+// argument and what was expected, and points to --help; nothing else.
+TEST_F(Tools_end_to_end, BadCommandLinesGiveOneLineAndStatusTwo) {
+  const std::vector<bad_command> check_cases{
+      {{}, "no formula given: use -f FORMULA or -F FILE"},
       {{"-f", "p", "--jobs=many"},
-       "vorn-check: bad value 'many' for option --jobs: expected a whole "
-       "number from 1 to 256\n"},
+       "bad value 'many' for option --jobs: expected a whole number from 1 to "
+       "256"},
       {{"-f", "p", "--timeout=-2"},
-       "vorn-check: bad value '-2' for option --timeout: expected a positive "
-       "number of seconds\n"},
+       "bad value '-2' for option --timeout: expected a positive number of "
+       "seconds"},
       {{"-f", "p", "--format=yaml"},
-       "vorn-check: bad value 'yaml' for option --format: expected text, csv "
-       "or json\n"},
+       "bad value 'yaml' for option --format: expected text, csv or json"},
       {{"-f", "p", "--memory=lots"},
-       "vorn-check: bad value 'lots' for option --memory: expected a "
-       "positive whole number of megabytes\n"},
-      {{"-f", "p", "--fast"}, "vorn-check: unknown option '--fast'\n"},
+       "bad value 'lots' for option --memory: expected a positive whole "
+       "number of megabytes"},
+      {{"-f", "p", "--fast"}, "unknown option '--fast'"},
       {{"-f", "p", "--shard=3/2"},
-       "vorn-check: bad value '3/2' for option --shard: expected I/N, the "
-       "I-th of N shards (1 <= I <= N <= 1000000)\n"},
+       "bad value '3/2' for option --shard: expected I/N, the I-th of N "
+       "shards (1 <= I <= N <= 1000000)"},
       {{"-f", "p", "--shard=0/2"},
-       "vorn-check: bad value '0/2' for option --shard: expected I/N"},
-      {{"-f", "p", "--shard=2"},
-       "vorn-check: bad value '2' for option --shard: expected I/N"},
+       "bad value '0/2' for option --shard: expected I/N, the I-th of N "
+       "shards (1 <= I <= N <= 1000000)"},
+      {{"-f", "p", "--timeout"},
+       "option --timeout needs a value: a positive number of seconds"},
       {{"p"},
-       "vorn-check: unexpected argument 'p' (formulas are given with -f, "
-       "files with -F)\n"},
+       "unexpected argument 'p' (formulas are given with -f, files with -F)"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.args));
-    run_result r = run(check_binary, c.args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.substr(0, c.message.size()), c.message);
-    EXPECT_NE(r.err.find("\nusage: vorn-check [options]"), std::string::npos);
+  const std::vector<bad_command> gen_cases{
+      {{"--verbose", "g_nest", "2"}, "unknown option '--verbose'"},
+      {{"g_nest", "x"},
+       "bad value 'x' for N: expected a whole number or a range A..B"},
+      {{"fan", "2"}, "unknown family 'fan'"},
+  };
+  const std::vector<bad_command> mc_cases{
+      {{"--quiet", "model.json", "p"}, "unknown option '--quiet'"},
+      {{"model.json"}, "a model file and at least one formula are needed"},
+  };
+  for (const auto& [binary, program, cases] :
+       {std::tuple{check_binary, "vorn-check", check_cases},
+        std::tuple{gen_binary, "vorn-gen", gen_cases},
+        std::tuple{mc_binary, "vorn-mc", mc_cases}})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::PrintToString(c.args));
+      run_result r = run(binary, c.args);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, std::string(program) + ": " + c.message + "; see " +
+                           program + " --help\n");
+    }
+  for (const auto& [binary, usage] :
+       {std::pair{check_binary, "usage: vorn-check [options]"},
+        std::pair{gen_binary, "usage: vorn-gen [--with-parameters]"},
+        std::pair{mc_binary, "usage: vorn-mc MODEL.json"}}) {
+    run_result help = run(binary, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("\n  -h, --help         this text\n"),
+              std::string::npos)
+        << help.out;
+    EXPECT_EQ(help.err, "");
   }
-  run_result help = run(check_binary, {"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: vorn-check [options]", 0), 0u);
 }
 
 // Shards of a batch, run as a job array would run them, decide each formula
@@ -698,6 +730,27 @@ TEST_F(Tools_end_to_end, ModelCheckerPrintsWhereEachFormulaHolds) {
       << fine.out;
 }
 
+// Formulas nested as deeply as the reader accepts, each of one operator,
+// checked under a stack limit of 2 MiB: only the state "same" has match,
+// for ever, so each holds there alone.
+TEST_F(Tools_end_to_end, ModelCheckerTakesTheDeepestFormulasOnASmallStack) {
+  const std::string model = write("pennies.json", pennies_json);
+  // "p U" rather than "match U": the formula must fit in one argument.
+  for (const std::string op : {"<<1>>X", "<<1>>G", "<<1>>F", "<<1>>p U "}) {
+    std::string formula;
+    for (int i = 0; i < 10239; ++i)
+      formula += op;
+    formula += "match";
+    run_result r = run("/bin/sh", {"-c", "ulimit -s 2048 && exec \"$0\" \"$@\"",
+                                   mc_binary, model, formula});
+    EXPECT_EQ(r.status, 1) << op << r.err; // a signal gives another status
+    EXPECT_NE(r.out.find("\n  does not hold at the initial state 0 (play)\n"
+                         "  holds in 1 of 3 states: 1 (same)\n"),
+              std::string::npos)
+        << op;
+  }
+}
+
 struct bad_mc_input {
   const char* what;
   std::string model; // the text of the model file
@@ -735,12 +788,19 @@ TEST_F(Tools_end_to_end, ModelCheckerNamesThePlaceOfBadInput) {
       {"formula that does not parse",
        good,
        {"match", "<<1>>X"},
-       "formula 2 '<<1>>X': syntax error"},
+       "formula 2 '<<1>>X': syntax error at column 7: found the end of the "
+       "text, expected a proposition, \"~\", \"(\" or \"<<\""},
       {"formula with a character that starts no token",
        good,
        {"match $"},
        "formula 1 'match $': lexing error (a character that starts no "
-       "token)"},
+       "token) at column 7: found \"$\", expected a token"},
+      {"formula with an agent number too large",
+       good,
+       {"<<99999999999999999999>>X match"},
+       "formula 1 '<<99999999999999999999>>X match': an agent number too "
+       "large at column 3: found \"99999999999999999999\", expected an agent "
+       "number up to 4611686018427387903"},
   };
   for (const bad_mc_input& c : cases) {
     SCOPED_TRACE(c.what);
@@ -759,13 +819,6 @@ TEST_F(Tools_end_to_end, ModelCheckerNamesThePlaceOfBadInput) {
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "vorn-mc: cannot read '" + (dir / "none.json").string() +
                              "': No such file or directory\n");
-  run_result no_formula = run(mc_binary, {write("model.json", good)});
-  EXPECT_EQ(no_formula.status, 2);
-  EXPECT_EQ(no_formula.err.rfind("vorn-mc: a model file and at least one "
-                                 "formula are needed\nusage: vorn-mc ",
-                                 0),
-            0u)
-      << no_formula.err;
 }
 
 // vorn-check --model, with either engine: a model file for each satisfiable
@@ -938,17 +991,361 @@ TEST_F(Tools_end_to_end, ClfOfFormulasBeyondCoalitionLogicIsRefused) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> bad{
       {{"--clf", "php_cl", "1..3"},
        "vorn-gen: --clf writes one problem on standard output: give single "
-       "values, or --clf=DIR for ranges\n"},
+       "values, or --clf=DIR for ranges"},
       {{"--clf", "--with-parameters", "php_cl", "2"},
-       "vorn-gen: --with-parameters does not go with --clf"},
-      {{"--clf=", "php_cl", "2"}, "vorn-gen: option --clf= needs a folder"},
+       "vorn-gen: --with-parameters does not go with --clf (a problem file "
+       "has no comments)"},
+      {{"--clf=", "php_cl", "2"},
+       "vorn-gen: bad value '' for option --clf: expected a folder name"},
       {{"php_cl", "101"}, "vorn-gen: value '101' for N outside 1 to 100"},
   };
   for (const auto& [args, message] : bad) {
     SCOPED_TRACE(::testing::PrintToString(args));
     run_result r = run(gen_binary, args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind(message, 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, message + "; see vorn-gen --help\n");
+  }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Hard edges: endless and hostile input, lost output, scarce descriptors
+
+// Each hostile input ends by itself with a record or a message and the
+// promised status, never a signal, and costs a bounded amount of memory.
+TEST_F(Tools_end_to_end, HostileInputEndsWithARecordOrAMessage) {
+  const std::string long_line =
+      write("long-line.txt", "p\n" + std::string(std::size_t{2} << 20, 'q') +
+                                 "\n<<1>>Xq\n");
+  const std::string junk = write("junk.txt", std::string("\0\xff\x01p", 4));
+  fs::create_symlink("/dev/zero", dir / "zero.clf");
+  const std::string model = write("model.json", "{}");
+  const struct {
+    const char* what;
+    std::string command;
+    int status;
+    std::vector<std::string> out; // each in the output
+    std::string err;              // in standard error
+  } cases[] = {
+      {"an endless line", check_binary + " -F /dev/zero", 1,
+       {"/dev/zero:1: error: the line is longer than 1048576 bytes, the "
+        "longest formula taken"},
+       "vorn-check: '/dev/zero' is longer than 67108864 bytes; the rest of "
+       "it is not read\n"},
+      {"an endless line on standard input", check_binary + " -F - </dev/zero",
+       1,
+       {"-:1: error: the line is longer than 1048576 bytes"},
+       "vorn-check: standard input is longer than 67108864 bytes"},
+      {"a line too long between formulas", check_binary + " -F " + long_line,
+       1,
+       {long_line + ":1: satisfiable", long_line + ":2: error: the line is "
+                                                   "longer than 1048576 bytes",
+        long_line + ":3: satisfiable"},
+       ""},
+      {"binary junk", check_binary + " -F " + junk, 1,
+       {junk + ":1: error: unexpected character '"}, ""},
+      {"an endless CL problem file",
+       check_binary + " -F " + (dir / "zero.clf").string(), 1, {},
+       "is longer than 67108864 bytes; it is not read\n"},
+      {"random bytes, cut short",
+       "head -c 20000 /dev/urandom | " + check_binary + " -F - --jobs=4", 1,
+       {"-:1: "}, ""},
+      {"an endless generator under a memory limit",
+       "ulimit -v 1000000; yes p | head -n 300 | " + check_binary + " -F -", 0,
+       {"-:1: satisfiable", "-:300: satisfiable"}, ""},
+      {"an endless model", mc_binary + " /dev/zero p", 2, {},
+       "vorn-mc: '/dev/zero' is longer than 268435456 bytes; it is not read\n"},
+      {"an endless model on standard input",
+       mc_binary + " - p </dev/zero", 2, {},
+       "vorn-mc: standard input is longer than 268435456 bytes"},
+      {"an empty model", mc_binary + " /dev/null p", 2, {},
+       "vorn-mc: /dev/null: the JSON does not parse at line 1, column 1"},
+      {"a number beyond a double in a model",
+       "printf '{\"agents\": [1],\\n \"states\": 1e400}' | " + mc_binary +
+           " - p",
+       2, {},
+       "vorn-mc: -: the JSON does not parse at line 2, column 12: number "
+       "overflow parsing '1e400'\n"},
+      {"a model that is a folder", mc_binary + " " + dir.string() + " p", 2,
+       {}, "': Is a directory\n"},
+      {"a model of junk", mc_binary + " " + junk + " p", 2, {},
+       "the JSON does not parse at line 1, column 1"},
+      {"an empty object as model", mc_binary + " " + model + " p", 2, {},
+       "the key \"agents\" is missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The address sanitizer's shadow memory exceeds any address-space limit.
+    if (address_sanitizer && c.command.find("ulimit -v") != std::string::npos)
+      continue;
+    run_result r = shell(c.command);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    for (const std::string& piece : c.out)
+      EXPECT_NE(r.out.find(piece), std::string::npos)
+          << piece << "\n" << r.out.substr(0, 2000);
+    if (c.out.empty()) {
+      EXPECT_EQ(r.out, "");
+    }
+    if (c.err.empty()) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+  }
+}
+
+// A write to standard output that fails is no success: every program says
+// so on standard error and ends with status 1 (bad input keeps its 2).
+TEST_F(Tools_end_to_end, FailedWritesToStandardOutputAreFailures) {
+  const std::string vorn = VORN_BINARY;
+  const std::string model = write(
+      "model.json",
+      R"({"agents":[1],"propositions":["p"],"initial":0,)"
+      R"("states":[{"name":"s","true":["p"],"moves":[1],"next":[0]}]})");
+  const struct {
+    std::string command;
+    int status;
+  } cases[] = {
+      {vorn + " -o -f p", 1},
+      {vorn + " -o -v -f '<<1>>X p'", 1},
+      {"printf '1\\np\\n3\\n' | " + vorn, 1},
+      {vorn + " -help", 1},
+      {vorn + " -x", 2},
+      {check_binary + " -f p -f q", 1},
+      {check_binary + " --format=csv -f p", 1},
+      {check_binary + " --format=json --jobs=3 -f p -f q -f r", 1},
+      {check_binary + " --help", 1},
+      {gen_binary + " disj_width 1..3", 1},
+      {gen_binary + " --help", 1},
+      {mc_binary + " " + model + " p", 1},
+      {mc_binary + " --help", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    run_result r = shell(c.command + " >/dev/full");
+    EXPECT_EQ(r.status, c.status);
+    if (c.status == 1) {
+      EXPECT_NE(r.err.find(": cannot write to standard output"),
+                std::string::npos)
+          << r.err;
+    }
+  }
+  // Standard error lost as well: the status still tells.
+  EXPECT_EQ(shell(check_binary + " -f p >/dev/full 2>&1").status, 1);
+  EXPECT_EQ(shell(check_binary + " -f '(' 2>/dev/full >/dev/null").status, 1);
+}
+
+// A generator feeding vorn-check through a pipe gets each record as soon
+// as its formula is decided, before it writes the next line.
+TEST_F(Tools_end_to_end, RecordsComeAsTheirFormulasAreDecided) {
+  for (const char* jobs : {"--jobs=1", "--jobs=4"}) {
+    SCOPED_TRACE(jobs);
+    int to_child[2], from_child[2];
+    ASSERT_EQ(pipe(to_child), 0);
+    ASSERT_EQ(pipe(from_child), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
+    for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]})
+      posix_spawn_file_actions_addclose(&actions, fd);
+    std::vector<std::string> words{"vorn-check", "-F", "-", jobs};
+    std::vector<char*> argv;
+    for (auto& w : words)
+      argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, check_binary.c_str(), &actions, nullptr,
+                          argv.data(), environ),
+              0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(to_child[0]);
+    close(from_child[1]);
+    // The next record, waiting at most 30 seconds; "" at the end.
+    std::string pending;
+    auto next_record = [&]() -> std::string {
+      while (pending.find('\n') == std::string::npos) {
+        pollfd p{from_child[0], POLLIN, 0};
+        if (poll(&p, 1, 30000) <= 0)
+          return "(no record within 30 s)";
+        char buf[4096];
+        ssize_t n = read(from_child[0], buf, sizeof buf);
+        if (n <= 0)
+          return "";
+        pending.append(buf, static_cast<std::size_t>(n));
+      }
+      std::string record = pending.substr(0, pending.find('\n'));
+      pending.erase(0, record.size() + 1);
+      return record;
+    };
+    for (const char* formula : {"p\n", "# a comment\n<<1>>X q\n", "p /\\ ~p"}) {
+      ASSERT_EQ(::write(to_child[1], formula, strlen(formula)),
+                static_cast<ssize_t>(strlen(formula)));
+      if (std::string(formula) == "p /\\ ~p")
+        close(to_child[1]); // the last line has no line end
+      const std::string record = next_record();
+      EXPECT_NE(record.find("satisfiable"), std::string::npos) << record;
+    }
+    EXPECT_EQ(next_record(), "");
+    close(from_child[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+}
+
+// With fewer descriptors than --jobs asks for, jobs wait for a slot instead
+// of failing.
+TEST_F(Tools_end_to_end, ScarceDescriptorsMakeJobsWaitForASlot) {
+  std::string formulas;
+  for (int i = 1; i <= 41; ++i)
+    formulas += "<<1>>X p" + std::to_string(i) + "\n";
+  const std::string file = write("many.txt", formulas);
+  run_result r = shell("ulimit -n 24; " + check_binary + " --jobs=32 -F " +
+                       file);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const auto lines = lines_of(r.out);
+  ASSERT_EQ(lines.size(), 41u);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i].rfind(file + ":" + std::to_string(i + 1) +
+                                 ": satisfiable",
+                             0),
+              0u)
+        << lines[i];
+}
+
+// A job stopped at its timeout leaves no picture half written: what a
+// killed job left under the partial name is removed, and no picture of it
+// appears.
+TEST_F(Tools_end_to_end, KilledJobLeavesNoPartialPicture) {
+  run_result fan = run(gen_binary, {"next_fan", "7", "7"});
+  ASSERT_EQ(fan.status, 0);
+  const std::string file = write("slow.txt", fan.out);
+  const fs::path pictures = dir / "pictures";
+  fs::create_directories(pictures);
+  // As a killed child would leave it.
+  std::ofstream(pictures / "1-tableau.dot.part") << "digraph tableau {";
+  run_result r = shell("ulimit -t 20; " + check_binary +
+                       " --timeout=0.3 --dot=" + pictures.string() + " -F " +
+                       file);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(text_verdict(r.out), "timeout");
+  EXPECT_TRUE(fs::is_empty(pictures)) << fs::directory_iterator(pictures)->path();
+  // A formula decided writes its pictures whole, under their own names.
+  r = run(check_binary, {"--dot=" + pictures.string(), "-f", "<<1>>X p"});
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(pictures))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"1-pretableau.dot", "1-tableau.dot"}));
+}
+
+namespace {
+
+// The JSON records of a run, parsed.
+std::vector<nlohmann::json> json_records(const std::string& out) {
+  std::vector<nlohmann::json> records;
+  for (const std::string& line : lines_of(out))
+    records.push_back(nlohmann::json::parse(line));
+  return records;
+}
+
+// A specification file: its consistency record, then one record per check,
+// each answering its question, with a certified model behind every
+// negative answer, and names in the core and the redundant requirements.
+TEST_F(Tools_end_to_end, SpecificationFilesAnswerTheirQuestions) {
+  const std::string robot = write("robot.atl", R"(# a delivery robot
+agents robot, env
+safety:    AG !collision
+delivery:  <<robot>>F delivered
+check reach: <<robot, env>>F delivered
+check alone: <<robot>>G delivered
+)");
+  for (const char* engine : {"--engine=exact", "--engine=fast"}) {
+    SCOPED_TRACE(engine);
+    run_result r = run(check_binary, {"-F", robot, "--format=json", engine,
+                                      "--model=" + (dir / "models").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto records = json_records(r.out);
+    ASSERT_EQ(records.size(), 3u) << r.out;
+    EXPECT_EQ(records[0]["question"], "consistency");
+    EXPECT_EQ(records[0]["verdict"], "satisfiable");
+    EXPECT_EQ(records[0]["formula"],
+              "specification: 2 requirements, agents robot, env");
+    EXPECT_EQ(records[1]["question"], "entailment");
+    EXPECT_EQ(records[1]["name"], "reach");
+    EXPECT_EQ(records[1]["line"], 5);
+    EXPECT_EQ(records[1]["verdict"], "entailed");
+    EXPECT_EQ(records[2]["verdict"], "not entailed");
+    EXPECT_EQ(records[2]["certified"], true);
+    // The countermodel names the agents.
+    const nlohmann::json model = nlohmann::json::parse(
+        std::ifstream(dir / "models" / "3-model.json"));
+    EXPECT_EQ(model["agent_names"], nlohmann::json({"robot", "env"}));
+  }
+  const std::string conflict = write("conflict.atl", R"(agents robot
+safety:   AG !p
+other:    q
+delivery: <<robot>>F p
+)");
+  run_result r = run(check_binary, {"-F", conflict, "--core", "--redundant",
+                                    "--format=json"});
+  const auto records = json_records(r.out);
+  ASSERT_EQ(records.size(), 1u) << r.out;
+  EXPECT_EQ(records[0]["verdict"], "unsatisfiable");
+  EXPECT_EQ(records[0]["core"],
+            nlohmann::json::parse(R"([{"name":"safety","line":2,"text":"AG !p"},
+              {"name":"delivery","line":4,"text":"<<robot>>F p"}])"));
+  // An inconsistent specification entails every requirement not in its core.
+  EXPECT_EQ(records[0]["redundant"], nlohmann::json({"other"}));
+}
+
+TEST_F(Tools_end_to_end, ValidityAndEquivalenceOfEachFormula) {
+  run_result valid =
+      run(check_binary, {"-f", "<<1>>G p -> p", "-f", "<<1>>F p -> p",
+                         "--valid", "--format=json"});
+  const auto v = json_records(valid.out);
+  ASSERT_EQ(v.size(), 2u) << valid.out << valid.err;
+  EXPECT_EQ(v[0]["question"], "validity");
+  EXPECT_EQ(v[0]["verdict"], "valid");
+  EXPECT_EQ(v[1]["verdict"], "not valid");
+  run_result same = run(check_binary, {"-f", "!(p & q)", "-f", "p => q",
+                                       "--equivalent-to=!p | !q"});
+  const auto lines = lines_of(same.out);
+  ASSERT_EQ(lines.size(), 2u) << same.out;
+  EXPECT_EQ(text_verdict(lines[0]), "equivalent");
+  EXPECT_EQ(text_verdict(lines[1]), "not equivalent");
+  run_result both = run(check_binary, {"-f", "p", "--valid",
+                                       "--equivalent-to=q"});
+  EXPECT_EQ(both.status, 2);
+}
+
+// A specification that cannot be read names the place in the file.
+TEST_F(Tools_end_to_end, SpecificationFaultsNameTheirPlace) {
+  struct Case {
+    const char* text;
+    const char* record;
+  };
+  const Case cases[] = {
+      {"agents robot\nx: <<robto>>X p\n",
+       ":2: error: unknown agent 'robto' at column 6"},
+      {"a: p &\n   q |\n", ":2: error: expected a formula after '|' at column 7"},
+      {"  p\n", ":1: error: a continuation line with no entry above it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string file = write("faulty.atl", c.text);
+    run_result r = run(check_binary, {"-F", file});
+    EXPECT_EQ(r.status, 1);
+    const auto lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 1u) << r.out;
+    EXPECT_EQ(lines[0].rfind(file + c.record, 0), 0u) << lines[0];
   }
 }
 

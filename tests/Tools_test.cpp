@@ -5,17 +5,20 @@
 #include "formula/Parser_formula.hpp"
 #include "model/Model_builder.hpp"
 #include "tools/Batch_input.hpp"
+#include "tools/Line_reader.hpp"
 #include "tools/Check_options.hpp"
 #include "tools/Check_run.hpp"
 #include "batch/Decision_pool.hpp"
 #include "formats/Dot_writer.hpp"
 #include "problems/Formula_generator.hpp"
 #include "tools/Gen_run.hpp"
+#include "tools/Option_table.hpp"
 #include "formats/Record_format.hpp"
 #include "formats/Text_escape.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -109,20 +112,19 @@ TEST(Text_escape, VisibleTextShowsControlCharacters) {
 // ---------------------------------------------------------------------------
 // Records
 
-check_record decided_record() {
-  check_record r;
+decision_record decided_record() {
+  decision_record r;
   r.source = "f.txt";
   r.line = 7;
   r.formula = "p, \"q\"";
-  r.verdict = "satisfiable";
-  r.decided = true;
+  r.verdict = embed::verdict::satisfiable;
   r.counts = {4, 3, 0, 2};
   r.times = {0.5, 0.25, 0.125};
   return r;
 }
 
-// The figures of decided_record() in JSON.
-const std::string decided_json_figures =
+// The counts and times of decided_record() in JSON.
+const std::string decided_json_counts_and_times =
     "\"pretableau_prestates\":4,\"pretableau_states\":3,"
     "\"tableau_prestates\":0,\"tableau_states\":2,"
     "\"construction_seconds\":0.500000,"
@@ -130,35 +132,37 @@ const std::string decided_json_figures =
     "\"state_elimination_seconds\":0.125000";
 
 TEST(Record_format, EachFormatOfADecidedRecord) {
-  check_record r = decided_record();
-  EXPECT_EQ(format_record(r, output_format::text),
+  decision_record r = decided_record();
+  record_columns c;
+  EXPECT_EQ(format_record(r, c, output_format::text),
             "f.txt:7: satisfiable  pre-tableau 4+3  tableau 0+2  seconds "
             "0.500000 0.250000 0.125000  p, \"q\"\n");
-  EXPECT_EQ(format_record(r, output_format::csv),
+  EXPECT_EQ(format_record(r, c, output_format::csv),
             "f.txt,7,\"p, \"\"q\"\"\",satisfiable,4,3,0,2,0.500000,0.250000,"
             "0.125000\r\n");
-  EXPECT_EQ(format_record(r, output_format::json),
+  EXPECT_EQ(format_record(r, c, output_format::json),
             "{\"source\":\"f.txt\",\"line\":7,\"formula\":\"p, \\\"q\\\"\","
             "\"verdict\":\"satisfiable\"," +
-                decided_json_figures + "}\n");
+                decided_json_counts_and_times + "}\n");
 }
 
 // With --model every record has the model columns, empty (null) when the
 // formula has no model.
 TEST(Record_format, ModelColumnsWhenModelsAreAskedFor) {
-  check_record r = decided_record();
-  r.with_model = true;
+  decision_record r = decided_record();
+  record_columns c;
+  c.with_model = true;
   r.model_states = 4;
   r.certified = true;
   r.model_seconds = 0.0625;
-  EXPECT_EQ(format_record(r, output_format::text),
+  EXPECT_EQ(format_record(r, c, output_format::text),
             "f.txt:7: satisfiable  pre-tableau 4+3  tableau 0+2  seconds "
             "0.500000 0.250000 0.125000  model 4 states certified in 0.062500 "
             "s  p, \"q\"\n");
-  EXPECT_EQ(format_record(r, output_format::csv),
+  EXPECT_EQ(format_record(r, c, output_format::csv),
             "f.txt,7,\"p, \"\"q\"\"\",satisfiable,4,3,0,2,0.500000,0.250000,"
             "0.125000,4,true,0.062500\r\n");
-  EXPECT_NE(format_record(r, output_format::json)
+  EXPECT_NE(format_record(r, c, output_format::json)
                 .find(",\"model_states\":4,\"certified\":true,"
                       "\"model_seconds\":0.062500}\n"),
             std::string::npos);
@@ -167,11 +171,11 @@ TEST(Record_format, ModelColumnsWhenModelsAreAskedFor) {
             ",model_states,certified,model_seconds\r\n");
   r.model_states.reset();
   r.certified.reset();
-  EXPECT_EQ(format_record(r, output_format::text).find("model"),
+  EXPECT_EQ(format_record(r, c, output_format::text).find("model"),
             std::string::npos);
-  EXPECT_NE(format_record(r, output_format::csv).find("0.125000,,,\r\n"),
+  EXPECT_NE(format_record(r, c, output_format::csv).find("0.125000,,,\r\n"),
             std::string::npos);
-  EXPECT_NE(format_record(r, output_format::json)
+  EXPECT_NE(format_record(r, c, output_format::json)
                 .find(",\"model_states\":null,\"certified\":null,"
                       "\"model_seconds\":null}\n"),
             std::string::npos);
@@ -181,23 +185,24 @@ TEST(Record_format, ModelColumnsWhenModelsAreAskedFor) {
 // conjuncts in the formula (with their texts in text and JSON) and the time
 // of the search; empty (null) when there is no core.
 TEST(Record_format, CoreColumnsWhenCoresAreAskedFor) {
-  check_record r = decided_record();
+  decision_record r = decided_record();
+  record_columns c;
   r.formula = "p ; q ;\t~p";
-  r.verdict = "unsatisfiable";
-  r.with_core = true;
+  r.verdict = embed::verdict::unsatisfiable;
+  c.with_core = true;
   r.core = std::vector<column_span>{{1, 1}, {9, 10}};
   r.core_seconds = 0.03125;
-  EXPECT_EQ(format_record(r, output_format::text),
+  EXPECT_EQ(format_record(r, c, output_format::text),
             "f.txt:7: unsatisfiable  pre-tableau 4+3  tableau 0+2  seconds "
             "0.500000 0.250000 0.125000  core 1-1 \"p\", 9-10 \"~p\" in "
             "0.031250 s  p ; q ;\\x09~p\n");
-  EXPECT_EQ(format_record(r, output_format::csv),
+  EXPECT_EQ(format_record(r, c, output_format::csv),
             "f.txt,7,p ; q ;\t~p,unsatisfiable,4,3,0,2,0.500000,0.250000,"
             "0.125000,1-1 9-10,0.031250\r\n");
-  EXPECT_EQ(format_record(r, output_format::json),
+  EXPECT_EQ(format_record(r, c, output_format::json),
             "{\"source\":\"f.txt\",\"line\":7,\"formula\":\"p ; q ;\\u0009~p\","
             "\"verdict\":\"unsatisfiable\"," +
-                decided_json_figures +
+                decided_json_counts_and_times +
                 ",\"core\":[{\"first\":1,\"last\":1,\"text\":\"p\"},"
                 "{\"first\":9,\"last\":10,\"text\":\"~p\"}],"
                 "\"core_seconds\":0.031250}\n");
@@ -208,21 +213,21 @@ TEST(Record_format, CoreColumnsWhenCoresAreAskedFor) {
   EXPECT_EQ(csv_header(embed::engine::exact, true, true)
                 .substr(csv_header(embed::engine::exact).size() - 2),
             ",model_states,certified,model_seconds,core,core_seconds\r\n");
-  r.with_model = true;
-  EXPECT_NE(format_record(r, output_format::csv)
+  c.with_model = true;
+  EXPECT_NE(format_record(r, c, output_format::csv)
                 .find("0.125000,,,,1-1 9-10,0.031250\r\n"),
             std::string::npos);
-  EXPECT_NE(format_record(r, output_format::json)
+  EXPECT_NE(format_record(r, c, output_format::json)
                 .find("\"model_seconds\":null,\"core\":[{"),
             std::string::npos);
   // No core: nothing in text, empty CSV fields, null in JSON.
-  r.with_model = false;
+  c.with_model = false;
   r.core.reset();
-  EXPECT_EQ(format_record(r, output_format::text).find("core"),
+  EXPECT_EQ(format_record(r, c, output_format::text).find("core"),
             std::string::npos);
-  EXPECT_NE(format_record(r, output_format::csv).find("0.125000,,\r\n"),
+  EXPECT_NE(format_record(r, c, output_format::csv).find("0.125000,,\r\n"),
             std::string::npos);
-  EXPECT_NE(format_record(r, output_format::json)
+  EXPECT_NE(format_record(r, c, output_format::json)
                 .find(",\"core\":null,\"core_seconds\":null}\n"),
             std::string::npos);
 }
@@ -231,25 +236,26 @@ TEST(Record_format, CoreColumnsWhenCoresAreAskedFor) {
 // after the record in text, a compact column in CSV, objects in JSON; null
 // (empty) for a record not decided.
 TEST(Record_format, EliminatedVerticesWhenExplanationsAreAskedFor) {
-  check_record r = decided_record();
+  decision_record r = decided_record();
+  record_columns c;
   r.formula = "p /\\ ~p";
-  r.verdict = "unsatisfiable";
-  r.with_explanation = true;
+  r.verdict = embed::verdict::unsatisfiable;
+  c.with_explanation = true;
   r.eliminated = std::vector<embed::eliminated_vertex>{
       {"P0", "prestate elimination", 1, "prestate", "P0 is bypassed."},
       {"S1", "state elimination", 2, "E2", "S1 is \"inconsistent\"."}};
-  EXPECT_EQ(format_record(r, output_format::text),
+  EXPECT_EQ(format_record(r, c, output_format::text),
             "f.txt:7: unsatisfiable  pre-tableau 4+3  tableau 0+2  seconds "
             "0.500000 0.250000 0.125000  p /\\ ~p\n"
             "  P0 prestate, prestate elimination round 1: P0 is bypassed.\n"
             "  S1 E2, state elimination round 2: S1 is \"inconsistent\".\n");
-  EXPECT_EQ(format_record(r, output_format::csv),
+  EXPECT_EQ(format_record(r, c, output_format::csv),
             "f.txt,7,p /\\ ~p,unsatisfiable,4,3,0,2,0.500000,0.250000,"
             "0.125000,P0 prestate 1;S1 E2 2\r\n");
-  EXPECT_EQ(format_record(r, output_format::json),
+  EXPECT_EQ(format_record(r, c, output_format::json),
             "{\"source\":\"f.txt\",\"line\":7,\"formula\":\"p /\\\\ ~p\","
             "\"verdict\":\"unsatisfiable\"," +
-                decided_json_figures +
+                decided_json_counts_and_times +
                 ",\"eliminated\":[{\"vertex\":\"P0\",\"phase\":\"prestate "
                 "elimination\",\"round\":1,\"rule\":\"prestate\",\"reason\":"
                 "\"P0 is bypassed.\"},{\"vertex\":\"S1\",\"phase\":\"state "
@@ -260,23 +266,23 @@ TEST(Record_format, EliminatedVerticesWhenExplanationsAreAskedFor) {
                 .substr(csv_header(embed::engine::exact).size() - 2),
             ",core,core_seconds,eliminated\r\n");
   r.eliminated.reset();
-  EXPECT_EQ(format_record(r, output_format::text).find("\n  "),
+  EXPECT_EQ(format_record(r, c, output_format::text).find("\n  "),
             std::string::npos);
-  EXPECT_NE(format_record(r, output_format::csv).find("0.125000,\r\n"),
+  EXPECT_NE(format_record(r, c, output_format::csv).find("0.125000,\r\n"),
             std::string::npos);
-  EXPECT_NE(format_record(r, output_format::json).find(",\"eliminated\":null}"),
+  EXPECT_NE(format_record(r, c, output_format::json).find(",\"eliminated\":null}"),
             std::string::npos);
 }
 
-TEST(Record_format, UndecidedRecordsHaveEmptyFigures) {
-  check_record r = decided_record();
-  r.decided = false;
-  r.verdict = "timeout";
-  EXPECT_EQ(format_record(r, output_format::text),
+TEST(Record_format, UndecidedRecordsHaveEmptyCountsAndTimes) {
+  decision_record r = decided_record();
+  record_columns c;
+  r.verdict = embed::verdict::stopped;
+  EXPECT_EQ(format_record(r, c, output_format::text),
             "f.txt:7: timeout  p, \"q\"\n");
-  EXPECT_EQ(format_record(r, output_format::csv),
+  EXPECT_EQ(format_record(r, c, output_format::csv),
             "f.txt,7,\"p, \"\"q\"\"\",timeout,,,,,,,\r\n");
-  const std::string json = format_record(r, output_format::json);
+  const std::string json = format_record(r, c, output_format::json);
   EXPECT_NE(json.find("\"tableau_states\":null,"), std::string::npos);
   EXPECT_EQ(json.find("0.5"), std::string::npos);
 }
@@ -284,31 +290,31 @@ TEST(Record_format, UndecidedRecordsHaveEmptyFigures) {
 // A fast record: the tableau counts empty (null), then the time of the
 // whole decision and the engine's own figures.
 TEST(Record_format, FastRecordsCarryTheEnginesFigures) {
-  check_record r = decided_record();
+  decision_record r = decided_record();
+  record_columns c;
   r.engine = embed::engine::fast;
   r.counts = {};
   r.seconds = 0.75;
   r.figures = {5, 4, 9, 2, 1, 1, 3};
-  EXPECT_EQ(format_record(r, output_format::text),
+  EXPECT_EQ(format_record(r, c, output_format::text),
             "f.txt:7: satisfiable  seconds 0.750000 prestates 5 states 4 "
             "sat_calls 9 cache_hits 2 eliminated 1 learnt 1 rounds 3  "
             "p, \"q\"\n");
-  EXPECT_EQ(format_record(r, output_format::csv),
+  EXPECT_EQ(format_record(r, c, output_format::csv),
             "f.txt,7,\"p, \"\"q\"\"\",satisfiable,,,,,0.750000,5,4,9,2,1,1,3\r\n");
-  EXPECT_EQ(format_record(r, output_format::json),
+  EXPECT_EQ(format_record(r, c, output_format::json),
             "{\"source\":\"f.txt\",\"line\":7,\"formula\":\"p, \\\"q\\\"\","
             "\"verdict\":\"satisfiable\",\"pretableau_prestates\":null,"
             "\"pretableau_states\":null,\"tableau_prestates\":null,"
             "\"tableau_states\":null,\"seconds\":0.750000,\"prestates\":5,"
             "\"states\":4,\"sat_calls\":9,\"cache_hits\":2,"
             "\"eliminated\":1,\"learnt\":1,\"rounds\":3}\n");
-  r.decided = false;
-  r.verdict = "timeout";
-  EXPECT_EQ(format_record(r, output_format::text),
+  r.verdict = embed::verdict::stopped;
+  EXPECT_EQ(format_record(r, c, output_format::text),
             "f.txt:7: timeout  p, \"q\"\n");
-  EXPECT_EQ(format_record(r, output_format::csv),
+  EXPECT_EQ(format_record(r, c, output_format::csv),
             "f.txt,7,\"p, \"\"q\"\"\",timeout,,,,,,,,,,,,\r\n");
-  EXPECT_EQ(format_record(r, output_format::json).find("0.75"),
+  EXPECT_EQ(format_record(r, c, output_format::json).find("0.75"),
             std::string::npos);
   // The header names the same fields, in the same order.
   const std::string header = csv_header(embed::engine::fast);
@@ -323,7 +329,7 @@ TEST(Record_format, CsvHeaderNamesEveryField) {
   EXPECT_EQ(std::count(header.begin(), header.end(), ','), 10);
   EXPECT_EQ(header.substr(header.size() - 2), "\r\n");
   // The JSON keys are the CSV columns.
-  const std::string json = format_record(decided_record(), output_format::json);
+  const std::string json = format_record(decided_record(), {}, output_format::json);
   std::istringstream columns(header.substr(0, header.size() - 2));
   for (std::string c; std::getline(columns, c, ',');)
     EXPECT_NE(json.find("\"" + c + "\":"), std::string::npos) << c;
@@ -409,6 +415,100 @@ TEST(Dot_writer, RemovedVerticesAreMarkedWithTheirRule) {
 }
 
 // ---------------------------------------------------------------------------
+// Option tables
+
+// A table with one option of each way of taking a value, kept in `kept`.
+struct option_table_fixture {
+  std::vector<std::string> kept;
+  std::vector<option_line> table() {
+    auto keep = [this](std::string_view name) {
+      return [this, name](const option_value& v) {
+        kept.push_back(std::string(name) + "=" + v.text);
+      };
+    };
+    return {
+        {.name = "-e", .value_name = "TEXT", .kind = value_kind::text,
+         .expected = "a text", .help = "any text", .keep = keep("-e")},
+        {.name = "--size", .value_name = "N", .kind = value_kind::count,
+         .low = 2, .high = 9, .expected = "a whole number from 2 to 9",
+         .help = "a size\nover two lines", .keep = keep("--size")},
+        {.name = "--out", .value_name = "DIR", .kind = value_kind::name,
+         .expected = "a folder name", .help = "a folder",
+         .keep = keep("--out"), .value_optional = true},
+        {.name = "--quiet", .help = "a flag", .keep = keep("--quiet")},
+    };
+  }
+  // What was kept, then the operands, or the error message.
+  std::vector<std::string> read(const std::vector<std::string>& words,
+                                operand_place place) {
+    kept.clear();
+    auto read = read_command_line(table(), words, place);
+    if (auto* e = std::get_if<option_error>(&read))
+      return {"error: " + e->message};
+    std::vector<std::string> seen = kept;
+    for (const std::string& operand : std::get<read_command>(read).operands)
+      seen.push_back("operand " + operand);
+    if (std::get<read_command>(read).help)
+      seen.push_back("help");
+    return seen;
+  }
+};
+
+TEST(Option_table, EachWayOfTakingAValue) {
+  using words = std::vector<std::string>;
+  const struct {
+    words given;
+    operand_place place;
+    words seen;
+  } cases[] = {
+      // A short option takes the next word, whatever it is.
+      {{"-e", "-x", "-e", ""}, operand_place::anywhere, {"-e=-x", "-e="}},
+      {{"--size=3", "--size", "9"}, operand_place::anywhere,
+       {"--size=3", "--size=9"}},
+      // An optional value comes only after "=".
+      {{"--out", "d", "--out=e"}, operand_place::anywhere,
+       {"--out=", "--out=e", "operand d"}},
+      {{"a", "--quiet", "-", "b", "-h"}, operand_place::anywhere,
+       {"--quiet=", "operand a", "operand -", "operand b", "help"}},
+      // The first operand ends the options.
+      {{"--quiet", "a", "--size=3", "-h"}, operand_place::last,
+       {"--quiet=", "operand a", "operand --size=3", "operand -h"}},
+      {{"--size=1"}, operand_place::anywhere,
+       {"error: bad value '1' for option --size: expected a whole number "
+        "from 2 to 9"}},
+      {{"--size"}, operand_place::anywhere,
+       {"error: option --size needs a value: a whole number from 2 to 9"}},
+      {{"-e"}, operand_place::last,
+       {"error: option -e needs a value: a text"}},
+      {{"--out="}, operand_place::anywhere,
+       {"error: bad value '' for option --out: expected a folder name"}},
+      {{"--quiet=no"}, operand_place::anywhere,
+       {"error: option --quiet takes no value"}},
+      {{"--loud=yes"}, operand_place::anywhere,
+       {"error: unknown option '--loud'"}},
+      {{"-q"}, operand_place::last, {"error: unknown option '-q'"}},
+      {{"-e=x"}, operand_place::anywhere, {"error: unknown option '-e=x'"}},
+  };
+  option_table_fixture fixture;
+  for (const auto& c : cases)
+    EXPECT_EQ(fixture.read(c.given, c.place), c.seen)
+        << ::testing::PrintToString(c.given);
+}
+
+TEST(Option_table, HelpLinesAndTheOneLineError) {
+  option_table_fixture fixture;
+  EXPECT_EQ(options_help(fixture.table()),
+            "  -e TEXT            any text\n"
+            "  --size=N           a size\n"
+            "                     over two lines\n"
+            "  --out[=DIR]        a folder\n"
+            "  --quiet            a flag\n"
+            "  -h, --help         this text\n");
+  EXPECT_EQ(bad_command_line("prog", "unknown option '--loud'"),
+            "prog: unknown option '--loud'; see prog --help\n");
+}
+
+// ---------------------------------------------------------------------------
 // The command line of vorn-check
 
 TEST(Check_options, AcceptedCommandLines) {
@@ -483,12 +583,14 @@ TEST(Check_options, RejectedCommandLinesNameTheOption) {
       {{"--explain", "--engine=fast", "-f", "p"}, "--explain"},
       {{"--core"}, "no formula given"},
       {{"--engine=fast", "--dot=d", "-f", "p"}, "--dot"},
-      {{"-f", "p", "--jobs"}, "--jobs needs a value"},
-      {{"-f"}, "-f needs an argument"},
-      {{"-F"}, "-F needs an argument"},
-      {{"-F", ""}, "-F needs a file name"},
+      {{"-f", "p", "--jobs"},
+       "option --jobs needs a value: a whole number from 1 to 256"},
+      {{"-f"}, "option -f needs a value: a formula"},
+      {{"-F"}, "option -F needs a value: a file name"},
+      {{"-F", ""}, "bad value '' for option -F: expected a file name"},
       {{"--colour=red", "-f", "p"}, "unknown option '--colour'"},
-      {{"-x", "-f", "p"}, "'-x'"},
+      {{"-x", "-f", "p"}, "unknown option '-x'"},
+      {{"-f", "p", "-"}, "unexpected argument '-'"},
       {{"formula.txt"}, "'formula.txt'"},
   };
   for (const auto& [words, named] : cases) {
@@ -504,18 +606,38 @@ TEST(Check_options, RejectedCommandLinesNameTheOption) {
 // ---------------------------------------------------------------------------
 // Batch input
 
+// Every step of a batch read to its end, one line each: "item SOURCE:LINE:
+// FORMULA", with " [ERROR]" when the item has an error, or "problem TEXT".
+std::vector<std::string> steps_of(batch_reader& reader) {
+  std::vector<std::string> seen;
+  while (true) {
+    batch_reader::step s = reader.next(true);
+    if (s.what == batch_reader::step::kind::end)
+      return seen;
+    if (s.what == batch_reader::step::kind::problem)
+      seen.push_back("problem " + s.problem);
+    else if (s.what == batch_reader::step::kind::item)
+      seen.push_back("item " + s.item.source + ":" +
+                     std::to_string(s.item.line) + ":" + s.item.formula +
+                     (s.item.error.empty() ? "" : " [" + s.item.error + "]"));
+    else
+      seen.push_back("waiting"); // a blocking read never waits
+  }
+}
+
 TEST(Batch_input, LinesCommentsAndLineEnds) {
-  auto items = formulas_of_text(
-      "f", "p\n\n# a comment\n  # indented comment\n \t\nq\r\n<<1>>Xr");
-  ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(items[0].line, 1u);
-  EXPECT_EQ(items[0].formula, "p");
-  EXPECT_EQ(items[1].line, 6u);
-  EXPECT_EQ(items[1].formula, "q"); // the carriage return is dropped
-  EXPECT_EQ(items[2].line, 7u);     // no final line end
-  EXPECT_EQ(items[2].formula, "<<1>>Xr");
-  EXPECT_EQ(items[2].source, "f");
-  EXPECT_TRUE(formulas_of_text("f", "").empty());
+  for (const char* text :
+       {"p\n\n# a comment\n  # indented comment\n \t\nq\r\n<<1>>Xr",
+        "p\n\n# a comment\n  # indented comment\n \t\nq\r\n<<1>>Xr\n"}) {
+    std::istringstream in(text);
+    batch_reader reader({{true, "-"}}, in, -1);
+    // The carriage return is dropped; a final line end is not needed.
+    EXPECT_EQ(steps_of(reader), (std::vector<std::string>{
+                                    "item -:1:p", "item -:6:q", "item -:7:<<1>>Xr"}));
+  }
+  std::istringstream empty;
+  batch_reader reader({{true, "-"}}, empty, -1);
+  EXPECT_EQ(steps_of(reader), std::vector<std::string>{});
 }
 
 TEST(Batch_input, UnreadableSourcesAreNamedAndTheOthersRead) {
@@ -526,28 +648,117 @@ TEST(Batch_input, UnreadableSourcesAreNamedAndTheOthersRead) {
   std::ofstream(good) << "p\nq\n";
   const std::string missing = (dir / "missing.txt").string();
   std::istringstream standard_input("r\n");
-  batch b = read_batch({{false, "x"},
-                        {true, missing},
-                        {true, dir.string()},
-                        {true, good},
-                        {true, "-"},
-                        {false, "y"}},
-                       standard_input);
-  ASSERT_EQ(b.problems.size(), 2u);
-  EXPECT_NE(b.problems[0].find("'" + missing + "': No such file"),
-            std::string::npos)
-      << b.problems[0];
-  EXPECT_NE(b.problems[1].find("'" + dir.string() + "': Is a directory"),
-            std::string::npos)
-      << b.problems[1];
-  std::vector<std::string> seen;
-  for (const auto& item : b.items)
-    seen.push_back(item.source + ":" + std::to_string(item.line) + ":" +
-                   item.formula);
-  EXPECT_EQ(seen, (std::vector<std::string>{"-f:1:x", good + ":1:p",
-                                             good + ":2:q", "-:1:r",
-                                             "-f:2:y"}));
+  batch_reader reader({{false, "x"},
+                       {true, missing},
+                       {true, dir.string()},
+                       {true, good},
+                       {true, "-"},
+                       {true, "-"}, // read to its end already
+                       {false, "y"}},
+                      standard_input, -1);
+  EXPECT_EQ(steps_of(reader),
+            (std::vector<std::string>{
+                "item -f:1:x",
+                "problem cannot read '" + missing +
+                    "': No such file or directory",
+                "problem cannot read '" + dir.string() + "': Is a directory",
+                "item " + good + ":1:p", "item " + good + ":2:q",
+                "item -:1:r", "item -f:2:y"}));
   fs::remove_all(dir);
+}
+
+// The lines of a text under small bounds, as the reader gives them: the
+// line, "too long", or the way it ends.
+std::vector<std::string> lines_read(const std::string& text,
+                                    read_bounds bounds) {
+  std::istringstream in(text);
+  line_reader reader(in, bounds);
+  std::vector<std::string> seen;
+  for (std::string line;;) {
+    switch (reader.next(line, true)) {
+    case line_reader::result::line:
+      seen.push_back(std::to_string(reader.line_number()) + ":" + line);
+      continue;
+    case line_reader::result::too_long:
+      seen.push_back(std::to_string(reader.line_number()) + ": too long");
+      continue;
+    case line_reader::result::source_too_long:
+      seen.push_back("source too long");
+      return seen;
+    case line_reader::result::end:
+      return seen;
+    default:
+      seen.push_back("unexpected");
+      return seen;
+    }
+  }
+}
+
+TEST(Line_reader, LinesAndSourcesWithinTheirBounds) {
+  using lines = std::vector<std::string>;
+  const read_bounds small{4, 1000};
+  const struct {
+    const char* what;
+    std::string text;
+    read_bounds bounds;
+    lines expected;
+  } cases[] = {
+      {"empty", "", small, {}},
+      {"no final line end", "ab\ncd", small, {"1:ab", "2:cd"}},
+      {"line ends of Windows", "ab\r\n\r\ncd\r", small,
+       {"1:ab", "2:", "3:cd"}},
+      {"at the bound", "abcd\n", small, {"1:abcd"}},
+      {"past the bound, then a line", "abcdef\ngh\n", small,
+       {"1: too long", "2:gh"}},
+      {"past the bound at the end", "ab\nabcdefgh", small,
+       {"1:ab", "2: too long"}},
+      {"a long line of many chunks", std::string(200000, 'x') + "\nok",
+       {4, 1000000}, {"1: too long", "2:ok"}},
+      {"an endless source", std::string(300000, 'x'), {4, 100000},
+       {"1: too long", "source too long"}},
+      {"many short lines past the source bound",
+       [] {
+         std::string t;
+         for (int i = 0; i < 100000; ++i)
+           t += "p\n";
+         return t;
+       }(),
+       {4, 1000},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lines seen = lines_read(c.text, c.bounds);
+    if (std::string(c.what) == "many short lines past the source bound") {
+      // The source ends at about its bound, with whole lines before.
+      ASSERT_FALSE(seen.empty());
+      EXPECT_EQ(seen.back(), "source too long");
+      EXPECT_LT(seen.size(), 100000u);
+      EXPECT_EQ(seen.front(), "1:p");
+      continue;
+    }
+    EXPECT_EQ(seen, c.expected);
+  }
+}
+
+// Read without blocking from a pipe, a line is given as soon as it is
+// whole; the reader then waits for more instead of blocking.
+TEST(Line_reader, APipeIsReadAsItsLinesArrive) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  line_reader reader(fds[0], true, {});
+  std::string line;
+  EXPECT_EQ(reader.next(line, false), line_reader::result::waiting);
+  ASSERT_EQ(::write(fds[1], "p\nq", 3), 3);
+  EXPECT_EQ(reader.next(line, false), line_reader::result::line);
+  EXPECT_EQ(line, "p");
+  EXPECT_TRUE(reader.would_block());
+  EXPECT_EQ(reader.next(line, false), line_reader::result::waiting);
+  ASSERT_EQ(::write(fds[1], "r\n", 2), 2);
+  EXPECT_EQ(reader.next(line, false), line_reader::result::line);
+  EXPECT_EQ(line, "qr");
+  ::close(fds[1]);
+  EXPECT_EQ(reader.next(line, false), line_reader::result::end);
 }
 
 // ---------------------------------------------------------------------------
@@ -654,6 +865,12 @@ TEST(Gen_run, ValuesRangesAndErrors) {
       {{"random", "1", "5001"}, 2, "", "for SIZE outside 0 to 5000"},
       {{"random", "1", "5", "0"}, 2, "", "for AGENTS outside 1 to 1000"},
       {{"g_nest", "99999999999999999999999"}, 2, "", "for N"},
+      {{"--clf=", "g_nest", "1"}, 2, "",
+       "bad value '' for option --clf: expected a folder name"},
+      {{"--clf", "--with-parameters", "g_nest", "1"}, 2, "",
+       "--with-parameters does not go with --clf"},
+      {{"--with-parameters=yes", "g_nest", "1"}, 2, "",
+       "option --with-parameters takes no value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.words));
@@ -663,9 +880,27 @@ TEST(Gen_run, ValuesRangesAndErrors) {
       EXPECT_EQ(out.str(), c.out);
       EXPECT_EQ(err.str(), "");
     } else {
-      EXPECT_NE(err.str().find(c.named), std::string::npos) << err.str();
-      EXPECT_NE(err.str().find("usage: vorn-gen"), std::string::npos);
+      // One line, naming the argument, and where the usage is.
+      const std::string message = err.str();
+      EXPECT_EQ(message.rfind("vorn-gen: ", 0), 0u) << message;
+      EXPECT_NE(message.find(c.named), std::string::npos) << message;
+      EXPECT_TRUE(message.ends_with("; see vorn-gen --help\n")) << message;
+      EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
     }
+  }
+}
+
+TEST(Gen_run, HelpAndListShowTheOptionsAndFamilies) {
+  for (const std::string word : {"--help", "-h", "--list"}) {
+    SCOPED_TRACE(word);
+    std::ostringstream out, err;
+    EXPECT_EQ(run_gen("vorn-gen", {word, "no_such_family"}, out, err), 0);
+    EXPECT_EQ(out.str().rfind("usage: vorn-gen ", 0), 0u);
+    EXPECT_NE(out.str().find("\n  --clf[=DIR]        write the problem"),
+              std::string::npos);
+    EXPECT_NE(out.str().find("\n  random SEED SIZE [AGENTS [PROPS]]\n"),
+              std::string::npos);
+    EXPECT_EQ(err.str(), "");
   }
 }
 
@@ -789,18 +1024,24 @@ TEST(Check_run, CoresOfUnsatisfiableFormulas) {
 // ---------------------------------------------------------------------------
 // The pool of child processes
 
-TEST(Decision_pool, ReportsSurviveTheTripThroughText) {
-  child_report r;
-  r.outcome = embed::verdict::error;
+// The record goes through its JSON form whole: every field, text with line
+// ends and quotes, numbers to the last bit, empty and present optionals.
+TEST(Decision_record, RecordsSurviveTheTripThroughJson) {
+  decision_record r;
+  r.source = "dir/f \"1\".txt";
+  r.line = 12;
+  r.formula = "p /\\ \tq";
+  r.verdict = embed::verdict::error;
   r.error_message = "two\nlines";
+  r.failure = embed::reading_failure{embed::reading_failure_kind::too_deep, 5,
+                                     6, "~", "at most 10240 nested operators"};
   r.counts = {1, 2, 3, 4};
   r.times = {0.1, 1e-9, 12345.678};
-  r.problems = {"cannot write 'x'"};
+  r.problems = {"cannot write 'x'", "and\r\nmore"};
   r.model_states = 7;
   r.certified = false;
-  r.model_seconds = 0.25;
+  r.model_seconds = 1.0 / 3.0;
   r.model_problem = "none\nbuilt";
-  r.engine = embed::engine::fast;
   r.seconds = 2.5;
   r.figures = {1, 2, 3, 4, 5, 6, 7};
   r.core = std::vector<column_span>{{1, 8}, {16, 24}};
@@ -808,49 +1049,92 @@ TEST(Decision_pool, ReportsSurviveTheTripThroughText) {
   r.eliminated = std::vector<embed::eliminated_vertex>{
       {"P0", "prestate elimination", 1, "prestate", "P0 is\nbypassed."},
       {"S12", "state elimination", 3, "E3", "S12  cannot realise it."}};
-  auto back = decode_report(encode_report(r));
+  const std::string line = record_json(r);
+  EXPECT_EQ(line.find('\n'), std::string::npos); // one line on the pipe
+  auto back = record_from_json(line);
   ASSERT_TRUE(back);
-  EXPECT_EQ(back->outcome, embed::verdict::error);
-  EXPECT_EQ(back->error_message, "two lines");
+  EXPECT_EQ(back->source, r.source);
+  EXPECT_EQ(back->line, 12u);
+  EXPECT_EQ(back->formula, r.formula);
+  EXPECT_EQ(back->verdict, embed::verdict::error);
+  EXPECT_EQ(back->error_message, "two\nlines");
+  ASSERT_TRUE(back->failure);
+  EXPECT_EQ(back->failure->kind, embed::reading_failure_kind::too_deep);
+  EXPECT_EQ(back->failure->offset, 5u);
+  EXPECT_EQ(back->failure->column, 6u);
+  EXPECT_EQ(back->failure->found, "~");
+  EXPECT_EQ(back->failure->expected, "at most 10240 nested operators");
+  EXPECT_EQ(back->counts.pretableau_prestates, 1u);
   EXPECT_EQ(back->counts.tableau_states, 4u);
-  EXPECT_DOUBLE_EQ(back->times.prestate_elimination, 1e-9);
-  EXPECT_EQ(back->problems, std::vector<std::string>{"cannot write 'x'"});
+  EXPECT_EQ(back->times.construction, 0.1);
+  EXPECT_EQ(back->times.prestate_elimination, 1e-9);
+  EXPECT_EQ(back->times.state_elimination, 12345.678);
+  EXPECT_EQ(back->problems, r.problems);
   EXPECT_EQ(back->model_states, std::optional<std::size_t>{7});
   EXPECT_EQ(back->certified, std::optional<bool>{false});
-  EXPECT_DOUBLE_EQ(back->model_seconds, 0.25);
-  EXPECT_EQ(back->model_problem, "none built");
-  EXPECT_EQ(back->engine, embed::engine::fast);
-  EXPECT_DOUBLE_EQ(back->seconds, 2.5);
-  EXPECT_EQ(back->figures.prestates, 1u);
-  EXPECT_EQ(back->figures.rounds, 7u);
+  EXPECT_EQ(back->model_seconds, 1.0 / 3.0);
+  EXPECT_EQ(back->model_problem, "none\nbuilt");
+  EXPECT_EQ(back->engine, embed::engine::exact);
+  EXPECT_EQ(back->seconds, 2.5);
   EXPECT_EQ(back->core,
             (std::optional<std::vector<column_span>>{{{1, 8}, {16, 24}}}));
-  EXPECT_DOUBLE_EQ(back->core_seconds, 0.125);
+  EXPECT_EQ(back->core_seconds, 0.125);
   ASSERT_TRUE(back->eliminated);
   ASSERT_EQ(back->eliminated->size(), 2u);
-  EXPECT_EQ((*back->eliminated)[0].reason, "P0 is bypassed.");
-  EXPECT_EQ((*back->eliminated)[0].phase, "prestate elimination");
+  EXPECT_EQ((*back->eliminated)[0].reason, "P0 is\nbypassed.");
   const embed::eliminated_vertex& last = (*back->eliminated)[1];
   EXPECT_EQ(last.vertex + "|" + last.phase + "|" + std::to_string(last.round) +
                 "|" + last.rule + "|" + last.reason,
             "S12|state elimination|3|E3|S12  cannot realise it.");
-  // Fewer removed lines than announced is no report.
-  EXPECT_FALSE(decode_report("verdict unsatisfiable\ncounts 0 0 0 0\n"
-                             "times 0 0 0\nengine exact 0 0 0 0 0 0 0 0\n"
-                             "eliminated 2\nremoved P0 1 prestate "
-                             "prestate_elimination P0.\nend\n"));
-  r.eliminated.reset();
-  // No core, and a core line that holds fewer spans than it says.
-  r.core.reset();
-  EXPECT_FALSE(decode_report(encode_report(r))->core);
-  EXPECT_FALSE(decode_report("verdict unsatisfiable\ncounts 0 0 0 0\n"
-                             "times 0 0 0\nengine exact 0 0 0 0 0 0 0 0\n"
-                             "core 0.5 2 1 1\nend\n"));
-  // A report cut short, or anything else, is no report.
-  std::string text = encode_report(r);
-  EXPECT_FALSE(decode_report(text.substr(0, text.size() - 4)));
-  EXPECT_FALSE(decode_report(""));
-  EXPECT_FALSE(decode_report("verdict maybe\nend\n"));
+
+  // Each engine's figures: the fast one has no tableau counts or phases.
+  r.engine = embed::engine::fast;
+  back = record_from_json(record_json(r));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->engine, embed::engine::fast);
+  EXPECT_EQ(back->seconds, 2.5);
+  EXPECT_EQ(back->figures.prestates, 1u);
+  EXPECT_EQ(back->figures.cache_hits, 4u);
+  EXPECT_EQ(back->figures.rounds, 7u);
+  EXPECT_EQ(back->counts.tableau_states, 0u);
+  EXPECT_EQ(back->times.construction, 0.0);
+
+  // Empty optionals come back empty; bytes that are not UTF-8 become U+FFFD.
+  decision_record plain;
+  plain.verdict = embed::verdict::satisfiable;
+  plain.problems = {"cannot write '\xff'"};
+  back = record_from_json(record_json(plain));
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->decided());
+  EXPECT_FALSE(back->failure || back->model_states || back->certified ||
+               back->core || back->eliminated);
+  EXPECT_EQ(back->error_message, "");
+  EXPECT_EQ(back->model_problem, "");
+  EXPECT_EQ(back->problems,
+            std::vector<std::string>{"cannot write '\xef\xbf\xbd'"});
+
+  // A record cut short, a field missing or of another kind, an unknown
+  // name, or anything else, is no record.
+  r.engine = embed::engine::exact;
+  const std::string whole = record_json(r);
+  EXPECT_FALSE(record_from_json(whole.substr(0, whole.size() - 1)));
+  EXPECT_FALSE(record_from_json(""));
+  EXPECT_FALSE(record_from_json("[]"));
+  auto changed = [&](const std::string& from, const std::string& to) {
+    std::string text = whole;
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+  };
+  EXPECT_FALSE(record_from_json(changed("\"verdict\":\"error\"",
+                                        "\"verdict\":\"maybe\"")));
+  EXPECT_FALSE(record_from_json(changed("\"engine\":\"exact\"",
+                                        "\"engine\":\"slow\"")));
+  EXPECT_FALSE(record_from_json(changed("\"kind\":\"too deep\"",
+                                        "\"kind\":\"deep\"")));
+  EXPECT_FALSE(record_from_json(changed("\"line\":12,", "")));
+  EXPECT_FALSE(record_from_json(changed("\"line\":12", "\"line\":\"12\"")));
+  EXPECT_FALSE(record_from_json(changed("{\"first\":1,", "{")));
 }
 
 TEST(Decision_pool, DescribesHowAChildDied) {
@@ -879,9 +1163,9 @@ TEST(Decision_pool, EveryKindOfEndingInInputOrder) {
   const std::size_t before = open_descriptors();
   pool_limits limits{2.0, 3, 0};
   pool_callbacks callbacks;
-  callbacks.work = [&](std::size_t i, const interim_sender&) -> child_report {
-    child_report r;
-    r.outcome = embed::verdict::satisfiable;
+  callbacks.work = [&](std::size_t i, const interim_sender&) -> decision_record {
+    decision_record r;
+    r.verdict = embed::verdict::satisfiable;
     r.counts.tableau_states = i;
     switch (i) {
     case 0:
@@ -947,9 +1231,9 @@ TEST(Decision_pool, InterimReportsOutliveATimeoutOrACrash) {
   pool_limits limits{1.0, 5, 0};
   pool_callbacks callbacks;
   callbacks.work = [](std::size_t i,
-                      const interim_sender& send) -> child_report {
-    child_report r;
-    r.outcome = embed::verdict::unsatisfiable;
+                      const interim_sender& send) -> decision_record {
+    decision_record r;
+    r.verdict = embed::verdict::unsatisfiable;
     r.counts.tableau_states = 10 + i;
     if (i != 4)
       send(r);

@@ -1,12 +1,14 @@
 #include "tools/Batch_input.hpp"
+#include "tools/Whole_file.hpp"
 
+#include "formula/Parser_formula.hpp"
 #include "problems/Cl_reader.hpp"
 #include "problems/Cl_translation.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sstream>
+#include <optional>
 #include <unistd.h>
 
 namespace vorn::tools {
@@ -17,66 +19,86 @@ bool is_skipped(std::string_view line) {
   return first == std::string_view::npos || line[first] == '#';
 }
 
-// The whole content of a file, or a message naming it.
-bool read_whole(const std::string& path, std::istream& standard_input,
-                std::string& text, std::string& problem) {
-  if (path == "-") {
-    std::ostringstream content;
-    content << standard_input.rdbuf();
-    // An empty standard input is no error; a failed read is.
-    if (standard_input.bad()) {
-      problem = "cannot read standard input";
-      return false;
-    }
-    text = content.str();
-    return true;
+std::string read_problem(const std::string& path, const std::string& why) {
+  return path == "-" ? "cannot read standard input: " + why
+                     : "cannot read '" + path + "': " + why;
+}
+
+std::string too_long_problem(const std::string& path, std::size_t bound) {
+  return (path == "-" ? std::string("standard input") : "'" + path + "'") +
+         " is longer than " + std::to_string(bound) +
+         " bytes; the rest of it is not read";
+}
+
+// The item of an entry of a specification that cannot be read, at the
+// line and column of the fault in the file; none when it reads.
+std::optional<batch_item> unreadable_entry(const std::string& source,
+                                           const specification& spec,
+                                           const specification_entry& entry) {
+  formula_factory formulas;
+  agent_names names;
+  try {
+    Parser_formula::parse_extended(entry.text, formulas, spec.agents, names);
+  } catch (const extended_reading_error& e) {
+    const file_place p = place_in_file(entry, e.position);
+    return batch_item{source, p.line, entry.text, "",
+                      e.problem + " at column " + std::to_string(p.column)};
+  } catch (const Parser_formula::Nesting_limit& e) {
+    return batch_item{source, entry.line, entry.text, "", e.what()};
   }
-  int fd = -1;
-  do
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    problem = "cannot read '" + path + "': " + std::strerror(errno);
-    return false;
-  }
-  char buffer[65536];
-  while (true) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0) {
-      // A folder fails here, with "Is a directory".
-      problem = "cannot read '" + path + "': " + std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    if (n == 0)
-      break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return true;
+  return std::nullopt;
+}
+
+std::string agents_text(const std::vector<std::string>& agents) {
+  std::string text;
+  for (const std::string& a : agents)
+    text += (text.empty() ? "" : ", ") + a;
+  return text;
 }
 
 } // namespace
 
-std::vector<batch_item> formulas_of_text(const std::string& source,
-                                         std::string_view text) {
-  std::vector<batch_item> items;
-  std::size_t begin = 0, number = 0;
-  while (begin < text.size()) {
-    std::size_t end = text.find('\n', begin);
-    if (end == std::string_view::npos)
-      end = text.size();
-    std::string_view line = text.substr(begin, end - begin);
-    ++number;
-    if (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
-    if (!is_skipped(line))
-      items.push_back({source, number, std::string(line), "", ""});
-    begin = end + 1;
+std::vector<batch_item> specification_items(const std::string& source,
+                                            std::string_view text) {
+  specification spec;
+  try {
+    spec = read_specification(text);
+  } catch (const specification_error& e) {
+    return {{source, e.line, "specification", "", e.what()}};
   }
+  for (const auto* entries : {&spec.requirements, &spec.checks})
+    for (const specification_entry& e : *entries)
+      if (std::optional<batch_item> item = unreadable_entry(source, spec, e))
+        return {std::move(*item)};
+  const std::size_t count = spec.requirements.size();
+  batch_item consistency{source, 1,
+                         "specification: " + std::to_string(count) +
+                             (count == 1 ? " requirement" : " requirements"),
+                         consistency_text(spec), ""};
+  if (!spec.agents.empty())
+    consistency.formula += ", agents " + agents_text(spec.agents);
+  consistency.asked = question::consistency;
+  std::vector<batch_item> items{consistency};
+  for (const specification_entry& check : spec.checks) {
+    batch_item item{source, check.line, check.text,
+                    entailment_text(spec, check.text), ""};
+    item.asked = question::entailment;
+    item.name = check.name;
+    items.push_back(std::move(item));
+  }
+  for (batch_item& item : items)
+    item.spec = spec;
   return items;
+}
+
+batch_item with_question(batch_item item, question q, const std::string& other) {
+  if (item.asked || !item.error.empty() || !item.translation.empty())
+    return item;
+  item.asked = q;
+  item.translation = q == question::validity
+                         ? validity_text(item.formula, {})
+                         : equivalence_text(item.formula, other, {});
+  return item;
 }
 
 bool is_cl_problem_file(std::string_view path) {
@@ -111,28 +133,120 @@ batch_item cl_problem_item(const std::string& source, std::string_view text,
   return item;
 }
 
-batch read_batch(const std::vector<formula_source>& sources,
-                 std::istream& standard_input, std::size_t cl_agents) {
-  batch b;
-  std::size_t given = 0;
-  for (const formula_source& s : sources) {
-    if (!s.is_file) {
-      b.items.push_back({"-f", ++given, s.value, "", ""});
-      continue;
+batch_reader::batch_reader(std::vector<formula_source> sources,
+                           std::istream& standard_input, int standard_input_fd,
+                           std::size_t cl_agents, read_bounds bounds)
+    : sources_(std::move(sources)), standard_input_(standard_input),
+      standard_input_fd_(standard_input_fd), cl_agents_(cl_agents),
+      bounds_(bounds) {}
+
+// The first item of a specification's that waits.
+batch_reader::step batch_reader::take_waiting() {
+  step s{step::kind::item, std::move(waiting_.front()), ""};
+  waiting_.pop_front();
+  return s;
+}
+
+batch_reader::step batch_reader::next(bool block) {
+  if (!waiting_.empty())
+    return take_waiting();
+  bool has_read = false;
+  while (true) {
+    if (!lines_)
+      if (std::optional<step> s = open_next_source())
+        return *s;
+    if (lines_->would_block()) {
+      if (has_read && !block)
+        return step{step::kind::waiting, {}, ""};
+      has_read = true;
     }
-    std::string text, problem;
-    if (!read_whole(s.value, standard_input, text, problem)) {
-      b.problems.push_back(problem);
-      continue;
-    }
-    if (is_cl_problem_file(s.value)) {
-      b.items.push_back(cl_problem_item(s.value, text, cl_agents));
-      continue;
-    }
-    for (batch_item& item : formulas_of_text(s.value, text))
-      b.items.push_back(std::move(item));
+    std::string line;
+    if (std::optional<step> s = step_of_line(lines_->next(line, block), line))
+      return *s;
   }
-  return b;
+}
+
+// The item of a -f, a whole CL problem file, a problem or the end; none
+// when a file of formulas was opened, whose lines come next.
+std::optional<batch_reader::step> batch_reader::open_next_source() {
+  while (at_ < sources_.size()) {
+    const formula_source& s = sources_[at_];
+    if (!s.is_file) {
+      ++at_;
+      return step{step::kind::item, {"-f", ++given_, s.value, "", ""}, ""};
+    }
+    if (is_cl_problem_file(s.value) || is_specification_file(s.value)) {
+      ++at_;
+      std::string text, problem;
+      if (!read_whole_file(s.value, bounds_.source_bytes, text, problem))
+        return step{step::kind::problem, {}, problem};
+      if (is_cl_problem_file(s.value))
+        return step{step::kind::item,
+                    cl_problem_item(s.value, text, cl_agents_), ""};
+      for (batch_item& item : specification_items(s.value, text))
+        waiting_.push_back(std::move(item));
+      return take_waiting();
+    }
+    if (s.value == "-") {
+      if (standard_input_taken_) { // read to its end already
+        ++at_;
+        continue;
+      }
+      standard_input_taken_ = true;
+      lines_ = standard_input_fd_ >= 0
+                   ? std::make_unique<line_reader>(standard_input_fd_, false,
+                                                   bounds_)
+                   : std::make_unique<line_reader>(standard_input_, bounds_);
+      return std::nullopt;
+    }
+    int fd = open_for_reading(s.value);
+    if (fd < 0) {
+      ++at_;
+      return step{step::kind::problem, {},
+                  read_problem(s.value, std::strerror(errno))};
+    }
+    lines_ = std::make_unique<line_reader>(fd, true, bounds_);
+    return std::nullopt;
+  }
+  return step{}; // the end
+}
+
+// The step a line gives; none for a skipped line or a source's quiet end.
+std::optional<batch_reader::step>
+batch_reader::step_of_line(line_reader::result r, std::string& line) {
+  const std::string& source = sources_[at_].value;
+  switch (r) {
+  case line_reader::result::line:
+    if (is_skipped(line))
+      return std::nullopt;
+    return step{step::kind::item,
+            {source, lines_->line_number(), std::move(line), "", ""},
+            ""};
+  case line_reader::result::too_long:
+    return step{step::kind::item,
+            {source, lines_->line_number(), "", "",
+             "the line is longer than " + std::to_string(bounds_.line_bytes) +
+                 " bytes, the longest formula taken"},
+            ""};
+  case line_reader::result::waiting:
+    return step{step::kind::waiting, {}, ""};
+  case line_reader::result::end:
+    return finish_source("");
+  case line_reader::result::failed:
+    return finish_source(read_problem(source, lines_->error()));
+  case line_reader::result::source_too_long:
+    return finish_source(too_long_problem(source, bounds_.source_bytes));
+  }
+  return {};
+}
+
+std::optional<batch_reader::step>
+batch_reader::finish_source(std::string problem) {
+  lines_.reset();
+  ++at_;
+  if (problem.empty())
+    return std::nullopt;
+  return step{step::kind::problem, {}, std::move(problem)};
 }
 
 } // namespace vorn::tools

@@ -1,9 +1,15 @@
 #pragma once
 // The formulas of a batch, read from the -f and -F sources in order.
 
+#include "problems/Specification_file.hpp"
+#include "questions/Specification_questions.hpp"
 #include "tools/Check_options.hpp"
+#include "tools/Line_reader.hpp"
 
+#include <deque>
 #include <istream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,25 +26,22 @@ struct batch_item {
   // Not empty when the item cannot be decided (a CL problem file with a
   // syntax error): the record's error message.
   std::string error;
+  // A question the item asks (its translation is the formula decided, in
+  // the extended language): of a specification (consistency, or the
+  // entailment of its check `name`), or of a formula (--valid,
+  // --equivalent-to). The specification's agents and requirements come
+  // with it, for its core and its redundant requirements.
+  std::optional<question> asked = {};
+  std::string name = {};
+  specification spec = {};
 
   const std::string& decided_text() const {
     return translation.empty() ? formula : translation;
   }
 };
 
-struct batch {
-  std::vector<batch_item> items;
-  // Sources that could not be read, each a message naming the file.
-  std::vector<std::string> problems;
-};
-
-// The formulas of one file's text: one per line, a final carriage return
-// dropped (files written on Windows), blank lines and lines whose first
-// non-blank character is "#" skipped.
-std::vector<batch_item> formulas_of_text(const std::string& source,
-                                         std::string_view text);
-
-// Whether a file is read as one CL problem: its name ends in ".clf".
+// Whether a file is read as one CL problem: its name ends in ".clf"; as a
+// specification: ".atl" (is_specification_file).
 bool is_cl_problem_file(std::string_view path);
 
 // The item of a CL problem file's text, over at least cl_agents agents: the
@@ -48,8 +51,65 @@ bool is_cl_problem_file(std::string_view path);
 batch_item cl_problem_item(const std::string& source, std::string_view text,
                            std::size_t cl_agents);
 
-// Reads every source; "-" reads standard_input (to its end, once).
-batch read_batch(const std::vector<formula_source>& sources,
-                 std::istream& standard_input, std::size_t cl_agents = 0);
+// The items of a specification file's text: its consistency (the record
+// shows "specification: N requirements, agents robot, env"), then the
+// entailment of each check (the record shows the check's formula, at its
+// line). A file that is no specification, or a requirement or check that
+// cannot be read, gives one item with an error naming the line and column.
+std::vector<batch_item> specification_items(const std::string& source,
+                                            std::string_view text);
+
+// The item asking a question of a formula: its validity, or its
+// equivalence to `other` (an item already asking one is as it is).
+batch_item with_question(batch_item item, question q, const std::string& other);
+
+// The items of the -f and -F sources in order, read as they come: a
+// formula line is decided before the lines after it have arrived. A file
+// holds one formula a line, a final carriage return dropped (files written
+// on Windows), blank lines and lines whose first non-blank character is "#"
+// skipped. Lines and sources are bounded (read_bounds): a longer line is an
+// item with an error, the rest of a longer source is not read.
+class batch_reader {
+public:
+  struct step {
+    enum class kind {
+      item,    // `item` is the next item
+      problem, // a source could not be read (wholly): `problem` names it
+      waiting, // the next item waits for input: wait for wait_fd()
+      end      // no more items
+    };
+    kind what = kind::end;
+    batch_item item;
+    std::string problem;
+  };
+
+  // "-" reads standard_input_fd when it is not negative, else
+  // standard_input; only the first "-" reads anything.
+  batch_reader(std::vector<formula_source> sources,
+               std::istream& standard_input, int standard_input_fd,
+               std::size_t cl_agents = 0, read_bounds bounds = {});
+
+  // With `block` false, reads a descriptor at most once.
+  step next(bool block);
+  // What a waiting step waits for; -1 when nothing would (a stream).
+  int wait_fd() const { return lines_ ? lines_->fd() : -1; }
+
+private:
+  std::optional<step> open_next_source();
+  std::optional<step> step_of_line(line_reader::result r, std::string& line);
+  std::optional<step> finish_source(std::string problem);
+  step take_waiting();
+
+  std::vector<formula_source> sources_;
+  std::istream& standard_input_;
+  int standard_input_fd_;
+  std::size_t cl_agents_;
+  read_bounds bounds_;
+  std::size_t at_ = 0;    // the source read now or next
+  std::size_t given_ = 0; // the -f seen
+  bool standard_input_taken_ = false;
+  std::unique_ptr<line_reader> lines_; // of the file read now
+  std::deque<batch_item> waiting_;     // the rest of a specification's items
+};
 
 } // namespace vorn::tools

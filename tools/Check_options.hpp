@@ -2,8 +2,10 @@
 // The command line of vorn-check.
 
 #include "formats/Record_format.hpp"
+#include "tools/Option_table.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -42,12 +44,17 @@ struct check_options {
   // removed, in order, with the phase, round, rule and reason of each.
   bool explain = false;
   shard_spec shard;
+  // Formulas are read in the extended language (agents by name, the field's
+  // spellings, CTL's forms), or in vorn's own with its messages.
+  embed::language syntax = embed::language::extended;
+  // Each formula's record answers whether it is valid, or whether it is
+  // equivalent to this formula, instead of whether it is satisfiable.
+  bool valid = false;
+  std::optional<std::string> equivalent_to;
+  // The consistency record of a specification lists the requirements that
+  // the others entail.
+  bool redundant = false;
   bool help = false;
-};
-
-// A command line that cannot be run: the message names the option.
-struct option_error {
-  std::string message;
 };
 
 // Reads the words after the program name.

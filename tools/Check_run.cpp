@@ -5,13 +5,20 @@
 #include "model/Model_json.hpp"
 #include "formats/Dot_writer.hpp"
 #include "formats/Model_dot.hpp"
+#include "questions/Specification_questions.hpp"
 #include "questions/Unsat_core.hpp"
+#include "report/Clock.hpp"
+#include "report/Output_failure.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
 #include <system_error>
 #include <unistd.h>
 
@@ -32,16 +39,10 @@ std::string model_path(const std::string& folder, std::size_t number,
       .string();
 }
 
-// In the child: the model's files and what the report says of it.
-void report_model(const embed::decision& d, std::size_t number,
-                  const std::string& folder, child_report& r) {
-  r.model_problem = d.model_problem;
-  if (!d.model)
-    return;
-  r.model_states = d.model->model.states.size();
-  r.certified = d.model->certified;
-  r.model_seconds = d.model->seconds;
-  if (folder.empty())
+// In the child: the model's files.
+void write_model(const embed::decision& d, std::size_t number,
+                 const std::string& folder, decision_record& r) {
+  if (!d.model || folder.empty())
     return; // the folder could not be made: checked, not written
   for (auto [extension, text] :
        {std::pair{"json", model::write_model_json(d.model->model)},
@@ -65,7 +66,7 @@ std::string no_core_message(const batch_item& item, const std::string& why) {
 // In the child: the core of an unsatisfiable formula as written (a CL
 // problem, decided as its translation, has none).
 void report_core(const batch_item& item, const embed::decide_options& options,
-                 child_report& r) {
+                 decision_record& r) {
   if (!item.translation.empty())
     return;
   embed::decide_options trials = options;
@@ -86,37 +87,67 @@ struct child_tasks {
   std::string model_folder; // empty: models checked, not written
   bool with_core = false;
   bool explain = false;
+  bool redundant = false;   // a specification's redundant requirements
 };
+
+// In the child: what a specification's consistency record adds, when
+// asked: the conflicting requirements of an inconsistent one, the
+// requirements that the others entail.
+void report_specification(const batch_item& item, const child_tasks& tasks,
+                          const embed::decide_options& options,
+                          decision_record& r) {
+  embed::decide_options trials = options;
+  trials.which = core_engine();
+  const specification_questions questions(item.spec, trials);
+  std::string problem;
+  if (tasks.with_core && r.verdict == embed::verdict::unsatisfiable) {
+    const double start = Report::processor_time();
+    if (auto core = questions.core(problem)) {
+      r.requirement_core.emplace();
+      for (std::size_t k : *core)
+        r.requirement_core->push_back(item.spec.requirements[k]);
+    } else if (!problem.empty()) {
+      r.problems.push_back(no_core_message(item, problem));
+    }
+    r.core_seconds = Report::processor_time() - start;
+  }
+  if (tasks.redundant && r.decided()) {
+    problem.clear();
+    if (auto found = questions.redundant(problem)) {
+      r.redundant.emplace();
+      for (std::size_t k : *found)
+        r.redundant->push_back(item.spec.requirements[k].name);
+    } else {
+      r.problems.push_back("no redundant requirements for " + item.source +
+                           ": " + problem);
+    }
+  }
+}
 
 // In the child: the decision of one formula and, when asked, its pictures,
 // its model or its core.
-child_report decide_one(const batch_item& item, std::size_t number,
-                        const child_tasks& tasks,
-                        const embed::decide_options& base,
-                        const interim_sender& send) {
+decision_record decide_one(const batch_item& item, std::size_t number,
+                           const child_tasks& tasks,
+                           const embed::decide_options& base,
+                           const interim_sender& send) {
   const std::string& dot_folder = tasks.dot_folder;
   embed::decide_options options = base;
+  if (item.asked) // a question's text is written in the extended language
+    options = question_options(options, item.spec.agents);
   options.with_graphs = !dot_folder.empty();
   options.with_model = tasks.with_model;
   options.with_explanation = tasks.explain;
   // The pictures show no more of an edge's move vectors than this.
   options.moves_text_limit = longest_edge_label;
-  child_report r;
   if (!item.error.empty()) {
+    decision_record r;
     r.error_message = item.error;
     return r;
   }
   embed::decision d = embed::decide(item.decided_text(), options);
-  r.outcome = d.outcome;
-  r.error_message = d.error_message;
-  r.engine = d.used;
-  r.counts = d.counts;
-  r.times = d.times;
-  r.seconds = d.seconds;
-  r.figures = d.figures;
-  if (tasks.explain && d.outcome != embed::verdict::error)
-    r.eliminated = d.eliminated;
-  if (options.with_graphs && d.outcome != embed::verdict::error) {
+  decision_record r = record_of(d, tasks.explain);
+  // A stopped decision has no graphs to show, only empty pictures.
+  if (options.with_graphs && r.decided()) {
     for (auto [graph, snapshot] :
          {std::pair{"pretableau", &d.pretableau},
           std::pair{"tableau", &d.tableau}}) {
@@ -131,8 +162,13 @@ child_report decide_one(const batch_item& item, std::size_t number,
     }
   }
   if (options.with_model)
-    report_model(d, number, tasks.model_folder, r);
-  if (tasks.with_core && d.outcome == embed::verdict::unsatisfiable) {
+    write_model(d, number, tasks.model_folder, r);
+  if (item.asked == question::consistency) {
+    d = embed::decision{}; // the searches may need the memory of the graphs
+    send(r); // the verdict stands should they run out of time
+    report_specification(item, tasks, base, r);
+  } else if (tasks.with_core && !item.asked &&
+             d.outcome == embed::verdict::unsatisfiable) {
     d = embed::decision{}; // the search may need the memory of the graphs
     send(r); // the verdict stands should the search run out of time
     report_core(item, base, r);
@@ -143,68 +179,129 @@ child_report decide_one(const batch_item& item, std::size_t number,
 // The report a record is made from: the child's final one or, when the
 // child ran out of time or died in the core search, the interim one it sent
 // with its verdict; null when there is neither.
-const child_report* report_of(const job_outcome& o) {
+const decision_record* report_of(const job_outcome& o) {
   if (o.how == ending::reported)
     return &o.report;
   return o.interim ? &*o.interim : nullptr;
 }
 
-check_record record_of(const batch_item& item, const job_outcome& o,
-                       const child_tasks& tasks, embed::engine engine) {
-  check_record r;
+// The record of an item as vorn-check prints it: the child's report, a
+// timeout or the child's failure, where the item was read.
+decision_record batch_record(const batch_item& item, const job_outcome& o,
+                             const child_tasks& tasks, embed::engine engine) {
+  const decision_record* report = report_of(o);
+  decision_record r;
+  if (!report) {
+    r.verdict = o.how == ending::timed_out ? embed::verdict::stopped
+                                           : embed::verdict::error;
+    r.error_message = o.failure;
+  } else if (report->decided()) {
+    r = *report;
+    r.problems.clear(); // told on standard error
+  } else {
+    r.verdict = report->verdict;
+    r.error_message = report->error_message;
+  }
   r.source = item.source;
   r.line = item.line;
   r.formula = item.formula;
-  r.with_model = tasks.with_model;
-  r.with_core = tasks.with_core;
-  r.with_explanation = tasks.explain;
+  r.asked = item.asked;
+  r.name = item.name;
   r.engine = engine;
-  const child_report* report = report_of(o);
-  if (!report) {
-    r.verdict = o.how == ending::timed_out ? "timeout" : "error: " + o.failure;
-    return r;
-  }
-  if (report->outcome == embed::verdict::error) {
-    r.verdict = "error: " + report->error_message;
-    return r;
-  }
-  if (report->outcome == embed::verdict::stopped) {
-    r.verdict = "timeout"; // the child stopped itself at the limit
-    return r;
-  }
-  r.verdict = embed::verdict_name(report->outcome);
-  r.decided = true;
-  r.counts = report->counts;
-  r.times = report->times;
-  r.model_states = report->model_states;
-  r.certified = report->certified;
-  r.model_seconds = report->model_seconds;
-  r.core = report->core;
-  r.core_seconds = report->core_seconds;
-  r.eliminated = report->eliminated;
   // A satisfiable verdict stands only with a model that passed the check.
-  if (tasks.with_model && report->outcome == embed::verdict::satisfiable &&
-      !report->certified.value_or(false)) {
-    r.decided = false;
-    r.verdict = report->model_states
-                    ? "error: the model built for this satisfiable "
-                      "formula fails the model check"
-                    : "error: no model could be built for this "
-                      "satisfiable formula: " +
-                          report->model_problem;
+  if (tasks.with_model && r.verdict == embed::verdict::satisfiable &&
+      !r.certified.value_or(false)) {
+    r.verdict = embed::verdict::error;
+    r.error_message = r.model_states
+                          ? "the model built for this satisfiable formula "
+                            "fails the model check"
+                          : "no model could be built for this satisfiable "
+                            "formula: " +
+                                r.model_problem;
     r.certified = false;
   }
-  r.seconds = report->seconds;
-  r.figures = report->figures;
   return r;
 }
 
-// The ranks in a batch of `size` items of the ones a shard decides.
-std::vector<std::size_t> shard_ranks(std::size_t size, shard_spec shard) {
-  std::vector<std::size_t> ranks;
-  for (std::size_t i = shard.index - 1; i < size; i += shard.count)
-    ranks.push_back(i);
-  return ranks;
+// A job: an item of the batch and its rank there, from 0 (its files are
+// numbered rank + 1).
+struct batch_job {
+  std::size_t rank;
+  batch_item item;
+};
+
+// The jobs of a shard, made from the batch as it is read; the items of the
+// jobs not yet handed over are kept, the others given back.
+class job_source {
+public:
+  // asked: the question each formula's record answers (--valid,
+  // --equivalent-to=other), if any.
+  job_source(batch_reader& reader, shard_spec shard,
+             std::function<void(const std::string&)> complain,
+             std::optional<question> asked = std::nullopt,
+             std::string other = "")
+      : reader_(reader), shard_(shard), complain_(std::move(complain)),
+        asked_(asked), other_(std::move(other)) {}
+
+  job_feed::state advance() {
+    if (stopped_)
+      return job_feed::state::none;
+    while (true) {
+      batch_reader::step s = reader_.next(false);
+      switch (s.what) {
+      case batch_reader::step::kind::item:
+        if (rank_++ % shard_.count != shard_.index - 1)
+          continue;
+        if (asked_)
+          s.item = with_question(std::move(s.item), *asked_, other_);
+        jobs_.emplace(known_++, batch_job{rank_ - 1, std::move(s.item)});
+        return job_feed::state::ready;
+      case batch_reader::step::kind::problem:
+        complain_(s.problem);
+        continue;
+      case batch_reader::step::kind::waiting:
+        return job_feed::state::waiting;
+      case batch_reader::step::kind::end:
+        ended_ = true;
+        return job_feed::state::none;
+      }
+    }
+  }
+
+  int wait_fd() const { return reader_.wait_fd(); }
+  const batch_job& job(std::size_t i) const { return jobs_.at(i); }
+  void forget(std::size_t i) { jobs_.erase(i); }
+  // No more jobs start (their records could not be written).
+  void stop() { stopped_ = true; }
+  // The number of jobs, once the input has ended.
+  std::optional<std::size_t> total() const {
+    return ended_ ? std::optional<std::size_t>(known_) : std::nullopt;
+  }
+
+private:
+  batch_reader& reader_;
+  shard_spec shard_;
+  std::function<void(const std::string&)> complain_;
+  std::optional<question> asked_;
+  std::string other_;
+  std::map<std::size_t, batch_job> jobs_;
+  std::size_t rank_ = 0;  // the items read
+  std::size_t known_ = 0; // the jobs made
+  bool ended_ = false;
+  bool stopped_ = false;
+};
+
+// Removes the partial files of job `number` (see write_text_file).
+void remove_partial_files(const child_tasks& tasks, std::size_t number) {
+  std::vector<std::string> paths;
+  if (!tasks.dot_folder.empty())
+    for (const char* graph : {"pretableau", "tableau"})
+      paths.push_back(dot_path(tasks.dot_folder, number, graph));
+  if (!tasks.model_folder.empty())
+    for (const char* extension : {"json", "dot"})
+      paths.push_back(model_path(tasks.model_folder, number, extension));
+  for (const std::string& path : paths)
+    ::unlink(partial_path(path).c_str());
 }
 
 // Makes the folder of an option; "" or a message naming it.
@@ -222,10 +319,16 @@ std::string prepare_folder(const std::string& option,
 
 } // namespace
 
+std::string partial_path(const std::string& path) { return path + ".part"; }
+
 std::string write_text_file(const std::string& path, const std::string& text) {
+  // Written whole under another name, then renamed: a reader never sees a
+  // file cut short, even when the writer is killed on the way.
+  const std::string partial = partial_path(path);
   int fd;
   do
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                0644);
   while (fd < 0 && errno == EINTR);
   if (fd < 0)
     return "cannot write '" + path + "': " + std::strerror(errno);
@@ -243,23 +346,27 @@ std::string write_text_file(const std::string& path, const std::string& text) {
   }
   if (::close(fd) != 0 && problem.empty())
     problem = "cannot write '" + path + "': " + std::strerror(errno);
+  if (problem.empty() && ::rename(partial.c_str(), path.c_str()) != 0)
+    problem = "cannot write '" + path + "': " + std::strerror(errno);
+  if (!problem.empty())
+    ::unlink(partial.c_str());
   return problem;
 }
 
 int run_check(const std::string& program, const std::vector<std::string>& words,
               std::istream& in, std::ostream& out, std::ostream& err,
-              std::ostream* progress, const embed::decide_options& base) {
+              std::ostream* progress, const embed::decide_options& base,
+              int standard_input_fd) {
   auto parsed = parse_check_options(words);
   if (auto* e = std::get_if<option_error>(&parsed)) {
-    err << program << ": " << e->message << "\n" << check_usage(program);
+    err << bad_command_line(program, e->message);
     err.flush();
     return 2;
   }
   check_options options = std::get<check_options>(parsed);
   if (options.help) {
     out << check_usage(program);
-    out.flush();
-    return 0;
+    return Report::status_after_output(0, 1, out, err, program);
   }
 
   bool all_fine = true;
@@ -271,9 +378,6 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
     all_fine = false;
   };
 
-  batch b = read_batch(options.sources, in, options.cl_agents);
-  for (const std::string& problem : b.problems)
-    complain(problem);
   if (!options.dot_directory.empty()) {
     if (std::string problem = prepare_folder("--dot", options.dot_directory);
         !problem.empty()) {
@@ -294,18 +398,39 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
 
   const child_tasks tasks{options.dot_directory, with_model,
                           options.model_directory, options.core,
-                          options.explain};
-  if (options.format == output_format::csv)
-    out << csv_header(options.engine, with_model, options.core,
-                      options.explain);
-  out.flush();
+                          options.explain, options.redundant};
+  const bool with_specifications = std::any_of(
+      options.sources.begin(), options.sources.end(),
+      [](const formula_source& s) {
+        return s.is_file && is_specification_file(s.value);
+      });
+  const record_columns columns{
+      with_model, options.core, options.explain,
+      with_specifications || options.valid || options.equivalent_to.has_value(),
+      options.redundant};
+  const std::string header = options.format == output_format::csv
+                                 ? csv_header(options.engine, columns)
+                                 : "";
+  if (!Report::write_and_flush(out, header)) {
+    complain(Report::write_failure("standard output") +
+             "; nothing is decided");
+    return 1;
+  }
 
   embed::decide_options engine_options = base;
   engine_options.which = options.engine;
+  engine_options.syntax = options.syntax;
   pool_limits limits{options.timeout_seconds, options.jobs, options.memory_mb};
-  // Job i decides the batch's item ranks[i], numbered as in the whole batch.
-  const std::vector<std::size_t> ranks =
-      shard_ranks(b.items.size(), options.shard);
+  batch_reader reader(options.sources, in, standard_input_fd,
+                      options.cl_agents);
+  std::optional<question> asked;
+  if (options.valid)
+    asked = question::validity;
+  if (options.equivalent_to)
+    asked = question::equivalence;
+  job_source jobs(reader, options.shard, complain, asked,
+                  options.equivalent_to.value_or(""));
+  bool output_lost = false;
   pool_callbacks callbacks;
   callbacks.work = [&](std::size_t i, const interim_sender& send) {
     // The child stops its decision at the limit, before the parent, which
@@ -316,38 +441,51 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
           std::chrono::steady_clock::now() +
           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
               std::chrono::duration<double>(options.timeout_seconds));
-    return decide_one(b.items[ranks[i]], ranks[i] + 1, tasks, child_options,
-                      send);
+    const batch_job& job = jobs.job(i);
+    return decide_one(job.item, job.rank + 1, tasks, child_options, send);
   };
-  callbacks.done = [&](std::size_t job, const job_outcome& o) {
-    const std::size_t i = ranks[job];
-    check_record r = record_of(b.items[i], o, tasks, options.engine);
-    if (!r.decided)
+  callbacks.done = [&](std::size_t i, const job_outcome& o) {
+    const batch_item item = jobs.job(i).item;
+    // A job killed or dead while writing leaves its partial files behind.
+    remove_partial_files(tasks, jobs.job(i).rank + 1);
+    jobs.forget(i);
+    const decision_record r = batch_record(item, o, tasks, options.engine);
+    if (!r.decided())
       all_fine = false;
-    if (const child_report* report = report_of(o))
+    if (const decision_record* report = report_of(o))
       for (const std::string& problem : report->problems)
         complain(problem);
     if (o.how != ending::reported && o.interim)
       complain(no_core_message(
-          b.items[i], o.how == ending::timed_out
-                          ? timeout_message
-                          : o.failure));
-    out << format_record(r, options.format);
-    out.flush();
+          item, o.how == ending::timed_out ? timeout_message : o.failure));
+    if (output_lost)
+      return;
+    if (!Report::write_and_flush(out, format_record(r, columns, options.format))) {
+      output_lost = true;
+      complain(Report::write_failure("standard output") +
+               "; no more formulas are decided");
+      jobs.stop();
+    }
   };
   if (progress) {
     callbacks.progress = [&](std::size_t finished, std::size_t running) {
-      *progress << "\r\033[K" << program << ": " << finished << "/"
-                << ranks.size() << " done, " << running << " running";
+      *progress << "\r\033[K" << program << ": " << finished;
+      if (std::optional<std::size_t> total = jobs.total())
+        *progress << "/" << *total;
+      *progress << " done, " << running << " running";
       progress->flush();
     };
   }
-  run_in_children(ranks.size(), limits, callbacks);
+  const job_feed feed{[&] { return jobs.advance(); },
+                      [&] { return jobs.wait_fd(); }};
+  run_in_children(feed, limits, callbacks);
   if (progress) {
     *progress << "\r\033[K";
     progress->flush();
   }
-  return all_fine ? 0 : 1;
+  if (output_lost) // told already
+    return 1;
+  return Report::status_after_output(all_fine ? 0 : 1, 1, out, err, program);
 }
 
 } // namespace vorn::tools

@@ -1,6 +1,7 @@
 #include "tools/Gen_run.hpp"
 
 #include "tools/Check_run.hpp"
+#include "tools/Option_table.hpp"
 #include "problems/Cl_writer.hpp"
 #include "problems/Formula_generator.hpp"
 
@@ -146,9 +147,70 @@ int write_clf(const std::string& program, const family& f,
   return status;
 }
 
+// The ranges of every parameter, from the values given and the defaults;
+// "" or a message naming the value.
+std::string read_ranges(const family& f, const std::vector<std::string>& given,
+                        std::vector<value_range>& ranges) {
+  if (given.size() < f.required || given.size() > f.parameters.size())
+    return std::string(f.name) + " takes " +
+           (f.required == f.parameters.size()
+                ? std::to_string(f.required)
+                : std::to_string(f.required) + " to " +
+                      std::to_string(f.parameters.size())) +
+           " value(s), " + std::to_string(given.size()) + " given";
+  for (std::size_t k = 0; k < ranges.size(); ++k) {
+    if (k >= given.size()) {
+      long d = f.defaults[k - f.required];
+      ranges[k] = {d, d};
+    } else if (std::string problem = parse_range(given[k], f, k, ranges[k]);
+               !problem.empty()) {
+      return problem;
+    }
+  }
+  return "";
+}
+
+// What the command line asks for besides the family and its values.
+struct gen_options {
+  bool with_parameters = false;
+  bool clf = false;
+  std::string clf_folder; // empty: one problem on standard output
+  bool list = false;
+};
+
+// The options in --help order, kept in o.
+std::vector<option_line> gen_option_table(gen_options& o) {
+  return {
+      {.name = "--with-parameters",
+       .help = "write \"# FAMILY VALUE...\" before each formula (vorn-check\n"
+               "skips such lines)",
+       .keep = [&o](const option_value&) { o.with_parameters = true; }},
+      {.name = "--clf",
+       .value_name = "DIR",
+       .kind = value_kind::name,
+       .expected = "a folder name",
+       .help = "write the problem as a coalition-logic problem file (the\n"
+               "clause format of CL provers) instead: one problem on\n"
+               "standard output, or with --clf=DIR each to\n"
+               "DIR/FAMILY-VALUE-....clf, naming the files on standard\n"
+               "output. Formulas with G, F or U (but for <<>>G around\n"
+               "conjuncts) have no such form",
+       .keep =
+           [&o](const option_value& v) {
+             o.clf = true;
+             o.clf_folder = v.text;
+           },
+       .value_optional = true},
+      {.name = "--list",
+       .help = "this text, which ends with the families",
+       .keep = [&o](const option_value&) { o.list = true; }},
+  };
+}
+
 } // namespace
 
 std::string gen_usage(const std::string& program) {
+  gen_options unused;
   return "usage: " + program +
          " [--with-parameters] FAMILY VALUE...\n"
          "       " +
@@ -160,81 +222,50 @@ std::string gen_usage(const std::string& program) {
          "Prints formulas of a family, one per line, ready for vorn-check -F "
          "-.\n"
          "A VALUE is a whole number or a range A..B (one formula per value, "
-         "the last\nparameter varying fastest). --with-parameters writes "
-         "\"# FAMILY VALUE...\"\nbefore each formula (vorn-check skips such "
-         "lines).\n--clf writes the problem as a coalition-logic problem file (the clause\n"
-         "format of CL provers) instead: one problem on standard output, or with\n"
-         "--clf=DIR each to DIR/FAMILY-VALUE-....clf, naming the files on standard\n"
-         "output. Formulas with G, F or U (but for <<>>G around conjuncts) have "
-         "no\nsuch form.\nFamilies:\n" +
+         "the last\nparameter varying fastest).\n" +
+         options_help(gen_option_table(unused)) + "Families:\n" +
          list_families();
 }
 
 int run_gen(const std::string& program, const std::vector<std::string>& words,
             std::ostream& out, std::ostream& err) {
   auto fail = [&](const std::string& message) {
-    err << program << ": " << message << "\n" << gen_usage(program);
+    err << bad_command_line(program, message);
     err.flush();
     return 2;
   };
-  bool with_parameters = false;
-  bool clf = false;
-  std::string clf_folder; // empty: one problem on standard output
-  std::size_t i = 0;
-  for (; i < words.size() && words[i].rfind("-", 0) == 0; ++i) {
-    if (words[i] == "--help" || words[i] == "-h" || words[i] == "--list") {
-      out << gen_usage(program);
-      return 0;
-    }
-    if (words[i] == "--clf") {
-      clf = true;
-    } else if (words[i].rfind("--clf=", 0) == 0) {
-      clf = true;
-      clf_folder = words[i].substr(6);
-      if (clf_folder.empty())
-        return fail("option --clf= needs a folder name");
-    } else if (words[i] == "--with-parameters") {
-      with_parameters = true;
-    } else {
-      return fail("unknown option '" + words[i] + "'");
-    }
+  gen_options options;
+  auto read = read_command_line(gen_option_table(options), words,
+                                operand_place::last);
+  if (auto* e = std::get_if<option_error>(&read))
+    return fail(e->message);
+  const read_command& command = std::get<read_command>(read);
+  if (command.help || options.list) {
+    out << gen_usage(program);
+    return 0;
   }
-  if (clf && with_parameters)
+  if (options.clf && options.with_parameters)
     return fail("--with-parameters does not go with --clf (a problem file "
                 "has no comments)");
-  if (i == words.size())
+  const std::vector<std::string>& operands = command.operands;
+  if (operands.empty())
     return fail("no family given");
-  const family* f = find_family(words[i]);
+  const family* f = find_family(operands.front());
   if (!f)
-    return fail("unknown family '" + words[i] + "'");
-  std::vector<std::string> given(words.begin() + static_cast<long>(i) + 1,
-                                 words.end());
-  if (given.size() < f->required || given.size() > f->parameters.size())
-    return fail(std::string(f->name) + " takes " +
-                (f->required == f->parameters.size()
-                     ? std::to_string(f->required)
-                     : std::to_string(f->required) + " to " +
-                           std::to_string(f->parameters.size())) +
-                " value(s), " + std::to_string(given.size()) + " given");
+    return fail("unknown family '" + operands.front() + "'");
+  const std::vector<std::string> given(operands.begin() + 1, operands.end());
   std::vector<value_range> ranges(f->parameters.size());
-  for (std::size_t k = 0; k < ranges.size(); ++k) {
-    if (k >= given.size()) {
-      long d = f->defaults[k - f->required];
-      ranges[k] = {d, d};
-    } else if (std::string problem = parse_range(given[k], *f, k, ranges[k]);
-               !problem.empty()) {
-      return fail(problem);
-    }
-  }
-  if (clf)
-    return write_clf(program, *f, ranges, clf_folder, out, err, fail);
+  if (std::string problem = read_ranges(*f, given, ranges); !problem.empty())
+    return fail(problem);
+  if (options.clf)
+    return write_clf(program, *f, ranges, options.clf_folder, out, err, fail);
   std::vector<long> values(ranges.size());
   std::size_t printed = 0;
   for_each_combination(ranges, values, 0, [&](const std::vector<long>& vs) {
     std::optional<std::string> text = generate(*f, vs);
     if (!text)
       return;
-    if (with_parameters) {
+    if (options.with_parameters) {
       out << "# " << f->name;
       for (long v : vs)
         out << ' ' << v;

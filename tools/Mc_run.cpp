@@ -1,17 +1,16 @@
 #include "tools/Mc_run.hpp"
 
-#include "formula/Lexer_formula.hpp"
-#include "formula/Parser_formula.hpp"
+#include "embed/Formula_reader.hpp"
 #include "formula/Propositions.hpp"
 #include "model/Model_checker.hpp"
 #include "model/Model_json.hpp"
 #include "formats/Text_escape.hpp"
+#include "tools/Option_table.hpp"
+#include "tools/Whole_file.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -23,33 +22,29 @@ struct input_error {
   std::string message;
 };
 
+// The largest model file read: far above the models that decisions build,
+// far below what would exhaust the memory of the machine.
+constexpr std::size_t model_file_bytes = std::size_t{256} << 20;
+
 std::string read_model_text(const std::string& path, std::istream& in) {
-  if (path == "-")
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  if (!file || !(text << file.rdbuf()) || file.bad())
-    throw input_error{"cannot read '" + path + "': " + std::strerror(errno)};
-  return text.str();
+  std::string text, problem;
+  const bool whole =
+      path == "-" ? read_whole_stream(in, "standard input", model_file_bytes,
+                                      text, problem)
+                  : read_whole_file(path, model_file_bytes, text, problem);
+  if (!whole)
+    throw input_error{problem};
+  return text;
 }
 
 formula_set parse_formula(const std::string& text, std::size_t number,
                           formula_factory& formulas) {
   const std::string place =
       "formula " + std::to_string(number) + " '" + visible_text(text) + "'";
-  try {
-    return Parser_formula::parse(text, formulas);
-  } catch (const Lexer_formula::Error&) {
-    throw input_error{place + ": lexing error (a character that starts no "
-                              "token)"};
-  } catch (const Parser_formula::Syntax_error&) {
-    throw input_error{place + ": syntax error"};
-  } catch (const std::out_of_range&) {
-    throw input_error{place + ": an agent number above " +
-                      std::to_string(Lexer_formula::max_agent)};
-  } catch (const Parser_formula::Nesting_limit&) {
-    throw input_error{place + ": nested too deeply"};
-  }
+  auto read = embed::read_formulas(text, formulas);
+  if (auto* f = std::get_if<embed::reading_failure>(&read))
+    throw input_error{place + ": " + embed::failure_description(*f)};
+  return std::get<formula_set>(read);
 }
 
 // The propositions of f that the model does not list.
@@ -95,7 +90,8 @@ std::string mc_usage(const std::string& program) {
          "Checks each formula on the game model in MODEL.json (\"-\" reads "
          "standard input)\n"
          "and prints whether it holds at the initial state and where it "
-         "holds.\n"
+         "holds.\n" +
+         options_help({}) +
          "Exit status: 0 when every formula holds at the initial state, 1 "
          "when one\n"
          "does not, 2 for bad input.\n";
@@ -103,16 +99,23 @@ std::string mc_usage(const std::string& program) {
 
 int run_mc(const std::string& program, const std::vector<std::string>& words,
            std::istream& in, std::ostream& out, std::ostream& err) {
-  if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
+  auto read = read_command_line({}, words, operand_place::last);
+  if (auto* e = std::get_if<option_error>(&read)) {
+    err << bad_command_line(program, e->message);
+    return 2;
+  }
+  const read_command& command = std::get<read_command>(read);
+  if (command.help) {
     out << mc_usage(program);
     return 0;
   }
-  if (words.size() < 2) {
-    err << program << ": a model file and at least one formula are needed\n"
-        << mc_usage(program);
+  const std::vector<std::string>& operands = command.operands;
+  if (operands.size() < 2) {
+    err << bad_command_line(program,
+                            "a model file and at least one formula are needed");
     return 2;
   }
-  const std::string& path = words[0];
+  const std::string& path = operands[0];
   try {
     model::game_model m;
     try {
@@ -124,14 +127,14 @@ int run_mc(const std::string& program, const std::vector<std::string>& words,
     formula_factory formulas;
     std::vector<verdict> verdicts;
     std::set<std::string> unlisted;
-    for (std::size_t i = 1; i < words.size(); ++i) {
-      formula_set set = parse_formula(words[i], i, formulas);
+    for (std::size_t i = 1; i < operands.size(); ++i) {
+      formula_set set = parse_formula(operands[i], i, formulas);
       set.for_each([&](formula f) { unlisted_propositions(f, m, unlisted); });
       try {
-        verdicts.push_back({words[i], checker.states_where(set)});
+        verdicts.push_back({operands[i], checker.states_where(set)});
       } catch (const model::unknown_agent_error& e) {
         throw input_error{"formula " + std::to_string(i) + " '" +
-                          visible_text(words[i]) + "': " + e.what()};
+                          visible_text(operands[i]) + "': " + e.what()};
       }
     }
     for (const std::string& p : unlisted)

@@ -3,6 +3,8 @@
 
 #include "tools/Gen_run.hpp"
 
+#include "report/Output_failure.hpp"
+
 #include <filesystem>
 #include <iostream>
 
@@ -11,5 +13,8 @@ int main(int argc, char** argv) {
   std::string program = argc > 0 && argv[0] && *argv[0]
                             ? std::filesystem::path(argv[0]).filename().string()
                             : "vorn-gen";
-  return vorn::tools::run_gen(program, words, std::cout, std::cerr);
+  // Output that could not be written fails the run, with a message.
+  return vorn::Report::status_after_output(
+      vorn::tools::run_gen(program, words, std::cout, std::cerr), 1, std::cout, std::cerr,
+      program);
 }

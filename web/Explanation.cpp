@@ -1,6 +1,6 @@
 #include "web/Explanation.hpp"
 
-#include "formula/Parser_formula.hpp"
+#include "embed/Formula_reader.hpp"
 #include "formula/Pretty_printer.hpp"
 #include "model/Model_checker.hpp"
 

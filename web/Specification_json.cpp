@@ -1,5 +1,6 @@
 #include "web/Specification_json.hpp"
 
+#include "embed/Formula_reader.hpp"
 #include "formula/Parser_formula.hpp"
 #include "problems/Specification_file.hpp"
 #include "questions/Specification_questions.hpp"
@@ -54,14 +55,14 @@ json first_unreadable(const tools::specification& spec, agent_names& names) {
       names.declare(a, 0);
     if (!spec.agents.empty())
       names.end_declaration();
-  } catch (const reading_failure& failure) {
+  } catch (const extended_reading_error& failure) {
     return error_json("reading", std::nullopt, std::nullopt,
                       failure.problem + " in the agents' declaration");
   }
   for (const tools::specification_entry* e : entries) {
     try {
       Parser_formula::parse(e->text, formulas, {names, agent_set{}});
-    } catch (const reading_failure& failure) {
+    } catch (const extended_reading_error& failure) {
       const tools::file_place at = tools::place_in_file(*e, failure.position);
       return error_json("reading", at.line, at.column,
                         failure.problem + " at line " +
@@ -163,9 +164,11 @@ json asked(const tools::specification& spec,
 
   const tools::specification_questions questions(asked_of, options);
   const tools::answer consistency = questions.consistency();
-  if (consistency.decision.outcome == embed::verdict::error) {
+  if (consistency.decision.outcome == embed::verdict::error ||
+      consistency.decision.outcome == embed::verdict::memory) {
     out["error"] = error_json(
-        consistency.decision.error_position ? "reading" : "decision",
+        embed::text_error_offset(consistency.decision.failure) ? "reading"
+                                                               : "decision",
         std::nullopt, std::nullopt, consistency.decision.error_message);
     return out;
   }

@@ -560,7 +560,7 @@ class Page {
     const read_failed = (byte_offset !== null && byte_offset !== undefined) || failure !== null;
     // A specification's messages name the line and column themselves.
     const hints = !specification && (read_failed || text.trim() === '')
-      ? reading_hints(text, failure) : [];
+      ? reading_hints(text, failure, message) : [];
     const list = $('error-hints');
     list.textContent = '';
     for (const hint of hints) {

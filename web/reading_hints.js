@@ -29,12 +29,15 @@ function failure_sentence(failure) {
     (failure.expected ? ' where ' + failure.expected + ' was expected.' : ', which cannot be read.');
 }
 
-// The sentences the page shows under a reading error of text.
-function reading_hints(text, failure) {
+// The sentences the page shows under a reading error of text, whose
+// message is shown above them.
+function reading_hints(text, failure, message = '') {
   if (text.trim() === '')
     return ['The box is empty: type a formula, such as <<1>>X p, or pick an example.'];
   const hints = [];
-  const sentence = failure_sentence(failure);
+  // The extended language's message already says what was expected.
+  const told = failure && failure.expected && message.includes(failure.expected);
+  const sentence = told ? null : failure_sentence(failure);
   if (sentence) hints.push(sentence);
   if (uppercase_proposition(text))
     hints.push('Propositions are written in lowercase letters, digits and _: p, q1, door_open.');

@@ -1,6 +1,8 @@
 """vorn.decide_many: the decisions of a batch, in input order, from local
 processes and from a Dask cluster, the same as deciding one after another."""
 
+import os
+
 import distributed
 import pytest
 
@@ -33,11 +35,31 @@ def test_batch_options_reach_every_decision():
             assert d.model.check(d.text).holds
 
 
+@pytest.mark.parametrize("processes", [1, 2])
+def test_a_text_that_cannot_be_decided_fails_alone(processes):
+    texts = ["p", "q /\\ (r", "s $ t", "<<1>>X p"]
+    decisions = vorn.decide_many(texts, processes=processes)
+    assert [(d.text, d.verdict) for d in decisions] == [
+        ("p", "satisfiable"),
+        ("q /\\ (r", "error"),
+        ("s $ t", "error"),
+        ("<<1>>X p", "satisfiable"),
+    ]
+    assert decisions[1].error == "expected ')' after 'r' at column 8"
+    assert decisions[2].error == "unexpected character '$' at column 3"
+    assert not decisions[1] and decisions[0].error == ""
+
+
+def test_the_default_workers_are_the_processors_this_process_may_use(monkeypatch):
+    from vorn import _batch
+
+    monkeypatch.setattr(os, "sched_getaffinity", lambda pid: {0, 3})
+    monkeypatch.setattr(os, "cpu_count", lambda: 64)
+    assert _batch._usable_processors() == 2
+
+
 def test_batch_errors_and_empty_batches():
     assert vorn.decide_many([]) == []
-    with pytest.raises(vorn.ParseError) as caught:
-        vorn.decide_many(["p", "q /\\ (r", "s"], processes=2)
-    assert caught.value.text == "q /\\ (r"
     with pytest.raises(TypeError):
         vorn.decide_many(["p", 3])
     with pytest.raises(ValueError):
@@ -51,5 +73,5 @@ def test_dask_cluster_decides_as_one_after_another(random_batch, sequential):
         assert len(client.scheduler_info()["workers"]) == 2
         decided = vorn.decide_many(random_batch, client=client)
         assert _summary(decided) == sequential
-        with pytest.raises(vorn.ParseError):
-            vorn.decide_many(["p", "(q"], client=client)
+        assert [d.verdict for d in vorn.decide_many(["p", "(q"], client=client)] == [
+            "satisfiable", "error"]

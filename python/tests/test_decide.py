@@ -2,6 +2,8 @@
 reading errors with their positions, graphs, and decisions that pickle."""
 
 import pickle
+import subprocess
+import sys
 
 import pytest
 
@@ -40,13 +42,18 @@ reading_errors = [
 ]
 
 
+@pytest.mark.parametrize("syntax", ["vorn", "extended"])
 @pytest.mark.parametrize("engine", ["exact", "fast"])
 @pytest.mark.parametrize("text, stage, position", reading_errors)
-def test_reading_error_has_message_and_position(text, stage, position, engine):
+def test_reading_error_has_message_and_position(text, stage, position, engine, syntax):
     with pytest.raises(vorn.ParseError) as caught:
-        vorn.decide(text, engine=engine)
+        vorn.decide(text, engine=engine, syntax=syntax)
     e = caught.value
-    assert e.message == f"a problem has occurred during {stage}. Please check your formula."
+    if syntax == "vorn":
+        assert e.message == f"a problem has occurred during {stage}. Please check your formula."
+    else:  # what was expected, at the byte column
+        column = len(text[:position].encode("utf-8")) + 1
+        assert e.message.endswith(f" at column {column}")
     assert (e.position, e.text) == (position, text)
     assert isinstance(e, ValueError)
     # The message shows the line read and a caret under the place.
@@ -107,3 +114,16 @@ def test_decision_pickles_with_its_graphs_and_model():
     assert [(e.source, e.target, e.moves) for e in back.tableau.edges] == [
         (e.source, e.target, e.moves) for e in d.tableau.edges
     ]
+
+
+def test_exhausted_memory_is_a_verdict_and_the_process_goes_on():
+    # In a process of its own: the address-space limit stays there.
+    script = (
+        "import resource, vorn\n"
+        "text = vorn.generate('next_fan', 7, 7)\n"
+        "resource.setrlimit(resource.RLIMIT_AS, (1500 << 20, 1500 << 20))\n"
+        "print(vorn.decide(text).verdict, vorn.decide('<<1>>X p').verdict)\n"
+    )
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.split() == ["memory", "satisfiable"]

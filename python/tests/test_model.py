@@ -2,6 +2,7 @@
 and the model checker on formulas of the user's."""
 
 import json
+import threading
 
 import pytest
 
@@ -81,6 +82,11 @@ def test_successor_follows_a_move_vector():
         ("{", "line 1"),
         (pennies.replace('"next": [1, 2, 2, 1]', '"next": [1, 2, 2]'), "states[0].next"),
         (pennies.replace('"initial": 0', '"initial": 5'), "initial"),
+        ("", "line 1, column 1"),
+        ("\x00\xff junk", "line 1, column 1"),
+        (pennies.replace('"initial": 0', '"initial": 1e400'), "line 1, column "),
+        (pennies.replace('"initial": 0', '"initial": -1e400'), "1e400"),
+        (pennies.replace('"initial": 0', '"initial": 1e300'), "initial"),
     ],
 )
 def test_bad_model_json_names_the_place(text, place):
@@ -96,3 +102,23 @@ def test_model_json_is_the_format_of_vorn_mc():
     for s, state in zip(written["states"], d.model.states, strict=True):
         assert (s["name"], s["true"], s["moves"], s["next"]) == (
             state.name, state.propositions, state.moves, state.next)
+
+
+@pytest.mark.parametrize("operator", ["<<1>>X", "<<1>>G", "<<1>>F", "<<1>>p U "])
+def test_the_deepest_formulas_check_on_a_thread_with_a_small_stack(operator):
+    # One operator nested as deeply as the reader accepts; reading recurses
+    # once per level, which a 1 MiB stack could not hold.
+    m = vorn.Model.from_json(pennies)
+    deepest = operator * 10239 + "p"
+    results = []
+    previous = threading.stack_size(1 << 20)
+    try:
+        thread = threading.Thread(target=lambda: results.append(m.check(deepest)))
+        thread.start()
+        thread.join()
+    finally:
+        threading.stack_size(previous)
+    (c,) = results
+    assert c.states == (1,)  # only "win" has p, for ever
+    with pytest.raises(vorn.Error):
+        m.check(operator + deepest)  # one level beyond

@@ -3,6 +3,12 @@ or by Ctrl+C. A decision of the exact engine that takes seconds serves as
 the long one."""
 
 import _thread
+import math
+import os
+import signal
+import subprocess
+import sys
+import textwrap
 import threading
 import time
 
@@ -32,11 +38,27 @@ def test_timeout_stops_the_decision(long_text, uncut):
     assert d.seconds < uncut.seconds / 2
 
 
-def test_timeout_longer_than_the_decision_keeps_the_verdict():
-    assert vorn.decide("<<1>>F p /\\ <<2>>G q", timeout=60).verdict == "satisfiable"
+@pytest.mark.parametrize("timeout", [60, 1e10, 1e18, 1e308, 2**63, 2**70, math.inf])
+def test_timeout_longer_than_the_decision_keeps_the_verdict(timeout):
+    assert vorn.decide("<<1>>F p /\\ <<2>>G q", timeout=timeout).verdict == "satisfiable"
 
 
-def test_ctrl_c_stops_the_decision_and_raises(long_text, uncut):
+@pytest.mark.parametrize("timeout", [0, -1, -math.inf, math.nan])
+def test_timeout_that_is_no_time_is_refused(timeout):
+    with pytest.raises(ValueError, match="timeout"):
+        vorn.decide("p", timeout=timeout)
+
+
+@pytest.fixture
+def ctrl_c_raises():
+    """Ctrl+C raises KeyboardInterrupt even where the tests were started
+    with SIGINT ignored (nohup, a script's background job)."""
+    before = signal.signal(signal.SIGINT, signal.default_int_handler)
+    yield
+    signal.signal(signal.SIGINT, before)
+
+
+def test_ctrl_c_stops_the_decision_and_raises(long_text, uncut, ctrl_c_raises):
     timer = threading.Timer(uncut.seconds / 20, _thread.interrupt_main)
     start = time.process_time()
     timer.start()
@@ -96,3 +118,77 @@ def test_threads_get_their_own_verdicts():
     for t in threads:
         t.join()
     assert found == expected
+
+
+# Scripts that end while a decision runs on another thread; the script
+# prints "deciding" once the thread has started. How each must end: its
+# exit status (negative: the signal) after SIGINT, if sent.
+_ENDINGS = {
+    "a daemon thread deciding at exit": (
+        """
+        t = threading.Thread(target=lambda: vorn.decide(long), daemon=True)
+        t.start()
+        print("deciding", flush=True)
+        time.sleep(0.3)
+        """,
+        False,
+        0,
+    ),
+    "Ctrl+C while the main thread joins a deciding thread": (
+        """
+        t = threading.Thread(target=lambda: vorn.decide(long))
+        t.start()
+        print("deciding", flush=True)
+        t.join()
+        """,
+        True,
+        -signal.SIGINT,
+    ),
+    "Ctrl+C while the main thread joins a deciding daemon thread": (
+        """
+        t = threading.Thread(target=lambda: vorn.decide(long), daemon=True)
+        t.start()
+        print("deciding", flush=True)
+        t.join()
+        """,
+        True,
+        -signal.SIGINT,
+    ),
+    "Ctrl+C during decide_many": (
+        """
+        print("deciding", flush=True)
+        vorn.decide_many([long] * 12, processes=3)
+        """,
+        True,
+        -signal.SIGINT,
+    ),
+}
+
+
+def _run_script(body, interrupt):
+    script = "import threading, time, vorn\nlong = vorn.generate('disj_width', 17)\n"
+    script += "if __name__ == '__main__':\n" + textwrap.indent(textwrap.dedent(body), "    ")
+    child = subprocess.Popen(
+        [sys.executable, "-c", script], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+        text=True, preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL),
+    )
+    assert child.stdout.readline() == "deciding\n"
+    time.sleep(0.5)
+    sent = time.monotonic()
+    if interrupt:
+        child.send_signal(signal.SIGINT)
+    _, err = child.communicate(timeout=120)
+    return child.returncode, err, time.monotonic() - sent
+
+
+@pytest.mark.parametrize("case", list(_ENDINGS))
+def test_the_interpreter_ends_normally_while_a_thread_decides(case, uncut):
+    body, interrupt, status = _ENDINGS[case]
+    returncode, err, seconds = _run_script(body, interrupt)
+    assert "terminate called" not in err
+    assert returncode == status, err
+    if interrupt:
+        assert "KeyboardInterrupt" in err
+    if case == "Ctrl+C during decide_many":
+        # The workers were ended, not left to decide their chunks.
+        assert seconds < 1.0

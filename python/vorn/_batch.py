@@ -4,13 +4,55 @@ cluster."""
 import concurrent.futures
 import multiprocessing
 import os
+import signal
 
-from ._decision import decide
+from ._decision import Decision, decide
+from ._errors import Error, ParseError
+
+
+def _decide_or_fail(text, engine, model, graphs, timeout):
+    """The Decision of text; a text that cannot be decided gives the verdict
+    "error" with its message, so that the batch goes on."""
+    try:
+        return decide(text, engine=engine, model=model, graphs=graphs, timeout=timeout)
+    except ParseError as e:
+        return Decision(text=text, verdict="error", engine=engine, seconds=0.0, error=e.message)
+    except Error as e:
+        return Decision(text=text, verdict="error", engine=engine, seconds=0.0, error=str(e))
 
 
 def _decide_chunk(texts, engine, model, graphs, timeout):
     """The decisions of a chunk of texts, in order; run by a worker."""
-    return [decide(t, engine=engine, model=model, graphs=graphs, timeout=timeout) for t in texts]
+    return [_decide_or_fail(t, engine, model, graphs, timeout) for t in texts]
+
+
+def _leave_interrupts_to_the_parent():
+    """In a worker: Ctrl+C reaches the whole process group, and the parent
+    ends the workers itself."""
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
+
+
+def _end_workers(pool):
+    """Ends the pool's workers now, dropping the chunks not yet decided."""
+    terminate = getattr(pool, "terminate_workers", None)  # Python 3.14
+    if terminate is not None:
+        terminate()
+        return
+    # Before 3.14 the pool has no public way to end its workers; shutdown
+    # forgets them, so they are taken first.
+    workers = list((getattr(pool, "_processes", None) or {}).values())
+    pool.shutdown(wait=False, cancel_futures=True)
+    for process in workers:
+        process.terminate()
+
+
+def _usable_processors():
+    """The processors this process may run on (its affinity), not all the
+    machine has."""
+    try:
+        return len(os.sched_getaffinity(0)) or 1
+    except (AttributeError, OSError):
+        return os.cpu_count() or 1
 
 
 def _chunks(texts, workers):
@@ -37,11 +79,13 @@ def decide_many(
     """Decides every text and returns the Decisions in input order.
 
     Without a client the texts are decided in parallel by `processes` local
-    worker processes (default: one per processor; 1 decides in this
-    process). With a dask.distributed Client they are decided on its
-    cluster; vorn must be importable on every worker. model, graphs and
-    timeout apply to each decision as in vorn.decide. The first error of a
-    text (ParseError, Error) is raised.
+    worker processes (default: one per processor this process may use; 1
+    decides in this process); Ctrl+C ends the workers at once and raises
+    KeyboardInterrupt. With a dask.distributed Client they are decided on
+    its cluster; vorn must be importable on every worker. model, graphs and
+    timeout apply to each decision as in vorn.decide. A text that cannot be
+    decided (one that vorn.decide answers with ParseError or Error) gives a
+    Decision with the verdict "error" and vorn's message in its error.
     """
     texts = list(texts)
     for t in texts:
@@ -54,7 +98,7 @@ def decide_many(
         chunks = _chunks(texts, _dask_workers(client))
         futures = client.map(_decide_chunk, chunks, *[[o] * len(chunks) for o in options], pure=False)
         return [d for chunk in client.gather(futures) for d in chunk]
-    workers = (os.cpu_count() or 1) if processes is None else processes
+    workers = _usable_processors() if processes is None else processes
     if workers < 1:
         raise ValueError("processes must be at least 1")
     if workers == 1:
@@ -63,6 +107,14 @@ def decide_many(
     # Fresh processes, not forks: a fork copies this process in whatever
     # state its other threads (deciding, perhaps) left it.
     context = multiprocessing.get_context("forkserver")
-    with concurrent.futures.ProcessPoolExecutor(workers, mp_context=context) as pool:
-        done = pool.map(_decide_chunk, chunks, *[[o] * len(chunks) for o in options])
-        return [d for chunk in done for d in chunk]
+    pool = concurrent.futures.ProcessPoolExecutor(
+        workers, mp_context=context, initializer=_leave_interrupts_to_the_parent
+    )
+    try:
+        done = list(pool.map(_decide_chunk, chunks, *[[o] * len(chunks) for o in options]))
+    except BaseException:
+        # Ctrl+C: the workers are ended, not left to finish their chunks.
+        _end_workers(pool)
+        raise
+    pool.shutdown()
+    return [d for chunk in done for d in chunk]

@@ -2,6 +2,7 @@
 
 import dataclasses
 import html
+import json
 from collections import namedtuple
 from typing import Optional
 
@@ -30,9 +31,10 @@ Figures.__doc__ = "What the fast engine did."
 class Decision:
     """The outcome of vorn.decide.
 
-    verdict: "satisfiable", "unsatisfiable", or "stopped" when the timeout
-    or a stop request ended the decision first; bool(decision) is whether it
-    is satisfiable. engine: "exact" or "fast". seconds: processor time.
+    verdict: "satisfiable", "unsatisfiable", "stopped" when the timeout
+    or a stop request ended the decision first, or "memory" when the memory
+    ran out first; bool(decision) is whether it is satisfiable. vorn.decide_many also gives "error" for a text that
+    could not be decided, with vorn's message in error. engine: "exact" or "fast". seconds: processor time.
     counts and times: the exact engine's graph sizes and phase times (None
     for the fast engine); figures: the fast engine's (None for the exact
     one). pretableau, tableau: the exact engine's graphs when asked for.
@@ -53,6 +55,7 @@ class Decision:
     model: Optional[_vorn.Model] = None
     model_certified: Optional[bool] = None
     model_problem: str = ""
+    error: str = ""
 
     def __bool__(self):
         return self.verdict == "satisfiable"
@@ -75,6 +78,8 @@ class Decision:
             yield "model certified", self.model_certified
         if self.model_problem:
             yield "model problem", self.model_problem
+        if self.error:
+            yield "error", self.error
 
     def _repr_html_(self):
         rows = "".join(
@@ -89,33 +94,45 @@ def _graph_or_none(graph, wanted):
     return graph if wanted else None
 
 
+# The failures that vorn reports as a problem of the text.
+_TEXT_FAILURES = ("lexing", "parsing")
+
+
 def _decision_of(text, raw, graphs):
-    """The Decision of a raw one, or the exception its error is."""
-    if raw.verdict == "error":
-        if raw.error_position is not None:
-            raise ParseError.at_byte(raw.error_message, raw.error_position, text)
-        raise Error(raw.error_message)
-    exact = raw.engine == "exact"
+    """The Decision of a raw one (its record's JSON form, its graphs and its
+    model), or the exception its error is."""
+    record = json.loads(raw.record)
+    if record["verdict"] == "error":
+        failure = record["failure"]
+        if failure is not None and failure["kind"] in _TEXT_FAILURES:
+            raise ParseError.at_byte(record["error_message"], failure["offset"], text)
+        raise Error(record["error_message"])
+    exact = record["engine"] == "exact"
+    fast = record["fast"]
     return Decision(
         text=text,
-        verdict=raw.verdict,
-        engine=raw.engine,
-        seconds=raw.seconds,
-        counts=Counts(**raw.counts) if exact else None,
-        times=Times(**raw.times) if exact else None,
-        figures=None if exact else Figures(**raw.figures),
+        verdict=record["verdict"],
+        engine=record["engine"],
+        seconds=record["processor_seconds"],
+        counts=Counts(**record["counts"]) if exact else None,
+        times=Times(**record["seconds"]) if exact else None,
+        figures=None if exact else Figures(**{k: v for k, v in fast.items() if k != "seconds"}),
         pretableau=_graph_or_none(raw.pretableau, graphs and exact),
         tableau=_graph_or_none(raw.tableau, graphs and exact),
         model=raw.model,
-        model_certified=raw.model_certified,
-        model_problem=raw.model_problem,
+        model_certified=record["certified"],
+        model_problem=record["model_problem"] or "",
     )
 
 
-def decide(text, engine="exact", model=False, graphs=False, timeout=None):
-    """Decides the formulas of text (vorn's input syntax, ";" between
-    formulas) and returns a Decision.
+def decide(text, engine="exact", model=False, graphs=False, timeout=None,
+           syntax="extended"):
+    """Decides the formulas of text (";" between formulas) and returns a
+    Decision.
 
+    syntax: "extended" (vorn's own formulas, and agents by name, the field's
+    spellings !, &, |, =>, <->, true, false, and CTL's AX, EF, A(f U g), ...;
+    see vorn.parse) or "vorn" (vorn's own alone, with its messages).
     engine: "exact" (the tableau, with its counts, phase times and graphs)
     or "fast" (a SAT-based search, for large formulas and coalition-logic
     problems). model: build a game model when satisfiable and check the
@@ -125,11 +142,11 @@ def decide(text, engine="exact", model=False, graphs=False, timeout=None):
     and raises KeyboardInterrupt.
 
     Raises ParseError when the text does not read, Error for other failures
-    (an agent number too large, exhausted memory).
+    (such as an agent number too large).
     """
     if not isinstance(text, str):
         raise TypeError(f"text must be a str, not {type(text).__name__}")
-    raw = _vorn.decide(text, engine, model, graphs, timeout)
+    raw = _vorn.decide(text, engine, model, graphs, timeout, syntax)
     return _decision_of(text, raw, graphs)
 
 

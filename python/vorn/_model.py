@@ -36,7 +36,8 @@ def check(self, formula):
 
 def _model_repr(self):
     return (
-        f"<Model: {len(self)} states, agents {list(self.agents)}, "
+        f"<Model: {len(self)} states, agents "
+        f"{list(self.agent_names) or list(self.agents)}, "
         f"propositions {list(self.propositions)}>"
     )
 

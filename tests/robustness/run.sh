@@ -3,6 +3,9 @@
 #
 #   tests/robustness/run.sh PATH/TO/vorn
 #
+# vorn-check, vorn-gen and vorn-mc, when built beside it (PATH/TO/../tools),
+# meet endless input and a standard output that cannot be written.
+#
 # Every case types its input at the interactive prompt (or gives a one-shot
 # formula) and checks that the program ends by itself, within a time limit,
 # with its own words (a verdict or one of its three error lines, or the
@@ -243,6 +246,71 @@ number_case hex_0x2a "b'0x2a'" 42
 number_case octal_0o52 "b'0o52'" 42
 number_case binary_0b101010 "b'0b101010'" 42
 number_case underscore_4_2 "b'4_2'" 42
+
+tools=$(dirname "$vorn")/../tools
+if [ -x "$tools/vorn-check" ] && [ -x "$tools/vorn-gen" ] && [ -x "$tools/vorn-mc" ]; then
+  check=$tools/vorn-check gen=$tools/vorn-gen mc=$tools/vorn-mc
+
+  # Runs a shell command; sets rc, elapsed, out, err as run_vorn does.
+  run_tool() { # name command
+    local start end
+    start=$(date +%s%N)
+    timeout -s KILL "$case_timeout" bash -c "$2" </dev/null \
+      >"$work/$1.out" 2>"$work/$1.err"
+    rc=$?
+    end=$(date +%s%N)
+    elapsed=$(((end - start) / 1000000000)).$(printf '%02d' $((((end - start) / 10000000) % 100)))
+    out="$work/$1.out"
+    err="$work/$1.err"
+  }
+
+  # Case: the status, a line of the output that starts so ("" for an empty
+  # output) and a piece of standard error ("" for none).
+  tool_case() { # name command status output-line-start stderr-piece
+    run_tool "$1" "$2"
+    local ok=1
+    if [ "$rc" -eq "$3" ]; then
+      ok=0
+      if [ -n "$4" ]; then grep -aq -- "^$4" "$out" || ok=1; else [ -s "$out" ] && ok=1; fi
+      if [ -n "$5" ]; then grep -aqF -- "$5" "$err" || ok=1; else [ -s "$err" ] && ok=1; fi
+    fi
+    report "$1" "$ok" "status $3, output ${4:+starting \"$4\"}${4:-empty}, stderr ${5:+with \"$5\"}${5:-empty}"
+  }
+
+  echo "== endless and hostile input to vorn-check and vorn-mc"
+  tool_case check_dev_zero "$check -F /dev/zero" 1 \
+    "/dev/zero:1: error: the line is longer than 1048576 bytes" \
+    "'/dev/zero' is longer than 67108864 bytes; the rest of it is not read"
+  tool_case check_dev_zero_on_stdin "$check -F - </dev/zero" 1 \
+    "-:1: error: the line is longer than 1048576 bytes" \
+    "standard input is longer than 67108864 bytes"
+  tool_case check_random_bytes "head -c 200000 /dev/urandom | $check -F - --jobs=4" 1 "-:1: " ""
+  tool_case check_yes_under_ulimit_v \
+    "ulimit -v 1000000; yes p | head -n 2000 | $check -F - --jobs=4 | tail -n 1" 0 \
+    "-:2000: satisfiable" ""
+  tool_case check_few_descriptors \
+    "ulimit -n 24; for i in \$(seq 41); do echo \"<<1>>X p\$i\"; done | $check -F - --jobs=32 | grep -c satisfiable" 0 "41" ""
+  tool_case mc_dev_zero "$mc /dev/zero p" 2 "" \
+    "'/dev/zero' is longer than 268435456 bytes; it is not read"
+  tool_case mc_empty_model "$mc /dev/null p" 2 "" \
+    "/dev/null: the JSON does not parse at line 1, column 1"
+  tool_case mc_number_beyond_double "printf '{\"agents\": 1e400}' | $mc - p" 2 "" \
+    "the JSON does not parse at line 1, column 12: number overflow parsing '1e400'"
+
+  echo "== standard output that cannot be written (/dev/full)"
+  full='cannot write to standard output'
+  tool_case full_vorn_one_shot "$vorn -o -f p >/dev/full" 1 "" "$full"
+  tool_case full_vorn_dialogue "printf '1\\np\\n3\\n' | $vorn >/dev/full" 1 "" "$full"
+  tool_case full_vorn_help "$vorn -help >/dev/full" 1 "" "$full"
+  tool_case full_check "$check -f p -f q --jobs=2 >/dev/full" 1 "" "$full"
+  tool_case full_check_csv "$check --format=csv -f p >/dev/full" 1 "" "$full"
+  tool_case full_check_help "$check --help >/dev/full" 1 "" "$full"
+  tool_case full_gen "$gen disj_width 1..5 >/dev/full" 1 "" "$full"
+  tool_case full_gen_help "$gen --help >/dev/full" 1 "" "$full"
+  tool_case full_mc_help "$mc --help >/dev/full" 1 "" "$full"
+else
+  echo "== (vorn-check, vorn-gen and vorn-mc not found in $tools: their cases are skipped)"
+fi
 
 echo "$((cases - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
