@@ -25,6 +25,9 @@ using clock_type = std::chrono::steady_clock;
 // time to give back the memory of a large decision it stopped.
 constexpr std::chrono::seconds kill_grace{1};
 
+// Above a child's --memory budget, the room its address space has.
+constexpr rlim_t address_space_room = rlim_t{1} << 30;
+
 // Each report is one line: its JSON form, after this mark for an interim
 // report. The final report is the last line.
 constexpr std::string_view interim_mark = "interim ";
@@ -106,7 +109,11 @@ struct running_job {
   decision_record report;
   try {
     if (limits.memory_mb > 0) {
-      rlim_t bytes = static_cast<rlim_t>(limits.memory_mb) << 20;
+      // The decision's own budget stops it first; the limit is the last
+      // guard, with room for the decision's stack, the program and the
+      // allocator's slack.
+      rlim_t bytes = (static_cast<rlim_t>(limits.memory_mb) << 20) +
+                     address_space_room;
       rlimit limit{bytes, bytes};
       if (::setrlimit(RLIMIT_AS, &limit) != 0)
         throw std::runtime_error(std::string("cannot limit memory: ") +

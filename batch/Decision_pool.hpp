@@ -37,7 +37,9 @@ using interim_sender = std::function<void(const decision_record&)>;
 struct pool_limits {
   double timeout_seconds = 0; // 0: none
   unsigned jobs = 1;
-  std::size_t memory_mb = 0;  // address-space limit of a child; 0: none
+  // A child's memory budget (its decision's, embed::decide_options); its
+  // address space is limited to 1 GiB more, a last guard. 0: none.
+  std::size_t memory_mb = 0;
 };
 
 struct pool_callbacks {

@@ -120,6 +120,27 @@ BENCHMARK_CAPTURE(BM_decide, eventualities_8, eventualities(8))
 BENCHMARK_CAPTURE(BM_decide, disj_width_12, disj_width(12))
     ->Unit(benchmark::kMillisecond);
 
+// What the memory budget costs: the same decisions through the embedding,
+// on the benchmark's thread so that its processor time is theirs, without a
+// budget (argument 0) and with one they never reach (argument 1), which
+// looks at the heap once a millisecond.
+void BM_embed_budget(benchmark::State& state, std::string text) {
+  embed::decide_options options;
+  if (state.range(0) == 1)
+    options.memory_budget = std::size_t{1} << 40;
+  if (state.range(0) == 2)
+    options.deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        embed::decide_on_calling_thread(text, options).outcome);
+}
+BENCHMARK_CAPTURE(BM_embed_budget, next_fan_5_5, next_fan(5, 5))
+    ->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_embed_budget, eventualities_8, eventualities(8))
+    ->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_embed_budget, disj_width_12, disj_width(12))
+    ->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 // Throughput of the embedding: every thread decides the 42 built-in formulas
 // again and again, each decision on its own memory, by decide() without
 // kept stacks (a big stack mapped for each call). Items are decisions;

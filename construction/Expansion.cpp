@@ -1,5 +1,7 @@
 #include "construction/Expansion.hpp"
 
+#include "construction/Shared_trees.hpp"
+#include "formula/Pretty_printer.hpp"
 #include "tableau/Predicates.hpp"
 
 #include <algorithm>
@@ -116,11 +118,15 @@ decomposition_node child_of(const decomposition_node& parent,
                             const agent_set& run_agents) {
   decomposition_node child = parent;
   for (const placed& p : alt) {
-    if (p.to_todo)
-      child.todo = child.todo.insert(p.f);
-    else
-      std::tie(child.done, child.todo) = place_formula(
-          p.f, std::move(child.done), std::move(child.todo), run_agents);
+    // A formula already done would only be dropped when its turn came: the
+    // done set never loses a member. Leaving it out makes equal children
+    // equal trees more often.
+    if (p.to_todo || !is_primitive(run_agents, p.f)) {
+      if (!child.done.contains(p.f))
+        child.todo = child.todo.insert(p.f);
+    } else {
+      child.done = child.done.insert(p.f);
+    }
   }
   return child;
 }
@@ -322,11 +328,18 @@ ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
   return expand(F, run_agents, visit, scratch, stop_check());
 }
 
-ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
-                         const set_visitor& visit, expansion_scratch& scratch,
-                         const stop_check& stop) {
-  ordered_expansion out;
-  std::vector<formula_set> complete;
+namespace {
+
+// The done sets of every complete node, one per complete node reached
+// (equal trees may come more than once), and every formula they can hold.
+struct complete_sets {
+  std::vector<formula_set> sets;
+  std::vector<formula> possible;
+};
+
+complete_sets decompose(const formula_set& F, const agent_set& run_agents,
+                        const stop_check& stop) {
+  complete_sets out;
   if (F.empty())
     return out; // no step is taken, so no node is complete
   std::vector<decomposition_node> stack{{formula_set(), F}};
@@ -336,7 +349,7 @@ ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
     decomposition_node n = std::move(stack.back());
     stack.pop_back();
     if (n.todo.empty()) {
-      complete.push_back(std::move(n.done));
+      out.sets.push_back(std::move(n.done));
       continue;
     }
     formula f = n.todo.smallest();
@@ -356,13 +369,175 @@ ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
       stack.push_back(std::move(next));
       continue;
     }
-    for (int i = r.size; i-- > 0;)
-      stack.push_back(
-          child_of(next, r.alts[static_cast<std::size_t>(i)], run_agents));
+    if (r.size == 1) {
+      stack.push_back(child_of(next, r.alts[0], run_agents));
+      continue;
+    }
+    decomposition_node second = child_of(next, r.alts[1], run_agents);
+    decomposition_node first = child_of(next, r.alts[0], run_agents);
+    // Two equal children yield the same complete sets: one is enough.
+    bool same = first.done.root() == second.done.root() &&
+                first.todo.root() == second.todo.root();
+    if (!same)
+      stack.push_back(std::move(second));
+    stack.push_back(std::move(first));
   }
-  if (!sort_by_order_tokens(complete, possible_members(F, rules), visit, out,
+  out.possible = possible_members(F, rules);
+  return out;
+}
+
+} // namespace
+
+ordered_expansion expand(const formula_set& F, const agent_set& run_agents,
+                         const set_visitor& visit, expansion_scratch& scratch,
+                         const stop_check& stop) {
+  ordered_expansion out;
+  complete_sets complete = decompose(F, run_agents, stop);
+  if (!sort_by_order_tokens(complete.sets, std::move(complete.possible), visit,
+                            out, scratch))
+    sort_by_tree_compare(complete.sets, visit, out);
+  return out;
+}
+
+namespace {
+
+// A decomposition node whose sets are shared trees.
+struct shared_node {
+  shared_trees::tree done = 0, todo = 0;
+  friend bool operator==(const shared_node& a, const shared_node& b) {
+    return a.done == b.done && a.todo == b.todo;
+  }
+};
+
+shared_node shared_child_of(shared_trees& trees, shared_node parent,
+                            const alternative& alt,
+                            const agent_set& run_agents) {
+  for (const placed& p : alt) {
+    // As in child_of: a formula already done is not put to do again.
+    if (p.to_todo || !is_primitive(run_agents, p.f)) {
+      if (!trees.contains(parent.done, p.f))
+        parent.todo = trees.insert_todo(parent.todo, p.f);
+    } else {
+      parent.done = trees.insert(parent.done, p.f);
+    }
+  }
+  return parent;
+}
+
+// The done sets of the complete nodes, each tree once.
+struct complete_shared_trees {
+  std::vector<shared_trees::tree> trees;
+  std::vector<formula> possible; // every formula they can hold
+  bool given_up = false;          // see complete_trees
+};
+
+// Sharing pays where the complete trees, or their texts, come again and
+// again; where nearly all texts differ, it only costs (every node is looked
+// up in a table as large as the decomposition). The first complete trees
+// tell which case it is.
+constexpr std::size_t trees_to_judge_sharing = 4096;
+bool sharing_pays(const shared_trees& trees,
+                  const std::vector<shared_trees::tree>& first) {
+  std::vector<std::uint64_t> texts;
+  texts.reserve(first.size());
+  for (shared_trees::tree t : first)
+    texts.push_back(trees.text_hash(t));
+  std::sort(texts.begin(), texts.end());
+  auto distinct = static_cast<std::size_t>(
+      std::unique(texts.begin(), texts.end()) - texts.begin());
+  return 10 * distinct < 9 * first.size();
+}
+
+complete_shared_trees complete_trees(shared_trees& trees,
+                                     const formula_set& F,
+                                     const agent_set& run_agents,
+                                     const stop_check& stop) {
+  using tree = shared_trees::tree;
+  std::vector<tree> complete;
+  tree start = 0;
+  F.for_each([&](formula f) { start = trees.insert_todo(start, f); });
+  std::vector<shared_node> stack{{0, start}};
+  std::unordered_map<const formula_node*, rule> rules;
+  while (!stack.empty()) {
+    stop.poll();
+    shared_node n = stack.back();
+    stack.pop_back();
+    if (n.todo == 0) {
+      complete.push_back(n.done);
+      if (complete.size() == trees_to_judge_sharing &&
+          !sharing_pays(trees, complete))
+        return {{}, {}, true};
+      continue;
+    }
+    formula f = trees.smallest(n.todo);
+    tree rest = trees.remove_min_todo(n.todo);
+    if (trees.contains(n.done, f)) {
+      stack.push_back({n.done, rest});
+      continue;
+    }
+    shared_node next{trees.insert(n.done, f), rest};
+    auto [cached, fresh] = rules.try_emplace(f.node());
+    if (fresh)
+      cached->second = rule_for(f, run_agents);
+    const rule& r = cached->second;
+    if (r.empty()) {
+      stack.push_back(next);
+      continue;
+    }
+    if (r.size == 1) {
+      stack.push_back(shared_child_of(trees, next, r.alts[0], run_agents));
+      continue;
+    }
+    shared_node second = shared_child_of(trees, next, r.alts[1], run_agents);
+    shared_node first = shared_child_of(trees, next, r.alts[0], run_agents);
+    if (!(first == second))
+      stack.push_back(second);
+    stack.push_back(first);
+  }
+  std::sort(complete.begin(), complete.end());
+  complete.erase(std::unique(complete.begin(), complete.end()), complete.end());
+  return {std::move(complete), possible_members(F, rules)};
+}
+
+} // namespace
+
+ordered_expansion expand_for_states(const formula_set& F,
+                                    const agent_set& run_agents,
+                                    const set_visitor& visit,
+                                    expansion_scratch& scratch,
+                                    const stop_check& stop) {
+  if (F.empty())
+    return {}; // no step is taken, so no node is complete
+  shared_trees& trees = scratch.trees;
+  trees.clear();
+  complete_shared_trees complete = complete_trees(trees, F, run_agents, stop);
+  if (complete.given_up)
+    return expand(F, run_agents, visit, scratch, stop);
+  // The least tree of each group of trees with the same texts.
+  std::vector<shared_trees::tree> least;
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> groups;
+  for (shared_trees::tree t : complete.trees) {
+    auto& candidates = groups[trees.text_hash(t)];
+    auto same = std::find_if(candidates.begin(), candidates.end(),
+                             [&](std::size_t g) {
+                               return trees.same_texts(t, least[g]);
+                             });
+    if (same == candidates.end()) {
+      candidates.push_back(least.size());
+      least.push_back(t);
+    } else if (trees.compare(t, least[*same]) < 0) {
+      least[*same] = t;
+    }
+  }
+  std::vector<formula_set> sets;
+  sets.reserve(least.size());
+  for (shared_trees::tree t : least)
+    sets.push_back(trees.to_set(t));
+  trees.clear(); // the sets made hold what they need
+  ordered_expansion out;
+  if (!sort_by_order_tokens(sets, std::move(complete.possible), visit, out,
                             scratch))
-    sort_by_tree_compare(complete, visit, out);
+    sort_by_tree_compare(sets, visit, out);
   return out;
 }
 

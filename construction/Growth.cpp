@@ -5,6 +5,8 @@
 #include "construction/Successors.hpp"
 #include "tableau/Predicates.hpp"
 
+#include <optional>
+
 namespace vorn::Construction {
 
 std::pair<vertex_id, bool> find_or_make_prestate(store& run,
@@ -23,29 +25,38 @@ std::pair<vertex_id, bool> find_or_make_prestate(store& run,
 }
 
 namespace {
-// What a state made of a set needs from the set's members; worked out when
-// the members are at hand.
+// What a state made of a set needs from the set's members. They are at hand
+// while the decomposition walks the set; a set whose key is in the table
+// already needs nothing more than its key.
 struct state_facts {
   set_key key;
-  next_time_list next_time_entries;
+  // The state found under the key at the walk: states are only added
+  // during construction, so it is still the one.
+  std::optional<vertex_id> known;
   std::vector<formula> eventualities;
+  next_time_list next_time_entries;
   bool inconsistent = false;
 };
 
-state_facts facts_of(const formula_set& F, std::span<const formula> members,
+state_facts facts_of(const store& run, const formula_set& F,
+                     std::span<const formula> members,
                      const agent_set& run_agents) {
-  state_facts facts{key_of(F, members),
-                    next_time_entries_of(members, run_agents),
-                    {},
-                    is_inconsistent(F)};
+  state_facts facts{key_of(F, members), std::nullopt, {}, {}, false};
+  facts.known = run.state_table.find(facts.key);
+  if (facts.known)
+    return facts;
   for (formula f : members)
     if (is_eventuality(f))
       facts.eventualities.push_back(f);
+  facts.next_time_entries = next_time_entries_of(members, run_agents);
+  facts.inconsistent = is_inconsistent(F); // while the set is in the cache
   return facts;
 }
 
 std::pair<vertex_id, bool> find_or_make_state(store& run, state_facts facts,
                                               const agent_set& run_agents) {
+  if (facts.known)
+    return {*facts.known, false};
   if (auto found = run.state_table.find(facts.key))
     return {*found, false};
   const formula_set& F = facts.key.set;
@@ -80,7 +91,7 @@ std::pair<vertex_id, bool> find_or_make_state(store& run, state_facts facts,
 
 std::pair<vertex_id, bool> find_or_make_state(store& run, const formula_set& F,
                                               const agent_set& run_agents) {
-  return find_or_make_state(run, facts_of(F, F.elements(), run_agents),
+  return find_or_make_state(run, facts_of(run, F, F.elements(), run_agents),
                             run_agents);
 }
 
@@ -95,17 +106,18 @@ states_of_prestates(store& run, const std::vector<vertex_id>& prestates,
     formula_set formulae = run.vertex_of(p).formulae;
     // The facts of each set are gathered while the decomposition walks it.
     std::vector<state_facts> facts;
-    auto expanded = expand(formulae, run_agents,
-                           [&](std::size_t k, const formula_set& F,
-                               std::span<const formula> members) {
-                             if (k >= facts.size())
-                               facts.resize(k + 1);
-                             facts[k] = facts_of(F, members, run_agents);
-                           },
-                           scratch.expansion, run.stop);
-    for (std::size_t i = 0; i < expanded.sets.size(); ++i) {
-      auto [s, fresh] = find_or_make_state(
-          run, std::move(facts[expanded.made[i]]), run_agents);
+    auto expanded = expand_for_states(
+        formulae, run_agents,
+        [&](std::size_t k, const formula_set& F,
+            std::span<const formula> members) {
+          if (k >= facts.size())
+            facts.resize(k + 1);
+          facts[k] = facts_of(run, F, members, run_agents);
+        },
+        scratch.expansion, run.stop);
+    for (std::size_t made : expanded.made) {
+      auto [s, fresh] =
+          find_or_make_state(run, std::move(facts[made]), run_agents);
       run.tableau.add_edge(p, s);
       if (fresh)
         created.push_back(s);

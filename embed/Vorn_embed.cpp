@@ -1,4 +1,5 @@
 #include "embed/Vorn_embed.hpp"
+#include "embed/Memory_budget.hpp"
 
 #include "decision/Decision.hpp"
 #include "formula/Preselected_formulas.hpp"
@@ -224,7 +225,8 @@ decision decide_fast(std::string_view, const decide_options&) {
 }
 #endif
 
-decision decide_here(std::string_view text, const decide_options& options) {
+decision decide_unmetered(std::string_view text,
+                          const decide_options& options) {
   if (options.which == engine::fast) {
     decision d = decide_fast(text, options);
     d.used = engine::fast; // failures too
@@ -269,6 +271,25 @@ decision decide_here(std::string_view text, const decide_options& options) {
     show_names(d, names);
     return d;
   });
+}
+
+// A decision within its memory budget: the budget answers the engines' stop
+// polls, and a decision it stopped ends with verdict::memory.
+decision decide_here(std::string_view text, const decide_options& options) {
+  if (options.memory_budget == 0)
+    return decide_unmetered(text, options);
+  memory_budget budget(options.memory_budget);
+  decide_options metered = options;
+  metered.should_stop = [&budget, outer = options.should_stop] {
+    return (outer && outer()) || budget.passed();
+  };
+  decision d = decide_unmetered(text, metered);
+  if (d.outcome == verdict::stopped && budget.was_passed()) {
+    d = failure(Report::unexpected_failure);
+    d.used = options.which;
+    d.outcome = verdict::memory;
+  }
+  return d;
 }
 
 } // namespace

@@ -50,9 +50,9 @@
 namespace vorn::embed {
 
 // stopped: a stop request or the deadline ended the decision before its
-// verdict (see decide_options); memory: the memory ran out first (an
-// address-space limit), and the decision gave its memory back. Neither is
-// a guess at the verdict.
+// verdict (see decide_options); memory: the memory ran out first (its
+// budget, decide_options::memory_budget, or an address-space limit), and
+// the decision gave its memory back. Neither is a guess at the verdict.
 enum class verdict { satisfiable, unsatisfiable, error, stopped, memory };
 
 // "satisfiable", "unsatisfiable", "error", "stopped" or "memory".
@@ -188,6 +188,10 @@ struct decide_options {
   stop_token stop = {}; // std::stop_token where the library has it
   std::function<bool()> should_stop = nullptr;
   std::optional<std::chrono::steady_clock::time_point> deadline = {};
+  // The bytes of heap the decision may take; 0: no budget. A decision
+  // whose heap grows past it ends soon after with verdict::memory, its
+  // memory given back (see embed/Memory_budget.hpp for how it is counted).
+  std::size_t memory_budget = 0;
 };
 
 // The 42 example formulas of vorn's menu, in menu order (number 1 first).

@@ -1,11 +1,10 @@
 #include "formula/Agent_names.hpp"
 
 #include "formula/Extended_reading_error.hpp"
+#include "formula/Lexer_formula.hpp"
 
 #include <algorithm>
 #include <charconv>
-
-#include "formula/Lexer_formula.hpp"
 
 namespace vorn {
 namespace {
@@ -16,13 +15,13 @@ bool is_number(std::string_view written) {
                      [](char c) { return c >= '0' && c <= '9'; });
 }
 
-
 } // namespace
 
 void agent_names::take_style(style s, std::size_t position) {
   if (style_ != style::unknown && style_ != s)
-    throw extended_reading_error(extended_reading_error::kind::agents, position,
-                          "agents named and numbered in one specification");
+    throw extended_reading_error(
+        extended_reading_error::kind::agents, position,
+        "agents named and numbered in one specification");
   style_ = s;
 }
 
@@ -30,8 +29,9 @@ void agent_names::declare(std::string_view written, std::size_t position) {
   const std::size_t known = names_.size() + numbers_met_.size();
   agent_of(written, position);
   if (names_.size() + numbers_met_.size() == known)
-    throw extended_reading_error(extended_reading_error::kind::agents, position, "agent '" + std::string(written) +
-                                        "' declared twice");
+    throw extended_reading_error(extended_reading_error::kind::agents, position,
+                                 "agent '" + std::string(written) +
+                                     "' declared twice");
 }
 
 void agent_names::end_declaration() { declared_ = true; }
@@ -57,8 +57,9 @@ agent agent_names::number_of(std::string_view written, std::size_t position) {
       std::from_chars(written.data(), written.data() + written.size(), value);
   if (error != std::errc() || end != written.data() + written.size() ||
       value > Lexer_formula::max_agent)
-    throw extended_reading_error(extended_reading_error::kind::agent_too_large, position, "agent number " + std::string(written) +
-                                        " too large");
+    throw extended_reading_error(
+        extended_reading_error::kind::agent_too_large, position,
+        "agent number " + std::string(written) + " too large");
   if (std::find(numbers_met_.begin(), numbers_met_.end(), value) !=
       numbers_met_.end())
     return value;
@@ -69,9 +70,9 @@ agent agent_names::number_of(std::string_view written, std::size_t position) {
 }
 
 extended_reading_error agent_names::unknown(std::string_view written,
-                                     std::size_t position) {
-  return extended_reading_error(extended_reading_error::kind::agents, position, "unknown agent '" + std::string(written) +
-                                       "'");
+                                            std::size_t position) {
+  return extended_reading_error(extended_reading_error::kind::agents, position,
+                                "unknown agent '" + std::string(written) + "'");
 }
 
 agent_set agent_names::all() const {

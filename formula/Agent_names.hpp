@@ -3,8 +3,8 @@
 // (`<<robot, env>>X p`) or by number, never both. Names are numbered 1, 2,
 // ... in the order in which they are declared or first met.
 
-#include "formula/Formula.hpp"
 #include "formula/Extended_reading_error.hpp"
+#include "formula/Formula.hpp"
 
 #include <cstddef>
 #include <map>
@@ -25,8 +25,8 @@ public:
   void end_declaration();
 
   // The number of the agent written at position (a name or a number),
-  // numbering a name first met; throws extended_reading_error for an unknown name
-  // after a declaration, or for names and numbers mixed.
+  // numbering a name first met; throws extended_reading_error for an unknown
+  // name after a declaration, or for names and numbers mixed.
   agent agent_of(std::string_view written, std::size_t position);
 
   // Every agent declared or met, ascending; empty when none was.
@@ -47,13 +47,13 @@ private:
   void take_style(style s, std::size_t position);
   agent number_of(std::string_view written, std::size_t position);
   static struct extended_reading_error unknown(std::string_view written,
-                                        std::size_t position);
+                                               std::size_t position);
 
   style style_ = style::unknown;
   bool declared_ = false;
-  std::vector<std::string> names_;          // names_[k] is agent k + 1
+  std::vector<std::string> names_; // names_[k] is agent k + 1
   std::map<std::string, agent, std::less<>> numbers_;
-  std::vector<agent> numbers_met_;          // numbered agents, as met
+  std::vector<agent> numbers_met_; // numbered agents, as met
 };
 
 } // namespace vorn

@@ -15,7 +15,8 @@ struct extended_reading_error : std::runtime_error {
   // declared twice; agent_too_large: an agent number above the largest.
   enum class kind { lexing, parsing, agents, agent_too_large };
 
-  extended_reading_error(kind k, std::size_t at, const std::string& what_is_wrong)
+  extended_reading_error(kind k, std::size_t at,
+                         const std::string& what_is_wrong)
       : std::runtime_error(what_is_wrong + " at column " +
                            std::to_string(at + 1)),
         what_kind(k), position(at), problem(what_is_wrong) {}

@@ -228,9 +228,9 @@ private:
     }
   }
 
-  // After CTL's A or E: X, G or F and an operand, or (f U g), for the
-  // coalition given.
-  formula parse_path_operand(const agent_set& coalition) {
+  // X, G or F and its operand, for the coalition given; none when the next
+  // token is none of them.
+  std::optional<formula> parse_next_always_eventually(const agent_set& coalition) {
     switch (peek().kind) {
     case token_kind::NEXT:
       take();
@@ -241,6 +241,17 @@ private:
     case token_kind::EVENTUALLY:
       take();
       return checked(formula::eventually(coalition, parse_operand()));
+    default:
+      return std::nullopt;
+    }
+  }
+
+  // After CTL's A or E: X, G or F and an operand, or (f U g), for the
+  // coalition given.
+  formula parse_path_operand(const agent_set& coalition) {
+    if (std::optional<formula> f = parse_next_always_eventually(coalition))
+      return *f;
+    switch (peek().kind) {
     case token_kind::LPAR: {
       take();
       formula first = parse_formula();
@@ -257,19 +268,15 @@ private:
   // After "<<": the agent list, ">>", then the operator that follows.
   formula parse_coalition_operand() {
     agent_set coalition = parse_agents();
+    if (std::optional<formula> f = parse_next_always_eventually(coalition))
+      return *f;
     switch (peek().kind) {
-    case token_kind::NEXT:
-      take();
-      return checked(formula::next(coalition, parse_operand()));
-    case token_kind::ALWAYS:
-      take();
-      return checked(formula::always(coalition, parse_operand()));
-    case token_kind::EVENTUALLY:
-      take();
-      return checked(formula::eventually(coalition, parse_operand()));
+    case token_kind::LPAR:
+      if (extended_)
+        return parse_parenthesised_until(coalition);
+      [[fallthrough]];
     case token_kind::PROP:
     case token_kind::NEG:
-    case token_kind::LPAR:
     case token_kind::LANGLE:
     case token_kind::TOP:
     case token_kind::BOTTOM:
@@ -282,6 +289,26 @@ private:
     default:
       refuse("\"X\", \"G\", \"F\" or a formula", "X, G, F or a formula and U");
     }
+  }
+
+  // After "<<A>>" in the extended language, at "(": the field's
+  // <<A>>(f U g), or as in vorn's own language an until whose left side
+  // starts with a parenthesised formula, <<A>>(f) /\ g U h.
+  formula parse_parenthesised_until(const agent_set& coalition) {
+    depth_guard guard(depth_, consumed_end_);
+    take();
+    formula inner = parse_formula();
+    if (accept(token_kind::UNTIL)) {
+      formula right = parse_formula();
+      expect(token_kind::RPAR, after_parenthesised, "')'");
+      return checked(formula::until(coalition, inner, right));
+    }
+    expect(token_kind::RPAR, after_parenthesised, "')' or 'U'");
+    while (accept(token_kind::AND))
+      inner = checked(formula::conjunction(inner, parse_operand()));
+    formula first = finish_formula(inner);
+    expect(token_kind::UNTIL, after_until_left, "'U'");
+    return checked(formula::until(coalition, first, parse_operand()));
   }
 
   // [ AGENT { "," AGENT } ] ">>"; the last written agent is inserted first.

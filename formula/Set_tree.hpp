@@ -73,6 +73,13 @@ public:
   set_tree() = default;
   static set_tree singleton(const T& x) { return set_tree().insert(x); }
 
+  // The node (l, x, r) as it is: for rebuilding a tree whose shape was
+  // worked out elsewhere by the same insertion. The caller keeps every
+  // member of l below x and every member of r above it.
+  static set_tree join(const set_tree& l, const T& x, const set_tree& r) {
+    return set_tree(make(l.root_, x, r.root_));
+  }
+
   bool empty() const { return !root_; }
   const node* root() const { return root_.get(); }
   int height() const { return height_of(root_); }

@@ -47,14 +47,15 @@ std::vector<std::string> agents_of(std::string_view list, std::size_t line) {
   while (true) {
     const std::size_t comma = list.find(',');
     const std::string_view agent = trimmed(list.substr(0, comma));
-    const bool number = !agent.empty() &&
-                        std::all_of(agent.begin(), agent.end(), [](char c) {
-                          return c >= '0' && c <= '9';
-                        });
+    const bool number =
+        !agent.empty() && std::all_of(agent.begin(), agent.end(), [](char c) {
+          return c >= '0' && c <= '9';
+        });
     if (!number && !is_name(agent))
       throw specification_error(
           line, "an agent is a name (a letter, then letters, digits or '_') "
-                "or a number, not '" + std::string(agent) + "'");
+                "or a number, not '" +
+                    std::string(agent) + "'");
     agents.emplace_back(agent);
     if (comma == std::string_view::npos)
       return agents;
@@ -146,9 +147,8 @@ private:
     for (std::size_t i = 0; i < all.size(); ++i)
       for (std::size_t j = 0; j < i; ++j)
         if (all[i]->name == all[j]->name)
-          throw specification_error(all[i]->line,
-                                    "the name '" + all[i]->name +
-                                        "' is given twice");
+          throw specification_error(all[i]->line, "the name '" + all[i]->name +
+                                                      "' is given twice");
   }
 
   specification spec_;
@@ -162,9 +162,10 @@ private:
 
 file_place place_in_file(const specification_entry& entry, std::size_t offset) {
   const std::string_view before =
-      std::string_view(entry.text).substr(0, std::min(offset, entry.text.size()));
-  const std::size_t lines = static_cast<std::size_t>(
-      std::count(before.begin(), before.end(), '\n'));
+      std::string_view(entry.text)
+          .substr(0, std::min(offset, entry.text.size()));
+  const std::size_t lines =
+      static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
   if (lines == 0)
     return {entry.line, entry.column + offset};
   return {entry.line + lines, offset - before.rfind('\n')};

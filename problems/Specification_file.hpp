@@ -23,8 +23,8 @@
 namespace vorn::tools {
 
 struct specification_entry {
-  std::string name;      // as written, or "line N" for an unnamed one
-  std::size_t line = 0;  // where it starts, from 1
+  std::string name;     // as written, or "line N" for an unnamed one
+  std::size_t line = 0; // where it starts, from 1
   // Its formula, with its continuation lines as written (comments cut), so
   // that a place in it is a place in the file (place_in_file).
   std::string text;

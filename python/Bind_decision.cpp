@@ -1,3 +1,4 @@
+#include "embed/Memory_budget.hpp"
 #include "embed/Vorn_embed.hpp"
 #include "python/Bindings.hpp"
 #include "python/Pending_decision.hpp"
@@ -167,6 +168,18 @@ embed::decide_options options_of(const std::string& engine, bool model,
   return o;
 }
 
+// memory= of decide: the decision's budget in bytes.
+void set_memory_budget(embed::decide_options& o,
+                       std::optional<long long> memory) {
+  if (!memory)
+    return;
+  if (*memory <= 0)
+    throw py::value_error("memory must be a positive number of bytes");
+  if (!embed::memory_budget_available())
+    throw py::value_error("this build cannot count a decision's memory");
+  o.memory_budget = static_cast<std::size_t>(*memory);
+}
+
 embed::decision decide_for_python(kept_stacks& kept, std::string text,
                                   embed::decide_options options) {
   // Only the main thread handles signals: another thread has no Ctrl+C to
@@ -183,15 +196,16 @@ void bind_decision(py::module_& m, kept_stacks& kept) {
       "decide",
       [&kept](std::string text, const std::string& engine, bool model,
               bool graphs, std::optional<double> timeout,
-              const std::string& syntax) {
+              const std::string& syntax, std::optional<long long> memory) {
         embed::decide_options options =
             options_of(engine, model, graphs, timeout);
         options.syntax = syntax_of(syntax);
+        set_memory_budget(options, memory);
         return decide_for_python(kept, std::move(text), std::move(options));
       },
       py::arg("text"), py::arg("engine") = "exact", py::arg("model") = false,
       py::arg("graphs") = false, py::arg("timeout") = py::none(),
-      py::arg("syntax") = "extended",
+      py::arg("syntax") = "extended", py::arg("memory") = py::none(),
       "Decides text without the GIL; Ctrl+C asks the decision to stop.");
   m.def("fast_engine_available", &embed::fast_engine_available);
 }

@@ -4,7 +4,6 @@
 #include "python/Bindings.hpp"
 
 #include <pybind11/stl.h>
-
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,16 +15,23 @@ namespace py = pybind11;
 
 const char* kind_name(const formula& f) {
   switch (f.get_kind()) {
-  case kind::Top: return "true";
-  case kind::Prop: return "prop";
-  case kind::Neg: return "not";
-  case kind::And: return "and";
-  case kind::Or: return "or";
-  case kind::Next: return "next";
-  case kind::Always: return "always";
+  case kind::Top:
+    return "true";
+  case kind::Prop:
+    return "prop";
+  case kind::Neg:
+    return "not";
+  case kind::And:
+    return "and";
+  case kind::Or:
+    return "or";
+  case kind::Next:
+    return "next";
+  case kind::Always:
+    return "always";
   case kind::Until:
     return f.left().is(kind::Top) ? "eventually" : "until";
-  case kind::Implies:    // display-only kinds: no stored formula has them
+  case kind::Implies: // display-only kinds: no stored formula has them
   case kind::Eventually:
     break;
   }
@@ -35,10 +41,12 @@ const char* kind_name(const formula& f) {
 std::vector<formula> operands_of(const formula& f) {
   switch (f.get_kind()) {
   case kind::Top:
-  case kind::Prop: return {};
+  case kind::Prop:
+    return {};
   case kind::Neg:
   case kind::Next:
-  case kind::Always: return {f.sub()};
+  case kind::Always:
+    return {f.sub()};
   case kind::Until:
     if (f.left().is(kind::Top))
       return {f.right()};
@@ -55,8 +63,7 @@ std::vector<formula> operands_of(const formula& f) {
 py::list coalition_of(const formula& f, const agent_names& names) {
   py::list agents;
   if (f.is(kind::Next) || f.is(kind::Always) || f.is(kind::Until))
-    f.coalition().for_each(
-        [&](agent a) { agents.append(names.text_of(a)); });
+    f.coalition().for_each([&](agent a) { agents.append(names.text_of(a)); });
   return agents;
 }
 
@@ -80,7 +87,8 @@ py::tuple tree_of(const formula& root, const agent_names& names) {
     }
     const formula& f = top.f;
     py::tuple node = py::make_tuple(
-        kind_name(f), f.is(kind::Prop) ? py::str(std::string(f.name())) : py::str(""),
+        kind_name(f),
+        f.is(kind::Prop) ? py::str(std::string(f.name())) : py::str(""),
         coalition_of(f, names), py::tuple(top.done));
     stack.pop_back();
     if (stack.empty())
@@ -94,7 +102,8 @@ py::tuple tree_of(const formula& root, const agent_names& names) {
 // The formulas of a text of the extended language, as trees, and the
 // agents' names; or (None, message, byte offset, message without the place)
 // when it does not read.
-py::tuple parse(const std::string& text, const std::vector<std::string>& agents) {
+py::tuple parse(const std::string& text,
+                const std::vector<std::string>& agents) {
   formula_factory formulas;
   try {
     agent_names names;

@@ -2,9 +2,8 @@
 #include "python/Bindings.hpp"
 #include "questions/Specification_questions.hpp"
 
-#include <pybind11/stl.h>
-
 #include <optional>
+#include <pybind11/stl.h>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -17,17 +16,20 @@ namespace py = pybind11;
 using entry_tuple =
     std::tuple<std::string, std::size_t, std::string, std::size_t>;
 // (agents, requirements, checks), each entry (name, line, text, column).
-using spec_tuple = std::tuple<std::vector<std::string>, std::vector<entry_tuple>,
-                              std::vector<entry_tuple>>;
+using spec_tuple =
+    std::tuple<std::vector<std::string>, std::vector<entry_tuple>,
+               std::vector<entry_tuple>>;
 
-std::vector<entry_tuple> tuples_of(const std::vector<tools::specification_entry>& entries) {
+std::vector<entry_tuple>
+tuples_of(const std::vector<tools::specification_entry>& entries) {
   std::vector<entry_tuple> out;
   for (const tools::specification_entry& e : entries)
     out.emplace_back(e.name, e.line, e.text, e.column);
   return out;
 }
 
-std::vector<tools::specification_entry> entries_of(const std::vector<entry_tuple>& tuples) {
+std::vector<tools::specification_entry>
+entries_of(const std::vector<entry_tuple>& tuples) {
   std::vector<tools::specification_entry> out;
   for (const auto& [name, line, text, column] : tuples)
     out.push_back({name, line, text, column});
@@ -35,15 +37,16 @@ std::vector<tools::specification_entry> entries_of(const std::vector<entry_tuple
 }
 
 tools::specification spec_of(const spec_tuple& t) {
-  return {std::get<0>(t), entries_of(std::get<1>(t)), entries_of(std::get<2>(t))};
+  return {std::get<0>(t), entries_of(std::get<1>(t)),
+          entries_of(std::get<2>(t))};
 }
 
 // The specification of a file's text, or (None, line, message).
 py::tuple read_specification(const std::string& text) {
   try {
     const tools::specification s = tools::read_specification(text);
-    return py::make_tuple(spec_tuple{s.agents, tuples_of(s.requirements),
-                                     tuples_of(s.checks)});
+    return py::make_tuple(
+        spec_tuple{s.agents, tuples_of(s.requirements), tuples_of(s.checks)});
   } catch (const tools::specification_error& e) {
     return py::make_tuple(py::none(), e.line, e.what());
   }
@@ -72,9 +75,8 @@ tools::decider decider_of(kept_stacks& kept) {
   };
 }
 
-tools::specification_questions questions_of(const spec_tuple& spec,
-                                            const asked& how,
-                                            kept_stacks& kept) {
+tools::specification_questions
+questions_of(const spec_tuple& spec, const asked& how, kept_stacks& kept) {
   return tools::specification_questions(spec_of(spec), how.options(),
                                         decider_of(kept));
 }
@@ -108,13 +110,14 @@ void bind_questions(py::module_& m, kept_stacks& kept) {
   };
   m.def(
       "validity",
-      [how, &kept](const std::string& formula, const std::vector<std::string>& agents,
-            const std::string& engine, bool model, bool graphs,
-            std::optional<double> timeout) {
+      [how, &kept](const std::string& formula,
+                   const std::vector<std::string>& agents,
+                   const std::string& engine, bool model, bool graphs,
+                   std::optional<double> timeout) {
         return tuple_of(tools::validity(
             formula,
-            tools::question_options(how(engine, model, graphs, timeout).options(),
-                                    agents),
+            tools::question_options(
+                how(engine, model, graphs, timeout).options(), agents),
             decider_of(kept)));
       },
       py::arg("formula"), py::arg("agents"), py::arg("engine"),
@@ -122,12 +125,13 @@ void bind_questions(py::module_& m, kept_stacks& kept) {
   m.def(
       "equivalence",
       [how, &kept](const std::string& formula, const std::string& other,
-            const std::vector<std::string>& agents, const std::string& engine,
-            bool model, bool graphs, std::optional<double> timeout) {
+                   const std::vector<std::string>& agents,
+                   const std::string& engine, bool model, bool graphs,
+                   std::optional<double> timeout) {
         return tuple_of(tools::equivalence(
             formula, other,
-            tools::question_options(how(engine, model, graphs, timeout).options(),
-                                    agents),
+            tools::question_options(
+                how(engine, model, graphs, timeout).options(), agents),
             decider_of(kept)));
       },
       py::arg("formula"), py::arg("other"), py::arg("agents"),
@@ -135,40 +139,44 @@ void bind_questions(py::module_& m, kept_stacks& kept) {
       py::arg("timeout"));
   m.def(
       "consistency",
-      [how, &kept](const spec_tuple& spec, const std::string& engine, bool model,
-            bool graphs, std::optional<double> timeout) {
+      [how, &kept](const spec_tuple& spec, const std::string& engine,
+                   bool model, bool graphs, std::optional<double> timeout) {
         return tuple_of(
-            questions_of(spec, how(engine, model, graphs, timeout), kept).consistency());
+            questions_of(spec, how(engine, model, graphs, timeout), kept)
+                .consistency());
       },
       py::arg("spec"), py::arg("engine"), py::arg("model"), py::arg("graphs"),
       py::arg("timeout"));
   m.def(
       "entailment",
       [how, &kept](const spec_tuple& spec, const std::string& name,
-            const std::string& property, const std::string& engine, bool model,
-            bool graphs, std::optional<double> timeout) {
-        return tuple_of(questions_of(spec, how(engine, model, graphs, timeout), kept)
-                            .entailment({name, 0, property, 1}));
+                   const std::string& property, const std::string& engine,
+                   bool model, bool graphs, std::optional<double> timeout) {
+        return tuple_of(
+            questions_of(spec, how(engine, model, graphs, timeout), kept)
+                .entailment({name, 0, property, 1}));
       },
       py::arg("spec"), py::arg("name"), py::arg("property"), py::arg("engine"),
       py::arg("model"), py::arg("graphs"), py::arg("timeout"));
   m.def(
       "core",
       [how, &kept](const spec_tuple& spec, const std::string& engine,
-            std::optional<double> timeout) {
+                   std::optional<double> timeout) {
         std::string problem;
-        auto found = questions_of(spec, how(engine, false, false, timeout), kept)
-                         .core(problem);
+        auto found =
+            questions_of(spec, how(engine, false, false, timeout), kept)
+                .core(problem);
         return found_or_raise(std::move(found), problem);
       },
       py::arg("spec"), py::arg("engine"), py::arg("timeout"));
   m.def(
       "redundant",
       [how, &kept](const spec_tuple& spec, const std::string& engine,
-            std::optional<double> timeout) {
+                   std::optional<double> timeout) {
         std::string problem;
-        auto found = questions_of(spec, how(engine, false, false, timeout), kept)
-                         .redundant(problem);
+        auto found =
+            questions_of(spec, how(engine, false, false, timeout), kept)
+                .redundant(problem);
         return found_or_raise(std::move(found), problem);
       },
       py::arg("spec"), py::arg("engine"), py::arg("timeout"));

@@ -52,10 +52,14 @@ answer answer_of(question q, std::string name, embed::decision d) {
 
 const char* question_name(question q) {
   switch (q) {
-  case question::consistency: return "consistency";
-  case question::entailment: return "entailment";
-  case question::validity: return "validity";
-  case question::equivalence: break;
+  case question::consistency:
+    return "consistency";
+  case question::entailment:
+    return "entailment";
+  case question::validity:
+    return "validity";
+  case question::equivalence:
+    break;
   }
   return "equivalence";
 }
@@ -65,10 +69,14 @@ std::string answer_text(question q, embed::verdict v) {
     return embed::verdict_name(v);
   const bool holds = v == embed::verdict::unsatisfiable;
   switch (q) {
-  case question::consistency: return embed::verdict_name(v);
-  case question::entailment: return holds ? "entailed" : "not entailed";
-  case question::validity: return holds ? "valid" : "not valid";
-  case question::equivalence: break;
+  case question::consistency:
+    return embed::verdict_name(v);
+  case question::entailment:
+    return holds ? "entailed" : "not entailed";
+  case question::validity:
+    return holds ? "valid" : "not valid";
+  case question::equivalence:
+    break;
   }
   return holds ? "equivalent" : "not equivalent";
 }
@@ -110,9 +118,9 @@ embed::decide_options question_options(embed::decide_options base,
 
 answer validity(std::string_view formula, const embed::decide_options& options,
                 const decider& decide) {
-  return answer_of(question::validity, "",
-                   decide(validity_text(formula, options.declared_agents),
-                          options));
+  return answer_of(
+      question::validity, "",
+      decide(validity_text(formula, options.declared_agents), options));
 }
 
 answer equivalence(std::string_view formula, std::string_view other,
@@ -126,8 +134,7 @@ answer equivalence(std::string_view formula, std::string_view other,
 
 specification_questions::specification_questions(
     specification spec, const embed::decide_options& options, decider decide)
-    : spec_(std::move(spec)),
-      options_(question_options(options, spec_.agents)),
+    : spec_(std::move(spec)), options_(question_options(options, spec_.agents)),
       decide_(std::move(decide)) {}
 
 answer specification_questions::consistency() const {
@@ -135,8 +142,8 @@ answer specification_questions::consistency() const {
                    decide_(consistency_text(spec_), options_));
 }
 
-answer specification_questions::entailment(
-    const specification_entry& property) const {
+answer
+specification_questions::entailment(const specification_entry& property) const {
   return answer_of(question::entailment, property.name,
                    decide_(entailment_text(spec_, property.text), options_));
 }

@@ -47,8 +47,8 @@ std::string equivalence_text(std::string_view formula, std::string_view other,
 
 struct answer {
   question asked = question::consistency;
-  std::string name;    // the property's name (entailment)
-  std::string verdict; // answer_text of the decision's verdict
+  std::string name;         // the property's name (entailment)
+  std::string verdict;      // answer_text of the decision's verdict
   embed::decision decision; // the decision that answered
 };
 

@@ -28,6 +28,7 @@ bool tableau_graph::out_less::operator()(const out_edge& a,
 
 void tableau_graph::clear() {
   slots_.clear();
+  labels_.clear();
   name_keys_.clear();
   count_ = 0;
 }
@@ -69,6 +70,17 @@ void tableau_graph::note_source(vertex_id source, vertex_id dest) {
 
 void tableau_graph::add_edge(vertex_id source, const label_ptr& lab,
                              vertex_id dest) {
+  if (labels_.empty() || labels_.back() != lab)
+    labels_.push_back(lab);
+  add_edge(source, label_ref(lab), dest);
+}
+
+void tableau_graph::hold_labels_of(const tableau_graph& other) {
+  labels_.insert(labels_.end(), other.labels_.begin(), other.labels_.end());
+}
+
+void tableau_graph::add_edge(vertex_id source, label_ref lab,
+                             vertex_id dest) {
   add_vertex(source);
   add_vertex(dest);
   slot& s = slots_[source];
@@ -101,7 +113,7 @@ void tableau_graph::normalize(vertex_id v) const {
   s.sorted = true;
 }
 
-void tableau_graph::remove_edge(vertex_id source, const label_ptr& lab,
+void tableau_graph::remove_edge(vertex_id source, label_ref lab,
                                 vertex_id dest) {
   if (!contains(source) || !contains(dest))
     return;

@@ -19,9 +19,10 @@ namespace vorn {
 // whose destination is gone, and the next sort drops it.
 class tableau_graph {
 public:
+  // Labels are held by the graph (see label_ref).
   struct out_edge {
     vertex_id dest;
-    label_ptr lab;
+    label_ref lab;
   };
   // Out-edges ascend by (destination name as bytes, label by tree
   // comparison).
@@ -45,10 +46,17 @@ public:
   // Adding an edge that is already there (same destination, equal label)
   // changes nothing.
   void add_edge(vertex_id source, const label_ptr& lab, vertex_id dest);
-  // Replaces every out-edge of source (which must be in the graph).
+  // The same with a label that this graph holds already, or that a graph
+  // whose labels it holds does (see hold_labels_of).
+  void add_edge(vertex_id source, label_ref lab, vertex_id dest);
+  // Replaces every out-edge of source (which must be in the graph). The
+  // graph holds no label given here: each must be a label of an edge of
+  // this graph, or be held by the caller as long as the graph uses it.
   void set_out_edges(vertex_id source, std::vector<out_edge> edges);
+  // Keeps every label that other holds alive as long as this graph.
+  void hold_labels_of(const tableau_graph& other);
   void remove_vertex(vertex_id v);
-  void remove_edge(vertex_id source, const label_ptr& lab, vertex_id dest);
+  void remove_edge(vertex_id source, label_ref lab, vertex_id dest);
   // The lowest-labelled edge from source to dest, or null.
   const out_edge* find_edge(vertex_id source, vertex_id dest) const;
 
@@ -111,6 +119,8 @@ private:
 
   const std::vector<std::string>* names_;
   bool keep_sources_;
+  // Every label of an edge ever added, once per run of adds with one label.
+  std::vector<label_ptr> labels_;
   std::vector<std::uint64_t> name_keys_;
   // Sorting on demand changes no observable content, so readers may do it.
   mutable std::vector<slot> slots_;

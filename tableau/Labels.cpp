@@ -93,7 +93,7 @@ int compare_labels(const label& a, const label& b) {
   return compare_nodes(a, sa, sa.root, b, sb, sb.root);
 }
 
-bool same_label(const label_ptr& a, const label_ptr& b) {
+bool same_label(label_ref a, label_ref b) {
   return a == b || (a->vectors.size() == b->vectors.size() &&
                     compare_labels(*a, *b) == 0);
 }

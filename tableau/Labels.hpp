@@ -24,12 +24,30 @@ struct label {
 };
 using label_ptr = std::shared_ptr<const label>;
 
+// A label as an edge holds it: the graph of the edge keeps the label alive,
+// so that each of the many edges that share a label is a plain pointer
+// (half the size of a shared one, and copied without counting).
+class label_ref {
+public:
+  label_ref() = default;
+  label_ref(const label_ptr& owned) : label_(owned.get()) {}
+  const label* get() const { return label_; }
+  const label& operator*() const { return *label_; }
+  const label* operator->() const { return label_; }
+  friend bool operator==(label_ref a, label_ref b) {
+    return a.label_ == b.label_;
+  }
+
+private:
+  const label* label_ = nullptr;
+};
+
 // The empty label, the default label of an edge.
 const label_ptr& empty_label();
 
 // Tree comparison of two labels (shape first, as for every set tree).
 int compare_labels(const label& a, const label& b);
 // Tree equality of two labels.
-bool same_label(const label_ptr& a, const label_ptr& b);
+bool same_label(label_ref a, label_ref b);
 
 } // namespace vorn

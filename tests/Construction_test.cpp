@@ -7,16 +7,20 @@
 #include "tableau/Except.hpp"
 #include "construction/Expansion.hpp"
 #include "construction/Next_time.hpp"
+#include "construction/Shared_trees.hpp"
 #include "construction/Successors.hpp"
 #include "report/Graph_listing.hpp"
+#include "tableau/Predicates.hpp"
 #include "tableau/Store.hpp"
 
 #include "Test_support.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <span>
 #include <memory>
 #include <string>
@@ -261,6 +265,126 @@ TEST_F(Decomposition, ExpansionOrdersSetsAndShowsTheirMembers) {
     ASSERT_EQ(plain.size(), result.sets.size());
     for (std::size_t i = 0; i < plain.size(); ++i)
       EXPECT_EQ(formula_set::tree_compare(plain[i], result.sets[i]), 0);
+  }
+}
+
+// Shared trees are made by the set insertion, so every insertion order
+// gives the tree that formula sets give; equal trees are one number; the
+// tree comparison and the text test agree with those of formula sets. The
+// two coalition shapes of <<1,2>>X p print alike.
+TEST_F(Decomposition, SharedTreesAreFormulaSetsMadeOnce) {
+  // The coalitions written 1,2 and 2,1: the last written agent goes first.
+  agent_set one_two = agent_set().insert(2).insert(1);
+  agent_set two_one = agent_set().insert(1).insert(2);
+  std::vector<formula> members{p, q, r, neg(p), formula::disjunction(p, q),
+                               formula::next(one_two, p),
+                               formula::next(two_one, p)};
+  std::sort(members.begin(), members.end(),
+            [](formula a, formula b) { return compare(a, b) < 0; });
+  Construction::shared_trees trees;
+  std::vector<std::pair<Construction::shared_trees::tree, formula_set>> made;
+  std::vector<formula> order = members;
+  do {
+    // The first five of each order, inserted one by one.
+    Construction::shared_trees::tree t = 0;
+    formula_set set;
+    for (std::size_t i = 0; i < 5; ++i) {
+      t = trees.insert(t, order[i]);
+      set = set.insert(order[i]);
+    }
+    made.emplace_back(t, set);
+  } while (std::next_permutation(
+      order.begin(), order.end(),
+      [](formula a, formula b) { return compare(a, b) < 0; }));
+  auto sign = [](int c) { return (c > 0) - (c < 0); };
+  for (std::size_t i = 0; i < made.size(); i += 7) {
+    const auto& [t, set] = made[i];
+    ASSERT_EQ(formula_set::tree_compare(trees.to_set(t), set), 0) << text(set);
+    EXPECT_TRUE(trees.contains(t, set.smallest()));
+    EXPECT_EQ(trees.smallest(t), set.smallest());
+    const auto& [u, other] = made[(i * 31 + 17) % made.size()];
+    int c = formula_set::tree_compare(set, other);
+    EXPECT_EQ(sign(trees.compare(t, u)), sign(c)) << text(set) << text(other);
+    EXPECT_EQ(t == u, c == 0);
+    EXPECT_EQ(trees.same_texts(t, u),
+              Pretty_printer::string_of_formulae(set) ==
+                  Pretty_printer::string_of_formulae(other))
+        << text(set) << text(other);
+  }
+}
+
+// Of the sets with one text the construction makes one state, from the
+// least tree: the sets it is given must be those of expand, in the same
+// order, of which a set with the text of a set before it may be left out.
+// The cases cover small decompositions, one whose sets repeat their texts
+// on many branches, one whose sets all differ (ordered the plain way), and
+// formulas that differ only in a coalition's shape, which print alike.
+TEST_F(Decomposition, SetsForStatesAreTheFirstOfEachText) {
+  auto pairs = [](int n, bool both_orders) {
+    std::string text;
+    for (int i = 1; i <= n; ++i) {
+      std::string a = "a" + std::to_string(i), b = "b" + std::to_string(i);
+      text += (i > 1 ? " /\\ " : "") + ("(" + a + " \\/ " + b + ")");
+      if (both_orders)
+        text += " /\\ (" + b + " \\/ " + a + ")";
+    }
+    return text;
+  };
+  const std::string cases[] = {
+      "p",
+      "(p \\/ q) /\\ (q \\/ p)",
+      "(<<1,2>>X p \\/ <<2,1>>X p) /\\ (<<2,1>>X p \\/ q)",
+      "<<1>>G (p \\/ ~q) /\\ (~<<2>>X p \\/ <<1>>F q)",
+      pairs(7, true),  // 4^7 branches, many sharing texts
+      pairs(13, false) // 2^13 branches, every text different
+  };
+  for (const std::string& formula_text : cases) {
+    SCOPED_TRACE(formula_text);
+    formula_set start = parse(formula_text);
+    agent_set agents = agents_of_set(start);
+    std::vector<formula_set> all =
+        Construction::expand(start, agents,
+                             [](std::size_t, const formula_set&,
+                                std::span<const formula>) {})
+            .sets;
+    std::map<std::size_t, std::vector<formula>> seen;
+    Construction::expansion_scratch scratch;
+    Construction::ordered_expansion given = Construction::expand_for_states(
+        start, agents,
+        [&](std::size_t k, const formula_set& set,
+            std::span<const formula> members) {
+          EXPECT_EQ(set.elements(),
+                    std::vector<formula>(members.begin(), members.end()));
+          seen[k].assign(members.begin(), members.end());
+        },
+        scratch, stop_check());
+    ASSERT_EQ(given.made.size(), given.sets.size());
+    for (std::size_t i = 0; i < given.sets.size(); ++i) {
+      ASSERT_TRUE(seen.count(given.made[i]));
+      EXPECT_EQ(seen[given.made[i]], given.sets[i].elements());
+    }
+    // Walking both lists, the first set of each text must agree.
+    auto firsts = [](const std::vector<formula_set>& sets) {
+      std::vector<formula_set> out;
+      std::set<std::string> texts;
+      for (const formula_set& set : sets)
+        if (texts.insert(Pretty_printer::string_of_formulae(set)).second)
+          out.push_back(set);
+      return out;
+    };
+    std::vector<formula_set> expected = firsts(all), got = firsts(given.sets);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+      ASSERT_EQ(formula_set::tree_compare(got[i], expected[i]), 0)
+          << i << ": " << text(got[i]) << " against " << text(expected[i]);
+    // And every set given is one of expand's, in expand's order.
+    std::size_t at = 0;
+    for (const formula_set& set : given.sets) {
+      while (at < all.size() && formula_set::tree_compare(all[at], set) != 0)
+        ++at;
+      ASSERT_LT(at, all.size()) << text(set) << " is not in order";
+      ++at;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // checked against the listings that "vorn -o -v" prints, and the failures.
 
 #include "Test_support.hpp"
+#include "embed/Memory_budget.hpp"
 #include "embed/Vorn_embed.hpp"
 #include "formats/Dot_writer.hpp"
 
@@ -18,6 +19,7 @@ namespace {
 using namespace vorn::test_support;
 using vorn::embed::decide;
 using vorn::embed::decision;
+using vorn::embed::engine;
 using vorn::embed::graph_snapshot;
 using vorn::embed::reading_failure_kind;
 using vorn::embed::reading_failure_name;
@@ -266,6 +268,44 @@ TEST_F(Embed_test, StoreIsEmptiedAfterAFailedDecision) {
   decision again = decide(text, {.with_graphs = true});
   EXPECT_EQ(listing_of(again.pretableau), listing_of(fresh.pretableau));
   EXPECT_EQ(listing_of(again.tableau), listing_of(fresh.tableau));
+}
+
+// A decision that passes its memory budget ends with verdict::memory and
+// gives its memory back; within its budget a decision keeps its verdict.
+TEST_F(Embed_test, MemoryBudgetEndsADecisionThatPassesIt) {
+  // Seven agents with a next-time formula each: millions of move vectors.
+  std::string fan;
+  for (int i = 1; i <= 7; ++i)
+    fan += "<<" + std::to_string(i) + ">>X p" + std::to_string(i) + " /\\ ~<<" +
+           std::to_string(i) + ">>X q" + std::to_string(i) + " /\\ ";
+  fan += "r";
+  constexpr std::size_t budget = std::size_t{64} << 20;
+  const struct {
+    std::string text;
+    engine which;
+    verdict expected;
+  } cases[] = {
+      {fan, engine::exact, verdict::memory},
+      {"<<1>>X p /\\ <<2>>G q", engine::exact, verdict::satisfiable},
+      {"<<1>>G p /\\ <<2>>F ~p", engine::exact, verdict::unsatisfiable},
+      {"<<1>>X p /\\ <<2>>G q", engine::fast, verdict::satisfiable},
+      {"p /\\ (q", engine::exact, verdict::error},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    if (c.which == engine::fast && !vorn::embed::fast_engine_available())
+      continue;
+    const std::size_t before = vorn::embed::heap_in_use();
+    decision d = decide(c.text, {.which = c.which, .memory_budget = budget});
+    EXPECT_EQ(d.outcome, c.expected) << verdict_name(d.outcome);
+    EXPECT_EQ(d.used, c.which);
+    if (c.expected == verdict::memory) {
+      EXPECT_EQ(d.error_message, "an unexpected error has occurred.");
+      EXPECT_EQ(verdict_name(d.outcome), std::string("memory"));
+      // Given back: the heap is about what it was before the decision.
+      EXPECT_LT(vorn::embed::heap_in_use(), before + (std::size_t{8} << 20));
+    }
+  }
 }
 
 } // namespace

@@ -1,23 +1,21 @@
 // The extended language: the field's spellings read as vorn's own, agents by
 // name, CTL's path forms, and messages that say what was expected where.
 
+#include "Test_support.hpp"
 #include "embed/Vorn_embed.hpp"
 #include "formula/Agent_names.hpp"
 #include "formula/Parser_formula.hpp"
 #include "formula/Pretty_printer.hpp"
 
-#include "Test_support.hpp"
-
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {
 
 using vorn::agent_names;
 using vorn::agent_set;
-using vorn::formula_set;
 using vorn::extended_reading_error;
+using vorn::formula_set;
 namespace Parser_formula = vorn::Parser_formula;
 namespace Pretty_printer = vorn::Pretty_printer;
 
@@ -61,8 +59,14 @@ TEST_F(Extended_syntax_test, FieldSpellingsReadAsVornsOwn) {
       {"a <-> b <-> c",
        "(((a -> b) /\\ (b -> a)) -> c) /\\ (c -> ((a -> b) /\\ (b -> a)))"},
       // Every text of vorn's own means the same.
-      {"<<1,2>>Xp /\\ ~<<1>>Gq ; <<2>>p U q", "<<1,2>>Xp /\\ ~<<1>>Gq ; <<2>>p U q"},
+      {"<<1,2>>Xp /\\ ~<<1>>Gq ; <<2>>p U q",
+       "<<1,2>>Xp /\\ ~<<1>>Gq ; <<2>>p U q"},
       {"AX p", "<<>>X p"},
+      // The field's <<A>>(f U g), and vorn's own parenthesised left sides.
+      {"<<1>>(p U q)", "<<1>>p U q"},
+      {"<<1,2>>(p & q U r | s)", "<<1,2>>p /\\ q U (r \\/ s)"},
+      {"<<1>>(p) & r U q", "<<1>>(p) /\\ r U q"},
+      {"<<1>>(p) | r -> s U q", "<<1>>(p) \\/ r -> s U q"},
       {"AG !p", "<<>>G ~p"},
       {"AF p", "<<>>F p"},
       {"A(p U q)", "<<>>p U q"},
@@ -71,8 +75,7 @@ TEST_F(Extended_syntax_test, FieldSpellingsReadAsVornsOwn) {
       {"E(p U q) & EG r", "<<1>>p U q /\\ <<1>>G r"},
       // E ranges over every agent of the text, met before or after it.
       {"EF p & <<3>>X q", "<<3>>F p /\\ <<3>>X q"},
-      {"<<robot>>F delivered & EG safe",
-       "<<1>>F delivered /\\ <<1>>G safe"},
+      {"<<robot>>F delivered & EG safe", "<<1>>F delivered /\\ <<1>>G safe"},
       {"<<robot, env>>X p & <<env>>G q", "<<1,2>>X p /\\ <<2>>G q"},
   };
   for (const Case& c : cases) {
@@ -82,12 +85,13 @@ TEST_F(Extended_syntax_test, FieldSpellingsReadAsVornsOwn) {
 }
 
 TEST_F(Extended_syntax_test, ConstantsAndPropositionsWithUnderscores) {
-  EXPECT_EQ(extended("<<1>>XT"), Pretty_printer::string_of_formulae(
-                                     formula_set{}.insert(vorn::formula::next(
-                                         agent_set{}.insert(1), T()))));
+  EXPECT_EQ(extended("<<1>>XT"),
+            Pretty_printer::string_of_formulae(formula_set{}.insert(
+                vorn::formula::next(agent_set{}.insert(1), T()))));
   EXPECT_EQ(extended("true"), extended("T"));
-  EXPECT_EQ(extended("false"), Pretty_printer::string_of_formulae(
-                                   formula_set{}.insert(vorn::formula::neg(T()))));
+  EXPECT_EQ(extended("false"),
+            Pretty_printer::string_of_formulae(
+                formula_set{}.insert(vorn::formula::neg(T()))));
   EXPECT_EQ(extended("door_open"), Pretty_printer::string_of_formulae(
                                        formula_set{}.insert(P("door_open"))));
   // In vorn's own language, true is a proposition.
@@ -117,11 +121,16 @@ TEST_F(Extended_syntax_test, MessagesSayWhatWasExpectedWhere) {
       {"p /\\ q &", "expected a formula after '&' at column 9"},
       {"", "expected a formula at column 1"},
       {"(p | q", "expected ')' after 'q' at column 7"},
-      {"p q", "expected an operator, ';' or the end of the text after 'p' at column 3"},
-      {"F p", "'F' needs a coalition before it (such as <<1>>F or AF) at column 1"},
-      {"p /\\ Xq", "'X' needs a coalition before it (such as <<1>>X or AX) at column 6"},
-      {"<<robot, 2>>X p", "agents named and numbered in one specification at column 10"},
-      {"<<robot>>) p", "expected X, G, F or a formula and U after '>>' at column 10"},
+      {"p q", "expected an operator, ';' or the end of the text after 'p' at "
+              "column 3"},
+      {"F p",
+       "'F' needs a coalition before it (such as <<1>>F or AF) at column 1"},
+      {"p /\\ Xq",
+       "'X' needs a coalition before it (such as <<1>>X or AX) at column 6"},
+      {"<<robot, 2>>X p",
+       "agents named and numbered in one specification at column 10"},
+      {"<<robot>>) p",
+       "expected X, G, F or a formula and U after '>>' at column 10"},
       {"<<robot>>Y p", "unexpected character 'Y' at column 10"},
       {"<<robot,>>X p", "expected an agent after ',' at column 9"},
       {"p # q", "unexpected character '#' at column 3"},

@@ -7,7 +7,6 @@
 #include "questions/Specification_questions.hpp"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -64,14 +63,16 @@ TEST(Specification_file, RefusesWhatIsNoSpecification) {
   };
   const Case cases[] = {
       {"  p\n", 1, "a continuation line with no entry above it"},
-      {"p\nagents a\n", 2, "the agents are declared once, before every requirement"},
+      {"p\nagents a\n", 2,
+       "the agents are declared once, before every requirement"},
       {"agents a, b c\n", 1,
        "an agent is a name (a letter, then letters, digits or '_') or a "
        "number, not 'b c'"},
       {"my name: p\n", 1,
        "a name is a letter, then letters, digits or '_', not 'my name'"},
       {"a: p\ncheck a: q\n", 2, "the name 'a' is given twice"},
-      {"# nothing\nempty:  # no formula\n", 2, "a requirement without a formula"},
+      {"# nothing\nempty:  # no formula\n", 2,
+       "a requirement without a formula"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -142,7 +143,8 @@ TEST_P(Questions, Equivalence) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.formula);
     const answer a = vorn::tools::equivalence(
-        c.formula, c.other, vorn::tools::question_options(with(GetParam()), {}));
+        c.formula, c.other,
+        vorn::tools::question_options(with(GetParam()), {}));
     EXPECT_EQ(a.verdict, c.verdict);
     if (a.verdict == std::string("not equivalent"))
       expect_certified_model(a);
@@ -168,7 +170,8 @@ TEST_P(Questions, ConsistencyAndEntailment) {
   const vorn::model::game_model& m = always.decision.model->model;
   EXPECT_EQ(m.agent_names, (std::vector<std::string>{"robot", "env"}));
   const std::string file = vorn::model::write_model_json(m);
-  EXPECT_NE(file.find("\"agent_names\": [\"robot\", \"env\"]"), std::string::npos);
+  EXPECT_NE(file.find("\"agent_names\": [\"robot\", \"env\"]"),
+            std::string::npos);
   EXPECT_EQ(vorn::model::read_model_json(file).agent_names, m.agent_names);
 }
 

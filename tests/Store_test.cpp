@@ -275,7 +275,9 @@ TEST_P(Graph, AVertexAddedBackHasNoneOfItsOldEdges) {
 
 TEST_P(Graph, ReplacingOutEdgesKeepsThemFindableFromBothEnds) {
   g.add_edge(0, lab({0}), 3);
-  g.set_out_edges(0, {{4, lab({1})}, {2, lab({0})}, {4, lab({1})}});
+  // The graph holds only the labels of edges added; these the test holds.
+  const label_ptr one = lab({1}), zero = lab({0}), one_again = lab({1});
+  g.set_out_edges(0, {{4, one}, {2, zero}, {4, one_again}});
   EXPECT_EQ(out_of(0), (edge_list{{2, {0}}, {4, {1}}}));
   EXPECT_TRUE(in_of(3).empty());
   EXPECT_EQ(in_of(4), (edge_list{{0, {1}}}));

@@ -77,7 +77,7 @@ std::vector<option_line> check_option_table(check_options& o) {
        .low = 1,
        .high = static_cast<double>(std::size_t{1} << 30), // a petabyte
        .expected = "a positive whole number of megabytes",
-       .help = "address-space limit of each decision (default: none)",
+       .help = "memory budget of each decision (default: none)",
        .keep =
            [&o](const option_value& v) {
              o.memory_mb = static_cast<std::size_t>(v.number);

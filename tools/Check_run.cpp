@@ -436,6 +436,7 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
     // The child stops its decision at the limit, before the parent, which
     // waits a little longer, has to kill it.
     embed::decide_options child_options = engine_options;
+    child_options.memory_budget = options.memory_mb << 20;
     if (options.timeout_seconds > 0)
       child_options.deadline =
           std::chrono::steady_clock::now() +

@@ -50,6 +50,12 @@ def test_a_text_that_cannot_be_decided_fails_alone(processes):
     assert not decisions[1] and decisions[0].error == ""
 
 
+def test_the_memory_budget_reaches_every_decision():
+    fan = " /\\ ".join(f"<<{i}>>X p{i} /\\ ~<<{i}>>X q{i}" for i in range(1, 8))
+    decisions = vorn.decide_many([fan, "<<1>>X p"], memory=64 << 20, processes=2)
+    assert [d.verdict for d in decisions] == ["memory", "satisfiable"]
+
+
 def test_the_default_workers_are_the_processors_this_process_may_use(monkeypatch):
     from vorn import _batch
 

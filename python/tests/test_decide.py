@@ -116,6 +116,29 @@ def test_decision_pickles_with_its_graphs_and_model():
     ]
 
 
+_FAN = "<<1>>X p1 /\\ <<2>>X p2 /\\ <<3>>X p3 /\\ <<4>>X p4 /\\ <<5>>X p5 /\\ " \
+    "<<6>>X p6 /\\ <<7>>X p7 /\\ ~<<1>>X q1 /\\ ~<<2>>X q2 /\\ ~<<3>>X q3 /\\ " \
+    "~<<4>>X q4 /\\ ~<<5>>X q5 /\\ ~<<6>>X q6 /\\ ~<<7>>X q7"
+
+
+@pytest.mark.parametrize(
+    "text, memory, verdict",
+    [
+        (_FAN, 64 << 20, "memory"),
+        ("<<1>>X p /\\ <<2>>G q", 64 << 20, "satisfiable"),
+        ("p /\\ ~p", 1 << 20, "unsatisfiable"),
+    ],
+)
+def test_a_memory_budget_ends_a_decision_that_passes_it(text, memory, verdict):
+    assert vorn.decide(text, memory=memory).verdict == verdict
+
+
+@pytest.mark.parametrize("memory", [0, -1])
+def test_a_memory_budget_of_no_bytes_is_refused(memory):
+    with pytest.raises(ValueError, match="memory"):
+        vorn.decide("p", memory=memory)
+
+
 def test_exhausted_memory_is_a_verdict_and_the_process_goes_on():
     # In a process of its own: the address-space limit stays there.
     script = (

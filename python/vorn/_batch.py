@@ -10,20 +10,20 @@ from ._decision import Decision, decide
 from ._errors import Error, ParseError
 
 
-def _decide_or_fail(text, engine, model, graphs, timeout):
+def _decide_or_fail(text, engine, model, graphs, timeout, memory):
     """The Decision of text; a text that cannot be decided gives the verdict
     "error" with its message, so that the batch goes on."""
     try:
-        return decide(text, engine=engine, model=model, graphs=graphs, timeout=timeout)
+        return decide(text, engine=engine, model=model, graphs=graphs, timeout=timeout, memory=memory)
     except ParseError as e:
         return Decision(text=text, verdict="error", engine=engine, seconds=0.0, error=e.message)
     except Error as e:
         return Decision(text=text, verdict="error", engine=engine, seconds=0.0, error=str(e))
 
 
-def _decide_chunk(texts, engine, model, graphs, timeout):
+def _decide_chunk(texts, engine, model, graphs, timeout, memory):
     """The decisions of a chunk of texts, in order; run by a worker."""
-    return [_decide_or_fail(t, engine, model, graphs, timeout) for t in texts]
+    return [_decide_or_fail(t, engine, model, graphs, timeout, memory) for t in texts]
 
 
 def _leave_interrupts_to_the_parent():
@@ -74,6 +74,7 @@ def decide_many(
     model=False,
     graphs=False,
     timeout=None,
+    memory=None,
     processes=None,
 ):
     """Decides every text and returns the Decisions in input order.
@@ -82,16 +83,18 @@ def decide_many(
     worker processes (default: one per processor this process may use; 1
     decides in this process); Ctrl+C ends the workers at once and raises
     KeyboardInterrupt. With a dask.distributed Client they are decided on
-    its cluster; vorn must be importable on every worker. model, graphs and
-    timeout apply to each decision as in vorn.decide. A text that cannot be
-    decided (one that vorn.decide answers with ParseError or Error) gives a
-    Decision with the verdict "error" and vorn's message in its error.
+    its cluster; vorn must be importable on every worker. model, graphs,
+    timeout and memory apply to each decision as in vorn.decide (each
+    worker decides one text at a time, so memory is that decision's). A
+    text that cannot be decided (one that vorn.decide answers with
+    ParseError or Error) gives a Decision with the verdict "error" and
+    vorn's message in its error.
     """
     texts = list(texts)
     for t in texts:
         if not isinstance(t, str):
             raise TypeError(f"texts must be str, not {type(t).__name__}")
-    options = (engine, model, graphs, timeout)
+    options = (engine, model, graphs, timeout, memory)
     if not texts:
         return []
     if client is not None:

@@ -126,7 +126,7 @@ def _decision_of(text, raw, graphs):
 
 
 def decide(text, engine="exact", model=False, graphs=False, timeout=None,
-           syntax="extended"):
+           syntax="extended", memory=None):
     """Decides the formulas of text (";" between formulas) and returns a
     Decision.
 
@@ -138,15 +138,18 @@ def decide(text, engine="exact", model=False, graphs=False, timeout=None,
     problems). model: build a game model when satisfiable and check the
     formula on it. graphs: keep the exact engine's pre-tableau and tableau.
     timeout: seconds after which the decision stops with the verdict
-    "stopped". The GIL is released while deciding; Ctrl+C stops the decision
-    and raises KeyboardInterrupt.
+    "stopped". memory: the bytes of heap the decision may take; past them it
+    stops with the verdict "memory", its memory given back (the heap is
+    the process's: decisions on other threads at the same time count too).
+    The GIL is released while deciding; Ctrl+C stops the decision and
+    raises KeyboardInterrupt.
 
     Raises ParseError when the text does not read, Error for other failures
     (such as an agent number too large).
     """
     if not isinstance(text, str):
         raise TypeError(f"text must be a str, not {type(text).__name__}")
-    raw = _vorn.decide(text, engine, model, graphs, timeout, syntax)
+    raw = _vorn.decide(text, engine, model, graphs, timeout, syntax, memory)
     return _decision_of(text, raw, graphs)
 
 
