@@ -287,3 +287,48 @@ TEST_F(Web_decision_json_test, ExamplesAreTheMenusFormulasInOrder) {
 }
 
 } // namespace
+
+namespace {
+
+// The page reads the extended language: the core of a text of named agents
+// is found with every agent kept in each trial, and what holds at a model's
+// states is told with the names.
+TEST(Web_explanation, TheExtendedLanguageInTheCoreAndTheModel) {
+  const vorn::embed::decide_options page{
+      .with_model = true, .syntax = vorn::embed::language::extended};
+  const std::string text = "<<robot>>G p & q & <<env>>F !p";
+  const decision refuted = decide(text, page);
+  ASSERT_EQ(refuted.outcome, vorn::embed::verdict::unsatisfiable);
+  const vorn::web::explanation e = vorn::web::explain(text, refuted, page);
+  ASSERT_TRUE(e.core) << e.core_problem;
+  EXPECT_EQ(*e.core,
+            (std::vector<vorn::tools::column_span>{{1, 12}, {20, 30}}));
+
+  const std::string named = "<<robot>>X p && q";
+  const decision m = decide(named, page);
+  ASSERT_TRUE(m.model);
+  const vorn::web::explanation holds = vorn::web::explain(named, m, page);
+  const auto& initial = holds.holds.at(m.model->model.initial);
+  EXPECT_NE(std::find(initial.begin(), initial.end(), "<<robot>>Xp"),
+            initial.end());
+}
+
+} // namespace
+
+namespace {
+
+// Leaving out the only conjunct that names agent 2 must not make agent 1
+// decide alone: over agents 1 and 2, ~<<1>>X p and ~<<1>>X ~p can hold
+// together, so the core is the other two conjuncts.
+TEST(Web_explanation, TheCoreKeepsEveryAgentOfTheText) {
+  const vorn::embed::decide_options page{
+      .syntax = vorn::embed::language::extended};
+  const std::string text = "<<2>>X q & <<>>X ~q & ~<<1>>X p & ~<<1>>X ~p";
+  const decision refuted = decide(text, page);
+  ASSERT_EQ(refuted.outcome, vorn::embed::verdict::unsatisfiable);
+  const vorn::web::explanation e = vorn::web::explain(text, refuted, page);
+  ASSERT_TRUE(e.core) << e.core_problem;
+  EXPECT_EQ(*e.core, (std::vector<vorn::tools::column_span>{{1, 8}, {12, 19}}));
+}
+
+} // namespace

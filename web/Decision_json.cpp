@@ -4,6 +4,7 @@
 #include "formats/Dot_writer.hpp"
 #include "formats/Model_dot.hpp"
 #include "formats/Decision_record.hpp"
+#include "web/Graph_listings.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -73,6 +74,9 @@ std::string decision_json(const embed::decision& d, const explanation& e) {
   out["model"] = d.model ? model_json(*d.model, e.holds) : json(nullptr);
   out["core_problem"] =
       e.core_problem.empty() ? json(nullptr) : json(e.core_problem);
+  const std::optional<std::string> listing = listings_of_graphs(d);
+  out["listing"] = listing ? json(*listing) : json(nullptr);
+  out["agent_names"] = d.agent_names;
   return dumped(out);
 }
 

@@ -28,7 +28,10 @@ namespace vorn::web {
 //     checker finds the formula true at its initial state, "seconds": the
 //     processor time to build, shrink and check it, "holds": per state, the
 //     line texts of the formula's subformulas that hold there},
-//  "core_problem": why the core search stopped, else null.
+//  "core_problem": why the core search stopped, else null,
+//  "listing": both graphs' listings as "vorn -o -v" prints them (see
+//    listings_of_graphs), else null,
+//  "agent_names": the names of named agents, agent 1's first, else [].
 std::string decision_json(const embed::decision& d,
                           const explanation& e = {});
 

@@ -23,9 +23,12 @@ struct explanation {
   std::vector<std::vector<std::string>> holds;
 };
 
-// Explains a decision of text (the engine's options are those of the
-// decision). Never throws; what cannot be explained is left empty.
+// Explains a decision of text, read in the extended language over the
+// options' declared agents (the engine's options are those of the
+// decision); the core only when with_core. Never throws; what cannot be
+// explained is left empty.
 explanation explain(std::string_view text, const embed::decision& d,
-                    const embed::decide_options& options);
+                    const embed::decide_options& options,
+                    bool with_core = true);
 
 } // namespace vorn::web

@@ -67,6 +67,15 @@ class Decider {
   // worker failed (trap, abort, memory); rejects when stopped. options:
   // {with_graphs, with_model} for the exact engine, or {fast: true}.
   decide(text, options) {
+    return this.ask('decide', 'decided', text, options);
+  }
+
+  // The same for the questions of a specification file.
+  ask_specification(text, options) {
+    return this.ask('ask_specification', 'asked', text, options);
+  }
+
+  ask(kind, reply, text, options) {
     const worker = this.slot.current;
     return new Promise((resolve, reject) => {
       this.abandon = reject;
@@ -78,7 +87,7 @@ class Decider {
       };
       this.ready.then(() => {
         worker.onmessage = (event) => {
-          if (event.data.kind === 'decided') {
+          if (event.data.kind === reply) {
             done(JSON.parse(event.data.json));
           } else {
             console.warn('the decision failed:', event.data.reason);
@@ -90,7 +99,7 @@ class Decider {
           console.warn('the decision worker failed:', event.message);
           done(null);
         };
-        worker.postMessage({ kind: 'decide', text, ...options });
+        worker.postMessage({ kind, text, ...options });
       }, () => done(null));
     });
   }
@@ -155,20 +164,23 @@ class Drawer {
 }
 
 // The formula is kept in the address as #f=<url-encoded formula>, followed
-// by &engine=fast when the fast engine decides it. Gives
-// {text, fast}, or null.
+// by &engine=fast when the fast engine decides it, and by
+// &read=specification for an opened specification file (a pasted one is
+// told by its text). Gives {text, fast, specification}, or null.
 function formula_in_address() {
-  const match = /^#f=([^&]*)(&engine=fast)?$/s.exec(location.hash);
+  const match = /^#f=([^&]*)(&engine=fast)?(&read=specification)?$/s.exec(location.hash);
   if (!match) return null;
   try {
-    return { text: decodeURIComponent(match[1]), fast: match[2] !== undefined };
+    return { text: decodeURIComponent(match[1]), fast: match[2] !== undefined,
+      specification: match[3] !== undefined };
   } catch {
     return null;
   }
 }
 
-function keep_in_address(text, fast) {
-  const hash = '#f=' + encodeURIComponent(text) + (fast ? '&engine=fast' : '');
+function keep_in_address(text, fast, specification) {
+  const hash = '#f=' + encodeURIComponent(text) + (fast ? '&engine=fast' : '') +
+    (specification ? '&read=specification' : '');
   if (location.hash !== hash) history.replaceState(null, '', hash);
 }
 
@@ -216,6 +228,7 @@ class Page {
       this.offer_fast_engine(info.fast_available);
     });
     this.running = false;
+    this.opened_specification = false; // the box holds an opened .atl file
     this.finished = 0;
     this.run_number = 0;
     this.download_urls = [];
@@ -232,6 +245,7 @@ class Page {
     this.formula.addEventListener('input', () => {
       this.formula.classList.remove('has-error');
       $('file-note').textContent = ''; // the box no longer holds what was opened
+      this.opened_specification = false;
     });
     this.listen_to_examples();
     window.addEventListener('hashchange', () => this.decide_from_address());
@@ -267,7 +281,9 @@ class Page {
       return;
     }
     this.formula.value = text.trimEnd();
-    $('file-note').textContent = 'Opened ' + file.name + '.';
+    this.opened_specification = /\.atl$/i.test(file.name);
+    $('file-note').textContent = 'Opened ' + file.name +
+      (this.opened_specification ? ', a specification: its questions are answered below.' : '.');
     this.decide();
   }
 
@@ -300,7 +316,7 @@ class Page {
   // The address of the formula in the box, to the clipboard (or shown for
   // the user to copy, where the browser refuses the clipboard).
   async copy_link() {
-    keep_in_address(this.formula.value, this.fast.checked);
+    keep_in_address(this.formula.value, this.fast.checked, this.opened_specification);
     const told = $('copy-told');
     try {
       await navigator.clipboard.writeText(location.href);
@@ -337,6 +353,7 @@ class Page {
     });
     this.examples.addEventListener('change', () => {
       if (this.examples.value === '') return;
+      this.describe_example();
       if (browsing) {
         browsing = false;
         this.formula.value = this.examples.value;
@@ -344,6 +361,14 @@ class Page {
       }
       this.pick_example();
     });
+  }
+
+  // What the example shown in the list shows, under the list.
+  describe_example() {
+    const option = this.examples.selectedOptions[0];
+    const number = option ? [...this.examples.options].indexOf(option) : 0;
+    $('example-description').textContent = number > 0
+      ? 'Example ' + number + ': ' + option.dataset.description : '';
   }
 
   pick_example() {
@@ -368,6 +393,8 @@ class Page {
       const option = document.createElement('option');
       option.value = text;
       option.textContent = (i + 1) + '. ' + text;
+      option.title = EXAMPLE_DESCRIPTIONS[i];
+      option.dataset.description = EXAMPLE_DESCRIPTIONS[i];
       (group ?? this.examples).append(option);
     });
     this.examples.disabled = false;
@@ -410,6 +437,7 @@ class Page {
     if (address === null) return false;
     this.formula.value = address.text;
     this.fast.checked = address.fast && !this.fast.disabled;
+    this.opened_specification = address.specification;
     this.decide();
     return true;
   }
@@ -429,7 +457,7 @@ class Page {
     if (this.running) return;
     const text = this.formula.value;
     const fast = this.fast.checked;
-    keep_in_address(text, fast);
+    keep_in_address(text, fast, this.opened_specification);
     const run = ++this.run_number;
     this.set_state('deciding');
     this.clear_results();
@@ -440,10 +468,13 @@ class Page {
     };
     tell_elapsed();
     const ticking = setInterval(tell_elapsed, 100);
+    const options = fast ? { fast: true, with_model: true } : { with_graphs: true, with_model: true };
+    const specification = this.opened_specification || looks_like_specification(text);
     let result;
     try {
-      result = await this.decider.decide(text,
-        fast ? { fast: true, with_model: true } : { with_graphs: true, with_model: true });
+      result = specification
+        ? this.decision_of_specification(await this.decider.ask_specification(text, options), text)
+        : await this.decider.decide(text, options);
     } catch {
       return; // stopped: stop() has told the user
     } finally {
@@ -454,15 +485,17 @@ class Page {
     if (result === null) {
       this.show_error(UNEXPECTED_ERROR, text, null, null, fast);
     } else if (result.verdict === 'error') {
-      this.show_error(result.message, text, result.error_position, result.failure ?? null, fast);
+      this.show_error(result.message, text, result.error_position, result.failure ?? null, fast,
+        specification);
     } else {
       this.show_outcome(result);
+      if (specification) this.show_specification(text);
     }
     performance.mark('vorn-verdict');
     const failed = result === null || result.verdict === 'error';
     const decided = failed
       ? (result !== null && ((result.error_position ?? null) !== null || result.failure)
-        ? 'Not decided: the formula could not be read.'
+        ? 'Not decided: the ' + (specification ? 'specification' : 'formula') + ' could not be read.'
         : 'Not decided: the decision failed after ' + Math.round(elapsed) + ' ms.')
       : 'Decided in ' + Math.round(elapsed) + ' ms elapsed (in this page)' +
         (fast ? ' by the fast engine.' : '.');
@@ -498,6 +531,9 @@ class Page {
     $('vertex-info').textContent = '';
     $('model').hidden = true;
     $('core').hidden = true;
+    $('specification').hidden = true;
+    $('countermodel').hidden = true;
+    this.specification = null;
     $('phases').hidden = true;
     $('why').hidden = true;
     $('copy-told').textContent = '';
@@ -517,12 +553,14 @@ class Page {
   // reading stopped: selected in the box and marked in a copy of the text.
   // Below it, what the page can tell more: hints on the reading error, or,
   // when the exact engine failed, the offer of the fast engine.
-  show_error(message, text, byte_offset, failure, fast) {
+  show_error(message, text, byte_offset, failure, fast, specification = false) {
     const error_text = $('error-text');
     error_text.textContent = message;
     // A failure the decision describes is one of reading (too deep included).
     const read_failed = (byte_offset !== null && byte_offset !== undefined) || failure !== null;
-    const hints = read_failed || text.trim() === '' ? reading_hints(text, failure) : [];
+    // A specification's messages name the line and column themselves.
+    const hints = !specification && (read_failed || text.trim() === '')
+      ? reading_hints(text, failure, message) : [];
     const list = $('error-hints');
     list.textContent = '';
     for (const hint of hints) {
@@ -532,7 +570,7 @@ class Page {
     }
     list.hidden = hints.length === 0;
     $('fast-offer').hidden = read_failed || fast || this.fast.disabled;
-    $('clf-offer').hidden = !read_failed || !looks_like_cl_problem(text);
+    $('clf-offer').hidden = !read_failed || specification || !looks_like_cl_problem(text);
 
     if (byte_offset !== null && byte_offset !== undefined) {
       const at = index_of_byte_offset(text, byte_offset);
@@ -551,6 +589,75 @@ class Page {
       this.formula.setSelectionRange(at, end);
     }
     $('error').hidden = false;
+  }
+
+  // The answers about a specification as a decision that the page shows as
+  // any other (that of its requirements' consistency), the answers kept
+  // aside for show_specification; an error, at its line and column.
+  decision_of_specification(answers, text) {
+    if (answers === null) return null;
+    if (answers.error !== null) {
+      const at = answers.error.line === null ? null
+        : byte_offset_of_place(text, answers.error.line, answers.error.column);
+      // A fault of the text is one of reading, as for a formula.
+      return { verdict: 'error', message: 'Error : ' + answers.error.message, error_position: at,
+        failure: answers.error.kind === 'reading' ? { kind: 'specification' } : null };
+    }
+    this.specification = answers;
+    return answers.consistency.decision;
+  }
+
+  show_specification(text) {
+    const answers = this.specification;
+    const decision = answers.consistency.decision;
+    $('verdict').textContent = '*\n* ' + consistency_words(answers.consistency,
+      answers.requirements.length) + '\n*';
+    const agents = (list) => (list.length === 1 ? ' agent ' : ' agents ') + list.join(', ');
+    $('spec-about').textContent = count_text(answers.requirements.length, 'requirement',
+      'requirements') + ' and ' + (answers.checks.length === 0 ? 'no check'
+      : count_text(answers.checks.length, 'check', 'checks')) +
+      (answers.agents.length > 0 ? ', over the declared' + agents(answers.agents)
+        : decision.agent_names.length > 0 ? ', over the' + agents(decision.agent_names)
+          : '') + '. The graphs below are those of the requirements together.';
+    const checks = $('spec-checks-holder');
+    checks.textContent = '';
+    if (answers.checks.length > 0)
+      checks.append(checks_table(answers.checks, (check) => this.show_countermodel(check)));
+    const core = $('spec-core');
+    core.textContent = '';
+    if (answers.core && answers.core.length > 0)
+      core.append(element('p', { id: 'spec-core-sentence', text: core_sentence(answers.core) }),
+        core_copy(text, answers.core));
+    else if (answers.core_problem)
+      core.append(element('p', { text: 'The conflicting requirements could not be found: ' +
+        answers.core_problem + '.' }));
+    $('specification').hidden = false;
+  }
+
+  // The model of the requirements where a check fails at the initial state.
+  async show_countermodel(check) {
+    if (this.running) return;
+    const figure = $('countermodel');
+    figure.hidden = false;
+    figure.querySelector('.countermodel-about').textContent = 'A model of the requirements ' +
+      'where ' + check.name + ' (line ' + check.line + ') fails at the initial state: ' +
+      check.text + '.';
+    figure.querySelector('.drawing').textContent = '';
+    for (const controls of figure.querySelectorAll('.zoom')) controls.remove();
+    const model = check.decision.model;
+    const checked = model.certified
+      ? 'The model checker finds the requirements with the negated check true at the initial state. '
+      : 'The model checker does not confirm this model: it is wrong. ';
+    const run = this.run_number;
+    this.set_state('drawing');
+    const drawing = await this.draw_dot(figure, 'countermodel', model.dot, model.dot, model.states,
+      [count_text(model.states, 'state', 'states') + '. ', checked,
+        this.download_link(model.json, 'countermodel.json', 'application/json', 'json-download',
+          'Model file'), ' '], run);
+    if (run !== this.run_number) return;
+    if (drawing) new Zoom(drawing);
+    this.set_state('done');
+    figure.scrollIntoView({ block: 'start' });
   }
 
   show_outcome(result) {
@@ -613,12 +720,30 @@ class Page {
     for (const id of ['graphs-hint', 'pretableau', 'tableau']) $(id).hidden = !tableaux;
     $('vertex-info').hidden = !tableaux && !result.model;
     this.show_why(result);
+    this.offer_listing(result);
     for (const id of tableaux ? ['pretableau', 'tableau'] : []) {
       if (run !== this.run_number) return;
       await this.draw_graph($(id), id, result[id], run);
     }
     if (run !== this.run_number) return;
     if (result.model || result.model_problem) await this.draw_model(result, run);
+  }
+
+  // The listing of both graphs that "vorn -o -v" prints, to read and to save.
+  offer_listing(result) {
+    const holder = $('listing');
+    holder.hidden = result.engine !== 'exact';
+    holder.open = false;
+    const text = $('listing-text');
+    const note = $('listing-note');
+    note.textContent = '';
+    text.textContent = result.listing ?? '';
+    text.hidden = !result.listing;
+    if (result.listing)
+      note.append(this.download_link(result.listing, 'listing.txt', 'text/plain',
+        'full-listing-download', 'Save it'));
+    else
+      note.textContent = 'This listing is too long for the page: vorn -o -v prints it.';
   }
 
   // "Why", in words, and the trace of removals as a table.
@@ -750,15 +875,23 @@ class Page {
     const causes = new Set(causes_of(entry, removals));
     const reachable = entry.rule === 'E3'
       ? reachable_before(name, removals, this.successors) : new Set();
+    const sought = entry.rule === 'E3'
+      ? eventuality_path(entry, removals, this.successors, this.result.pretableau.vertices) : null;
+    const path = new Set(sought?.path ?? []);
     for (const node of this.step_drawing.querySelectorAll('g.node[data-vertex]')) {
       const vertex = node.dataset.vertex;
       node.classList.toggle('explained', vertex === name);
       node.classList.toggle('cause', causes.has(vertex));
       node.classList.toggle('reachable', vertex !== name && reachable.has(vertex));
+      node.classList.toggle('on-path', vertex !== name && path.has(vertex));
     }
+    const steps = new Set((sought?.path ?? []).slice(1).map((to, i) => sought.path[i] + ' ' + to));
+    for (const line of this.step_drawing.querySelectorAll('g.rerouted [data-ends]'))
+      line.classList.toggle('on-path', steps.has(line.dataset.ends));
     told.textContent = name + ' is outlined at step ' + index + ', before its removal' +
       (causes.size > 0 ? '; what it rests on is marked red' : '') +
-      (entry.rule === 'E3' ? '; the states it could still reach are marked green' : '') + '.';
+      (entry.rule === 'E3' ? '; the states it could still reach are marked green' : '') + '.' +
+      (sought ? ' ' + path_words(name, sought) : '');
     figure.scrollIntoView({ block: 'start' });
   }
 
@@ -804,8 +937,8 @@ class Page {
       }
       if (mark) mark.textContent = removal ? removal.rule : '';
     }
-    for (const node of this.step_drawing.querySelectorAll('g.node.explained, g.node.cause, g.node.reachable'))
-      node.classList.remove('explained', 'cause', 'reachable');
+    for (const node of this.step_drawing.querySelectorAll('g.node.explained, g.node.cause, g.node.reachable, g.node.on-path'))
+      node.classList.remove('explained', 'cause', 'reachable', 'on-path');
     $('why-shown').textContent = '';
     const rerouted = !building && step.removed.some((e) => e.rule === 'prestate');
     for (const edge of this.step_drawing.querySelectorAll('g.edge[data-ends]')) {
@@ -904,6 +1037,18 @@ class Page {
       if (from && to) edge.dataset.ends = from.name + ' ' + to.name;
     }
   }
+}
+
+// The path of an E3 removal in words.
+function path_words(name, sought) {
+  if (sought.path === null)
+    return 'No state that ' + name + ' can still reach holds ' + sought.awaited +
+      ': its eventuality cannot be met at all.';
+  if (sought.path.length === 1)
+    return name + ' holds ' + sought.awaited + ' itself.';
+  return 'The path ' + sought.path.join(' → ') + ', drawn in purple, leads to a state ' +
+    'holding ' + sought.awaited + ', but the coalition cannot keep to it whatever the ' +
+    'other agents do.';
 }
 
 // A drawn vertex that the keyboard reaches: Tab to it, Enter or Space

@@ -5,9 +5,12 @@
 //   in:  {kind: 'start', module}  the compiled WebAssembly module
 //        {kind: 'decide', text, with_graphs, with_model, fast}
 //        {kind: 'read_cl_problem', text}  a coalition-logic problem file
+//        {kind: 'ask_specification', text, with_graphs, with_model, fast}
+//                                      a specification file's questions
 //   out: {kind: 'ready', examples, fast_available}
 //        {kind: 'decided', json}       the JSON of the decision
 //        {kind: 'cl_problem', json}    the formula of the problem, or why none
+//        {kind: 'asked', json}         the answers about the specification
 //        {kind: 'failed', reason}      the module trapped or aborted (out of
 //                                      memory or stack); the page shows the
 //                                      unexpected error
@@ -32,41 +35,40 @@ function take_text(vorn, pointer) {
   }
 }
 
-function decide(vorn, text, { with_graphs, with_model, fast }) {
+// Calls the module's function on text (and the further arguments), and
+// gives its answer.
+function call_with_text(vorn, exported, text, ...rest) {
   const length = vorn.lengthBytesUTF8(text);
   const input = vorn._malloc(length + 1);
-  if (input === 0) throw new Error('the module could not allocate the formula');
+  if (input === 0) throw new Error('the module could not allocate the text');
   try {
     vorn.stringToUTF8(text, input, length + 1);
-    return take_text(vorn, vorn._vorn_decide(input, length, with_graphs ? 1 : 0,
-      with_model ? 1 : 0, fast ? 1 : 0));
+    return take_text(vorn, exported(input, length, ...rest));
   } finally {
     vorn._free(input);
   }
 }
 
-function read_cl_problem(vorn, text) {
-  const length = vorn.lengthBytesUTF8(text);
-  const input = vorn._malloc(length + 1);
-  if (input === 0) throw new Error('the module could not allocate the problem');
-  try {
-    vorn.stringToUTF8(text, input, length + 1);
-    return take_text(vorn, vorn._vorn_read_cl_problem(input, length));
-  } finally {
-    vorn._free(input);
-  }
-}
+const flag = (value) => (value ? 1 : 0);
+
+// The answer to each kind of request, and the kind of the reply.
+const REQUESTS = {
+  decide: ['decided', (vorn, r) => call_with_text(vorn, vorn._vorn_decide, r.text,
+    flag(r.with_graphs), flag(r.with_model), flag(r.fast))],
+  ask_specification: ['asked', (vorn, r) => call_with_text(vorn, vorn._vorn_ask_specification,
+    r.text, flag(r.with_graphs), flag(r.with_model), flag(r.fast))],
+  read_cl_problem: ['cl_problem', (vorn, r) => call_with_text(vorn, vorn._vorn_read_cl_problem,
+    r.text)],
+};
 
 function serve(vorn_ready) {
   self.onmessage = async (event) => {
     const request = event.data;
-    if (request.kind !== 'decide' && request.kind !== 'read_cl_problem') return;
+    const answer = Object.hasOwn(REQUESTS, request.kind) ? REQUESTS[request.kind] : null;
+    if (!answer) return;
     try {
       const vorn = await vorn_ready;
-      if (request.kind === 'read_cl_problem')
-        postMessage({ kind: 'cl_problem', json: read_cl_problem(vorn, request.text) });
-      else
-        postMessage({ kind: 'decided', json: decide(vorn, request.text, request) });
+      postMessage({ kind: answer[0], json: answer[1](vorn, request) });
     } catch (error) {
       postMessage({ kind: 'failed', reason: String(error) });
     }

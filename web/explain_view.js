@@ -89,6 +89,36 @@ function reachable_before(name, removals, successors) {
   return seen;
 }
 
+// For an E3 removal: the formula its eventuality awaits, and the shortest
+// path, among the states not yet removed, from the removed state to a state
+// that holds it (null when none is reachable). Such a path shows where the
+// eventuality could be met, and the removal says that no strategy can
+// keep to it whatever the other agents do.
+function eventuality_path(entry, removals, successors, vertices) {
+  const awaited = /a state holding (.*) is reached\.$/.exec(entry.reason)?.[1];
+  if (awaited === undefined) return null;
+  const holds = new Set(vertices.filter((v) => v.kind === 'state' &&
+    v.formulae.split(' ; ').includes(awaited)).map((v) => v.name));
+  const order = removals.get(entry.vertex).order;
+  const alive = (s) => !removals.has(s) || removals.get(s).order >= order;
+  const came_from = new Map([[entry.vertex, null]]);
+  const queue = [entry.vertex];
+  while (queue.length > 0) {
+    const at = queue.shift();
+    if (holds.has(at)) {
+      const path = [];
+      for (let s = at; s !== null; s = came_from.get(s)) path.unshift(s);
+      return { awaited, path };
+    }
+    for (const next of successors.get(at) ?? []) {
+      if (came_from.has(next) || !alive(next)) continue;
+      came_from.set(next, at);
+      queue.push(next);
+    }
+  }
+  return { awaited, path: null };
+}
+
 // One removal as a list item, with the chain of its causes nested below it;
 // with show, a button that shows the removal in the drawing.
 function removal_item(name, removals, told, show) {

@@ -30,8 +30,6 @@ const vorn = join(release, 'driver/vorn');
 const vorn_gen = join(release, 'tools/vorn-gen');
 const vorn_check = join(release, 'tools/vorn-check');
 
-const PARSING = 'Error : a problem has occurred during parsing. Please check your formula.';
-const LEXING = 'Error : a problem has occurred during lexing. Please check your formula.';
 const UNEXPECTED = 'Error : an unexpected error has occurred.';
 
 let server;
@@ -240,13 +238,18 @@ test('example 24 picked from the list: the verdict and counts of vorn -o -f', as
   await page.close();
 });
 
-test('reading errors give the console message and mark where reading stopped', async () => {
+test('reading errors give the reader\'s message and mark where reading stopped', async () => {
   const page = await open_page();
   await wait_ready(page);
   const cases = [
-    { text: '<<1>>Xp /\\ /\\ q', message: PARSING, at: 11, marked: '/' },
-    { text: '<<1>>Xp /\\ ~<<1>>X', message: PARSING, at: 18, marked: ' ' },
-    { text: 'p /\\ Q', message: LEXING, at: 5, marked: 'Q' },
+    { text: '<<1>>Xp /\\ /\\ q', message: "Error : expected a formula after '/\\' at column 12",
+      at: 11, marked: '/' },
+    { text: '<<1>>Xp /\\ ~<<1>>X', message: "Error : expected a formula after 'X' at column 19",
+      at: 18, marked: ' ' },
+    { text: 'p /\\ Q', message: "Error : unexpected character 'Q' at column 6", at: 5, marked: 'Q' },
+    { text: '<<robot>>X p ; <<1>>X q',
+      message: 'Error : agents named and numbered in one specification at column 18', at: 17,
+      marked: '1' },
   ];
   for (const c of cases) {
     await decide(page, c.text);
@@ -797,22 +800,22 @@ test('the steps of construction add each prestate with its states and their succ
 
 test('errors teach: hints, no "Decided", and the fast engine offered when the exact one fails', async () => {
   const cases = [
-    { text: '', hint: /The box is empty/ },
-    { text: 'F p', hint: /F needs a coalition before it: <<1>>F p/ },
-    { text: '<<1>>G p /\\ X q', hint: /X needs a coalition/ },
-    { text: 'p & q', hint: /Conjunction is written "\/\\"/ },
-    { text: '!p', hint: /Negation is written "~"/ },
-    { text: 'p | q', hint: /Disjunction is written/ },
-    { text: 'p <-> q', hint: /"<->" is not read here/ },
-    { text: '<<1>>X T', hint: /T \(true\), which the drawings show, is not read/ },
-    { text: '<<a>>X p', hint: /Agents are numbers/ },
+    { text: '', message: /expected a formula at column 1/, hint: /The box is empty/ },
+    { text: 'F p', message: /'F' needs a coalition before it \(such as <<1>>F or AF\) at column 1/,
+      hint: null },
+    { text: '<<1>>G p /\\ X q', message: /'X' needs a coalition before it .* at column 13/, hint: null },
+    { text: 'Door /\\ p', message: /unexpected character 'D' at column 1/,
+      hint: /Propositions are written in lowercase/ },
   ];
   const page = await open_page();
   await wait_ready(page);
   for (const c of cases) {
     await decide(page, c.text);
     assert.match(await text_of(page, '#error-text'), /^Error : /, c.text);
-    assert.match(await text_of(page, '#error-hints'), c.hint, c.text);
+    assert.match(await text_of(page, '#error-text'), c.message, c.text);
+    if (c.hint) assert.match(await text_of(page, '#error-hints'), c.hint, c.text);
+    // What the reader says needs no hint beside it.
+    else assert.equal(await page.$eval('#error-hints', (e) => e.hidden), true, c.text);
     assert.match(await text_of(page, '#status'), /^Not decided/, c.text);
     assert.equal(await page.$eval('#fast-offer', (e) => e.hidden), true, c.text);
   }
@@ -841,9 +844,18 @@ test('the keyboard reaches example 42 on the closed list without deciding each o
   const page = await open_page();
   await wait_ready(page);
   const options = await page.$$eval('#examples option', (list) => list.map((o) => o.value));
-  await page.focus('#examples');
+  // From the formula box, where the page starts, Tab leads to the list.
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'formula');
+  const path = [];
+  while (path.length < 6 && path.at(-1) !== 'examples') {
+    await page.keyboard.press('Tab');
+    path.push(await page.evaluate(() => document.activeElement.id));
+  }
+  assert.deepEqual(path, ['decide', 'examples'], 'Stop is disabled, so Tab skips it');
   for (let i = 0; i < 42; i++) await page.keyboard.press('ArrowDown');
   assert.equal(await page.$eval('#formula', (box) => box.value), options[42]);
+  assert.equal(await text_of(page, '#example-description'),
+    'Example 42: As 41 with agent 1 keeping r false: the eventualities cannot be met (E3).');
   assert.equal(await page.$eval('body', (b) => b.dataset.finished ?? '0'), '0', 'nothing decided yet');
   await page.keyboard.press('Enter');
   await wait_finished(page, 1);
@@ -900,6 +912,14 @@ test('exports: SVG and PNG of each picture, the vertices as text, and the link c
   await page.close();
 });
 
+// A specification with two requirements and two checks, one not entailed.
+const delivery = `# a delivery robot and its environment
+agents robot, env
+safety:    AG !collision
+delivery:  <<robot>>F delivered
+check reach: <<robot, env>>F delivered
+check never: <<robot>>G !delivered`;
+
 // The violations axe-core finds in the page as it is.
 async function axe_violations(page) {
   await page.addScriptTag({ path: join(repo, 'web/node_modules/axe-core/axe.min.js') });
@@ -920,6 +940,8 @@ test('accessibility: axe-core finds no violation before or after a decision; pho
     assert.deepEqual(await axe_violations(page), [], `after a satisfiable one at ${width} px`);
     await decide(page, 'F p');
     assert.deepEqual(await axe_violations(page), [], `after an error at ${width} px`);
+    await decide(page, delivery);
+    assert.deepEqual(await axe_violations(page), [], `after a specification at ${width} px`);
     if (width === 390) {
       await decide(page, '<<1>>G p /\\ <<>>F ~p');
       const small = await page.$$eval('button, select, summary', (list) => list
@@ -1009,5 +1031,170 @@ test('a reading failure that the decision describes is told in words', async () 
     ['The formula is nested more deeply than the program accepts.']);
   // Without a description, the page's own hints alone.
   assert.deepEqual(await told('p /\\ /\\ q', null), []);
+  await page.close();
+});
+
+// The vorn spelling of each text decides alike: the verdict, and the counts
+// where the spelling changes tokens only.
+test('the formula box reads the extended language, named agents shown in the graphs', async () => {
+  const cases = [
+    { text: 'p & q', vorn: 'p /\\ q', counts: true },
+    { text: '!p | q => r', vorn: '(~p \\/ q) -> r', counts: true },
+    { text: '<<robot>>X p && !<<robot>>X p', vorn: '<<1>>Xp /\\ ~<<1>>Xp', counts: true },
+    { text: 'EX p & EX !p', vorn: '<<1>>Xp /\\ <<1>>X~p', counts: true },
+    { text: 'AG p & AF !p', vorn: '<<>>Gp /\\ <<>>F~p', counts: true },
+    { text: 'p <-> !p', vorn: '(p -> ~p) /\\ (~p -> p)', counts: false },
+    { text: '<<1>>X T || false', vorn: '<<1>>X (p \\/ ~p)', counts: false },
+    // Propositions named as a specification's words: still a formula.
+    { text: 'check /\\ ~agents', vorn: 'check /\\ ~agents', counts: true },
+  ];
+  const page = await open_page();
+  await wait_ready(page);
+  for (const c of cases) {
+    await decide(page, c.text);
+    const expected = console_outcome(c.vorn);
+    assert.equal(await text_of(page, '#verdict'), `*\n* The formula is ${expected.verdict}.\n*`, c.text);
+    if (c.counts) assert.deepEqual(await shown_counts(page), expected.counts, c.text);
+  }
+  await decide(page, '<<robot>>X p && !<<robot>>X p');
+  assert.match(await page.$eval('#pretableau .vertex-table', (t) => t.textContent), /<<robot>>Xp/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('both graphs as text: what vorn -o -v lists, to read and to save', async () => {
+  const text = '<<1,2>>p U q /\\ <<2,3>>Xr';
+  const page = await open_page('#f=' + encodeURIComponent(text));
+  await wait_finished(page, 1);
+  const printed = execFileSync(vorn, ['-o', '-v', '-f', text]).toString();
+  const listing = printed.slice(printed.indexOf('*\n* Pre-tableau '), printed.indexOf('End of the procedure'));
+  assert.ok(listing.length > 100);
+  assert.equal(await text_of(page, '#listing-text'), listing);
+  assert.equal(await downloaded(page, 'listing', 'a.full-listing-download'), listing);
+  await page.close();
+});
+
+
+test('a specification pasted: its consistency, each check, a countermodel on demand', async () => {
+  const page = await open_page();
+  await wait_ready(page);
+  await decide(page, delivery);
+  assert.equal(await text_of(page, '#verdict'),
+    '*\n* The specification is consistent: its 2 requirements can hold together.\n*');
+  assert.match(await text_of(page, '#spec-about'), /2 requirements and 2 checks, over the declared agents robot, env/);
+  const rows = await page.$$eval('#spec-checks tbody tr', (list) => list.map((r) =>
+    [r.dataset.check, r.dataset.verdict, r.querySelector('code').textContent]));
+  assert.deepEqual(rows, [['reach', 'entailed', '<<robot, env>>F delivered'],
+    ['never', 'not entailed', '<<robot>>G !delivered']]);
+  assert.equal(await page.$('tr[data-check="reach"] .show-countermodel'), null);
+  assert.ok(await page.$('#pretableau svg'), 'the requirements\' graphs are drawn');
+  const before = Number(await page.$eval('body', (b) => b.dataset.finished));
+  await page.click('tr[data-check="never"] .show-countermodel');
+  await wait_finished(page, before + 1);
+  assert.equal(await page.$eval('#countermodel', (f) => f.hidden), false);
+  assert.ok(await page.$('#countermodel svg g.node'));
+  assert.match(await text_of(page, '#countermodel'), /never \(line 6\) fails at the initial state/);
+  assert.match(await text_of(page, '#countermodel'), /The model checker finds the requirements with the negated check true/);
+  await page.screenshot({ path: join(artifacts, 'specification.png'), fullPage: true });
+  assert.deepEqual(await axe_violations(page), [], 'a specification and its countermodel');
+  // The fast engine answers alike, with its model and no graphs.
+  await page.click('#fast');
+  await decide(page, delivery);
+  assert.match(await text_of(page, '#verdict'), /The specification is consistent/);
+  assert.deepEqual(await page.$$eval('#spec-checks tbody tr', (list) => list.map((r) => r.dataset.verdict)),
+    ['entailed', 'not entailed']);
+  assert.equal(await page.$eval('#pretableau', (f) => f.hidden), true);
+  assert.ok(await page.$('#model svg'));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('an inconsistent specification: its conflicting requirements by name and line, marked', async () => {
+  const page = await open_page();
+  await wait_ready(page);
+  await decide(page, 'agents robot\nkeep:   <<robot>>G p\nfree:   q\nreach:  <<>>F !p');
+  assert.equal(await text_of(page, '#verdict'),
+    '*\n* The specification is inconsistent: its 3 requirements cannot hold together.\n*');
+  assert.equal(await text_of(page, '#spec-core-sentence'), 'These 2 requirements cannot hold ' +
+    'together, and without any one of them the others can: keep (line 2), reach (line 4).');
+  assert.deepEqual(await page.$$eval('#spec-core-copy mark', (list) => list.map((m) =>
+    [m.dataset.line, m.textContent])), [['2', 'keep:   <<robot>>G p'], ['4', 'reach:  <<>>F !p']]);
+  await page.screenshot({ path: join(artifacts, 'specification-core.png'), fullPage: true });
+  await page.close();
+});
+
+test('a specification with a fault: its line and column, marked; an .atl file opened', async () => {
+  const page = await open_page();
+  await wait_ready(page);
+  const cases = [
+    { text: 'agents robot\nok: p\nbad:  <<robto>>X p',
+      message: "Error : unknown agent 'robto' at line 3, column 9", marked: 'r' },
+    { text: 'ok: p\ncheck later: p &', message: "Error : expected a formula after '&' at line 2, column 17",
+      marked: ' ' },
+    { text: 'agents robot\n  p', message: /^Error : .* at line 2$/, marked: null },
+    { text: 'agents robot, robot\nok: p', message: /^Error : .* in the agents' declaration$/,
+      marked: null },
+  ];
+  for (const c of cases) {
+    await decide(page, c.text);
+    const message = (await text_of(page, '#error-text')).split('\n')[0];
+    if (c.message instanceof RegExp) assert.match(message, c.message, c.text);
+    else assert.equal(message, c.message, c.text);
+    if (c.marked !== null) assert.equal(await text_of(page, '#error-mark'), c.marked, c.text);
+    assert.equal(await page.$eval('#error-hints', (e) => e.hidden), true, c.text);
+    assert.equal(await page.$eval('#specification', (e) => e.hidden), true, c.text);
+    assert.equal(await text_of(page, '#status'), 'Not decided: the specification could not be read.', c.text);
+    assert.equal(await page.$eval('#fast-offer', (e) => e.hidden), true, c.text);
+  }
+  // Opened as a .atl file, a text of bare requirements is a specification.
+  const folder = mkdtempSync(join(tmpdir(), 'vorn-atl-'));
+  try {
+    const path = join(folder, 'plain.atl');
+    writeFileSync(path, '<<1>>G p\n<<>>F ~p\n');
+    const before = Number(await page.$eval('body', (b) => b.dataset.finished ?? 0));
+    await (await page.$('#open-file')).uploadFile(path);
+    await wait_finished(page, before + 1);
+    assert.match(await text_of(page, '#file-note'), /plain\.atl, a specification/);
+    assert.equal(await text_of(page, '#verdict'),
+      '*\n* The specification is inconsistent: its 2 requirements cannot hold together.\n*');
+    assert.match(await text_of(page, '#spec-core-sentence'), /the others can: line 1, line 2\.$/);
+    // Its address reads it again as a specification.
+    const again = await open_page(new URL(page.url()).hash);
+    await wait_finished(again, 1);
+    assert.match(await text_of(again, '#verdict'), /The specification is inconsistent/);
+    await again.close();
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('an E3 removal shows the path to its eventuality, or that none is reachable', async () => {
+  const page = await open_page();
+  await wait_ready(page);
+  for (const text of ['<<1>>G p /\\ <<>>F ~p', '<<1>>pUq /\\ <<2>>q U r /\\ <<1>>G~r']) {
+    await decide(page, text);
+    const e3 = await page.$$eval('#why-text li[data-vertex]', (items) => items
+      .filter((li) => / by rule E3\./.test(li.firstChild.nextSibling.textContent))
+      .map((li) => li.dataset.vertex));
+    assert.ok(e3.length > 0, text);
+    await page.click(`#why-text li[data-vertex="${e3[0]}"] > .show-removal`);
+    const told = await text_of(page, '#why-shown');
+    const on_path = await page.$$eval('#pretableau g.node.on-path', (l) => l.map((n) => n.dataset.vertex));
+    const lines = await page.$$eval('#pretableau g.rerouted .on-path', (l) => l.map((n) => n.dataset.ends));
+    const path = /The path ([S\d →]+), drawn in purple, leads to a state holding (.+?), but the coalition cannot/.exec(told);
+    if (path) {
+      const names = path[1].split(' → ');
+      assert.deepEqual(on_path.sort(), names.slice(1).sort(), text);
+      assert.deepEqual(lines, names.slice(1).map((to, i) => names[i] + ' ' + to), text);
+      const last = await page.$eval(`#pretableau tr[data-vertex="${names.at(-1)}"]`, (r) => r.cells[2].textContent);
+      assert.ok(last.split(' ; ').includes(path[2]), text);
+    } else {
+      assert.match(told, /No state that S\d+ can still reach holds /, text);
+      assert.deepEqual(on_path, [], text);
+    }
+  }
+  await page.screenshot({ path: join(artifacts, 'e3-path.png'), fullPage: true });
   await page.close();
 });
