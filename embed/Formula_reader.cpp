@@ -162,6 +162,28 @@ reading<formula_set> read_extended_formulas(
   }
 }
 
+reading<std::vector<Parser_formula::conjunct>> read_extended_conjuncts(
+    std::string_view text, formula_factory& formulas,
+    const std::vector<std::string>& declared, agent_names& names) {
+  try {
+    return read_or_fail(text, [&] {
+      // Read whole first, for the agents its E forms range over.
+      Parser_formula::parse_extended(text, formulas, declared, names);
+      agent_names again;
+      for (const std::string& a : declared)
+        again.declare(a, 0);
+      if (!declared.empty())
+        again.end_declaration();
+      auto conjuncts = Parser_formula::parse_conjuncts(
+          text, formulas, {again, Parser_formula::everyone_of(names)});
+      names = std::move(again);
+      return conjuncts;
+    });
+  } catch (const extended_reading_error& e) {
+    return failure_of(text, e);
+  }
+}
+
 reading<std::vector<Parser_formula::conjunct>>
 read_conjuncts(std::string_view text, formula_factory& formulas) {
   return read_or_fail(

@@ -78,6 +78,12 @@ reading<formula_set> read_extended_formulas(
     std::string_view text, formula_factory& formulas,
     const std::vector<std::string>& declared, agent_names& names);
 
+// The top-level conjuncts of a text of the extended language, its agents
+// numbered in names as read_extended_formulas does.
+reading<std::vector<Parser_formula::conjunct>> read_extended_conjuncts(
+    std::string_view text, formula_factory& formulas,
+    const std::vector<std::string>& declared, agent_names& names);
+
 // The top-level conjuncts of a text (Parser_formula::parse_conjuncts).
 reading<std::vector<Parser_formula::conjunct>>
 read_conjuncts(std::string_view text, formula_factory& formulas);

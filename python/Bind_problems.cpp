@@ -24,6 +24,7 @@ std::vector<std::pair<std::size_t, std::size_t>>
 core_columns(const std::string& text) {
   embed::decide_options options;
   options.which = tools::core_engine();
+  options.syntax = embed::language::extended; // as vorn.decide reads
   tools::core_search found;
   {
     py::gil_scoped_release unlocked;

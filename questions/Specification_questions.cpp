@@ -1,5 +1,6 @@
 #include "questions/Specification_questions.hpp"
 
+#include "formula/Parser_formula.hpp"
 #include "questions/Unsat_core.hpp"
 
 namespace vorn::tools {
@@ -43,12 +44,36 @@ embed::decide_options verdict_only(embed::decide_options o) {
   return o;
 }
 
+// The specification with the agents its questions range over.
+specification with_its_agents(specification spec) {
+  spec.agents = agents_of(spec);
+  return spec;
+}
+
 answer answer_of(question q, std::string name, embed::decision d) {
   std::string verdict = answer_text(q, d.outcome);
   return {q, std::move(name), std::move(verdict), std::move(d)};
 }
 
 } // namespace
+
+std::vector<std::string> agents_of(const specification& spec) {
+  if (!spec.agents.empty())
+    return spec.agents;
+  formula_factory formulas;
+  agent_names met;
+  for (const auto* entries : {&spec.requirements, &spec.checks})
+    for (const specification_entry& e : *entries) {
+      try {
+        Parser_formula::parse(e.text, formulas, {met, agent_set{}});
+      } catch (const std::exception&) {
+        // An entry that does not read is told when it is decided.
+      }
+    }
+  std::vector<std::string> agents;
+  met.all().for_each([&](agent a) { agents.push_back(met.text_of(a)); });
+  return agents;
+}
 
 const char* question_name(question q) {
   switch (q) {
@@ -134,7 +159,8 @@ answer equivalence(std::string_view formula, std::string_view other,
 
 specification_questions::specification_questions(
     specification spec, const embed::decide_options& options, decider decide)
-    : spec_(std::move(spec)), options_(question_options(options, spec_.agents)),
+    : spec_(with_its_agents(std::move(spec))),
+      options_(question_options(options, spec_.agents)),
       decide_(std::move(decide)) {}
 
 answer specification_questions::consistency() const {

@@ -35,8 +35,15 @@ const char* question_name(question q);
 // neither satisfiable nor unsatisfiable.
 std::string answer_text(question q, embed::verdict v);
 
-// The texts the questions decide; each names the declared agents (agents)
-// by a conjunct that holds everywhere, so that they all count.
+// The agents every question of a specification is relative to: those it
+// declares, else those that occur in its requirements and checks, in the
+// order first met (so that leaving a requirement out, as the core and
+// redundancy do, keeps them all).
+std::vector<std::string> agents_of(const specification& spec);
+
+// The texts the questions decide; each names the specification's agents
+// (spec.agents, or agents) by a conjunct that holds everywhere, so that
+// they all count.
 std::string consistency_text(const specification& spec);
 std::string entailment_text(const specification& spec,
                             std::string_view property);

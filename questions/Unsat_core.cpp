@@ -2,6 +2,7 @@
 
 #include "embed/Formula_reader.hpp"
 #include "report/Clock.hpp"
+#include "tableau/Predicates.hpp"
 #include "report/Failure_messages.hpp"
 
 #include <exception>
@@ -17,16 +18,39 @@ embed::decide_options trial_options(const embed::decide_options& base) {
   return o;
 }
 
-embed::reading<std::vector<column_span>> spans_of_text(std::string_view text) {
+// The conjuncts of a text, where they are written, and a conjunct that
+// names every agent of the whole text and holds everywhere: added to every
+// trial, it keeps the agents a left-out conjunct named, on which the
+// meaning of the others depends ("~<<1>>X p" says more when agent 1 is all
+// the agents).
+struct text_conjuncts {
+  std::vector<column_span> spans;
+  std::string agents_conjunct;
+};
+
+embed::reading<text_conjuncts> conjuncts_of_text(std::string_view text,
+                                                 embed::language syntax) {
   formula_factory formulas;
-  auto read = embed::read_conjuncts(text, formulas);
+  agent_names names;
+  auto read = syntax == embed::language::extended
+                  ? embed::read_extended_conjuncts(text, formulas, {}, names)
+                  : embed::read_conjuncts(text, formulas);
   if (auto* f = std::get_if<embed::reading_failure>(&read))
     return std::move(*f);
-  std::vector<column_span> spans;
+  text_conjuncts out;
+  formula_set all;
   for (const Parser_formula::conjunct& c :
-       std::get<std::vector<Parser_formula::conjunct>>(read))
-    spans.push_back({c.begin + 1, c.end});
-  return spans;
+       std::get<std::vector<Parser_formula::conjunct>>(read)) {
+    out.spans.push_back({c.begin + 1, c.end});
+    all = all.insert(c.value);
+  }
+  std::string agents;
+  agents_of_set(all).for_each([&](agent a) {
+    agents += (agents.empty() ? "" : ",") + names.text_of(a);
+  });
+  if (!agents.empty())
+    out.agents_conjunct = " ; <<" + agents + ">>X (z \\/ ~z)";
+  return out;
 }
 
 } // namespace
@@ -69,13 +93,13 @@ core_search find_core(std::string_view text,
   const double start = Report::processor_time();
   core_search out;
   try {
-    const auto read = spans_of_text(text);
+    const auto read = conjuncts_of_text(text, base.syntax);
     if (auto* f = std::get_if<embed::reading_failure>(&read)) {
-      out.problem = embed::console_message(*f);
+      out.problem = embed::message_of(*f);
       out.seconds = Report::processor_time() - start;
       return out;
     }
-    const auto& spans = std::get<std::vector<column_span>>(read);
+    const auto& [spans, agents_conjunct] = std::get<text_conjuncts>(read);
     if (spans.size() < 2)
       return out;
     const embed::decide_options options = trial_options(base);
@@ -84,7 +108,7 @@ core_search find_core(std::string_view text,
       std::string list;
       for (std::size_t k : kept)
         list += (list.empty() ? "" : " ; ") + std::string(text_of(text, spans[k]));
-      embed::decision d = embed::decide(list, options);
+      embed::decision d = embed::decide(list + agents_conjunct, options);
       if (d.outcome == embed::verdict::stopped) {
         out.stopped = true;
         problem = "the search was stopped";

@@ -193,6 +193,13 @@ d: r
 )"),
                                      with(GetParam()));
   EXPECT_EQ(fine.core(problem), std::nullopt);
+  // Without an agents line the questions range over the agents that occur:
+  // leaving out a requires agent 2 does not leave agent 1 alone.
+  const specification_questions undeclared(
+      read_specification("a: <<2>>X q\nb: <<>>X ~q\nc: ~<<1>>X p\nd: ~<<1>>X ~p\n"),
+      with(GetParam()));
+  EXPECT_EQ(undeclared.core(problem), (std::vector<std::size_t>{0, 1}))
+      << problem;
   EXPECT_EQ(fine.redundant(problem), (std::vector<std::size_t>{1, 3}))
       << problem;
 }

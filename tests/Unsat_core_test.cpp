@@ -137,6 +137,10 @@ TEST(Unsat_core, CoresKnownByHandAreUnsatisfiableAndMinimal) {
       // the disjunction false next: all three are needed.
       {"<<1>>G ~p ; <<2>>G ~q ; <<>>X (p \\/ q)", {{1, 9}, {13, 21}, {25, 38}},
        {"<<1>>G ~p", "<<2>>G ~q", "<<>>X (p \\/ q)"}},
+      // Leaving out <<2>>X q would leave agent 1 alone, for whom the last
+      // two clash: every trial keeps the agents of the whole text.
+      {"<<2>>X q /\\ <<>>X ~q /\\ ~<<1>>X p /\\ ~<<1>>X ~p", {{1, 8}, {13, 20}},
+       {"<<2>>X q", "<<>>X ~q"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -161,6 +165,19 @@ TEST(Unsat_core, CoresKnownByHandAreUnsatisfiableAndMinimal) {
       }
     }
   }
+}
+
+// A text of the extended language is cut at its own spellings of the
+// conjunction, and its named agents are kept in every trial.
+TEST(Unsat_core, TextsOfTheExtendedLanguage) {
+  embed::decide_options o = options_for(core_engine());
+  o.syntax = embed::language::extended;
+  const std::string text = "<<env>>X q & AX !q & !<<robot>>X p & !<<robot>>X !p";
+  const core_search found = find_core(text, o);
+  EXPECT_EQ(found.problem, "");
+  ASSERT_TRUE(found.core);
+  EXPECT_EQ(texts_of(text, *found.core),
+            (std::vector<std::string>{"<<env>>X q", "AX !q"}));
 }
 
 TEST(Unsat_core, OneConjunctHasNoCore) {

@@ -71,11 +71,13 @@ std::vector<batch_item> specification_items(const std::string& source,
       if (std::optional<batch_item> item = unreadable_entry(source, spec, e))
         return {std::move(*item)};
   const std::size_t count = spec.requirements.size();
+  const bool declared = !spec.agents.empty();
+  spec.agents = agents_of(spec); // a requirement left out keeps them all
   batch_item consistency{source, 1,
                          "specification: " + std::to_string(count) +
                              (count == 1 ? " requirement" : " requirements"),
                          consistency_text(spec), ""};
-  if (!spec.agents.empty())
+  if (declared)
     consistency.formula += ", agents " + agents_text(spec.agents);
   consistency.asked = question::consistency;
   std::vector<batch_item> items{consistency};
