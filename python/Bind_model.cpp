@@ -1,5 +1,6 @@
 #include "embed/Model_check.hpp"
 #include "model/Game_model.hpp"
+#include "model/Model_ispl.hpp"
 #include "model/Model_json.hpp"
 #include "python/Bindings.hpp"
 #include "report/Failure_messages.hpp"
@@ -53,6 +54,25 @@ model::state_index successor(const model::game_model& m, model::state_index s,
 model::game_model read_json(const std::string& text) {
   try {
     return model::read_model_json(text);
+  } catch (const model::model_error& e) {
+    throw py::value_error(e.what());
+  }
+}
+
+model::game_model read_ispl(const std::string& text) {
+  try {
+    return model::read_model_ispl(text);
+  } catch (const model::model_error& e) {
+    throw py::value_error(e.what());
+  }
+}
+
+// The package has checked that the text reads and names no agent the model
+// lacks: what remains is a proposition that ISPL cannot name.
+std::string to_ispl(const model::game_model& m, const std::string& text) {
+  try {
+    return text.empty() ? model::write_model_ispl(m)
+                        : model::write_model_ispl_with(m, text);
   } catch (const model::model_error& e) {
     throw py::value_error(e.what());
   }
@@ -120,6 +140,10 @@ void bind_model(py::module_& m) {
       .def_static("from_json", &read_json, py::arg("text"),
                   "Reads a model written in the format of vorn-mc; a "
                   "ValueError names the place of a fault.")
+      .def_static("from_ispl", &read_ispl, py::arg("text"),
+                  "Reads a model written by to_ispl (or vorn-check --model); "
+                  "a ValueError names the line of a fault.")
+      .def("_to_ispl", &to_ispl, py::arg("formula"))
       .def("to_dot", &tools::dot_of_model, py::arg("name") = "model",
            "The model in Graphviz's DOT language.")
       .def("_check", &check, py::arg("formula"))

@@ -814,6 +814,13 @@ TEST_F(Tools_end_to_end, ModelsOfSatisfiableFormulasAreWrittenAndCheckAgain) {
       EXPECT_NE(again.out.find("  holds at the initial state 0 ("),
                 std::string::npos)
           << again.out;
+      // The same model as an interpreted system gives the same report.
+      const std::string ispl =
+          (models / (std::to_string(n) + "-model.ispl")).string();
+      run_result from_ispl =
+          run(mc_binary, {ispl, formulas[static_cast<std::size_t>(n - 1)]});
+      EXPECT_EQ(from_ispl.status, 0) << from_ispl.err;
+      EXPECT_EQ(from_ispl.out, again.out);
       run_result dot = run(
           "dot",
           {"-Tsvg", (models / (std::to_string(n) + "-model.dot")).string()});

@@ -2,6 +2,7 @@
 
 #include "tools/Batch_input.hpp"
 #include "batch/Decision_pool.hpp"
+#include "model/Model_ispl.hpp"
 #include "model/Model_json.hpp"
 #include "formats/Dot_writer.hpp"
 #include "formats/Model_dot.hpp"
@@ -33,8 +34,9 @@ std::string model_path(const std::string& folder, std::size_t number,
 }
 
 // In the child: the model's files and what the report says of it.
-void report_model(const embed::decision& d, std::size_t number,
-                  const std::string& folder, child_report& r) {
+void report_model(const embed::decision& d, const batch_item& item,
+                  std::size_t number, const std::string& folder,
+                  child_report& r) {
   r.model_problem = d.model_problem;
   if (!d.model)
     return;
@@ -45,7 +47,9 @@ void report_model(const embed::decision& d, std::size_t number,
     return; // the folder could not be made: checked, not written
   for (auto [extension, text] :
        {std::pair{"json", model::write_model_json(d.model->model)},
-        std::pair{"dot", dot_of_model(d.model->model, "model")}}) {
+        std::pair{"dot", dot_of_model(d.model->model, "model")},
+        std::pair{"ispl", model::write_model_ispl_with(d.model->model,
+                                                       item.decided_text())}}) {
     std::string problem =
         write_text_file(model_path(folder, number, extension), text);
     if (!problem.empty())
@@ -131,7 +135,7 @@ child_report decide_one(const batch_item& item, std::size_t number,
     }
   }
   if (options.with_model)
-    report_model(d, number, tasks.model_folder, r);
+    report_model(d, item, number, tasks.model_folder, r);
   if (tasks.with_core && d.outcome == embed::verdict::unsatisfiable) {
     d = embed::decision{}; // the search may need the memory of the graphs
     send(r); // the verdict stands should the search run out of time

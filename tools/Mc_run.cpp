@@ -4,6 +4,7 @@
 #include "formula/Parser_formula.hpp"
 #include "formula/Propositions.hpp"
 #include "model/Model_checker.hpp"
+#include "model/Model_ispl.hpp"
 #include "model/Model_json.hpp"
 #include "formats/Text_escape.hpp"
 
@@ -116,7 +117,10 @@ int run_mc(const std::string& program, const std::vector<std::string>& words,
   try {
     model::game_model m;
     try {
-      m = model::read_model_json(read_model_text(path, in));
+      // A model in JSON, or in the ISPL that vorn-check writes.
+      const std::string text = read_model_text(path, in);
+      m = model::is_ispl_text(text) ? model::read_model_ispl(text)
+                                    : model::read_model_json(text);
     } catch (const model::model_error& e) {
       throw input_error{path + ": " + e.what()};
     }

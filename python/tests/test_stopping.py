@@ -3,6 +3,7 @@ or by Ctrl+C. A decision of the exact engine that takes seconds serves as
 the long one."""
 
 import _thread
+import signal
 import threading
 import time
 
@@ -37,6 +38,9 @@ def test_timeout_longer_than_the_decision_keeps_the_verdict():
 
 
 def test_ctrl_c_stops_the_decision_and_raises(long_text, uncut):
+    # A shell starts a background job with Ctrl+C ignored, and Python then
+    # leaves it ignored: Ctrl+C is given its usual handler for the test.
+    previous = signal.signal(signal.SIGINT, signal.default_int_handler)
     timer = threading.Timer(uncut.seconds / 20, _thread.interrupt_main)
     start = time.process_time()
     timer.start()
@@ -45,6 +49,7 @@ def test_ctrl_c_stops_the_decision_and_raises(long_text, uncut):
             vorn.decide(long_text)
     finally:
         timer.cancel()
+        signal.signal(signal.SIGINT, previous)
     assert time.process_time() - start < uncut.seconds / 2
     assert vorn.decide("p /\\ ~p").verdict == "unsatisfiable"
 

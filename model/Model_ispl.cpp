@@ -1,0 +1,611 @@
+#include "model/Model_ispl.hpp"
+
+#include "formula/Parser_formula.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace vorn::model {
+namespace {
+
+// Words of ISPL and of the system's own names, which a proposition must not
+// take.
+constexpr std::array reserved_words{
+    "and",    "or",     "if",    "true",  "false",       "boolean",
+    "end",    "state",  "local", "idle",  "none",        "other",
+    "action", "agent",  "vars",  "actions", "protocol",  "evolution"};
+
+bool is_reserved(std::string_view word) {
+  return std::find(reserved_words.begin(), reserved_words.end(), word) !=
+         reserved_words.end();
+}
+
+std::string proposition_name(const std::string& p) {
+  if (!is_proposition_name(p))
+    throw model_error("the proposition \"" + p +
+                      "\" is not a name that ISPL can write");
+  return is_reserved(p) ? p + "_" : p;
+}
+
+std::string state_id(state_index s) { return "s" + std::to_string(s); }
+std::string agent_id(agent a) { return "A" + std::to_string(a); }
+std::string move_id(std::uint64_t x) { return "m" + std::to_string(x); }
+
+std::string list_of(const std::vector<std::string>& items) {
+  std::string out = "{";
+  for (std::size_t i = 0; i < items.size(); ++i)
+    out += (i ? ", " : "") + items[i];
+  return out + "}";
+}
+
+std::string moves_list(std::uint64_t count) {
+  std::vector<std::string> moves;
+  for (std::uint64_t x = 0; x < count; ++x)
+    moves.push_back(move_id(x));
+  return list_of(moves);
+}
+
+// The move of each agent in the vector at index, the first agent's move
+// most significant.
+std::vector<std::uint64_t> vector_at(std::uint64_t index,
+                                     const std::vector<std::uint64_t>& moves) {
+  std::vector<std::uint64_t> vector(moves.size());
+  for (std::size_t i = moves.size(); i-- > 0;) {
+    vector[i] = index % moves[i];
+    index /= moves[i];
+  }
+  return vector;
+}
+
+std::string environment(const game_model& m) {
+  std::string out;
+  for (state_index s = 0; s < m.states.size(); ++s)
+    out += "-- state " + state_id(s) + ": " +
+           nlohmann::json(m.states[s].name)
+               .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) +
+           "\n";
+  std::vector<std::string> ids;
+  for (state_index s = 0; s < m.states.size(); ++s)
+    ids.push_back(state_id(s));
+  out += "Agent Environment\n  Obsvars:\n    state : " + list_of(ids) +
+         ";\n  end Obsvars\n  Actions = {none};\n  Protocol:\n    Other : "
+         "{none};\n  end Protocol\n  Evolution:\n";
+  for (state_index s = 0; s < m.states.size(); ++s) {
+    const model_state& st = m.states[s];
+    for (std::uint64_t v = 0; v < st.next.size(); ++v) {
+      out += "    state = " + state_id(st.next[v]) + " if state = " +
+             state_id(s);
+      const std::vector<std::uint64_t> vector = vector_at(v, st.moves);
+      for (std::size_t i = 0; i < m.agents.size(); ++i)
+        out += " and " + agent_id(m.agents[i]) + ".Action = " +
+               move_id(vector[i]);
+      out += ";\n";
+    }
+  }
+  return out + "  end Evolution\nend Agent\n";
+}
+
+std::string agent_block(const game_model& m, std::size_t i) {
+  std::uint64_t most = 1;
+  for (const model_state& st : m.states)
+    most = std::max(most, st.moves[i]);
+  std::string out = "Agent " + agent_id(m.agents[i]) +
+                    "\n  Vars:\n    local : {idle};\n  end Vars\n  Actions = " +
+                    moves_list(most) + ";\n  Protocol:\n";
+  for (state_index s = 0; s < m.states.size(); ++s)
+    out += "    Environment.state = " + state_id(s) + " : " +
+           moves_list(m.states[s].moves[i]) + ";\n";
+  return out + "  end Protocol\n  Evolution:\n    local = idle if local = "
+               "idle;\n  end Evolution\nend Agent\n";
+}
+
+std::string evaluation(const game_model& m) {
+  std::string out = "Evaluation\n";
+  for (std::size_t p = 0; p < m.propositions.size(); ++p) {
+    std::string where;
+    for (state_index s = 0; s < m.states.size(); ++s) {
+      const auto& held = m.states[s].true_propositions;
+      if (std::binary_search(held.begin(), held.end(), p))
+        where += (where.empty() ? "" : " or ") + ("Environment.state = " +
+                                                  state_id(s));
+    }
+    if (where.empty()) // true nowhere
+      where = "Environment.state = s0 and !(Environment.state = s0)";
+    out += "  " + proposition_name(m.propositions[p]) + " if " + where + ";\n";
+  }
+  return out + "end Evaluation\n";
+}
+
+std::string init_states(const game_model& m) {
+  std::string out = "InitStates\n  Environment.state = " + state_id(m.initial);
+  for (agent a : m.agents)
+    out += " and " + agent_id(a) + ".local = idle";
+  return out + ";\nend InitStates\n";
+}
+
+std::string group_id(const agent_set& coalition) {
+  std::string out = "g";
+  coalition.for_each([&](agent a) {
+    out += (out.size() > 1 ? "_" : "") + std::to_string(a);
+  });
+  return out;
+}
+
+// The formulas in ISPL's notation, fully parenthesised; the groups they
+// name are gathered on the way.
+class formula_writer {
+public:
+  explicit formula_writer(const game_model& m) : model_(m) {}
+
+  std::string text(formula f) {
+    switch (f.get_kind()) {
+    case kind::Top:
+      return "true";
+    case kind::Prop:
+      return proposition_name(f.name());
+    case kind::Neg:
+      return "!" + operand(f.sub());
+    case kind::And:
+      return "(" + text(f.left()) + " and " + text(f.right()) + ")";
+    case kind::Or:
+      return "(" + text(f.left()) + " or " + text(f.right()) + ")";
+    case kind::Implies:
+      return "(" + text(f.left()) + " -> " + text(f.right()) + ")";
+    case kind::Next:
+      return quantifier(f.coalition()) + "X " + operand(f.sub());
+    case kind::Always:
+      return quantifier(f.coalition()) + "G " + operand(f.sub());
+    case kind::Eventually:
+      return quantifier(f.coalition()) + "F " + operand(f.sub());
+    case kind::Until:
+      if (f.left().is(kind::Top))
+        return quantifier(f.coalition()) + "F " + operand(f.right());
+      return quantifier(f.coalition()) + "(" + text(f.left()) + " U " +
+             text(f.right()) + ")";
+    }
+    throw model_error("a formula of an unknown kind");
+  }
+
+  std::string groups() const {
+    std::string out = "Groups\n";
+    for (const auto& [id, members] : groups_)
+      out += "  " + id + " = " + members + ";\n";
+    return out + "end Groups\n";
+  }
+
+private:
+  std::string operand(formula f) {
+    const bool atomic = f.is(kind::Prop) || f.is(kind::Top) ||
+                        f.is(kind::Neg) || f.is(kind::And) || f.is(kind::Or);
+    return atomic ? text(f) : "(" + text(f) + ")";
+  }
+
+  // <g>, or A for the empty coalition, against which every agent plays.
+  std::string quantifier(const agent_set& coalition) {
+    if (coalition.empty())
+      return "A";
+    std::vector<std::string> members;
+    coalition.for_each([&](agent a) {
+      if (!std::binary_search(model_.agents.begin(), model_.agents.end(), a))
+        throw model_error("agent " + std::to_string(a) +
+                          " of the formula is not an agent of the model");
+      members.push_back(agent_id(a));
+    });
+    const std::string id = group_id(coalition);
+    groups_.emplace(id, list_of(members));
+    return "<" + id + ">";
+  }
+
+  const game_model& model_;
+  std::map<std::string, std::string> groups_;
+};
+
+std::string formulae(const game_model& m, const std::vector<formula>& fs,
+                     std::string& groups) {
+  formula_writer writer(m);
+  std::string out = "Formulae\n";
+  for (formula f : fs)
+    out += "  " + writer.text(f) + ";\n";
+  groups = writer.groups();
+  return out + "end Formulae\n";
+}
+
+// --- Reading ---------------------------------------------------------------
+
+struct token {
+  std::string text;
+  std::size_t line = 0;
+};
+
+bool is_word_char(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+}
+
+std::vector<token> tokens_of(std::string_view text,
+                             std::map<std::size_t, std::string>& names) {
+  std::vector<token> out;
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      ++i;
+    } else if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (text.substr(i, 2) == "--") {
+      std::size_t end = std::min(text.find('\n', i), text.size());
+      std::string_view comment = text.substr(i, end - i);
+      constexpr std::string_view tag = "-- state s";
+      if (comment.substr(0, tag.size()) == tag) {
+        const std::size_t colon = comment.find(": ");
+        std::size_t s = 0;
+        const char* number_end =
+            comment.data() + (colon == std::string_view::npos ? tag.size() : colon);
+        auto [ptr, ec] = std::from_chars(comment.data() + tag.size(),
+                                         number_end, s);
+        if (colon != std::string_view::npos && ec == std::errc() &&
+            ptr == number_end) {
+          nlohmann::json name = nlohmann::json::parse(
+              comment.substr(colon + 2), nullptr, false);
+          if (name.is_string())
+            names[s] = name.get<std::string>();
+        }
+      }
+      i = end;
+    } else if (is_word_char(c)) {
+      std::size_t start = i;
+      while (i < text.size() && is_word_char(text[i]))
+        ++i;
+      out.push_back({std::string(text.substr(start, i - start)), line});
+    } else {
+      out.push_back({std::string(1, c), line});
+      ++i;
+    }
+  }
+  return out;
+}
+
+class ispl_reader {
+public:
+  explicit ispl_reader(std::string_view text)
+      : tokens_(tokens_of(text, names_)) {}
+
+  game_model read() {
+    while (!at_end()) {
+      const std::string word = take().text;
+      if (word == "Agent")
+        agent_section(take().text);
+      else if (word == "Evaluation")
+        evaluation_section();
+      else if (word == "InitStates")
+        init_section();
+      else if (word == "Groups" || word == "Formulae" || word == "Fairness")
+        skip_section(word);
+      else if (word == "Semantics")
+        skip_statement();
+      else
+        fail("expected Agent, Evaluation, InitStates, Groups or Formulae",
+             word);
+    }
+    return assemble();
+  }
+
+private:
+  std::size_t current_line() const {
+    if (tokens_.empty())
+      return 1;
+    return tokens_[std::min(pos_ == 0 ? 0 : pos_ - 1, tokens_.size() - 1)].line;
+  }
+  [[noreturn]] void fail(const std::string& what) {
+    throw model_error("ISPL line " + std::to_string(current_line()) + ": " +
+                      what);
+  }
+  [[noreturn]] void fail(const std::string& what, const std::string& found) {
+    fail(what + ", found '" + found + "'");
+  }
+  bool at_end() const { return pos_ >= tokens_.size(); }
+  std::string peek() const {
+    return at_end() ? "the end of the text" : tokens_[pos_].text;
+  }
+  token take() {
+    if (at_end())
+      fail("the text ends early");
+    return tokens_[pos_++];
+  }
+  void expect(const std::string& word) {
+    const std::string found = take().text;
+    if (found != word)
+      fail("expected '" + word + "'", found);
+  }
+  bool accept(const std::string& word) {
+    if (peek() != word)
+      return false;
+    ++pos_;
+    return true;
+  }
+  void skip_statement() {
+    while (take().text != ";") {
+    }
+  }
+  void skip_section(const std::string& name) {
+    while (!(take().text == "end" && peek() == name)) {
+    }
+    ++pos_;
+  }
+
+  // "{a, b, c}"
+  std::vector<std::string> braced_list() {
+    expect("{");
+    std::vector<std::string> items;
+    if (accept("}"))
+      return items;
+    do
+      items.push_back(take().text);
+    while (accept(","));
+    expect("}");
+    return items;
+  }
+
+  // The number in an id such as s3 or m0, with its letter.
+  std::uint64_t number_of(const std::string& id, char letter) {
+    std::uint64_t n = 0;
+    auto [ptr, ec] =
+        std::from_chars(id.data() + 1, id.data() + id.size(), n);
+    if (id.size() < 2 || id[0] != letter || ec != std::errc() ||
+        ptr != id.data() + id.size())
+      fail(std::string("expected an id '") + letter + "N'", id);
+    return n;
+  }
+  state_index state_of(const std::string& id) {
+    const std::uint64_t s = number_of(id, 's');
+    if (s >= state_count_)
+      fail("a state that the environment does not declare", id);
+    return s;
+  }
+  // "Environment.state = sN"
+  state_index state_condition(const std::string& variable) {
+    expect(variable);
+    expect("=");
+    return state_of(take().text);
+  }
+
+  void agent_section(const std::string& name) {
+    const bool is_environment = name == "Environment";
+    std::size_t agent_rank = 0;
+    if (!is_environment) {
+      agents_.push_back(static_cast<agent>(number_of(name, 'A')));
+      agent_rank = agents_.size() - 1;
+    }
+    while (!accept("end")) {
+      const std::string word = take().text;
+      if (word == "Obsvars" || word == "Vars") {
+        expect(":");
+        while (!accept("end"))
+          variable_declaration(is_environment);
+        expect(word);
+      } else if (word == "Lobsvars") {
+        skip_statement();
+      } else if (word == "Actions") {
+        skip_statement();
+      } else if (word == "Protocol") {
+        expect(":");
+        while (!accept("end"))
+          protocol_line(is_environment, agent_rank);
+        expect("Protocol");
+      } else if (word == "Evolution") {
+        expect(":");
+        while (!accept("end"))
+          evolution_line(is_environment);
+        expect("Evolution");
+      } else {
+        fail("expected Vars, Actions, Protocol or Evolution", word);
+      }
+    }
+    expect("Agent");
+  }
+
+  void variable_declaration(bool is_environment) {
+    const std::string variable = take().text;
+    expect(":");
+    const std::vector<std::string> values = braced_list();
+    expect(";");
+    if (is_environment && variable == "state") {
+      for (std::size_t s = 0; s < values.size(); ++s)
+        if (values[s] != state_id(s))
+          fail("expected the states s0, s1, ... in order", values[s]);
+      state_count_ = values.size();
+      moves_.assign(state_count_, {});
+      transitions_.assign(state_count_, {});
+    }
+  }
+
+  void protocol_line(bool is_environment, std::size_t agent_rank) {
+    if (is_environment) {
+      skip_statement();
+      return;
+    }
+    const state_index s = state_condition("Environment.state");
+    expect(":");
+    const std::vector<std::string> actions = braced_list();
+    expect(";");
+    for (std::size_t x = 0; x < actions.size(); ++x)
+      if (actions[x] != move_id(x))
+        fail("expected the moves m0, m1, ... in order", actions[x]);
+    if (actions.empty())
+      fail("expected at least one move", "{}");
+    std::vector<std::uint64_t>& counts = moves_[s];
+    counts.resize(agent_rank + 1, 0);
+    counts[agent_rank] = actions.size();
+  }
+
+  void evolution_line(bool is_environment) {
+    if (!is_environment) {
+      skip_statement();
+      return;
+    }
+    expect("state");
+    expect("=");
+    const state_index target = state_of(take().text);
+    expect("if");
+    const state_index source = state_condition("state");
+    std::vector<std::pair<std::string, std::uint64_t>> vector;
+    while (accept("and")) {
+      std::string action = take().text;
+      const std::string suffix = ".Action";
+      if (action.size() <= suffix.size() ||
+          action.compare(action.size() - suffix.size(), suffix.size(),
+                         suffix) != 0)
+        fail("expected AGENT.Action", action);
+      expect("=");
+      vector.emplace_back(action.substr(0, action.size() - suffix.size()),
+                          number_of(take().text, 'm'));
+    }
+    expect(";");
+    transitions_[source].push_back({std::move(vector), target});
+  }
+
+  void evaluation_section() {
+    while (!accept("end")) {
+      std::string name = take().text;
+      if (name.size() > 1 && name.back() == '_' &&
+          is_reserved(std::string_view(name).substr(0, name.size() - 1)))
+        name.pop_back();
+      expect("if");
+      std::vector<std::size_t> where;
+      // Either "Environment.state = sA or ... ;" or the condition that is
+      // true nowhere, "Environment.state = s0 and !(Environment.state = s0);".
+      where.push_back(state_condition("Environment.state"));
+      if (accept("and")) {
+        expect("!");
+        expect("(");
+        state_condition("Environment.state");
+        expect(")");
+        where.clear();
+      }
+      while (accept("or"))
+        where.push_back(state_condition("Environment.state"));
+      expect(";");
+      const std::size_t p = propositions_.size();
+      propositions_.push_back(name);
+      for (state_index s : where)
+        holders_[s].push_back(p);
+    }
+    expect("Evaluation");
+  }
+
+  void init_section() {
+    initial_ = state_condition("Environment.state");
+    skip_statement();
+    expect("end");
+    expect("InitStates");
+  }
+
+  struct transition {
+    std::vector<std::pair<std::string, std::uint64_t>> vector;
+    state_index target;
+  };
+
+  game_model assemble() {
+    if (state_count_ == 0)
+      throw model_error("ISPL: the environment declares no states");
+    if (!initial_)
+      throw model_error("ISPL: no InitStates section");
+    game_model m;
+    m.agents = agents_;
+    m.propositions = propositions_;
+    m.initial = *initial_;
+    m.states.resize(state_count_);
+    for (state_index s = 0; s < state_count_; ++s) {
+      model_state& st = m.states[s];
+      auto name = names_.find(s);
+      st.name = name == names_.end() ? state_id(s) : name->second;
+      st.true_propositions = holders_[s];
+      std::sort(st.true_propositions.begin(), st.true_propositions.end());
+      st.moves = moves_[s];
+      if (st.moves.size() != agents_.size() ||
+          std::count(st.moves.begin(), st.moves.end(), 0u) != 0)
+        throw model_error("ISPL: a protocol misses state " + state_id(s));
+      successors(s, st);
+    }
+    validate(m);
+    return m;
+  }
+
+  // The successor of every move vector of s, each given exactly once.
+  void successors(state_index s, model_state& st) {
+    const std::uint64_t count = move_vector_count(st.moves);
+    if (count >= vector_count_cap || transitions_[s].size() != count)
+      throw model_error("ISPL: state " + state_id(s) + " has " +
+                        std::to_string(transitions_[s].size()) +
+                        " evolution lines for " + std::to_string(count) +
+                        " move vectors");
+    const state_index none = static_cast<state_index>(-1);
+    st.next.assign(count, none);
+    for (const transition& t : transitions_[s]) {
+      if (t.vector.size() != agents_.size())
+        throw model_error("ISPL: an evolution line of state " + state_id(s) +
+                          " does not give every agent's action");
+      std::uint64_t index = 0;
+      for (std::size_t i = 0; i < agents_.size(); ++i) {
+        if (t.vector[i].first != agent_id(agents_[i]) ||
+            t.vector[i].second >= st.moves[i])
+          throw model_error("ISPL: an evolution line of state " +
+                            state_id(s) + " has a bad action of " +
+                            t.vector[i].first);
+        index = index * st.moves[i] + t.vector[i].second;
+      }
+      if (st.next[index] != none)
+        throw model_error("ISPL: state " + state_id(s) +
+                          " gives a move vector twice");
+      st.next[index] = t.target;
+    }
+  }
+
+  std::map<std::size_t, std::string> names_; // filled while tokens_ is made
+  std::vector<token> tokens_;
+  std::size_t pos_ = 0;
+  std::vector<agent> agents_;
+  std::size_t state_count_ = 0;
+  std::vector<std::vector<std::uint64_t>> moves_;
+  std::vector<std::vector<transition>> transitions_;
+  std::vector<std::string> propositions_;
+  std::map<state_index, std::vector<std::size_t>> holders_;
+  std::optional<state_index> initial_;
+};
+
+} // namespace
+
+std::string write_model_ispl(const game_model& m,
+                             const std::vector<formula>& formulas) {
+  std::string groups;
+  const std::string formula_section = formulae(m, formulas, groups);
+  std::string out = environment(m);
+  for (std::size_t i = 0; i < m.agents.size(); ++i)
+    out += agent_block(m, i);
+  return out + evaluation(m) + init_states(m) + groups + formula_section;
+}
+
+std::string write_model_ispl_with(const game_model& m,
+                                  std::string_view formulas_text) {
+  formula_factory formulas;
+  return write_model_ispl(
+      m, Parser_formula::parse(std::string(formulas_text), formulas).elements());
+}
+
+game_model read_model_ispl(std::string_view text) {
+  return ispl_reader(text).read();
+}
+
+bool is_ispl_text(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && text[first] != '{';
+}
+
+} // namespace vorn::model
