@@ -4,14 +4,16 @@
 # release build, the Python module's tests (with its tutorial), the tests
 # in an address+undefined sanitizer build, the tests of decisions on
 # several threads under ThreadSanitizer, the robustness cases against
-# hostile input, a memcheck run of the built-in formulas, a
-# bounded run of both fuzz targets (when clang is installed), and the page
+# hostile input, a memcheck run of the built-in formulas, a bounded run of
+# the fuzz targets (two for a time, two for a count of runs; when clang is
+# installed), and the page
 # built to WebAssembly and tested in headless Chromium (when emscripten,
 # chromium and npm are installed; always under CI).
 #
 #   scripts/test.sh
 #
-# Environment: FUZZ_SECONDS (per fuzz target, default 60; 0 skips fuzzing),
+# Environment: FUZZ_SECONDS (the time of, or the time limit on, each fuzz
+# target, default 60; 0 skips fuzzing),
 # JOBS (parallel build jobs, default the number of processors).
 set -eu
 
@@ -65,7 +67,8 @@ cmake --build build/memcheck -j "$jobs" --target vorn
 tests/robustness/valgrind.sh build/memcheck/driver/vorn
 
 if [ "$fuzz_seconds" -gt 0 ] && command -v clang++ >/dev/null; then
-  step "fuzzing, $fuzz_seconds s per target"
+  step "fuzzing: fuzz_parse_print and fuzz_decide for $fuzz_seconds s each," \
+    "fuzz_model and fuzz_compare_engines a fixed count of runs (at most $fuzz_seconds s each)"
   fuzz/run_fuzz.sh "$fuzz_seconds"
 else
   step "fuzzing skipped (FUZZ_SECONDS=0 or no clang++)"
