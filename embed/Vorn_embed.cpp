@@ -113,6 +113,31 @@ decision failure(const char* message,
   return d;
 }
 
+// The formula set of a text in the language the options name.
+formula_set read_text(std::string_view text, formula_factory& formulas,
+                      const decide_options& options, agent_names& names) {
+  if (options.syntax == language::vorn)
+    return Parser_formula::parse(text, formulas);
+  return Parser_formula::parse_extended(text, formulas,
+                                        options.declared_agents, names);
+}
+
+// The texts of a decision with the agents' names (a decision of named
+// agents).
+void show_names(decision& d, const agent_names& names) {
+  if (!names.named())
+    return;
+  for (graph_snapshot* g : {&d.pretableau, &d.tableau})
+    for (graph_vertex& v : g->vertices)
+      v.formulae = names.with_names(v.formulae);
+  for (eliminated_vertex& e : d.eliminated)
+    e.reason = names.with_names(e.reason);
+  d.agent_names = names.names();
+  if (d.model)
+    for (agent a : d.model->model.agents)
+      d.model->model.agent_names.push_back(names.text_of(a));
+}
+
 // Runs a decision of either engine; what it throws becomes vorn's message.
 template <class Decide> decision with_failures_told(Decide decide) {
   try {
@@ -121,6 +146,8 @@ template <class Decide> decision with_failures_told(Decide decide) {
     return failure(Report::lexing_failure, e.position);
   } catch (const Parser_formula::Syntax_error& e) {
     return failure(Report::parsing_failure, e.position);
+  } catch (const reading_failure& e) {
+    return failure(e.what(), e.position);
   } catch (const Decision_stopped&) {
     decision d;
     d.outcome = verdict::stopped;
@@ -163,7 +190,8 @@ decision decide_fast(std::string_view text, const decide_options& options) {
   return with_failures_told([&] {
     const double start = Report::thread_processor_time();
     formula_factory formulas;
-    formula_set set = Parser_formula::parse(text, formulas);
+    agent_names names;
+    formula_set set = read_text(text, formulas, options, names);
     const solver::closure c = solver::translate(set);
     solver::fast_result r =
         solver::decide(c, options.with_model, stop_check_of(options));
@@ -182,6 +210,7 @@ decision decide_fast(std::string_view text, const decide_options& options) {
           },
           set, options, Report::thread_processor_time());
     }
+    show_names(d, names);
     return d;
   });
 }
@@ -201,7 +230,8 @@ decision decide_here(std::string_view text, const decide_options& options) {
   return with_failures_told([&] {
     phase_clock clock(Report::thread_processor_time());
     auto formulas = std::make_shared<formula_factory>();
-    formula_set set = Parser_formula::parse(text, *formulas);
+    agent_names names;
+    formula_set set = read_text(text, *formulas, options, names);
     Decision::trace_recorder trace;
     Decision::result decided =
         Decision::decide(formulas, set, clock, stop_check_of(options),
@@ -230,6 +260,7 @@ decision decide_here(std::string_view text, const decide_options& options) {
           },
           set, options, Report::thread_processor_time());
     }
+    show_names(d, names);
     return d;
   });
 }

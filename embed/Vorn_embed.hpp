@@ -111,6 +111,10 @@ struct eliminated_vertex {
 
 enum class engine { exact, fast };
 
+// The language of a text: vorn's own, or the extended one (agents by name,
+// the field's spellings, true and false, CTL's path forms).
+enum class language { vorn, extended };
+
 // "exact" or "fast".
 const char* engine_name(engine e);
 
@@ -146,6 +150,9 @@ struct decision {
   // or else why none could be built (model_problem).
   std::optional<model_outcome> model;
   std::string model_problem;
+  // The extended language with named agents: agent_names[k] is agent k + 1,
+  // and every text above (the graphs, the reasons) shows the names.
+  std::vector<std::string> agent_names;
 };
 
 struct decide_options {
@@ -163,6 +170,11 @@ struct decide_options {
   // write and much memory to keep.
   std::size_t moves_text_limit = std::numeric_limits<std::size_t>::max();
   engine which = engine::exact;
+  language syntax = language::vorn;
+  // The extended language: the agents of the specification, in order (names
+  // or numbers as written); when given, no other agent may occur, and all of
+  // them count for the E forms.
+  std::vector<std::string> declared_agents = {};
   // Stopping: the decision ends with verdict::stopped soon after a stop is
   // requested through this token, after should_stop (polled from the
   // deciding thread, so it must be cheap and thread-safe) answers true, or

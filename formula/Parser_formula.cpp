@@ -4,6 +4,7 @@
 #include "formula/Lexer_formula.hpp"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vorn::Parser_formula {
@@ -12,16 +13,27 @@ namespace {
 using Lexer_formula::token;
 using Lexer_formula::token_kind;
 
+// What a token is called in a message of the extended language.
+std::string quoted(std::string_view text, const token& t) {
+  if (t.kind == token_kind::END_OF_TEXT)
+    return "the end of the text";
+  return "'" + std::string(text.substr(t.start, t.end - t.start)) + "'";
+}
+
 class parser {
 public:
-  parser(std::string_view text, formula_factory& formulas)
-      : lexer_(text), formulas_(formulas) {}
+  parser(std::string_view text, formula_factory& formulas,
+         const extended_reading* extended = nullptr)
+      : text_(text),
+        lexer_(text, extended ? Lexer_formula::syntax::extended
+                              : Lexer_formula::syntax::vorn),
+        formulas_(formulas), extended_(extended) {}
 
   formula_set parse_formula_list() {
     std::vector<formula> list{parse_formula()};
     while (accept(token_kind::SEMICOLON))
       list.push_back(parse_formula());
-    expect(token_kind::END_OF_TEXT);
+    expect(token_kind::END_OF_TEXT, end_expected());
     // The last formula of the list is inserted first.
     formula_set set;
     for (auto it = list.rbegin(); it != list.rend(); ++it)
@@ -35,21 +47,54 @@ public:
     parse_formula_split(list);
     while (accept(token_kind::SEMICOLON))
       parse_formula_split(list);
-    expect(token_kind::END_OF_TEXT);
+    expect(token_kind::END_OF_TEXT, end_expected());
     return list;
   }
 
 private:
-  // The next token, read from the text only now if it was not read before.
-  const token& peek() {
+  // The next token, read from the text only now if it was not read before
+  // (in_coalition: as an agent of a coalition's list).
+  const token& peek(bool in_coalition = false) {
     if (!ahead_)
-      ahead_ = lexer_.next();
+      ahead_ = next_token(in_coalition);
     return *ahead_;
+  }
+
+  token next_token(bool in_coalition) {
+    if (!extended_)
+      return lexer_.next(in_coalition);
+    std::size_t at = consumed_end_;
+    try {
+      return lexer_.next(in_coalition);
+    } catch (const Lexer_formula::Error& e) {
+      throw reading_failure(e.position, "unexpected character '" +
+                                            std::string(1, text_[e.position]) +
+                                            "'");
+    } catch (const std::out_of_range&) {
+      while (at < text_.size() && (text_[at] == ' ' || text_[at] == '\t' ||
+                                   text_[at] == '\n'))
+        ++at; // where the number starts
+      throw reading_failure(at, "agent number too large");
+    }
+  }
+
+  // Refuses the next token: vorn's own language says where only, the
+  // extended one also what was expected there.
+  [[noreturn]] void refuse(const char* expected) {
+    const token& t = peek();
+    if (!extended_)
+      throw Syntax_error(t.start);
+    std::string message = std::string("expected ") + expected;
+    if (last_taken_)
+      message += " after " + quoted(text_, *last_taken_);
+    throw reading_failure(t.start, message);
   }
   token take() {
     token t = peek();
     consumed_end_ = t.end;
     ahead_.reset();
+    before_ = last_taken_;
+    last_taken_ = t;
     return t;
   }
   bool accept(token_kind k) {
@@ -58,9 +103,9 @@ private:
     take();
     return true;
   }
-  void expect(token_kind k) {
+  void expect(token_kind k, const char* expected) {
     if (!accept(k))
-      throw Syntax_error(peek().start);
+      refuse(expected);
   }
 
   static formula checked(formula f) {
@@ -69,12 +114,28 @@ private:
     return f;
   }
 
-  // formula := disjunction [ "->" formula ], grouping to the right. The right
-  // operands are collected first so that long chains need no recursion.
+  // formula := implication { "<->" implication }, grouping to the left;
+  // f <-> g is (f -> g) /\ (g -> f). Only the extended language has "<->".
   formula parse_formula() { return finish_formula(parse_conjunction()); }
 
   // The rest of a formula whose first conjunction is read.
   formula finish_formula(formula first_conjunction) {
+    formula f = finish_implication(first_conjunction);
+    while (accept(token_kind::EQUIVALENT)) {
+      const formula g = finish_implication(parse_conjunction());
+      f = checked(formula::conjunction(implication(f, g), implication(g, f)));
+    }
+    return f;
+  }
+
+  static formula implication(formula f, formula g) {
+    return checked(formula::disjunction(checked(formula::neg(f)), g));
+  }
+
+  // implication := disjunction [ "->" implication ], grouping to the right.
+  // The right operands are collected first so that long chains need no
+  // recursion.
+  formula finish_implication(formula first_conjunction) {
     std::vector<formula> parts{finish_disjunction(first_conjunction)};
     while (accept(token_kind::IMPLIES))
       parts.push_back(parse_disjunction());
@@ -120,15 +181,62 @@ private:
       return formulas_.prop(t.name);
     case token_kind::LPAR: {
       formula f = parse_formula();
-      expect(token_kind::RPAR);
+      expect(token_kind::RPAR, "')'");
       return f;
     }
     case token_kind::NEG:
       return checked(formula::neg(parse_operand()));
     case token_kind::LANGLE:
       return parse_coalition_operand();
-    default:
+    case token_kind::TOP:
+      return formulas_.top();
+    case token_kind::BOTTOM:
+      return checked(formula::neg(formulas_.top()));
+    case token_kind::ALL_PATHS:
+      return parse_path_operand(agent_set{});
+    case token_kind::SOME_PATH:
+      return parse_path_operand(extended_->everyone);
+    case token_kind::NEXT:
+    case token_kind::ALWAYS:
+    case token_kind::EVENTUALLY:
+    case token_kind::UNTIL:
+      if (extended_)
+        throw reading_failure(
+            t.start, quoted(text_, t) +
+                         " needs a coalition before it (such as <<1>>" +
+                         std::string(text_.substr(t.start, 1)) + " or A" +
+                         std::string(text_.substr(t.start, 1)) + ")");
       throw Syntax_error(t.start);
+    default:
+      ahead_ = t; // refused where it stands
+      last_taken_ = before_;
+      refuse("a formula");
+    }
+  }
+
+  // After CTL's A or E: X, G or F and an operand, or (f U g), for the
+  // coalition given.
+  formula parse_path_operand(const agent_set& coalition) {
+    switch (peek().kind) {
+    case token_kind::NEXT:
+      take();
+      return checked(formula::next(coalition, parse_operand()));
+    case token_kind::ALWAYS:
+      take();
+      return checked(formula::always(coalition, parse_operand()));
+    case token_kind::EVENTUALLY:
+      take();
+      return checked(formula::eventually(coalition, parse_operand()));
+    case token_kind::LPAR: {
+      take();
+      formula first = parse_formula();
+      expect(token_kind::UNTIL, "'U'");
+      formula second = parse_formula();
+      expect(token_kind::RPAR, "')'");
+      return checked(formula::until(coalition, first, second));
+    }
+    default:
+      refuse("X, G, F or '('");
     }
   }
 
@@ -148,32 +256,55 @@ private:
     case token_kind::PROP:
     case token_kind::NEG:
     case token_kind::LPAR:
-    case token_kind::LANGLE: {
+    case token_kind::LANGLE:
+    case token_kind::TOP:
+    case token_kind::BOTTOM:
+    case token_kind::ALL_PATHS:
+    case token_kind::SOME_PATH: {
       formula first = parse_formula();
-      expect(token_kind::UNTIL);
+      expect(token_kind::UNTIL, "'U'");
       return checked(formula::until(coalition, first, parse_operand()));
     }
     default:
-      throw Syntax_error(peek().start);
+      refuse("X, G, F or a formula and U");
     }
   }
 
   // [ AGENT { "," AGENT } ] ">>"; the last written agent is inserted first.
   agent_set parse_agents() {
     std::vector<agent> agents;
-    if (peek().kind == token_kind::AGENT) {
-      agents.push_back(take().number);
+    if (is_agent(peek(true).kind)) {
+      agents.push_back(agent_of(take()));
       while (accept(token_kind::COMMA)) {
-        if (peek().kind != token_kind::AGENT)
-          throw Syntax_error(peek().start);
-        agents.push_back(take().number);
+        if (!is_agent(peek(true).kind))
+          refuse("an agent");
+        agents.push_back(agent_of(take()));
       }
     }
-    expect(token_kind::RANGLE);
+    expect(token_kind::RANGLE, "',' or '>>'");
     agent_set set;
     for (auto it = agents.rbegin(); it != agents.rend(); ++it)
       set = set.insert(*it);
     return set;
+  }
+
+  static bool is_agent(token_kind k) {
+    return k == token_kind::AGENT || k == token_kind::AGENT_NAME;
+  }
+
+  // The number of an agent token: as written in vorn's language, through
+  // the names in the extended one.
+  agent agent_of(const token& t) {
+    if (!extended_)
+      return t.number;
+    return extended_->names.agent_of(text_.substr(t.start, t.end - t.start),
+                                     t.start);
+  }
+
+  // What may follow a whole formula.
+  const char* end_expected() const {
+    return extended_ ? "an operator, ';' or the end of the text"
+                     : "the end of the text";
   }
 
   // parse_formula, appending its top-level conjuncts to parts: when it is
@@ -187,7 +318,8 @@ private:
     std::size_t begin = 0;
     formula f = parse_conjunction_split(parts, begin);
     const token_kind after = peek().kind;
-    if (after != token_kind::OR && after != token_kind::IMPLIES)
+    if (after != token_kind::OR && after != token_kind::IMPLIES &&
+        after != token_kind::EQUIVALENT)
       return f;
     f = finish_formula(f);
     parts.resize(mark);
@@ -219,15 +351,19 @@ private:
     }
     const std::size_t mark = parts.size();
     formula f = parse_formula_split(parts);
-    expect(token_kind::RPAR);
+    expect(token_kind::RPAR, "')'");
     if (parts.size() == mark + 1)
       parts.back() = {t.start, consumed_end_, f};
     return f;
   }
 
+  std::string_view text_;
   Lexer_formula::lexer lexer_;
   formula_factory& formulas_;
+  const extended_reading* extended_;
   std::optional<token> ahead_;
+  std::optional<token> last_taken_; // for the messages: what came before
+  std::optional<token> before_;     // the token taken before last_taken_
   std::uint32_t depth_ = 0;
   std::size_t consumed_end_ = 0; // just past the last token taken
 };
@@ -241,6 +377,39 @@ formula_set parse(std::string_view text, formula_factory& formulas) {
 std::vector<conjunct> parse_conjuncts(std::string_view text,
                                       formula_factory& formulas) {
   return parser(text, formulas).parse_conjunct_list();
+}
+
+formula_set parse(std::string_view text, formula_factory& formulas,
+                  const extended_reading& extended) {
+  return parser(text, formulas, &extended).parse_formula_list();
+}
+
+std::vector<conjunct> parse_conjuncts(std::string_view text,
+                                      formula_factory& formulas,
+                                      const extended_reading& extended) {
+  return parser(text, formulas, &extended).parse_conjunct_list();
+}
+
+formula_set parse_extended(std::string_view text, formula_factory& formulas,
+                           const std::vector<std::string>& declared,
+                           agent_names& names) {
+  auto declare = [&declared](agent_names& n) {
+    for (const std::string& a : declared)
+      n.declare(a, 0);
+    if (!declared.empty())
+      n.end_declaration();
+  };
+  agent_names met;
+  declare(met);
+  parse(text, formulas, {met, agent_set{}});
+  names = agent_names{};
+  declare(names);
+  return parse(text, formulas, {names, everyone_of(met)});
+}
+
+agent_set everyone_of(const agent_names& names) {
+  agent_set all = names.all();
+  return all.empty() ? agent_set{}.insert(agent{1}) : all;
 }
 
 } // namespace vorn::Parser_formula

@@ -3,7 +3,9 @@
 // grammar needs the next one, so the first offending spot of a text decides
 // between a lexing error, a syntax error and an out-of-range agent number.
 
+#include "formula/Agent_names.hpp"
 #include "formula/Formula_factory.hpp"
+#include "formula/Reading_failure.hpp"
 
 #include <cstddef>
 #include <stdexcept>
@@ -32,6 +34,31 @@ struct Nesting_limit : std::length_error {
 // made by the given factory.
 formula_set parse(std::string_view text, formula_factory& formulas);
 
+// How a text of the extended language is read: its agents are numbered
+// through names, and its E forms (EX f, E(f U g), ...) range over everyone.
+// A text that cannot be read throws reading_failure, whose message says
+// what was expected where; a too deep one throws Nesting_limit.
+struct extended_reading {
+  agent_names& names;
+  agent_set everyone;
+};
+
+formula_set parse(std::string_view text, formula_factory& formulas,
+                  const extended_reading& extended);
+
+// A text of the extended language on its own: the declared agents (names
+// or numbers, in order; when any, no other agent may occur), then those met
+// are numbered in names, and the E forms range over all of them. The text
+// is read twice: first to meet its agents, then with its E forms.
+formula_set parse_extended(std::string_view text, formula_factory& formulas,
+                           const std::vector<std::string>& declared,
+                           agent_names& names);
+
+// The coalition of the E forms of a specification whose agents are names:
+// every agent declared or met, else (no agent at all) agent 1 alone, as CTL
+// is ATL with one agent.
+agent_set everyone_of(const agent_names& names);
+
 // A top-level conjunct of a text and where it is written: the bytes
 // [begin, end), with no blank at either end.
 struct conjunct {
@@ -47,5 +74,8 @@ struct conjunct {
 // formula set of parse does. Same grammar and failures as parse.
 std::vector<conjunct> parse_conjuncts(std::string_view text,
                                       formula_factory& formulas);
+std::vector<conjunct> parse_conjuncts(std::string_view text,
+                                      formula_factory& formulas,
+                                      const extended_reading& extended);
 
 } // namespace vorn::Parser_formula

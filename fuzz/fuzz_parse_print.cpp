@@ -12,9 +12,14 @@
 // lies within the text, after the one before, with no blank at its ends, and
 // its written text reads back as its formula.
 //
+// The extended language either reads a text or refuses it with a reading
+// failure (or the nesting limit); a text of vorn's own that names neither
+// true nor false reads as the same formula set in it.
+//
 // Any other exception, or a broken property, aborts the run.
 
 #include "big_stack.hpp"
+#include "formula/Agent_names.hpp"
 #include "formula/Formula.hpp"
 #include "formula/Lexer_formula.hpp"
 #include "formula/Parser_formula.hpp"
@@ -246,6 +251,27 @@ void check_conjuncts(std::string_view text) {
   }
 }
 
+// The extended language on the same text.
+void check_extended(std::string_view text, const formula_set* vorn_reading,
+                    formula_factory& formulas) {
+  agent_names names;
+  formula_set set;
+  try {
+    set = Parser_formula::parse_extended(text, formulas, {}, names);
+  } catch (const reading_failure& f) {
+    check(f.position <= text.size(), "reading failure outside the text", text);
+    check(vorn_reading == nullptr, "a text of vorn's own is refused", text);
+    return;
+  } catch (const Parser_formula::Nesting_limit&) {
+    return;
+  }
+  check(!set.empty(), "the extended language gave the empty set", text);
+  if (vorn_reading)
+    check(formula_set::tree_compare(set, *vorn_reading) == 0,
+          "a text of vorn's own reads otherwise in the extended language",
+          text);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -255,9 +281,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     walk_tokens(text);
     formula_factory formulas;
     formula_set set;
-    if (parse(text, set, formulas) == outcome::parsed)
+    const bool read = parse(text, set, formulas) == outcome::parsed;
+    if (read)
       check_set(set, text);
     check_conjuncts(text);
+    const bool constants = text.find("true") != std::string_view::npos ||
+                           text.find("false") != std::string_view::npos;
+    check_extended(text, read && !constants ? &set : nullptr, formulas);
   });
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "formula/Lexer_formula.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace vorn::model {
@@ -37,6 +38,22 @@ void validate_agents(const game_model& m) {
                         "but " + std::to_string(m.agents[i]) + " follows " +
                         std::to_string(m.agents[i - 1]));
   }
+  if (!m.agent_names.empty() && m.agent_names.size() != m.agents.size())
+    throw model_error("agent_names: " + std::to_string(m.agent_names.size()) +
+                      " names for " + std::to_string(m.agents.size()) +
+                      " agents");
+  for (std::size_t i = 0; i < m.agent_names.size(); ++i) {
+    const std::string& name = m.agent_names[i];
+    const bool is_name =
+        !name.empty() && std::isalpha(static_cast<unsigned char>(name[0])) &&
+        std::all_of(name.begin(), name.end(), [](char c) {
+          return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+        });
+    if (!is_name || std::count(m.agent_names.begin(), m.agent_names.end(), name) > 1)
+      throw model_error("agent_names[" + std::to_string(i) + "]: \"" + name +
+                        "\" is not a name (a letter, then letters, digits "
+                        "and '_') given once");
+  }
 }
 
 void validate_propositions(const game_model& m) {
@@ -47,7 +64,7 @@ void validate_propositions(const game_model& m) {
     if (!is_proposition_name(p))
       throw model_error(place + ": \"" + p +
                         "\" is not a proposition name (a lowercase letter, "
-                        "then lowercase letters and digits)");
+                        "then lowercase letters, digits and '_')");
     if (!seen.insert(p).second)
       throw model_error(place + ": \"" + p + "\" is listed twice");
   }
@@ -104,7 +121,7 @@ bool is_proposition_name(const std::string& text) {
   if (text.empty() || text[0] < 'a' || text[0] > 'z')
     return false;
   for (char c : text)
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
       return false;
   return true;
 }

@@ -30,6 +30,9 @@ struct model_state {
 
 struct game_model {
   std::vector<agent> agents;             // ascending
+  // The agents' names, one per agent, when the specification named them;
+  // empty when they are known by number.
+  std::vector<std::string> agent_names;
   std::vector<std::string> propositions; // distinct
   state_index initial = 0;
   std::vector<model_state> states;
@@ -50,7 +53,8 @@ std::uint64_t move_vector_count(const std::vector<std::uint64_t>& moves);
 void validate(const game_model& m);
 
 // Whether text can be written as a proposition in a formula: a lowercase
-// letter, then lowercase letters and digits.
+// letter, then lowercase letters, digits and "_" (vorn's own language has
+// no "_"; the extended language has).
 bool is_proposition_name(const std::string& text);
 
 } // namespace vorn::model

@@ -22,6 +22,10 @@ constexpr std::array reserved_words{
     "end",    "state",  "local", "idle",  "none",        "other",
     "action", "agent",  "vars",  "actions", "protocol",  "evolution"};
 
+// Written after a proposition that is a reserved word: no proposition holds
+// an uppercase letter.
+constexpr std::string_view reserved_suffix = "_P";
+
 bool is_reserved(std::string_view word) {
   return std::find(reserved_words.begin(), reserved_words.end(), word) !=
          reserved_words.end();
@@ -31,7 +35,7 @@ std::string proposition_name(const std::string& p) {
   if (!is_proposition_name(p))
     throw model_error("the proposition \"" + p +
                       "\" is not a name that ISPL can write");
-  return is_reserved(p) ? p + "_" : p;
+  return is_reserved(p) ? p + std::string(reserved_suffix) : p;
 }
 
 std::string state_id(state_index s) { return "s" + std::to_string(s); }
@@ -64,13 +68,19 @@ std::vector<std::uint64_t> vector_at(std::uint64_t index,
   return vector;
 }
 
+// A name as a JSON string of ASCII characters.
+std::string quoted(const std::string& name) {
+  return nlohmann::json(name).dump(-1, ' ', true,
+                                   nlohmann::json::error_handler_t::replace);
+}
+
 std::string environment(const game_model& m) {
   std::string out;
+  for (std::size_t i = 0; i < m.agent_names.size(); ++i)
+    out += "-- agent " + agent_id(m.agents[i]) + ": " +
+           quoted(m.agent_names[i]) + "\n";
   for (state_index s = 0; s < m.states.size(); ++s)
-    out += "-- state " + state_id(s) + ": " +
-           nlohmann::json(m.states[s].name)
-               .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) +
-           "\n";
+    out += "-- state " + state_id(s) + ": " + quoted(m.states[s].name) + "\n";
   std::vector<std::string> ids;
   for (state_index s = 0; s < m.states.size(); ++s)
     ids.push_back(state_id(s));
@@ -228,8 +238,26 @@ bool is_word_char(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
 }
 
-std::vector<token> tokens_of(std::string_view text,
-                             std::map<std::size_t, std::string>& names) {
+// The names that comments keep: "-- state s3: \"S2.0\"" and
+// "-- agent A1: \"alice\"", by id.
+using kept_names = std::map<std::string, std::string>;
+
+void read_name_comment(std::string_view comment, kept_names& names) {
+  for (std::string_view tag : {"-- state ", "-- agent "}) {
+    if (comment.substr(0, tag.size()) != tag)
+      continue;
+    const std::size_t colon = comment.find(": ");
+    if (colon == std::string_view::npos)
+      return;
+    nlohmann::json name =
+        nlohmann::json::parse(comment.substr(colon + 2), nullptr, false);
+    if (name.is_string())
+      names[std::string(comment.substr(tag.size(), colon - tag.size()))] =
+          name.get<std::string>();
+  }
+}
+
+std::vector<token> tokens_of(std::string_view text, kept_names& names) {
   std::vector<token> out;
   std::size_t line = 1;
   for (std::size_t i = 0; i < text.size();) {
@@ -240,24 +268,8 @@ std::vector<token> tokens_of(std::string_view text,
     } else if (std::isspace(static_cast<unsigned char>(c))) {
       ++i;
     } else if (text.substr(i, 2) == "--") {
-      std::size_t end = std::min(text.find('\n', i), text.size());
-      std::string_view comment = text.substr(i, end - i);
-      constexpr std::string_view tag = "-- state s";
-      if (comment.substr(0, tag.size()) == tag) {
-        const std::size_t colon = comment.find(": ");
-        std::size_t s = 0;
-        const char* number_end =
-            comment.data() + (colon == std::string_view::npos ? tag.size() : colon);
-        auto [ptr, ec] = std::from_chars(comment.data() + tag.size(),
-                                         number_end, s);
-        if (colon != std::string_view::npos && ec == std::errc() &&
-            ptr == number_end) {
-          nlohmann::json name = nlohmann::json::parse(
-              comment.substr(colon + 2), nullptr, false);
-          if (name.is_string())
-            names[s] = name.get<std::string>();
-        }
-      }
+      const std::size_t end = std::min(text.find('\n', i), text.size());
+      read_name_comment(text.substr(i, end - i), names);
       i = end;
     } else if (is_word_char(c)) {
       std::size_t start = i;
@@ -474,9 +486,10 @@ private:
   void evaluation_section() {
     while (!accept("end")) {
       std::string name = take().text;
-      if (name.size() > 1 && name.back() == '_' &&
-          is_reserved(std::string_view(name).substr(0, name.size() - 1)))
-        name.pop_back();
+      if (name.size() > reserved_suffix.size() &&
+          name.compare(name.size() - reserved_suffix.size(),
+                       reserved_suffix.size(), reserved_suffix) == 0)
+        name.resize(name.size() - reserved_suffix.size());
       expect("if");
       std::vector<std::size_t> where;
       // Either "Environment.state = sA or ... ;" or the condition that is
@@ -521,10 +534,15 @@ private:
     m.agents = agents_;
     m.propositions = propositions_;
     m.initial = *initial_;
+    for (agent a : agents_)
+      if (auto name = names_.find(agent_id(a)); name != names_.end())
+        m.agent_names.push_back(name->second);
+    if (!m.agent_names.empty() && m.agent_names.size() != agents_.size())
+      throw model_error("ISPL: some agents have a name comment, others not");
     m.states.resize(state_count_);
     for (state_index s = 0; s < state_count_; ++s) {
       model_state& st = m.states[s];
-      auto name = names_.find(s);
+      auto name = names_.find(state_id(s));
       st.name = name == names_.end() ? state_id(s) : name->second;
       st.true_propositions = holders_[s];
       std::sort(st.true_propositions.begin(), st.true_propositions.end());
@@ -568,7 +586,7 @@ private:
     }
   }
 
-  std::map<std::size_t, std::string> names_; // filled while tokens_ is made
+  kept_names names_; // filled while tokens_ is made
   std::vector<token> tokens_;
   std::size_t pos_ = 0;
   std::vector<agent> agents_;

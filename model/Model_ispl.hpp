@@ -41,9 +41,10 @@
 // The environment holds the model's state in its observable variable
 // `state`; agent k is `Ak`, its moves in a state the actions m0, m1, ...
 // that the protocol allows there; the environment's evolution gives the
-// successor of every move vector. A comment before the environment keeps
-// each state's name. A proposition that is a word of ISPL (`and`, `state`,
-// ...) gets a trailing underscore, which no proposition of a formula has.
+// successor of every move vector. Comments before the environment keep each
+// state's name and the agents' names. A proposition that is a word of ISPL
+// (`and`, `state`, ...) is written with "_P" after it, which no proposition
+// has (they are lowercase).
 
 #include "formula/Formula.hpp"
 #include "model/Game_model.hpp"

@@ -126,13 +126,20 @@ model_state read_state(const json& v, const std::string& place,
 }
 
 game_model read_model(const json& root) {
-  expect_object(root, "", {"agents", "propositions", "initial", "states"});
+  expect_object(root, "",
+                {"agents", "agent_names", "propositions", "initial", "states"});
   game_model m;
   const json& agents = array_at(root, "agents", "");
   for (std::size_t i = 0; i < agents.size(); ++i)
     m.agents.push_back(static_cast<agent>(
         unsigned_number(agents[i], "agents[" + std::to_string(i) + "]",
                         std::numeric_limits<agent>::max())));
+  if (root.contains("agent_names")) {
+    const json& names = array_at(root, "agent_names", "");
+    for (std::size_t i = 0; i < names.size(); ++i)
+      m.agent_names.push_back(
+          text_at(names[i], "agent_names[" + std::to_string(i) + "]"));
+  }
   const json& props = array_at(root, "propositions", "");
   for (std::size_t i = 0; i < props.size(); ++i)
     m.propositions.push_back(
@@ -172,11 +179,12 @@ game_model read_model_json(std::string_view text) {
 
 std::string write_model_json(const game_model& m) {
   auto number = [](auto x) { return std::to_string(x); };
-  std::string out =
-      "{\"agents\": " + list_text(m.agents, number) + ",\n" +
-      " \"propositions\": " + list_text(m.propositions, quoted) + ",\n" +
-      " \"initial\": " + std::to_string(m.initial) + ",\n" +
-      " \"states\": [";
+  std::string out = "{\"agents\": " + list_text(m.agents, number) + ",\n";
+  if (!m.agent_names.empty())
+    out += " \"agent_names\": " + list_text(m.agent_names, quoted) + ",\n";
+  out += " \"propositions\": " + list_text(m.propositions, quoted) + ",\n" +
+         " \"initial\": " + std::to_string(m.initial) + ",\n" +
+         " \"states\": [";
   for (std::size_t s = 0; s < m.states.size(); ++s) {
     const model_state& st = m.states[s];
     std::vector<std::string> truths;

@@ -26,23 +26,6 @@ embed::engine engine_of(const std::string& name) {
                         "\"");
 }
 
-embed::decide_options options_of(const std::string& engine, bool model,
-                                 bool graphs, std::optional<double> timeout) {
-  embed::decide_options o;
-  o.which = engine_of(engine);
-  o.with_model = model;
-  o.with_graphs = graphs;
-  if (timeout) {
-    if (!std::isfinite(*timeout) || *timeout <= 0)
-      throw py::value_error("timeout must be a positive number of seconds");
-    o.deadline =
-        std::chrono::steady_clock::now() +
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(*timeout));
-  }
-  return o;
-}
-
 py::dict counts_of(const embed::graph_counts& c) {
   py::dict d;
   d["pretableau_prestates"] = c.pretableau_prestates;
@@ -215,6 +198,23 @@ void bind_raw_decision(py::module_& m) {
 }
 
 } // namespace
+
+embed::decide_options options_of(const std::string& engine, bool model,
+                                 bool graphs, std::optional<double> timeout) {
+  embed::decide_options o;
+  o.which = engine_of(engine);
+  o.with_model = model;
+  o.with_graphs = graphs;
+  if (timeout) {
+    if (!std::isfinite(*timeout) || *timeout <= 0)
+      throw py::value_error("timeout must be a positive number of seconds");
+    o.deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(*timeout));
+  }
+  return o;
+}
 
 void bind_decision(py::module_& m) {
   bind_graph(m);

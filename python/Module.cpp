@@ -5,4 +5,6 @@ PYBIND11_MODULE(_vorn, m) {
   vorn::python::bind_model(m); // decisions return models
   vorn::python::bind_decision(m);
   vorn::python::bind_problems(m);
+  vorn::python::bind_formula(m);
+  vorn::python::bind_questions(m);
 }

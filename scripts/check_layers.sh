@@ -19,7 +19,8 @@ levels=(
   "solver"                           # the fast engine
   "model"                            # models, from either engine
   "embed"                            # the embedding interface
-  "questions problems"               # unsat cores; coalition-logic problems and formula families
+  "problems"                         # coalition-logic problems, specification files, formula families
+  "questions"                        # unsat cores, and what else is asked of a specification
   "formats"                          # escaping, records, Graphviz pictures
   "batch"                            # decisions in child processes
   "driver tools"                     # programs

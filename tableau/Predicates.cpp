@@ -56,9 +56,12 @@ bool is_primitive(const agent_set& run_agents, formula f) {
 
 // Some f with ~f beside it: looked for from the negation's side, which needs
 // no new formula.
+// ~T (the extended language's false) clashes on its own; vorn's own
+// language cannot write it, and no step of a decision makes it.
 bool is_inconsistent(const formula_set& set) {
-  return set.exists(
-      [&](formula f) { return f.is(kind::Neg) && set.contains(f.sub()); });
+  return set.exists([&](formula f) {
+    return f.is(kind::Neg) && (f.sub().is(kind::Top) || set.contains(f.sub()));
+  });
 }
 
 int eventuality_kind(formula f) {

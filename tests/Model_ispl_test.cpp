@@ -85,7 +85,7 @@ TEST(Model_ispl, OddNamesAndAFalsePropositionComeBack) {
   const model::game_model m = odd_model();
   const std::string ispl =
       model::write_model_ispl_with(m, "<<1>>X and /\\ <<>>G ~never ; <<1,3>>p U and");
-  EXPECT_NE(ispl.find("  and_ if Environment.state = s0;\n"), std::string::npos)
+  EXPECT_NE(ispl.find("  and_P if Environment.state = s0;\n"), std::string::npos)
       << ispl;
   EXPECT_NE(ispl.find("  never if Environment.state = s0 and "
                       "!(Environment.state = s0);\n"),
@@ -94,13 +94,26 @@ TEST(Model_ispl, OddNamesAndAFalsePropositionComeBack) {
   EXPECT_NE(ispl.find("Groups\n  g1 = {A1};\n  g1_3 = {A1, A3};\nend Groups\n"),
             std::string::npos)
       << ispl;
-  EXPECT_NE(ispl.find("  <g1_3>(p U and_);\n"), std::string::npos) << ispl;
-  EXPECT_NE(ispl.find("  (<g1>X and_ and AG !never);\n"), std::string::npos)
+  EXPECT_NE(ispl.find("  <g1_3>(p U and_P);\n"), std::string::npos) << ispl;
+  EXPECT_NE(ispl.find("  (<g1>X and_P and AG !never);\n"), std::string::npos)
       << ispl;
   EXPECT_NE(ispl.find("InitStates\n  Environment.state = s1 and A1.local = "
                       "idle and A3.local = idle;\n"),
             std::string::npos)
       << ispl;
+  EXPECT_EQ(model::write_model_json(model::read_model_ispl(ispl)),
+            model::write_model_json(m));
+}
+
+TEST(Model_ispl, NamedAgentsAndPropositionsWithUnderscoresComeBack) {
+  model::game_model m = odd_model();
+  m.agent_names = {"door", "visitor_2"};
+  m.propositions = {"and_p", "p_", "end"};
+  const std::string ispl = model::write_model_ispl(m);
+  EXPECT_NE(ispl.find("-- agent A1: \"door\"\n-- agent A3: \"visitor_2\"\n"),
+            std::string::npos)
+      << ispl;
+  EXPECT_NE(ispl.find("  end_P if"), std::string::npos) << ispl;
   EXPECT_EQ(model::write_model_json(model::read_model_ispl(ispl)),
             model::write_model_json(m));
 }

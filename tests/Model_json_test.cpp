@@ -124,7 +124,7 @@ const std::vector<error_case> error_cases{
     {"proposition not a name, unused",
      model_with("[1]", "[\"p\", \"2x\"]", "0", good_state),
      "propositions[1]: \"2x\" is not a proposition name (a lowercase letter, "
-     "then lowercase letters and digits)"},
+     "then lowercase letters, digits and '_')"},
     {"proposition twice", model_with("[1]", "[\"p\", \"p\"]", "0", good_state),
      "propositions[1]: \"p\" is listed twice"},
     {"true twice",

@@ -462,7 +462,8 @@ TEST_F(FormulaPredicates, InconsistencyIsAFormulaNextToItsNegation) {
        true},
       {"one conjunction p/\\~p",
        set_of({formula::conjunction(p, formula::neg(p))}), false},
-      {"~T without T", set_of({formula::neg(T())}), false},
+      // The extended language writes false as ~T, which must clash alone.
+      {"~T without T", set_of({formula::neg(T())}), true},
       {"T and ~T", set_of({T(), formula::neg(T())}),
        true},
       {"p and ~q", set_of({p, formula::neg(q)}), false},

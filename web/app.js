@@ -4,14 +4,10 @@
 // of the console program, and has a second worker draw both graphs and, for a
 // satisfiable formula, the game model. A checkbox has the fast engine decide
 // instead, for formulas too large for the exact engine: its figures and its
-// model, no graphs.
-
-// Graphs above these sizes are not drawn (the layout would take long and the
-// picture could not be read); their DOT text is offered instead.
-const DRAWING_LIMIT = { vertices: 150, dot_characters: 150000 };
-
-// The least height, in pixels, of a drawing's box when it is fitted.
-const MIN_DRAWING_HEIGHT = 240;
+// model, no graphs. The graphs' view is in graph_view.js, the slider's steps
+// in steps.js, the explanation in explain_view.js, the hints on reading
+// errors in reading_hints.js, the pictures saved in exports.js, the examples'
+// groups and verdicts in examples.js.
 
 // The console's message when a decision fails in an unforeseen way; the page
 // also shows it when the worker runs out of memory or stack.
@@ -99,6 +95,19 @@ class Decider {
     });
   }
 
+  // Resolves with the parsed JSON of a coalition-logic problem's reading;
+  // rejects when the worker fails. The worker stays for the next decision.
+  read_cl_problem(text) {
+    const worker = this.slot.current;
+    return this.ready.then(() => new Promise((resolve, reject) => {
+      worker.onmessage = (event) => {
+        if (event.data.kind === 'cl_problem') resolve(JSON.parse(event.data.json));
+        else reject(new Error(event.data.reason));
+      };
+      worker.postMessage({ kind: 'read_cl_problem', text });
+    }));
+  }
+
   stop() {
     this.slot.end();
     if (this.abandon) this.abandon(new Error('stopped'));
@@ -173,8 +182,10 @@ function count_text(n, one, many) {
   return n + ' ' + (n === 1 ? one : many);
 }
 
+// The browser's clock is coarse (a tenth of a millisecond at best): times
+// are shown to that precision.
 function seconds_text(seconds) {
-  return seconds.toFixed(6);
+  return seconds.toFixed(4);
 }
 
 // A vertex as the first line of its listing in "vorn -v".
@@ -184,142 +195,11 @@ function vertex_line(vertex) {
   return vertex.name + consistency + ': ' + vertex.formulae;
 }
 
-// The steps of elimination shown on the pre-tableau: as built, after
-// prestate elimination, after each round of state elimination that removed
-// something, and the tableau. Each step holds the removals made by then.
-function elimination_steps(eliminated) {
-  const rounds = [...new Set(eliminated.filter((e) => e.phase === 'state elimination')
-    .map((e) => e.round))].sort((a, b) => a - b);
-  const by = (keep) => eliminated.filter(keep);
-  const steps = [
-    { label: 'The pre-tableau as built', removed: [] },
-    { label: 'After prestate elimination', removed: by((e) => e.phase === 'prestate elimination') },
-  ];
-  for (const round of rounds)
-    steps.push({ label: 'After round ' + round + ' of state elimination',
-      removed: by((e) => e.phase === 'prestate elimination' || e.round <= round) });
-  steps.push({ label: 'The tableau', removed: eliminated });
-  return steps;
-}
-
 // How a removal is told beside the vertex's line.
 function removal_text(entry) {
   return 'Removed by ' + (entry.rule === 'prestate' ? 'prestate elimination'
     : 'rule ' + entry.rule + ' in round ' + entry.round + ' of state elimination') +
     ': ' + entry.reason;
-}
-
-// Zoom (wheel, buttons), pan (drag) and fit of one drawing, through the
-// SVG's viewBox. The drawing is fitted to its box at first: a graph wider
-// than the box is shown whole, a small one at its own size.
-class Zoom {
-  constructor(figure, drawing) {
-    this.drawing = drawing;
-    this.svg = drawing.querySelector('svg');
-    const box = this.svg.viewBox.baseVal;
-    this.whole = { x: box.x, y: box.y, width: box.width, height: box.height };
-    this.whole_text = this.svg.getAttribute('viewBox');
-    this.size_to_box();
-    drawing.classList.add('zoomable');
-    const controls = document.createElement('div');
-    controls.className = 'zoom';
-    for (const [name, label, act] of [['zoom-in', '+', () => this.scale_by(1 / 1.25)],
-      ['zoom-out', '−', () => this.scale_by(1.25)], ['zoom-fit', 'Fit', () => this.fit()]]) {
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.className = name;
-      button.textContent = label;
-      button.addEventListener('click', act);
-      controls.append(button);
-    }
-    drawing.before(controls);
-    drawing.addEventListener('wheel', (event) => {
-      event.preventDefault();
-      this.scale_by(event.deltaY > 0 ? 1.15 : 1 / 1.15, this.point_of(event));
-    }, { passive: false });
-    this.listen_for_drags();
-    this.fit();
-  }
-
-  // The element keeps the graph's proportions, no wider than its box and
-  // no taller than the box may grow (80% of the window).
-  size_to_box() {
-    const natural_width = this.svg.width.baseVal.value || this.whole.width;
-    const room = this.drawing.clientWidth || natural_width;
-    const width = Math.min(natural_width, room,
-      0.8 * window.innerHeight * this.whole.width / this.whole.height);
-    // A very wide graph would shrink to a sliver: its box keeps some height
-    // (its own, when smaller), and the graph is centred in it.
-    const natural_height = this.svg.height.baseVal.value || this.whole.height;
-    const height = Math.max(width * this.whole.height / this.whole.width,
-      Math.min(natural_height, MIN_DRAWING_HEIGHT));
-    this.svg.setAttribute('width', String(Math.round(width)));
-    this.svg.setAttribute('height', String(Math.round(height)));
-  }
-
-  // The view is kept here, at full precision; the SVG holds its text.
-  get view() { return { ...this.shown }; }
-
-  set view(v) {
-    this.shown = { ...v };
-    this.svg.setAttribute('viewBox', [v.x, v.y, v.width, v.height].join(' '));
-    this.drawing.dataset.zoom = (this.whole.width / v.width).toFixed(3);
-  }
-
-  fit() {
-    this.shown = { ...this.whole };
-    this.svg.setAttribute('viewBox', this.whole_text);
-    this.drawing.dataset.zoom = (1).toFixed(3);
-  }
-
-  // Graph coordinates of a pointer event.
-  point_of(event) {
-    const rect = this.svg.getBoundingClientRect();
-    const v = this.view;
-    return { x: v.x + (event.clientX - rect.left) / rect.width * v.width,
-      y: v.y + (event.clientY - rect.top) / rect.height * v.height };
-  }
-
-  // factor < 1 zooms in, about the point (the centre by default).
-  scale_by(factor, about) {
-    const v = this.view;
-    const width = Math.min(this.whole.width * 4, Math.max(this.whole.width / 40, v.width * factor));
-    const f = width / v.width;
-    const c = about ?? { x: v.x + v.width / 2, y: v.y + v.height / 2 };
-    this.view = { x: c.x - (c.x - v.x) * f, y: c.y - (c.y - v.y) * f,
-      width, height: v.height * f };
-  }
-
-  // A drag moves the view; a click without a move still reaches the node.
-  listen_for_drags() {
-    let start = null;
-    this.drawing.addEventListener('pointerdown', (event) => {
-      start = { x: event.clientX, y: event.clientY, view: this.view, moved: false };
-    });
-    this.drawing.addEventListener('pointermove', (event) => {
-      if (!start) return;
-      const dx = event.clientX - start.x;
-      const dy = event.clientY - start.y;
-      if (!start.moved && Math.hypot(dx, dy) < 4) return;
-      if (!start.moved) this.drawing.setPointerCapture(event.pointerId);
-      start.moved = true;
-      this.drawing.classList.add('panning');
-      const rect = this.svg.getBoundingClientRect();
-      const v = start.view;
-      this.view = { ...v, x: v.x - dx / rect.width * v.width, y: v.y - dy / rect.height * v.height };
-    });
-    const end = () => {
-      if (start && start.moved) {
-        // The click that ends a drag is not a choice of vertex.
-        this.drawing.addEventListener('click', (e) => e.stopPropagation(),
-          { capture: true, once: true });
-      }
-      start = null;
-      this.drawing.classList.remove('panning');
-    };
-    this.drawing.addEventListener('pointerup', end);
-    this.drawing.addEventListener('pointercancel', end);
-  }
 }
 
 class Page {
@@ -349,14 +229,11 @@ class Page {
         this.decide();
       }
     });
-    this.formula.addEventListener('input', () => this.formula.classList.remove('has-error'));
-    this.examples.addEventListener('change', () => {
-      const text = this.examples.value;
-      if (text === '') return;
-      this.formula.value = text;
-      this.examples.value = ''; // the same example can be picked again
-      this.decide();
+    this.formula.addEventListener('input', () => {
+      this.formula.classList.remove('has-error');
+      $('file-note').textContent = ''; // the box no longer holds what was opened
     });
+    this.listen_to_examples();
     window.addEventListener('hashchange', () => this.decide_from_address());
     this.steps = [];
     this.step_removals = new Map(); // name -> removal, at the step shown
@@ -364,17 +241,151 @@ class Page {
     $('phase-slider').addEventListener('input', () => this.show_step(Number($('phase-slider').value)));
     $('phase-back').addEventListener('click', () => this.show_step(this.step - 1));
     $('phase-next').addEventListener('click', () => this.show_step(this.step + 1));
+    $('copy-link').addEventListener('click', () => this.copy_link());
+    $('open-file').addEventListener('change', () => {
+      const file = $('open-file').files[0];
+      if (file) this.open_file(file);
+    });
+    $('read-clf').addEventListener('click', () =>
+      this.use_cl_problem(this.formula.value, 'The box'));
+    $('use-fast').addEventListener('click', () => {
+      this.fast.checked = true;
+      this.decide();
+    });
+    for (const id of ['pretableau', 'tableau']) {
+      $(id).querySelector('.show-sets').addEventListener('change', () => this.redraw(id));
+    }
   }
 
+  // A file opened: a coalition-logic problem (its name ends in .clf) is
+  // read as one; any other file is a formula. Either is then decided.
+  async open_file(file) {
+    if (this.running) return;
+    const text = await file.text();
+    if (/\.clf$/i.test(file.name)) {
+      await this.use_cl_problem(text, file.name);
+      return;
+    }
+    this.formula.value = text.trimEnd();
+    $('file-note').textContent = 'Opened ' + file.name + '.';
+    this.decide();
+  }
+
+  // The formula of a coalition-logic problem in the box, and decided; or
+  // why the text is no such problem.
+  async use_cl_problem(text, source) {
+    if (this.running) return;
+    const note = $('file-note');
+    let problem;
+    try {
+      problem = await this.decider.read_cl_problem(text);
+    } catch (error) {
+      note.textContent = source + ' could not be read: ' + error.message;
+      return;
+    }
+    if (problem.error !== null) {
+      note.textContent = source + ' does not read as a coalition-logic problem: ' +
+        problem.error + '.';
+      return;
+    }
+    this.formula.value = problem.formula;
+    note.textContent = source + ' holds a coalition-logic problem of ' +
+      count_text(problem.clauses, 'clause', 'clauses') +
+      (problem.agents.length === 0 ? ' with no agent' : ' over agents ' + problem.agents.join(', ')) +
+      ': the box now holds its formula, which vorn-check -F ' +
+      'decides for it.';
+    this.decide();
+  }
+
+  // The address of the formula in the box, to the clipboard (or shown for
+  // the user to copy, where the browser refuses the clipboard).
+  async copy_link() {
+    keep_in_address(this.formula.value, this.fast.checked);
+    const told = $('copy-told');
+    try {
+      await navigator.clipboard.writeText(location.href);
+      told.textContent = 'The link is copied.';
+    } catch {
+      told.textContent = 'Copy this link: ' + location.href;
+    }
+  }
+
+  // A graph drawn again, with or without its formula sets.
+  async redraw(id) {
+    if (this.running || !this.result || !this.result[id]) return;
+    const figure = $(id);
+    for (const controls of figure.querySelectorAll('.zoom')) controls.remove();
+    figure.querySelector('.drawing').textContent = '';
+    const run = this.run_number;
+    this.set_state('drawing');
+    await this.draw_graph(figure, id, this.result[id], run);
+    if (run === this.run_number) this.set_state('done');
+  }
+
+  // A pick with the mouse decides the example. The arrow keys on the closed
+  // list only move through it, showing each example in the box; Enter
+  // decides the one shown.
+  listen_to_examples() {
+    let browsing = false;
+    this.examples.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter' && this.examples.value !== '') {
+        event.preventDefault();
+        this.pick_example();
+      } else if (/^(Arrow|Page|Home|End)/.test(event.key)) {
+        browsing = true;
+      }
+    });
+    this.examples.addEventListener('change', () => {
+      if (this.examples.value === '') return;
+      if (browsing) {
+        browsing = false;
+        this.formula.value = this.examples.value;
+        return;
+      }
+      this.pick_example();
+    });
+  }
+
+  pick_example() {
+    this.formula.value = this.examples.value;
+    this.examples.value = ''; // the same example can be picked again
+    this.decide();
+  }
+
+  // The examples in the program's order, in groups of what they show; each
+  // gets its verdict (label_examples) once a worker of its own has decided
+  // them all.
   fill_examples(list) {
     if (this.examples.options.length > 1) return;
+    let group = null;
     list.forEach((text, i) => {
+      const heading = EXAMPLE_GROUPS.find((g) => g.first === i + 1);
+      if (heading) {
+        group = document.createElement('optgroup');
+        group.label = heading.label;
+        this.examples.append(group);
+      }
       const option = document.createElement('option');
       option.value = text;
       option.textContent = (i + 1) + '. ' + text;
-      this.examples.append(option);
+      (group ?? this.examples).append(option);
     });
     this.examples.disabled = false;
+    this.example_texts = list;
+  }
+
+  // Decides the examples, once, when the page has nothing else to do: at
+  // start, or after the decision that the address asked for.
+  label_examples() {
+    if (!this.example_texts || this.examples.dataset.verdicts !== undefined) return;
+    this.examples.dataset.verdicts = 'deciding';
+    example_verdicts(this.decider.module, this.example_texts).then((verdicts) => {
+      const options = [...this.examples.options].slice(1);
+      verdicts.forEach((verdict, i) => {
+        if (verdict && options[i]) options[i].textContent += ' (' + verdict + ')';
+      });
+      this.examples.dataset.verdicts = 'shown';
+    }, (error) => console.warn('the examples could not be decided:', error.message));
   }
 
   offer_fast_engine(available) {
@@ -388,7 +399,10 @@ class Page {
   start() {
     this.set_state('ready');
     this.status.textContent = 'Ready.';
-    if (!this.decide_from_address()) this.formula.focus();
+    if (!this.decide_from_address()) {
+      this.formula.focus();
+      this.label_examples();
+    }
   }
 
   decide_from_address() {
@@ -408,6 +422,7 @@ class Page {
     this.stop_button.disabled = !this.running;
     document.body.dataset.state = state;
     if (state === 'done') document.body.dataset.finished = String(++this.finished);
+    if (state === 'done' || state === 'stopped') this.label_examples();
   }
 
   async decide() {
@@ -418,29 +433,41 @@ class Page {
     const run = ++this.run_number;
     this.set_state('deciding');
     this.clear_results();
-    this.status.textContent = 'Deciding…';
     const started = performance.now();
+    const tell_elapsed = () => {
+      this.status.textContent = 'Deciding… ' +
+        ((performance.now() - started) / 1000).toFixed(1) + ' s elapsed';
+    };
+    tell_elapsed();
+    const ticking = setInterval(tell_elapsed, 100);
     let result;
     try {
       result = await this.decider.decide(text,
         fast ? { fast: true, with_model: true } : { with_graphs: true, with_model: true });
     } catch {
       return; // stopped: stop() has told the user
+    } finally {
+      clearInterval(ticking);
     }
     if (run !== this.run_number) return;
     const elapsed = performance.now() - started;
     if (result === null) {
-      this.show_error(UNEXPECTED_ERROR, text, null);
+      this.show_error(UNEXPECTED_ERROR, text, null, null, fast);
     } else if (result.verdict === 'error') {
-      this.show_error(result.message, text, result.error_position);
+      this.show_error(result.message, text, result.error_position, result.failure ?? null, fast);
     } else {
       this.show_outcome(result);
     }
     performance.mark('vorn-verdict');
-    const decided = 'Decided in ' + Math.round(elapsed) + ' ms (in this page)' +
-      (fast ? ' by the fast engine.' : '.');
+    const failed = result === null || result.verdict === 'error';
+    const decided = failed
+      ? (result !== null && ((result.error_position ?? null) !== null || result.failure)
+        ? 'Not decided: the formula could not be read.'
+        : 'Not decided: the decision failed after ' + Math.round(elapsed) + ' ms.')
+      : 'Decided in ' + Math.round(elapsed) + ' ms elapsed (in this page)' +
+        (fast ? ' by the fast engine.' : '.');
     this.status.textContent = decided;
-    if (result !== null && result.verdict !== 'error' &&
+    if (!failed &&
         (result.engine === 'exact' || result.model || result.model_problem)) {
       this.status.textContent += ' Drawing…';
       this.set_state('drawing');
@@ -472,6 +499,9 @@ class Page {
     $('model').hidden = true;
     $('core').hidden = true;
     $('phases').hidden = true;
+    $('why').hidden = true;
+    $('copy-told').textContent = '';
+    this.result = null;
     this.steps = [];
     this.step_removals = new Map();
     this.pointed = null;
@@ -485,9 +515,25 @@ class Page {
 
   // The message of the console, and for a reading error the place where
   // reading stopped: selected in the box and marked in a copy of the text.
-  show_error(message, text, byte_offset) {
+  // Below it, what the page can tell more: hints on the reading error, or,
+  // when the exact engine failed, the offer of the fast engine.
+  show_error(message, text, byte_offset, failure, fast) {
     const error_text = $('error-text');
     error_text.textContent = message;
+    // A failure the decision describes is one of reading (too deep included).
+    const read_failed = (byte_offset !== null && byte_offset !== undefined) || failure !== null;
+    const hints = read_failed || text.trim() === '' ? reading_hints(text, failure) : [];
+    const list = $('error-hints');
+    list.textContent = '';
+    for (const hint of hints) {
+      const item = document.createElement('li');
+      item.textContent = hint;
+      list.append(item);
+    }
+    list.hidden = hints.length === 0;
+    $('fast-offer').hidden = read_failed || fast || this.fast.disabled;
+    $('clf-offer').hidden = !read_failed || !looks_like_cl_problem(text);
+
     if (byte_offset !== null && byte_offset !== undefined) {
       const at = index_of_byte_offset(text, byte_offset);
       const end = Math.min(text.length, at + 1);
@@ -561,10 +607,12 @@ class Page {
   // The fast engine has no tableau to draw: its model alone.
   async draw_graphs(result, run) {
     $('graphs').hidden = false;
+    this.result = result;
     this.result_eliminated = result.eliminated;
     const tableaux = result.engine === 'exact';
     for (const id of ['graphs-hint', 'pretableau', 'tableau']) $(id).hidden = !tableaux;
     $('vertex-info').hidden = !tableaux && !result.model;
+    this.show_why(result);
     for (const id of tableaux ? ['pretableau', 'tableau'] : []) {
       if (run !== this.run_number) return;
       await this.draw_graph($(id), id, result[id], run);
@@ -573,31 +621,51 @@ class Page {
     if (result.model || result.model_problem) await this.draw_model(result, run);
   }
 
+  // "Why", in words, and the trace of removals as a table.
+  show_why(result) {
+    const why = $('why');
+    why.querySelector('.why-body').textContent = '';
+    const words = why_in_words(result, (name) => this.show_removal(name));
+    why.hidden = words === null;
+    if (words === null) return;
+    why.querySelector('.why-body').append(words);
+    if (result.eliminated.length > 0) {
+      const trace = document.createElement('details');
+      trace.id = 'trace';
+      const summary = document.createElement('summary');
+      summary.textContent = 'Every removal, in order (' + result.eliminated.length + ')';
+      trace.append(summary, trace_table(result.eliminated));
+      why.querySelector('.why-body').append(trace);
+    }
+  }
+
   download_link(text, file_name, type, class_name, description) {
-    const url = URL.createObjectURL(new Blob([text], { type }));
+    const url = URL.createObjectURL(text instanceof Blob ? text : new Blob([text], { type }));
     this.download_urls.push(url);
     const link = document.createElement('a');
     link.href = url;
     link.download = file_name;
     link.className = class_name;
-    link.textContent = 'Download ' + description + ' (' + file_name + ')';
+    link.textContent = description + ' (' + file_name + ')';
     return link;
   }
 
   dot_link(dot, name) {
     return this.download_link(dot, name + '.dot', 'text/vnd.graphviz', 'dot-download',
-      'the DOT text');
+      'DOT');
   }
 
-  // Draws dot in the figure after the note's text and links, unless it is
-  // too large (more than the limit's vertices): then the note says so and
-  // offers the DOT only. Resolves with the drawing, or null.
-  async draw_dot(figure, name, dot, vertex_count, note_items, run) {
+  // Draws the page's DOT of a graph in the figure after the note's text and
+  // links, unless it is too large: then the note says so, with the table
+  // of vertices. Resolves with the drawing, or null.
+  async draw_dot(figure, name, dot, shown_dot, vertex_count, note_items, run) {
     const note = figure.querySelector('.graph-note');
     const drawing = figure.querySelector('.drawing');
-    if (vertex_count > DRAWING_LIMIT.vertices || dot.length > DRAWING_LIMIT.dot_characters) {
-      note.append(...note_items, 'Too large to draw here (the limit is ' +
-        DRAWING_LIMIT.vertices + ' vertices). ', this.dot_link(dot, name));
+    note.textContent = '';
+    if (too_large_to_draw(vertex_count, shown_dot)) {
+      note.append(...note_items, 'Too large to draw here: ' + drawing_limit_text() +
+        ', and this one has ' + count_text(vertex_count, 'vertex', 'vertices') + ' and ' +
+        shown_dot.length.toLocaleString('en') + ' characters. ', this.dot_link(dot, name));
       figure.classList.add('not-drawn');
       return null;
     }
@@ -605,13 +673,19 @@ class Page {
     note.append(...note_items, this.dot_link(dot, name));
     let svg;
     try {
-      svg = await this.drawer.svg_of(dot);
+      svg = await this.drawer.svg_of(shown_dot);
     } catch (error) {
       if (run === this.run_number) note.append(' The drawing failed: ' + error.message);
       return null;
     }
     if (run !== this.run_number) return null;
     drawing.innerHTML = svg;
+    const picture = drawing.querySelector('svg');
+    picture.dataset.whole = picture.getAttribute('viewBox');
+    picture.setAttribute('role', 'group');
+    picture.setAttribute('aria-label', figure.querySelector('figcaption').textContent +
+      ': the table of vertices below tells the same');
+    note.append(' ', picture_buttons(name, drawing));
     return drawing;
   }
 
@@ -619,25 +693,84 @@ class Page {
     const size = graph.vertices.length === 0 ? 'Empty: no state is left. '
       : count_text(graph.vertices.length, 'vertex', 'vertices') + ', ' +
         count_text(graph.edges, 'edge', 'edges') + '. ';
-    const drawing = await this.draw_dot(figure, name, graph.dot, graph.vertices.length, [size], run);
-    if (!drawing) return;
+    const listing = this.download_link(graph.vertices.map(vertex_line).join('\n') + '\n',
+      name + '.txt', 'text/plain', 'listing-download', 'Vertices as text');
+    const sets = figure.querySelector('.show-sets');
+    const shown_dot = display_dot(graph.dot, { names_only: !sets.checked });
+    this.show_vertex_table(figure, name, graph);
+    const drawing = await this.draw_dot(figure, name, graph.dot, shown_dot,
+      graph.vertices.length, [size, listing, ' '], run);
+    if (!drawing) {
+      figure.querySelector('.table-of-vertices').open = true;
+      return;
+    }
     const removals = name === 'pretableau' ? this.step_removals : new Map();
     this.connect_vertices(drawing, graph, (vertex) => {
       const removal = removals.get(vertex.name);
       return vertex_line(vertex) + (removal ? '\n' + removal_text(removal) : '');
     });
-    new Zoom(figure, drawing);
-    if (name === 'pretableau' && this.result_eliminated) this.offer_steps(drawing);
+    new Zoom(drawing);
+    if (name === 'pretableau' && this.result_eliminated) this.offer_steps(drawing, graph);
   }
 
-  // The slider over the steps of elimination, from the pre-tableau as built.
-  offer_steps(drawing) {
-    this.steps = elimination_steps(this.result_eliminated);
+  show_vertex_table(figure, name, graph) {
+    const holder = figure.querySelector('.table-of-vertices');
+    for (const old of holder.querySelectorAll('.vertex-table')) old.remove();
+    holder.open = false;
+    if (graph.vertices.length === 0) {
+      holder.hidden = true;
+      return;
+    }
+    holder.hidden = false;
+    const removals = name === 'pretableau' && this.result_eliminated
+      ? new Map(this.result_eliminated.map((e) => [e.vertex, e])) : null;
+    holder.append(vertex_table(graph, name, removals));
+  }
+
+  // The removal of a vertex shown in the pre-tableau: the step just before
+  // it, the vertex outlined, the removals its reason rests on and, for rule
+  // E3, the states it could still reach, marked. Without a drawing, its row
+  // of the table.
+  show_removal(name) {
+    const figure = $('pretableau');
+    const told = $('why-shown');
+    if (!this.step_drawing) {
+      const holder = figure.querySelector('.table-of-vertices');
+      holder.open = true;
+      const row = holder.querySelector(`tr[data-vertex="${name}"]`);
+      if (row) row.scrollIntoView({ block: 'center' });
+      told.textContent = 'The pre-tableau is not drawn: its row in the table of vertices is shown.';
+      return;
+    }
+    const removals = new Map(this.result_eliminated.map((entry, order) => [entry.vertex, { entry, order }]));
+    const index = this.steps.findIndex((s) => s.removed?.some((e) => e.vertex === name));
+    if (index < 1 || !removals.has(name)) return;
+    this.show_step(index - 1);
+    const { entry } = removals.get(name);
+    const causes = new Set(causes_of(entry, removals));
+    const reachable = entry.rule === 'E3'
+      ? reachable_before(name, removals, this.successors) : new Set();
+    for (const node of this.step_drawing.querySelectorAll('g.node[data-vertex]')) {
+      const vertex = node.dataset.vertex;
+      node.classList.toggle('explained', vertex === name);
+      node.classList.toggle('cause', causes.has(vertex));
+      node.classList.toggle('reachable', vertex !== name && reachable.has(vertex));
+    }
+    told.textContent = name + ' is outlined at step ' + index + ', before its removal' +
+      (causes.size > 0 ? '; what it rests on is marked red' : '') +
+      (entry.rule === 'E3' ? '; the states it could still reach are marked green' : '') + '.';
+    figure.scrollIntoView({ block: 'start' });
+  }
+
+  // The slider over the steps of construction, then of elimination.
+  offer_steps(drawing, graph) {
+    this.successors = state_successors(graph);
+    this.steps = [...construction_steps(graph), ...elimination_steps(this.result_eliminated)];
     this.step_drawing = drawing;
     const slider = $('phase-slider');
     slider.max = String(this.steps.length - 1);
     $('phases').hidden = false;
-    this.show_step(0);
+    this.show_step(this.steps.findIndex((s) => s.removed !== undefined));
   }
 
   show_step(index) {
@@ -647,12 +780,16 @@ class Page {
     $('phase-back').disabled = index === 0;
     $('phase-next').disabled = index === this.steps.length - 1;
     const step = this.steps[index];
+    const building = step.removed === undefined;
     this.step_removals.clear();
-    for (const entry of step.removed) this.step_removals.set(entry.vertex, entry);
+    for (const entry of step.removed ?? []) this.step_removals.set(entry.vertex, entry);
     $('phase-label').textContent = (index + 1) + '/' + this.steps.length + ': ' + step.label +
-      ' (' + count_text(step.removed.length, 'vertex', 'vertices') + ' removed)';
+      (building ? '' : ' (' + count_text(step.removed.length, 'vertex', 'vertices') + ' removed)');
     for (const node of this.step_drawing.querySelectorAll('g.node[data-vertex]')) {
-      const removal = this.step_removals.get(node.dataset.vertex);
+      const name = node.dataset.vertex;
+      node.classList.toggle('not-built', building && !step.built.has(name));
+      node.classList.toggle('newly-built', building && step.added.has(name));
+      const removal = this.step_removals.get(name);
       node.classList.toggle('removed', removal !== undefined);
       node.dataset.rule = removal ? removal.rule : '';
       let mark = node.querySelector('text.rule-mark');
@@ -667,6 +804,16 @@ class Page {
       }
       if (mark) mark.textContent = removal ? removal.rule : '';
     }
+    for (const node of this.step_drawing.querySelectorAll('g.node.explained, g.node.cause, g.node.reachable'))
+      node.classList.remove('explained', 'cause', 'reachable');
+    $('why-shown').textContent = '';
+    const rerouted = !building && step.removed.some((e) => e.rule === 'prestate');
+    for (const edge of this.step_drawing.querySelectorAll('g.edge[data-ends]')) {
+      const [from, to] = edge.dataset.ends.split(' ');
+      edge.classList.toggle('not-built', building && !(step.built.has(from) && step.built.has(to)));
+      edge.classList.toggle('through-prestate', rerouted);
+    }
+    draw_rerouted_edges(this.step_drawing, this.successors, rerouted ? this.step_removals : null);
     // A vertex pointed at is told anew at this step.
     if (this.pointed) $('vertex-info').textContent = this.pointed();
   }
@@ -689,12 +836,12 @@ class Page {
       model.states_before_shrinking + ' before shrinking), built and checked in ' +
       seconds_text(model.seconds) + ' s. ';
     const json_link = this.download_link(model.json, 'model.json', 'application/json',
-      'json-download', 'the model');
-    const drawing = await this.draw_dot(figure, 'model', model.dot, model.states,
+      'json-download', 'Model file');
+    const drawing = await this.draw_dot(figure, 'model', model.dot, model.dot, model.states,
       [size, checked, json_link, ' '], run);
     if (!drawing) return;
     this.connect_model_states(drawing, model);
-    new Zoom(figure, drawing);
+    new Zoom(drawing);
   }
 
   // Pointing at a state of the model lists the formula's subformulas that
@@ -714,6 +861,8 @@ class Page {
       node.addEventListener('mouseleave', () => {
         info.textContent = this.chosen ? this.chosen.line : '';
       });
+      make_focusable(node, 'Model state');
+      node.addEventListener('focus', () => { info.textContent = line; });
     }
   }
 
@@ -743,8 +892,33 @@ class Page {
         node.classList.add('chosen');
         info.textContent = this.chosen.line;
       });
+      make_focusable(node, 'Vertex');
+      node.addEventListener('focus', () => { info.textContent = describe(vertex); });
+    }
+    // Each edge knows its ends by vertex name, for the steps of construction.
+    for (const edge of drawing.querySelectorAll('g.edge')) {
+      const title = edge.querySelector('title');
+      const match = title && /^v(\d+)->v(\d+)$/.exec(title.textContent);
+      if (!match) continue;
+      const [from, to] = [graph.vertices[Number(match[1])], graph.vertices[Number(match[2])]];
+      if (from && to) edge.dataset.ends = from.name + ' ' + to.name;
     }
   }
+}
+
+// A drawn vertex that the keyboard reaches: Tab to it, Enter or Space
+// chooses it as a click does. Its name for a screen reader is what kind it
+// is, then the text it shows.
+function make_focusable(node, kind) {
+  node.setAttribute('tabindex', '0');
+  node.setAttribute('role', 'button');
+  node.setAttribute('aria-label', kind + ' ' +
+    [...node.querySelectorAll('text')].map((t) => t.textContent).join(' '));
+  node.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter' && event.key !== ' ') return;
+    event.preventDefault();
+    node.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+  });
 }
 
 async function main() {

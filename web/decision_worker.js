@@ -4,8 +4,10 @@
 // also gives its memory back. Messages:
 //   in:  {kind: 'start', module}  the compiled WebAssembly module
 //        {kind: 'decide', text, with_graphs, with_model, fast}
+//        {kind: 'read_cl_problem', text}  a coalition-logic problem file
 //   out: {kind: 'ready', examples, fast_available}
 //        {kind: 'decided', json}       the JSON of the decision
+//        {kind: 'cl_problem', json}    the formula of the problem, or why none
 //        {kind: 'failed', reason}      the module trapped or aborted (out of
 //                                      memory or stack); the page shows the
 //                                      unexpected error
@@ -43,13 +45,28 @@ function decide(vorn, text, { with_graphs, with_model, fast }) {
   }
 }
 
+function read_cl_problem(vorn, text) {
+  const length = vorn.lengthBytesUTF8(text);
+  const input = vorn._malloc(length + 1);
+  if (input === 0) throw new Error('the module could not allocate the problem');
+  try {
+    vorn.stringToUTF8(text, input, length + 1);
+    return take_text(vorn, vorn._vorn_read_cl_problem(input, length));
+  } finally {
+    vorn._free(input);
+  }
+}
+
 function serve(vorn_ready) {
   self.onmessage = async (event) => {
     const request = event.data;
-    if (request.kind !== 'decide') return;
+    if (request.kind !== 'decide' && request.kind !== 'read_cl_problem') return;
     try {
       const vorn = await vorn_ready;
-      postMessage({ kind: 'decided', json: decide(vorn, request.text, request) });
+      if (request.kind === 'read_cl_problem')
+        postMessage({ kind: 'cl_problem', json: read_cl_problem(vorn, request.text) });
+      else
+        postMessage({ kind: 'decided', json: decide(vorn, request.text, request) });
     } catch (error) {
       postMessage({ kind: 'failed', reason: String(error) });
     }

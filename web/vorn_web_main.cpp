@@ -2,6 +2,7 @@
 // returns a NUL-terminated text made with malloc, which the caller frees.
 
 #include "formats/Dot_writer.hpp"
+#include "web/Cl_problem_json.hpp"
 #include "web/Decision_json.hpp"
 
 #include <cstdlib>
@@ -42,6 +43,13 @@ char* vorn_decide(const char* text, std::size_t length, int with_graphs,
   const vorn::embed::decision d = vorn::embed::decide(formula, options);
   return copy_for_caller(
       vorn::web::decision_json(d, vorn::web::explain(formula, d, options)));
+}
+
+// The `length` bytes at `text` read as a coalition-logic problem file: the
+// JSON of vorn::web::cl_problem_json.
+char* vorn_read_cl_problem(const char* text, std::size_t length) {
+  return copy_for_caller(
+      vorn::web::cl_problem_json(std::string_view(text, length)));
 }
 
 // The JSON array of the 42 example formulas.

@@ -13,6 +13,8 @@ requirement lists, and decides batches on local processes or a Dask cluster.
 from ._vorn import State, Vertex, Edge, fast_engine_available
 from ._errors import Error, ParseError
 from ._decision import Counts, Conjunct, Decision, Figures, Times, core, decide
+from ._formula import Formula, parse
+from ._spec import Answer, Requirement, Spec, SpecError, equivalent, valid
 from ._model import Check, Graph, Model
 from ._problems import (
     ClfError,
@@ -28,6 +30,7 @@ from ._problems import (
 from ._batch import decide_many
 
 __all__ = [
+    "Answer",
     "Check",
     "ClProblem",
     "ClfError",
@@ -38,9 +41,13 @@ __all__ = [
     "Error",
     "Family",
     "Figures",
+    "Formula",
     "Graph",
     "Model",
     "ParseError",
+    "Requirement",
+    "Spec",
+    "SpecError",
     "State",
     "Times",
     "Vertex",
@@ -52,6 +59,9 @@ __all__ = [
     "fast_engine_available",
     "generate",
     "generate_clf",
+    "parse",
     "read_clf",
     "to_clf",
+    "equivalent",
+    "valid",
 ]

@@ -1,5 +1,6 @@
 # Types of the package vorn, for editors and type checkers.
 
+import os
 from typing import Any, Dict, Iterable, List, NamedTuple, Optional, Sequence, Tuple, Union
 
 __all__: List[str]
@@ -187,3 +188,93 @@ def to_clf(formula: str) -> str: ...
 def families() -> Dict[str, Family]: ...
 def generate(family: str, *values: Union[int, str]) -> str: ...
 def generate_clf(family: str, *values: Union[int, str]) -> str: ...
+
+class Formula:
+    kind: str
+    name: str
+    coalition: Tuple[str, ...]
+    operands: Tuple["Formula", ...]
+    def __init__(
+        self,
+        kind: str,
+        name: str = "",
+        coalition: Iterable[str] = (),
+        operands: Iterable["Formula"] = (),
+    ) -> None: ...
+    def _repr_latex_(self) -> str: ...
+
+def parse(text: str, agents: Iterable[Union[str, int]] = ()) -> Formula: ...
+
+class Requirement(NamedTuple):
+    name: str
+    line: int
+    text: str
+    column: int
+
+class SpecError(ValueError):
+    line: int
+    message: str
+    def __init__(self, line: int, message: str) -> None: ...
+
+class Answer:
+    question: str
+    name: str
+    verdict: str
+    decision: Decision
+    def __init__(self, question: str, name: str, verdict: str, decision: Decision) -> None: ...
+    @property
+    def model(self) -> Optional[Model]: ...
+    @property
+    def model_certified(self) -> Optional[bool]: ...
+    def __bool__(self) -> bool: ...
+
+class Spec:
+    agents: List[str]
+    requirements: List[Requirement]
+    checks: List[Requirement]
+    def __init__(self, text: str) -> None: ...
+    @classmethod
+    def from_file(cls, path: Union[str, "os.PathLike[str]"]) -> "Spec": ...
+    def consistent(
+        self,
+        engine: str = "exact",
+        model: bool = False,
+        graphs: bool = False,
+        timeout: Optional[float] = None,
+    ) -> Answer: ...
+    def entails(
+        self,
+        formula: str,
+        engine: str = "exact",
+        model: bool = False,
+        graphs: bool = False,
+        timeout: Optional[float] = None,
+        name: str = "",
+    ) -> Answer: ...
+    def check(
+        self, engine: str = "exact", model: bool = False, timeout: Optional[float] = None
+    ) -> List[Answer]: ...
+    def core(
+        self, engine: Optional[str] = None, timeout: Optional[float] = None
+    ) -> Optional[List[Requirement]]: ...
+    def redundant(
+        self, engine: Optional[str] = None, timeout: Optional[float] = None
+    ) -> List[Requirement]: ...
+
+def valid(
+    formula: str,
+    agents: Iterable[Union[str, int]] = (),
+    engine: str = "exact",
+    model: bool = False,
+    graphs: bool = False,
+    timeout: Optional[float] = None,
+) -> Answer: ...
+def equivalent(
+    formula: str,
+    other: str,
+    agents: Iterable[Union[str, int]] = (),
+    engine: str = "exact",
+    model: bool = False,
+    graphs: bool = False,
+    timeout: Optional[float] = None,
+) -> Answer: ...

@@ -15,7 +15,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, mkdirSync, readFileSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -218,6 +218,14 @@ test('example 24 picked from the list: the verdict and counts of vorn -o -f', as
   const options = await page.$$eval('#examples option', (list) => list.map((o) => o.value));
   const menu = readFileSync(join(repo, 'tests/fixtures/preselected.txt'), 'utf8').trimEnd().split('\n');
   assert.deepEqual(options.slice(1), menu, 'the 42 examples of the program, in order');
+  // In groups, each with its verdict, as vorn-check finds it.
+  assert.deepEqual(await page.$$eval('#examples optgroup', (list) => list.map((g) => g.children.length)),
+    [4, 6, 8, 12, 12]);
+  await page.waitForFunction(() => document.getElementById('examples').dataset.verdicts === 'shown');
+  const verdicts = execFileSync(vorn_check, ['-F', join(repo, 'tests/fixtures/preselected.txt')])
+    .toString().trim().split('\n').map((line) => line.split(' ')[1]);
+  assert.deepEqual(await page.$$eval('#examples option', (list) => list.slice(1).map((o) => o.textContent)),
+    menu.map((text, i) => `${i + 1}. ${text} (${verdicts[i]})`));
   const text = options[24];
   await page.select('#examples', text);
   await wait_finished(page, 1);
@@ -487,19 +495,45 @@ test('the steps of elimination grey what each removed, and pointing tells why', 
   const eliminated = check_explain(text);
   const marks = (keep) => eliminated.filter(keep).map((e) => e.vertex + ':' + e.rule).sort();
   assert.equal(await page.$eval('#phases', (e) => e.hidden), false);
-  // As built, after prestate elimination, after rounds 1 and 2, the tableau.
-  assert.equal(await page.$eval('#phase-slider', (s) => s.max), '4');
+  // The steps of construction come first, one per prestate after P0's own;
+  // elimination's are shown first: as built, after prestate elimination,
+  // after rounds 1 and 2, the tableau.
+  const prestates = console_outcome(text).counts[0];
+  const first = prestates + 1;
+  const steps = first + 5;
+  assert.equal(await page.$eval('#phase-slider', (s) => s.max), String(steps - 1));
+  assert.equal(await page.$eval('#phase-slider', (s) => s.value), String(first));
   assert.deepEqual(await removed_in_drawing(page), []);
-  assert.match(await text_of(page, '#phase-label'), /^1\/5: The pre-tableau as built/);
+  assert.match(await text_of(page, '#phase-label'),
+    new RegExp(`^${first + 1}/${steps}: The pre-tableau as built`));
   await page.click('#phase-next');
   assert.deepEqual(await removed_in_drawing(page),
     marks((e) => e.phase === 'prestate elimination'));
-  await show_step(page, 2);
+  await show_step(page, first + 2);
   assert.match(await text_of(page, '#phase-label'), /After round 1 of state elimination/);
   assert.deepEqual(await removed_in_drawing(page),
     marks((e) => e.phase === 'prestate elimination' || e.round === 1));
   assert.ok((await removed_in_drawing(page)).includes('S2:E2'));
-  await show_step(page, 4);
+  // The marks read well: at least 4.5:1 against the greyed vertex's fill,
+  // at least 12 px high.
+  const mark_look = await page.$eval('#pretableau g.node[data-vertex="S2"]', (node) => {
+    const luminance = (colour) => {
+      const [r, g, b] = colour.match(/\d+(\.\d+)?/g).slice(0, 3).map((c) => {
+        const v = Number(c) / 255;
+        return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const mark = node.querySelector('text.rule-mark');
+    const fill = luminance(getComputedStyle(node.querySelector('ellipse')).fill);
+    const ink = luminance(getComputedStyle(mark).fill);
+    return { contrast: (Math.max(fill, ink) + 0.05) / (Math.min(fill, ink) + 0.05),
+      opacity: getComputedStyle(mark).opacity, height: mark.getBoundingClientRect().height };
+  });
+  assert.ok(mark_look.contrast >= 4.5, `the mark's contrast: ${mark_look.contrast}`);
+  assert.equal(mark_look.opacity, '1');
+  assert.ok(mark_look.height >= 12, `the mark's height: ${mark_look.height}`);
+  await show_step(page, first + 4);
   assert.deepEqual(await removed_in_drawing(page), marks(() => true));
   assert.equal(await page.$eval('#phase-next', (b) => b.disabled), true);
   const s3 = eliminated.find((e) => e.vertex === 'S3');
@@ -507,8 +541,8 @@ test('the steps of elimination grey what each removed, and pointing tells why', 
   assert.equal((await text_of(page, '#vertex-info')).split('\n')[1],
     'Removed by rule E3 in round 2 of state elimination: ' + s3.reason);
   await page.screenshot({ path: join(artifacts, 'elimination-steps.png'), fullPage: true });
-  // Back to the start: nothing removed, nothing told.
-  await show_step(page, 0);
+  // Back to the start of elimination: nothing removed, nothing told.
+  await show_step(page, first);
   assert.deepEqual(await removed_in_drawing(page), []);
   await page.hover('#pretableau g.node[data-vertex="S3"]');
   assert.equal((await text_of(page, '#vertex-info')).includes('Removed'), false);
@@ -536,24 +570,22 @@ test('the core of an unsatisfiable formula is marked in a copy of it, as vorn-ch
   await page.close();
 });
 
-test('drawings are fitted to their box, and zoom, pan and fit again', async () => {
-  // A pre-tableau wider than its box: eight states side by side.
-  const text = '(p1 \\/ q1) /\\ (p2 \\/ q2) /\\ (p3 \\/ q3)';
-  const page = await open_page('#f=' + encodeURIComponent(text));
+test('drawings fit their box when readable so, and zoom, pan, pinch and show whole', async () => {
+  // A pre-tableau too large to show whole with readable names in a phone's
+  // window: it first shows its top left part, with an overview.
+  const text = execFileSync(vorn_gen, ['next_fan', '4', '4']).toString().trim();
+  const page = await open_page('#f=' + encodeURIComponent(text), { width: 390, height: 900 });
   await wait_finished(page, 1);
   const drawing = '#pretableau .drawing';
-  const fitted = await page.$eval(drawing, (d) => {
-    const svg = d.querySelector('svg');
-    // Graphviz draws in points: 4/3 of a pixel each.
-    const natural = svg.viewBox.baseVal.width * 4 / 3;
-    return { zoom: d.dataset.zoom, fits: svg.getBoundingClientRect().width <= d.clientWidth + 1,
-      wider: natural > d.clientWidth };
-  });
-  assert.deepEqual(fitted, { zoom: '1.000', fits: true, wider: true });
+  const first = await page.$eval(drawing, (d) => ({ zoom: Number(d.dataset.zoom),
+    fits: d.querySelector('svg').getBoundingClientRect().width <= d.clientWidth + 1,
+    overview: !d.querySelector('.overview').hidden }));
+  assert.ok(first.zoom > 1, 'part of the graph in the first view');
+  assert.deepEqual([first.fits, first.overview], [true, true]);
   const view = () => page.$eval(drawing + ' svg', (svg) => svg.getAttribute('viewBox'));
-  const whole = await view();
+  const readable = await view();
   await page.click('#pretableau .zoom-in');
-  assert.ok(Number(await page.$eval(drawing, (d) => d.dataset.zoom)) > 1);
+  assert.ok(Number(await page.$eval(drawing, (d) => d.dataset.zoom)) > first.zoom);
   // The wheel zooms in further; a drag moves the view.
   const box = await (await page.$(drawing)).boundingBox();
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
@@ -567,10 +599,32 @@ test('drawings are fitted to their box, and zoom, pan and fit again', async () =
   const dragged = await view();
   assert.notEqual(dragged, before_drag);
   assert.equal(dragged.split(' ')[2], before_drag.split(' ')[2], 'a drag keeps the zoom');
+  // Two fingers apart zoom in.
+  const before_pinch = Number(await page.$eval(drawing, (d) => d.dataset.zoom));
+  await page.$eval(drawing, (d) => {
+    const r = d.getBoundingClientRect();
+    const at = (id, x) => ({ pointerId: id, clientX: r.left + x, clientY: r.top + 100,
+      bubbles: true, pointerType: 'touch' });
+    d.dispatchEvent(new PointerEvent('pointerdown', at(1, 200)));
+    d.dispatchEvent(new PointerEvent('pointerdown', at(2, 240)));
+    d.dispatchEvent(new PointerEvent('pointermove', at(2, 320)));
+    d.dispatchEvent(new PointerEvent('pointerup', at(2, 320)));
+    d.dispatchEvent(new PointerEvent('pointerup', at(1, 200)));
+  });
+  assert.ok(Number(await page.$eval(drawing, (d) => d.dataset.zoom)) > before_pinch * 1.5);
   await page.screenshot({ path: join(artifacts, 'zoomed.png'), fullPage: true });
+  // Whole: the graph whole in the box, no overview; Readable: the first view.
   await page.click('#pretableau .zoom-fit');
-  assert.equal(await view(), whole);
-  assert.equal(await page.$eval(drawing, (d) => d.dataset.zoom), '1.000');
+  const whole = await page.$eval(drawing, (d) => {
+    const svg = d.querySelector('svg');
+    const [x, y, w, h] = svg.getAttribute('viewBox').split(' ').map(Number);
+    const [, , gw, gh] = svg.dataset.whole.split(' ').map(Number);
+    return { covers: x <= 0 && y <= 0 && w >= gw - 0.01 && h >= gh - 0.01,
+      overview: !d.querySelector('.overview').hidden };
+  });
+  assert.deepEqual(whole, { covers: true, overview: false });
+  await page.click('#pretableau .zoom-readable');
+  assert.equal(await view(), readable);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -586,5 +640,374 @@ test('pointing at a state of the model lists the subformulas that hold there', a
     `Model state ${initial}: these subformulas of the formula hold here:\n  <<1>>Xp\n  q\n  <<1>>Xp/\\q`);
   await page.screenshot({ path: join(artifacts, 'model-holds.png'), fullPage: true });
   assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The heights in pixels of the vertex names drawn in a graph, as shown.
+function name_heights(page, graph) {
+  return page.$$eval(`#${graph} .drawing g.node[data-vertex]`, (nodes) =>
+    nodes.map((n) => n.querySelector('text').getBoundingClientRect().height));
+}
+
+test('vertex names are at least 11 px high at the first view, up to the drawing limit', async () => {
+  const cases = [
+    { family: ['next_fan', '4', '4'], width: 1280 },
+    { family: ['next_fan', '4', '4'], width: 390 },
+    { family: ['eventualities', '4'], width: 1280 },
+  ];
+  for (const c of cases) {
+    const text = execFileSync(vorn_gen, c.family).toString().trim();
+    const page = await open_page('#f=' + encodeURIComponent(text), { width: c.width, height: 900 });
+    await wait_finished(page, 1, 60000);
+    const label = c.family.join(' ') + ' at ' + c.width + ' px';
+    for (const graph of ['pretableau', 'tableau']) {
+      const heights = await name_heights(page, graph);
+      const count = (await page.evaluate((g) => document.querySelectorAll(
+        `#${g} .vertex-table tbody tr`).length, graph));
+      assert.equal(heights.length, count, `${label}: every vertex of the ${graph} is drawn`);
+      assert.ok(Math.min(...heights) >= 11, `${label}, ${graph}: ${Math.min(...heights)} px`);
+      console.log(`${label}, ${graph}: ${heights.length} names, the smallest ` +
+        `${Math.min(...heights).toFixed(1)} px high`);
+    }
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth),
+      label + ': nothing wider than the window');
+    await page.screenshot({ path: join(artifacts, `readable-${c.family.join('-')}-${c.width}.png`) });
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+});
+
+test('a graph past the drawing limit gets a searchable table of its vertices', async () => {
+  const text = execFileSync(vorn_gen, ['disj_width', '7']).toString().trim();
+  const page = await open_page();
+  await wait_ready(page);
+  await decide(page, text);
+  const expected = console_outcome(text);
+  assert.match(await text_of(page, '#pretableau .graph-note'),
+    /the page draws graphs of up to 150 vertices and 150,000 characters of DOT, and this one has \d+ vertices/);
+  assert.equal(await page.$eval('#pretableau .table-of-vertices', (d) => d.open), true);
+  const rows = () => page.$$eval('#pretableau .vertex-table tbody tr:not([hidden])',
+    (list) => list.map((r) => r.dataset.vertex));
+  assert.equal((await rows()).length, expected.counts[0] + expected.counts[1]);
+  await page.type('#pretableau-search', 'P0');
+  assert.deepEqual(await rows(), ['P0']);
+  assert.match(await text_of(page, '#pretableau .vertex-table .hint'), /^1 vertex shown/);
+  await page.close();
+});
+
+test('the slider of a previous formula does not stay when the next pre-tableau is not drawn', async () => {
+  const page = await open_page('#f=' + encodeURIComponent('<<1>>G p /\\ <<>>F ~p'));
+  await wait_finished(page, 1);
+  const shown = () => page.$eval('#phases', (e) => getComputedStyle(e).display !== 'none');
+  assert.equal(await shown(), true);
+  await decide(page, execFileSync(vorn_gen, ['next_fan', '6', '6']).toString().trim());
+  assert.match(await text_of(page, '#pretableau .graph-note'), /Too large to draw/);
+  assert.equal(await shown(), false);
+  assert.equal(await page.$$eval('#phases, #phase-back, #phase-next, #phase-slider',
+    (list) => list.filter((e) => e.getClientRects().length > 0).length), 0);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('why, in words: from P0 through the removals to their roots, and the trace as a table', async () => {
+  const cases = [
+    { text: '<<1>>G p /\\ <<>>F ~p',
+      says: [/P0 has 2 states: S1, S2\./, /Each of them was removed/,
+        /S1 was removed in round 2 of state elimination, by rule E3\. S1 cannot realise its eventuality <<>>F~p/,
+        /S2 was removed in round 1 of state elimination, by rule E2\. S2 is inconsistent/,
+        /a clash of a formula and its negation/,
+        /The tableau still holds S5, S6, S7, but none of them is one of P0's states/],
+      chain: [] },
+    // S1 goes because its successor S4, inconsistent, went first.
+    { text: '<<1>>X p /\\ <<2>>X ~p', says: [/P0 has 1 state: S1\./], chain: [['S1', 'S4']] },
+    { text: '<<1>>Xp /\\ ~<<1>>Xq', says: [/P0 has 1 state: S1\./, /S1 survives elimination/],
+      chain: [] },
+  ];
+  const page = await open_page();
+  await wait_ready(page);
+  for (const c of cases) {
+    await decide(page, c.text);
+    const words = await text_of(page, '#why-text');
+    for (const pattern of c.says) assert.match(words, pattern, c.text);
+    for (const [removed, cause] of c.chain)
+      assert.ok(await page.$(`#why-text li[data-vertex="${removed}"] > ul > li[data-vertex="${cause}"]`),
+        `${c.text}: ${removed} rests on ${cause}`);
+    // The table holds the trace of vorn-check --explain, row by row.
+    const eliminated = check_explain(c.text);
+    const rows = await page.$$eval('#trace-table tbody tr', (list) =>
+      list.map((r) => [...r.cells].map((cell) => cell.textContent)));
+    assert.deepEqual(rows, eliminated.map((e) =>
+      [e.vertex, e.phase, e.rule === 'prestate' ? '' : String(e.round), e.rule, e.reason]), c.text);
+  }
+  // Shown in the drawing: the step before the removal, what it rests on,
+  // and for E3 the states still reachable; the edges after prestate
+  // elimination go from state to state.
+  const marked = () => page.$$eval('#pretableau g.node.explained, #pretableau g.node.cause, ' +
+    '#pretableau g.node.reachable', (list) => list.map((n) => n.dataset.vertex + ':' +
+      ['explained', 'cause', 'reachable'].find((c) => n.classList.contains(c))).sort());
+  await decide(page, cases[1].text);
+  await page.click('#why-text li[data-vertex="S1"] > .show-removal');
+  assert.match(await text_of(page, '#phase-label'), /After round 1 of state elimination/);
+  assert.deepEqual(await marked(), ['S1:explained', 'S4:cause']);
+  assert.match(await text_of(page, '#why-shown'), /^S1 is outlined at step \d+, before its removal; what it rests on is marked red\.$/);
+  await decide(page, cases[0].text);
+  await page.click('#why-text li[data-vertex="S1"] > .show-removal');
+  assert.deepEqual(await marked(), ['S1:explained', 'S5:reachable', 'S6:reachable', 'S7:reachable']);
+  await page.screenshot({ path: join(artifacts, 'why-shown.png') });
+  const rerouted = () => page.$$eval('#pretableau g.rerouted [data-ends]',
+    (list) => list.map((l) => l.dataset.ends).sort());
+  assert.deepEqual(await rerouted(), ['S1 S4', 'S1 S5', 'S1 S6', 'S4 S4', 'S4 S5',
+    'S4 S6', 'S5 S7', 'S6 S5', 'S6 S6', 'S7 S7']);
+  await show_step(page, await page.$eval('#phase-slider', (s) => Number(s.value)) - 2);
+  assert.match(await text_of(page, '#phase-label'), /The pre-tableau as built/);
+  assert.deepEqual(await rerouted(), []);
+  assert.deepEqual(await marked(), []);
+  // A vertex is reached with the keyboard, and tells its formula set.
+  await page.$eval('#tableau g.node[data-vertex="S5"]', (node) => node.focus());
+  assert.match(await text_of(page, '#vertex-info'), /^S5 \(Consistant\) : /);
+  await page.screenshot({ path: join(artifacts, 'why.png'), fullPage: true });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the steps of construction add each prestate with its states and their successors', async () => {
+  const text = '<<1>>G p /\\ <<>>F ~p';
+  const page = await open_page('#f=' + encodeURIComponent(text));
+  await wait_finished(page, 1);
+  const built = () => page.$$eval('#pretableau g.node[data-vertex]:not(.not-built)',
+    (list) => list.map((n) => n.dataset.vertex).sort());
+  await show_step(page, 0);
+  assert.deepEqual(await built(), ['P0']);
+  assert.match(await text_of(page, '#phase-label'), /Construction starts from P0/);
+  await show_step(page, 1);
+  assert.match(await text_of(page, '#phase-label'), /P0 is expanded into 2 states/);
+  // P0's states, and the successors that S1 demands (S2 is inconsistent).
+  assert.deepEqual(await built(), ['P0', 'P1', 'P2', 'S1', 'S2']);
+  assert.equal(await page.$$eval('#pretableau g.edge.not-built', (e) => e.length) > 0, true);
+  await page.click('#phase-next');
+  await page.click('#phase-next');
+  await page.click('#phase-next');
+  // The last prestate expanded: the whole pre-tableau is built.
+  assert.match(await text_of(page, '#phase-label'), /^5\/\d+: Construction: P3 is expanded into 1 state/);
+  assert.equal((await built()).length, 11);
+  assert.equal(await page.$$eval('#pretableau g.edge.not-built', (e) => e.length), 0);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('errors teach: hints, no "Decided", and the fast engine offered when the exact one fails', async () => {
+  const cases = [
+    { text: '', hint: /The box is empty/ },
+    { text: 'F p', hint: /F needs a coalition before it: <<1>>F p/ },
+    { text: '<<1>>G p /\\ X q', hint: /X needs a coalition/ },
+    { text: 'p & q', hint: /Conjunction is written "\/\\"/ },
+    { text: '!p', hint: /Negation is written "~"/ },
+    { text: 'p | q', hint: /Disjunction is written/ },
+    { text: 'p <-> q', hint: /"<->" is not read here/ },
+    { text: '<<1>>X T', hint: /T \(true\), which the drawings show, is not read/ },
+    { text: '<<a>>X p', hint: /Agents are numbers/ },
+  ];
+  const page = await open_page();
+  await wait_ready(page);
+  for (const c of cases) {
+    await decide(page, c.text);
+    assert.match(await text_of(page, '#error-text'), /^Error : /, c.text);
+    assert.match(await text_of(page, '#error-hints'), c.hint, c.text);
+    assert.match(await text_of(page, '#status'), /^Not decided/, c.text);
+    assert.equal(await page.$eval('#fast-offer', (e) => e.hidden), true, c.text);
+  }
+  await decide(page, 'F p');
+  await page.screenshot({ path: join(artifacts, 'error-hint.png') });
+  // A good formula has no hint left over.
+  await decide(page, '<<1>>F p');
+  assert.match(await text_of(page, '#status'), /^Decided in \d+ ms elapsed/);
+  assert.equal(await page.$eval('#error', (e) => e.hidden), true);
+  // Too large for the exact engine in the page: the fast engine is offered,
+  // and decides it.
+  const text = execFileSync(vorn_gen, ['next_fan', '8', '8']).toString().trim();
+  await decide(page, text);
+  assert.equal(await text_of(page, '#error-text'), UNEXPECTED);
+  assert.match(await text_of(page, '#status'), /^Not decided: the decision failed/);
+  assert.equal(await page.$eval('#fast-offer', (e) => e.hidden), false);
+  await page.click('#use-fast');
+  await wait_finished(page, cases.length + 4, 10000);
+  assert.equal(await text_of(page, '#verdict'), `*\n* The formula is ${check_fast(text).verdict}.\n*`);
+  assert.match(await text_of(page, '#status'), /by the fast engine\.$/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the keyboard reaches example 42 on the closed list without deciding each one', async () => {
+  const page = await open_page();
+  await wait_ready(page);
+  const options = await page.$$eval('#examples option', (list) => list.map((o) => o.value));
+  await page.focus('#examples');
+  for (let i = 0; i < 42; i++) await page.keyboard.press('ArrowDown');
+  assert.equal(await page.$eval('#formula', (box) => box.value), options[42]);
+  assert.equal(await page.$eval('body', (b) => b.dataset.finished ?? '0'), '0', 'nothing decided yet');
+  await page.keyboard.press('Enter');
+  await wait_finished(page, 1);
+  assert.equal(await page.$eval('#formula', (box) => box.value), options[42]);
+  assert.equal(await text_of(page, '#verdict'),
+    `*\n* The formula is ${console_outcome(options[42]).verdict}.\n*`);
+  await page.close();
+});
+
+test('exports: SVG and PNG of each picture, the vertices as text, and the link copied', async () => {
+  const text = '<<1>>Xp /\\ ~<<1>>Xq';
+  const page = await open_page('#f=' + encodeURIComponent(text));
+  await wait_finished(page, 1);
+  await page.evaluate(() => {
+    window.saved = [];
+    window.save_file = async (blob, name) => {
+      const bytes = new Uint8Array(await blob.arrayBuffer());
+      window.saved.push({ name, type: blob.type, size: bytes.length,
+        head: [...bytes.slice(0, 8)], text: blob.type === 'image/svg+xml' ? await blob.text() : '' });
+    };
+  });
+  for (const figure of ['pretableau', 'tableau', 'model']) {
+    await page.click(`#${figure} .svg-export`);
+    await page.click(`#${figure} .png-export`);
+  }
+  await page.waitForFunction(() => window.saved.length === 6);
+  const saved = await page.evaluate(() => window.saved);
+  assert.deepEqual(saved.map((s) => s.name), ['pretableau.svg', 'pretableau.png', 'tableau.svg',
+    'tableau.png', 'model.svg', 'model.png']);
+  for (const file of saved) {
+    if (file.type === 'image/svg+xml') {
+      assert.match(file.text, /^<svg[^>]* xmlns="http:\/\/www.w3.org\/2000\/svg"/, file.name);
+      assert.match(file.text, /<g id="node1" class="node"/, file.name);
+    } else {
+      assert.deepEqual(file.head, [137, 80, 78, 71, 13, 10, 26, 10], file.name + ' is a PNG');
+      assert.ok(file.size > 1000, file.name);
+    }
+  }
+  const listing = await downloaded(page, 'pretableau', 'a.listing-download');
+  assert.equal(listing.split('\n')[0], 'P0: <<1>>Xp/\\~<<1>>Xq');
+  assert.equal(listing.trimEnd().split('\n').length, 8);
+  await browser.defaultBrowserContext().overridePermissions(new URL(base).origin, ['clipboard-read', 'clipboard-write']);
+  await page.bringToFront();
+  await page.click('#copy-link');
+  await page.waitForFunction(() => document.getElementById('copy-told').textContent !== '');
+  // Where the browser refuses the clipboard, the link is shown to copy.
+  const link = base + '#f=' + encodeURIComponent(text);
+  const told = await text_of(page, '#copy-told');
+  if (told === 'The link is copied.')
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
+  else
+    assert.equal(told, 'Copy this link: ' + link);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The violations axe-core finds in the page as it is.
+async function axe_violations(page) {
+  await page.addScriptTag({ path: join(repo, 'web/node_modules/axe-core/axe.min.js') });
+  const found = await page.evaluate(async () => (await axe.run(document)).violations
+    .map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', ')));
+  return found;
+}
+
+test('accessibility: axe-core finds no violation before or after a decision; phone targets', async () => {
+  for (const width of [1280, 390]) {
+    const page = await open_page('', { width, height: 900 });
+    await wait_ready(page);
+    assert.deepEqual(await axe_violations(page), [], `before a decision at ${width} px`);
+    await decide(page, '<<1>>G p /\\ <<>>F ~p');
+    await page.$eval('#trace', (d) => { d.open = true; });
+    assert.deepEqual(await axe_violations(page), [], `after an unsatisfiable one at ${width} px`);
+    await decide(page, '<<1>>F p /\\ <<2>>G ~q /\\ <<1,2>>X q');
+    assert.deepEqual(await axe_violations(page), [], `after a satisfiable one at ${width} px`);
+    await decide(page, 'F p');
+    assert.deepEqual(await axe_violations(page), [], `after an error at ${width} px`);
+    if (width === 390) {
+      await decide(page, '<<1>>G p /\\ <<>>F ~p');
+      const small = await page.$$eval('button, select, summary', (list) => list
+        .filter((e) => e.getClientRects().length > 0)
+        .map((e) => [e.id || e.className || e.textContent, e.getBoundingClientRect()])
+        .filter(([, r]) => r.height < 44 || r.width < 44).map(([name]) => name));
+      assert.deepEqual(small, [], 'touch targets of at least 44 px');
+      // Pinch zoom is the page's own: the page itself does not zoom.
+      assert.equal(await page.$eval('#pretableau .drawing', (d) => getComputedStyle(d).touchAction), 'none');
+    }
+    await page.close();
+  }
+});
+
+// The coalition-logic benchmark problems live beside the repository, never
+// in it; VORN_CL_BENCH names another place.
+const cl_bench = process.env.VORN_CL_BENCH ?? resolve(repo, '../shared/cl-bench');
+
+test('a .clf problem opened or pasted is decided as vorn-check -F decides it', async () => {
+  const folder = mkdtempSync(join(tmpdir(), 'vorn-clf-'));
+  const problems = [
+    { name: 'two.clf', text: '(i) p;\n~p | q;\np -> [1,2] q.\n' },
+    { name: 'clash.clf', text: '(i) p;\n(i) ~p.\n' },
+  ];
+  const page = await open_page();
+  await wait_ready(page);
+  try {
+    let decided = 0;
+    for (const problem of problems) {
+      const path = join(folder, problem.name);
+      writeFileSync(path, problem.text);
+      const record = execFileSync(vorn_check, ['-F', path]).toString();
+      const verdict = /: (\w+) /.exec(record)[1];
+      const [, clauses, agents] = /CL problem: (\d+) clauses, agents \{([\d,]*)\}/.exec(record);
+      await (await page.$('#open-file')).uploadFile(path);
+      await wait_finished(page, ++decided);
+      assert.equal(await text_of(page, '#verdict'), `*\n* The formula is ${verdict}.\n*`, problem.name);
+      assert.match(await text_of(page, '#file-note'),
+        new RegExp(`^${problem.name} holds a coalition-logic problem of ${clauses} clauses ` +
+          (agents === '' ? 'with no agent' : `over agents ${agents.replaceAll(',', ', ')}`)));
+    }
+    // Pasted in the box, it is offered to be read as a problem.
+    await decide(page, problems[0].text);
+    ++decided;
+    assert.equal(await page.$eval('#clf-offer', (e) => e.hidden), false);
+    await page.click('#read-clf');
+    await wait_finished(page, ++decided);
+    assert.match(await text_of(page, '#file-note'), /^The box holds a coalition-logic problem of 3/);
+    assert.equal(await text_of(page, '#verdict'), '*\n* The formula is satisfiable.\n*');
+    // A text that is no problem says where it stops, and decides nothing.
+    const bad = join(folder, 'typo.clf');
+    writeFileSync(bad, '(i) p;\n p -> [1,x] q.');
+    await (await page.$('#open-file')).uploadFile(bad);
+    await page.waitForFunction(() => /does not read/.test(document.getElementById('file-note').textContent));
+    assert.equal(await text_of(page, '#file-note'), 'typo.clf does not read as a coalition-logic ' +
+      "problem: line 2, column 10: expected an agent number, found 'x'.");
+    // The benchmark's small samples give the verdicts it lists (where the
+    // folder is, as for the program's own tests of it).
+    if (!existsSync(cl_bench)) {
+      console.log(`no CL benchmark folder at ${cl_bench} (set VORN_CL_BENCH to its place)`);
+      return;
+    }
+    const verdicts = new Map(readFileSync(join(cl_bench, 'verdicts.tsv'), 'utf8').trim().split('\n')
+      .slice(1).map((line) => line.split('\t')));
+    for (const name of ['sample_problem_01.clf', 'sample_problem_06.clf', 'pigeons2_pl.clf']) {
+      await (await page.$('#open-file')).uploadFile(join(cl_bench, 'examples', name));
+      await wait_finished(page, ++decided, 60000);
+      assert.equal(await text_of(page, '#verdict'), `*\n* The formula is ${verdicts.get(name)}.\n*`, name);
+    }
+    assert.deepEqual(page.errors, []);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+    await page.close();
+  }
+});
+
+test('a reading failure that the decision describes is told in words', async () => {
+  const page = await open_page();
+  await wait_ready(page);
+  const told = (text, failure) => page.evaluate((t, f) => reading_hints(t, f), text, failure);
+  assert.deepEqual(await told('p /\\ /\\ q',
+    { kind: 'parsing', column: 6, found: '/\\', expected: 'a formula' }),
+  ['At column 6, "/\\" was found where a formula was expected.']);
+  assert.deepEqual(await told('<<1>>X', { kind: 'parsing', column: 7, found: '', expected: 'a formula' }),
+    ['At column 7, the end of the text was found where a formula was expected.']);
+  assert.deepEqual(await told('~'.repeat(20000) + 'p', { kind: 'too deep', column: 1 }),
+    ['The formula is nested more deeply than the program accepts.']);
+  // Without a description, the page's own hints alone.
+  assert.deepEqual(await told('p /\\ /\\ q', null), []);
   await page.close();
 });

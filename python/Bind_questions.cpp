@@ -1,0 +1,175 @@
+#include "problems/Specification_file.hpp"
+#include "python/Bindings.hpp"
+#include "python/Pending_decision.hpp"
+#include "questions/Specification_questions.hpp"
+
+#include <pybind11/stl.h>
+
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace vorn::python {
+namespace {
+
+namespace py = pybind11;
+
+using entry_tuple =
+    std::tuple<std::string, std::size_t, std::string, std::size_t>;
+// (agents, requirements, checks), each entry (name, line, text, column).
+using spec_tuple = std::tuple<std::vector<std::string>, std::vector<entry_tuple>,
+                              std::vector<entry_tuple>>;
+
+std::vector<entry_tuple> tuples_of(const std::vector<tools::specification_entry>& entries) {
+  std::vector<entry_tuple> out;
+  for (const tools::specification_entry& e : entries)
+    out.emplace_back(e.name, e.line, e.text, e.column);
+  return out;
+}
+
+std::vector<tools::specification_entry> entries_of(const std::vector<entry_tuple>& tuples) {
+  std::vector<tools::specification_entry> out;
+  for (const auto& [name, line, text, column] : tuples)
+    out.push_back({name, line, text, column});
+  return out;
+}
+
+tools::specification spec_of(const spec_tuple& t) {
+  return {std::get<0>(t), entries_of(std::get<1>(t)), entries_of(std::get<2>(t))};
+}
+
+// The specification of a file's text, or (None, line, message).
+py::tuple read_specification(const std::string& text) {
+  try {
+    const tools::specification s = tools::read_specification(text);
+    return py::make_tuple(spec_tuple{s.agents, tuples_of(s.requirements),
+                                     tuples_of(s.checks)});
+  } catch (const tools::specification_error& e) {
+    return py::make_tuple(py::none(), e.line, e.what());
+  }
+}
+
+// Decisions for a question: without the GIL, stopped by Ctrl+C.
+embed::decision decide_for_python(const std::string& text,
+                                  const embed::decide_options& options) {
+  return decide_interruptibly(text, options);
+}
+
+// (question, name, verdict, decision, the text decided).
+py::tuple tuple_of(tools::answer a) {
+  return py::make_tuple(a.question, a.name, a.verdict, std::move(a.decision));
+}
+
+struct asked {
+  std::string engine;
+  bool model = false;
+  bool graphs = false;
+  std::optional<double> timeout;
+  embed::decide_options options() const {
+    return options_of(engine, model, graphs, timeout);
+  }
+};
+
+tools::specification_questions questions_of(const spec_tuple& spec,
+                                            const asked& how) {
+  return tools::specification_questions(spec_of(spec), how.options(),
+                                        decide_for_python);
+}
+
+// The indices a search found; raises Error's RuntimeError for a trial that
+// could not be decided.
+std::optional<std::vector<std::size_t>>
+found_or_raise(std::optional<std::vector<std::size_t>> found,
+               const std::string& problem) {
+  if (!found && !problem.empty())
+    throw std::runtime_error(problem);
+  return found;
+}
+
+} // namespace
+
+void bind_questions(py::module_& m) {
+  m.def("read_specification", &read_specification, py::arg("text"));
+  m.def(
+      "place_in_file",
+      [](std::size_t line, std::size_t column, const std::string& text,
+         std::size_t offset) {
+        const tools::file_place p =
+            tools::place_in_file({"", line, text, column}, offset);
+        return py::make_tuple(p.line, p.column);
+      },
+      py::arg("line"), py::arg("column"), py::arg("text"), py::arg("offset"));
+  const auto how = [](const std::string& engine, bool model, bool graphs,
+                      std::optional<double> timeout) {
+    return asked{engine, model, graphs, timeout};
+  };
+  m.def(
+      "validity",
+      [how](const std::string& formula, const std::vector<std::string>& agents,
+            const std::string& engine, bool model, bool graphs,
+            std::optional<double> timeout) {
+        return tuple_of(tools::validity(
+            formula,
+            tools::question_options(how(engine, model, graphs, timeout).options(),
+                                    agents),
+            decide_for_python));
+      },
+      py::arg("formula"), py::arg("agents"), py::arg("engine"),
+      py::arg("model"), py::arg("graphs"), py::arg("timeout"));
+  m.def(
+      "equivalence",
+      [how](const std::string& formula, const std::string& other,
+            const std::vector<std::string>& agents, const std::string& engine,
+            bool model, bool graphs, std::optional<double> timeout) {
+        return tuple_of(tools::equivalence(
+            formula, other,
+            tools::question_options(how(engine, model, graphs, timeout).options(),
+                                    agents),
+            decide_for_python));
+      },
+      py::arg("formula"), py::arg("other"), py::arg("agents"),
+      py::arg("engine"), py::arg("model"), py::arg("graphs"),
+      py::arg("timeout"));
+  m.def(
+      "consistency",
+      [how](const spec_tuple& spec, const std::string& engine, bool model,
+            bool graphs, std::optional<double> timeout) {
+        return tuple_of(
+            questions_of(spec, how(engine, model, graphs, timeout)).consistency());
+      },
+      py::arg("spec"), py::arg("engine"), py::arg("model"), py::arg("graphs"),
+      py::arg("timeout"));
+  m.def(
+      "entailment",
+      [how](const spec_tuple& spec, const std::string& name,
+            const std::string& property, const std::string& engine, bool model,
+            bool graphs, std::optional<double> timeout) {
+        return tuple_of(questions_of(spec, how(engine, model, graphs, timeout))
+                            .entailment({name, 0, property, 1}));
+      },
+      py::arg("spec"), py::arg("name"), py::arg("property"), py::arg("engine"),
+      py::arg("model"), py::arg("graphs"), py::arg("timeout"));
+  m.def(
+      "core",
+      [how](const spec_tuple& spec, const std::string& engine,
+            std::optional<double> timeout) {
+        std::string problem;
+        auto found = questions_of(spec, how(engine, false, false, timeout))
+                         .core(problem);
+        return found_or_raise(std::move(found), problem);
+      },
+      py::arg("spec"), py::arg("engine"), py::arg("timeout"));
+  m.def(
+      "redundant",
+      [how](const spec_tuple& spec, const std::string& engine,
+            std::optional<double> timeout) {
+        std::string problem;
+        auto found = questions_of(spec, how(engine, false, false, timeout))
+                         .redundant(problem);
+        return found_or_raise(std::move(found), problem);
+      },
+      py::arg("spec"), py::arg("engine"), py::arg("timeout"));
+}
+
+} // namespace vorn::python
