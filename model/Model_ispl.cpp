@@ -56,18 +56,6 @@ std::string moves_list(std::uint64_t count) {
   return list_of(moves);
 }
 
-// The move of each agent in the vector at index, the first agent's move
-// most significant.
-std::vector<std::uint64_t> vector_at(std::uint64_t index,
-                                     const std::vector<std::uint64_t>& moves) {
-  std::vector<std::uint64_t> vector(moves.size());
-  for (std::size_t i = moves.size(); i-- > 0;) {
-    vector[i] = index % moves[i];
-    index /= moves[i];
-  }
-  return vector;
-}
-
 // A name as a JSON string of ASCII characters.
 std::string quoted(const std::string& name) {
   return nlohmann::json(name).dump(-1, ' ', true,
@@ -92,7 +80,7 @@ std::string environment(const game_model& m) {
     for (std::uint64_t v = 0; v < st.next.size(); ++v) {
       out += "    state = " + state_id(st.next[v]) + " if state = " +
              state_id(s);
-      const std::vector<std::uint64_t> vector = vector_at(v, st.moves);
+      const std::vector<std::uint64_t> vector = move_vector_at(st.moves, v);
       for (std::size_t i = 0; i < m.agents.size(); ++i)
         out += " and " + agent_id(m.agents[i]) + ".Action = " +
                move_id(vector[i]);
