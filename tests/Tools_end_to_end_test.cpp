@@ -830,6 +830,17 @@ TEST_F(Tools_end_to_end, ModelsOfSatisfiableFormulasAreWrittenAndCheckAgain) {
   }
 }
 
+// A model of one state is told as one: "1 state".
+TEST_F(Tools_end_to_end, OneStateIsSaidInTheSingular) {
+  const fs::path models = dir / "one-state";
+  run_result r = run(check_binary, {"--model=" + models.string(), "-f", "<<1>>G p"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("  model 1 state certified in "), std::string::npos) << r.out;
+  run_result mc = run(mc_binary, {(models / "1-model.ispl").string(), "p"});
+  EXPECT_EQ(mc.status, 0) << mc.err;
+  EXPECT_NE(mc.out.find("  holds in 1 of 1 state: 0 ("), std::string::npos) << mc.out;
+}
+
 // ---------------------------------------------------------------------------
 // Coalition-logic problem files
 

@@ -6,6 +6,7 @@
 #include "model/Model_checker.hpp"
 #include "model/Model_ispl.hpp"
 #include "model/Model_json.hpp"
+#include "formats/Counted.hpp"
 #include "formats/Text_escape.hpp"
 
 #include <algorithm>
@@ -85,7 +86,7 @@ std::string report(const model::game_model& m, const verdict& v,
          (v.holds[m.initial] ? "holds" : "does not hold") +
          " at the initial state " + state_text(m, m.initial) +
          "\n  holds in " + std::to_string(count) + " of " +
-         std::to_string(m.states.size()) + " states" + listed + "\n";
+         counted(m.states.size(), "state") + listed + "\n";
 }
 
 } // namespace
