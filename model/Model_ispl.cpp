@@ -10,7 +10,6 @@
 #include <charconv>
 #include <map>
 #include <optional>
-#include <set>
 
 namespace vorn::model {
 namespace {
