@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +12,6 @@
 #include <map>
 #include <poll.h>
 #include <signal.h>
-#include <sstream>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,24 +25,9 @@ using clock_type = std::chrono::steady_clock;
 // time to give back the memory of a large decision it stopped.
 constexpr std::chrono::seconds kill_grace{1};
 
-// Starts each interim report in a child's output; the final one has none.
-constexpr std::string_view interim_mark = "interim\n";
-// Ends every report: a line of its own (no other line is just "end").
-constexpr std::string_view report_end = "\nend\n";
-
-// One line of the report: newlines would split it.
-std::string one_line(std::string text) {
-  for (char& c : text)
-    if (c == '\n' || c == '\r')
-      c = ' ';
-  return text;
-}
-
-std::string number_text(double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.17g", x);
-  return buf;
-}
+// Each report is one line: its JSON form, after this mark for an interim
+// report. The final report is the last line.
+constexpr std::string_view interim_mark = "interim ";
 
 // Writes all of text to fd; false on an error other than an interruption.
 bool write_all(int fd, std::string_view text) {
@@ -69,24 +52,34 @@ pid_t wait_for(pid_t pid, int& status) {
 
 // A child's output: its last whole interim report, then the final report.
 struct sent_reports {
-  std::optional<child_report> interim;
+  std::optional<decision_record> interim;
   std::string_view final_text;
 };
 
 sent_reports split_reports(std::string_view data) {
   sent_reports out;
   while (data.substr(0, interim_mark.size()) == interim_mark) {
-    data.remove_prefix(interim_mark.size());
-    const std::size_t end = data.find(report_end);
+    const std::size_t end = data.find('\n');
     if (end == std::string_view::npos)
       return out; // cut short: no final report either
-    const std::size_t length = end + report_end.size();
-    if (auto r = decode_report(data.substr(0, length)))
+    if (auto r = record_from_json(
+            data.substr(interim_mark.size(), end - interim_mark.size())))
       out.interim = std::move(*r);
-    data.remove_prefix(length);
+    data.remove_prefix(end + 1);
   }
   out.final_text = data;
   return out;
+}
+
+// The final report: one whole line and nothing after it.
+std::optional<decision_record> final_report(std::string_view text) {
+  if (text.empty() || text.find('\n') != text.size() - 1)
+    return std::nullopt;
+  return record_from_json(text.substr(0, text.size() - 1));
+}
+
+std::string report_line(const decision_record& r) {
+  return record_json(r) + "\n";
 }
 
 struct running_job {
@@ -110,7 +103,7 @@ struct running_job {
     ::_exit(4);
   for (const running_job& s : siblings)
     ::close(s.fd);
-  child_report report;
+  decision_record report;
   try {
     if (limits.memory_mb > 0) {
       rlim_t bytes = static_cast<rlim_t>(limits.memory_mb) << 20;
@@ -119,18 +112,18 @@ struct running_job {
         throw std::runtime_error(std::string("cannot limit memory: ") +
                                  std::strerror(errno));
     }
-    const interim_sender send = [fd](const child_report& r) {
-      write_all(fd, std::string(interim_mark) + encode_report(r));
+    const interim_sender send = [fd](const decision_record& r) {
+      write_all(fd, std::string(interim_mark) + report_line(r));
     };
     report = callbacks.work(index, send);
   } catch (const std::exception& e) {
-    report = child_report{};
+    report = decision_record{};
     report.error_message = e.what();
   } catch (...) {
-    report = child_report{};
+    report = decision_record{};
     report.error_message = Report::unexpected_failure;
   }
-  bool sent = write_all(fd, encode_report(report));
+  bool sent = write_all(fd, report_line(report));
   ::close(fd);
   ::_exit(sent ? 0 : 3);
 }
@@ -259,7 +252,7 @@ private:
     if (late) {
       o.how = ending::timed_out;
       o.interim = std::move(sent.interim);
-    } else if (auto report = decode_report(sent.final_text)) {
+    } else if (auto report = final_report(sent.final_text)) {
       o.how = ending::reported;
       o.report = std::move(*report);
     } else {
@@ -297,140 +290,6 @@ private:
 };
 
 } // namespace
-
-std::string encode_report(const child_report& r) {
-  std::ostringstream out;
-  out << "verdict " << embed::verdict_name(r.outcome) << '\n';
-  if (r.outcome == embed::verdict::error)
-    out << "message " << one_line(r.error_message) << '\n';
-  out << "counts " << r.counts.pretableau_prestates << ' '
-      << r.counts.pretableau_states << ' ' << r.counts.tableau_prestates
-      << ' ' << r.counts.tableau_states << '\n';
-  out << "times " << number_text(r.times.construction) << ' '
-      << number_text(r.times.prestate_elimination) << ' '
-      << number_text(r.times.state_elimination) << '\n';
-  out << "engine " << embed::engine_name(r.engine) << ' '
-      << number_text(r.seconds) << ' ' << r.figures.prestates << ' '
-      << r.figures.states << ' ' << r.figures.sat_calls << ' '
-      << r.figures.cache_hits << ' ' << r.figures.eliminated << ' '
-      << r.figures.learnt << ' ' << r.figures.rounds << '\n';
-  for (const std::string& p : r.problems)
-    out << "problem " << one_line(p) << '\n';
-  if (r.model_states)
-    out << "model " << *r.model_states << ' ' << (r.certified.value_or(false))
-        << ' ' << number_text(r.model_seconds) << '\n';
-  if (!r.model_problem.empty())
-    out << "model_problem " << one_line(r.model_problem) << '\n';
-  if (r.core) {
-    out << "core " << number_text(r.core_seconds) << ' ' << r.core->size();
-    for (const column_span& s : *r.core)
-      out << ' ' << s.first << ' ' << s.last;
-    out << '\n';
-  }
-  if (r.eliminated) {
-    out << "eliminated " << r.eliminated->size() << '\n';
-    // Phases are written with underscores for spaces: one word each.
-    for (const embed::eliminated_vertex& e : *r.eliminated) {
-      std::string phase = e.phase;
-      std::replace(phase.begin(), phase.end(), ' ', '_');
-      out << "removed " << e.vertex << ' ' << e.round << ' ' << e.rule << ' '
-          << phase << ' ' << one_line(e.reason) << '\n';
-    }
-  }
-  out << "end\n";
-  return out.str();
-}
-
-std::optional<child_report> decode_report(std::string_view text) {
-  child_report r;
-  std::istringstream in{std::string(text)};
-  std::string line;
-  bool has_verdict = false, has_counts = false, has_times = false,
-       has_engine = false;
-  std::size_t eliminated_count = 0; // the removed lines announced
-  while (std::getline(in, line)) {
-    std::size_t space = line.find(' ');
-    std::string key = line.substr(0, space);
-    std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-    std::istringstream fields(rest);
-    if (key == "verdict") {
-      if (rest == "satisfiable")
-        r.outcome = embed::verdict::satisfiable;
-      else if (rest == "unsatisfiable")
-        r.outcome = embed::verdict::unsatisfiable;
-      else if (rest == "error")
-        r.outcome = embed::verdict::error;
-      else if (rest == "stopped")
-        r.outcome = embed::verdict::stopped;
-      else
-        return std::nullopt;
-      has_verdict = true;
-    } else if (key == "message") {
-      r.error_message = rest;
-    } else if (key == "counts") {
-      has_counts = static_cast<bool>(
-          fields >> r.counts.pretableau_prestates >> r.counts.pretableau_states >>
-          r.counts.tableau_prestates >> r.counts.tableau_states);
-    } else if (key == "times") {
-      has_times = static_cast<bool>(fields >> r.times.construction >>
-                                    r.times.prestate_elimination >>
-                                    r.times.state_elimination);
-    } else if (key == "engine") {
-      std::string name;
-      fields >> name;
-      r.engine = name == "fast" ? embed::engine::fast : embed::engine::exact;
-      has_engine =
-          (name == "fast" || name == "exact") &&
-          static_cast<bool>(fields >> r.seconds >> r.figures.prestates >>
-                            r.figures.states >> r.figures.sat_calls >>
-                            r.figures.cache_hits >> r.figures.eliminated >>
-                            r.figures.learnt >> r.figures.rounds);
-    } else if (key == "problem") {
-      r.problems.push_back(rest);
-    } else if (key == "model") {
-      std::size_t states = 0;
-      int certified = 0;
-      if (!(fields >> states >> certified >> r.model_seconds))
-        return std::nullopt;
-      r.model_states = states;
-      r.certified = certified != 0;
-    } else if (key == "model_problem") {
-      r.model_problem = rest;
-    } else if (key == "core") {
-      std::size_t size = 0;
-      if (!(fields >> r.core_seconds >> size))
-        return std::nullopt;
-      r.core.emplace();
-      column_span s;
-      while (r.core->size() < size && fields >> s.first >> s.last)
-        r.core->push_back(s);
-      if (r.core->size() != size)
-        return std::nullopt;
-    } else if (key == "eliminated") {
-      if (!(fields >> eliminated_count))
-        return std::nullopt;
-      r.eliminated.emplace();
-    } else if (key == "removed") {
-      embed::eliminated_vertex e;
-      if (!r.eliminated ||
-          !(fields >> e.vertex >> e.round >> e.rule >> e.phase))
-        return std::nullopt;
-      std::replace(e.phase.begin(), e.phase.end(), '_', ' ');
-      std::getline(fields >> std::ws, e.reason);
-      r.eliminated->push_back(std::move(e));
-    } else if (key == "end") {
-      // Only a report that reached its end counts.
-      if (has_verdict && has_counts && has_times && has_engine &&
-          (!r.eliminated || r.eliminated->size() == eliminated_count) &&
-          !std::getline(in, line))
-        return r;
-      return std::nullopt;
-    } else {
-      return std::nullopt;
-    }
-  }
-  return std::nullopt;
-}
 
 std::string describe_death(int status) {
   if (WIFSIGNALED(status)) {

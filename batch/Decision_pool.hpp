@@ -1,11 +1,10 @@
 #pragma once
 // Deciding each formula of a batch in its own child process: a runaway
 // formula is killed at its timeout, and one that crashes or exhausts its
-// memory ends only its own process. The child sends a compact report back
-// over a pipe; the parent hands the outcomes over in input order.
+// memory ends only its own process. The child sends its record back over a
+// pipe in its JSON form; the parent hands the outcomes over in input order.
 
-#include "embed/Vorn_embed.hpp"
-#include "questions/Unsat_core.hpp"
+#include "formats/Decision_record.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -16,35 +15,6 @@
 
 namespace vorn::tools {
 
-// What a child found.
-struct child_report {
-  embed::verdict outcome = embed::verdict::error;
-  std::string error_message;
-  embed::engine engine = embed::engine::exact;
-  embed::graph_counts counts;
-  embed::phase_times times;
-  double seconds = 0;
-  embed::fast_figures figures;
-  // Things that went wrong beside the decision (a picture not written).
-  std::vector<std::string> problems;
-  // With models asked for: the model's size and whether the formula holds
-  // at its initial state, or why no model was built.
-  std::optional<std::size_t> model_states;
-  std::optional<bool> certified;
-  double model_seconds = 0; // processor time to build, shrink and check it
-  std::string model_problem;
-  // With cores asked for: the core of an unsatisfiable formula and the
-  // processor time of its search (core_search::core).
-  std::optional<std::vector<column_span>> core;
-  double core_seconds = 0;
-  // With explanations asked for: the vertices that elimination removed.
-  std::optional<std::vector<embed::eliminated_vertex>> eliminated;
-};
-
-// The report as lines of text, and back; nullopt for a cut or foreign text.
-std::string encode_report(const child_report& r);
-std::optional<child_report> decode_report(std::string_view text);
-
 enum class ending {
   reported,  // the child sent its report
   timed_out, // killed at its deadline
@@ -53,16 +23,16 @@ enum class ending {
 
 struct job_outcome {
   ending how = ending::failed;
-  child_report report;  // when reported
+  decision_record report;  // when reported
   std::string failure;  // when failed: what happened, e.g. "killed by signal 9"
   // When timed out or failed: the last interim report the child sent first,
   // if any.
-  std::optional<child_report> interim;
+  std::optional<decision_record> interim;
 };
 
 // Sends an interim report from the child: what the job found so far, kept by
 // the parent should the job then run out of time or die.
-using interim_sender = std::function<void(const child_report&)>;
+using interim_sender = std::function<void(const decision_record&)>;
 
 struct pool_limits {
   double timeout_seconds = 0; // 0: none
@@ -72,7 +42,7 @@ struct pool_limits {
 
 struct pool_callbacks {
   // Runs in the child for job i.
-  std::function<child_report(std::size_t i, const interim_sender& send)> work;
+  std::function<decision_record(std::size_t i, const interim_sender& send)> work;
   // Runs in the parent, for i = 0, 1, ... in order.
   std::function<void(std::size_t i, const job_outcome&)> done;
   // Runs in the parent after each job ends (any order).

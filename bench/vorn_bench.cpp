@@ -13,6 +13,7 @@
 #include "tableau/Vertex_table.hpp"
 
 #include <benchmark/benchmark.h>
+#include <pthread.h>
 
 #include <string>
 
@@ -119,8 +120,9 @@ BENCHMARK_CAPTURE(BM_decide, disj_width_12, disj_width(12))
     ->Unit(benchmark::kMillisecond);
 
 // Throughput of the embedding: every thread decides the 42 built-in formulas
-// again and again, each decision on its own memory. Items are decisions;
-// compare items_per_second on one thread and on two.
+// again and again, each decision on its own memory, by decide() without
+// kept stacks (a big stack mapped for each call). Items are decisions;
+// compare items_per_second on one thread and on more.
 void BM_builtins_on_threads(benchmark::State& state) {
   const auto& texts = embed::example_formulas();
   for (auto _ : state)
@@ -132,8 +134,80 @@ void BM_builtins_on_threads(benchmark::State& state) {
 BENCHMARK(BM_builtins_on_threads)
     ->Threads(1)
     ->Threads(2)
+    ->Threads(4)
+    ->Threads(8)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The same as decide() did before it had kept stacks: each decision on a
+// thread made for it with a 512 MiB stack, and joined.
+void BM_builtins_on_a_thread_per_call(benchmark::State& state) {
+  struct call {
+    const char* text;
+    embed::verdict outcome;
+  };
+  auto on_thread = [](void* c) -> void* {
+    auto* one = static_cast<call*>(c);
+    one->outcome = embed::decide_on_calling_thread(one->text).outcome;
+    return nullptr;
+  };
+  const auto& texts = embed::example_formulas();
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, embed::decision_stack_bytes);
+  for (auto _ : state)
+    for (const char* text : texts) {
+      call c{text, embed::verdict::error};
+      pthread_t thread;
+      if (pthread_create(&thread, &attr, on_thread, &c) != 0) {
+        state.SkipWithError("no thread with a 512 MiB stack");
+        break;
+      }
+      pthread_join(thread, nullptr);
+      benchmark::DoNotOptimize(c.outcome);
+    }
+  pthread_attr_destroy(&attr);
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<std::int64_t>(texts.size()));
+}
+BENCHMARK(BM_builtins_on_a_thread_per_call)
+    ->Threads(1)
+    ->Threads(2)
+    ->Threads(4)
+    ->Threads(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same on the benchmark's own threads, without a big stack: what the
+// machine allows, beside which to set the others.
+void BM_builtins_on_calling_threads(benchmark::State& state) {
+  const auto& texts = embed::example_formulas();
+  for (auto _ : state)
+    for (const char* text : texts)
+      benchmark::DoNotOptimize(embed::decide_on_calling_thread(text).outcome);
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<std::int64_t>(texts.size()));
+}
+BENCHMARK(BM_builtins_on_calling_threads)
+    ->Threads(1)
+    ->Threads(2)
+    ->Threads(4)
+    ->Threads(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same on big stacks that every thread shares and that are kept from
+// call to call (registered in main, which owns them): the decisions per
+// second should grow with the threads as far as the processors go.
+void BM_builtins_on_kept_stacks(benchmark::State& state,
+                                embed::big_stacks* stacks) {
+  const auto& texts = embed::example_formulas();
+  for (auto _ : state)
+    for (const char* text : texts)
+      benchmark::DoNotOptimize(embed::decide(*stacks, text).outcome);
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<std::int64_t>(texts.size()));
+}
 
 // The 42 built-in formulas through the embedding, as an embedding program
 // calls it: the base line of the Python module's cost per call
@@ -174,4 +248,20 @@ BENCHMARK_CAPTURE(BM_decide_traced, disj_width_12, disj_width(12))
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  embed::big_stacks stacks(embed::decision_stack_bytes);
+  benchmark::RegisterBenchmark("BM_builtins_on_kept_stacks",
+                               BM_builtins_on_kept_stacks, &stacks)
+      ->Threads(1)
+      ->Threads(2)
+      ->Threads(4)
+      ->Threads(8)
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

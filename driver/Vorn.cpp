@@ -1,7 +1,6 @@
 #include "driver/Vorn.hpp"
 
-#include "formula/Lexer_formula.hpp"
-#include "formula/Parser_formula.hpp"
+#include "embed/Formula_reader.hpp"
 #include "formula/Preselected_formulas.hpp"
 #include "report/Clock.hpp"
 #include "report/Failure_messages.hpp"
@@ -17,6 +16,10 @@ namespace {
 // Ends the program with exit status 2 after a diagnostic on standard error.
 struct input_ended {};
 struct bad_choice {};
+// Ends the program with exit status 0 after vorn's message for the failure.
+struct unreadable_text {
+  embed::reading_failure failure;
+};
 
 struct option {
   const char* name;
@@ -108,7 +111,10 @@ public:
 
   void decide_and_report(const std::string& text) {
     auto formulas = std::make_shared<formula_factory>();
-    formula_set set = Parser_formula::parse(text, *formulas);
+    auto read = embed::read_formulas(text, *formulas);
+    if (auto* failure = std::get_if<embed::reading_failure>(&read))
+      throw unreadable_text{std::move(*failure)};
+    const formula_set set = std::get<formula_set>(read);
     Report::phase_lines phases(out_, start_time_);
     kept_.last = Decision::decide(formulas, set, phases);
     Report::print_report(out_, kept_.last, start_time_, verbatim_);
@@ -287,10 +293,8 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out,
     return 2;
   } catch (const bad_choice&) {
     return 2;
-  } catch (const Lexer_formula::Error&) {
-    print_line(out, std::string("Error : ") + Report::lexing_failure);
-  } catch (const Parser_formula::Syntax_error&) {
-    print_line(out, std::string("Error : ") + Report::parsing_failure);
+  } catch (const unreadable_text& e) {
+    print_line(out, std::string("Error : ") + embed::console_message(e.failure));
   } catch (const std::exception&) {
     print_line(out, std::string("Error : ") + Report::unexpected_failure);
   }

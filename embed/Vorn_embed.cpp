@@ -1,8 +1,6 @@
 #include "embed/Vorn_embed.hpp"
 
 #include "decision/Decision.hpp"
-#include "formula/Lexer_formula.hpp"
-#include "formula/Parser_formula.hpp"
 #include "formula/Preselected_formulas.hpp"
 #include "formula/Pretty_printer.hpp"
 #include "model/Model_builder.hpp"
@@ -20,7 +18,6 @@
 
 #include <exception>
 #include <new>
-#include <pthread.h>
 #include <unordered_map>
 
 namespace vorn::embed {
@@ -105,21 +102,26 @@ eliminated_of(const store& run,
   return out;
 }
 
-decision failure(const char* message,
-                 std::optional<std::size_t> position = std::nullopt) {
+decision failure(std::string message) {
   decision d;
-  d.error_message = message;
-  d.error_position = position;
+  d.error_message = std::move(message);
+  return d;
+}
+
+decision unreadable(reading_failure f) {
+  decision d = failure(message_of(f));
+  d.failure = std::move(f);
   return d;
 }
 
 // The formula set of a text in the language the options name.
-formula_set read_text(std::string_view text, formula_factory& formulas,
-                      const decide_options& options, agent_names& names) {
+reading<formula_set> read_text(std::string_view text, formula_factory& formulas,
+                               const decide_options& options,
+                               agent_names& names) {
   if (options.syntax == language::vorn)
-    return Parser_formula::parse(text, formulas);
-  return Parser_formula::parse_extended(text, formulas,
-                                        options.declared_agents, names);
+    return read_formulas(text, formulas);
+  return read_extended_formulas(text, formulas, options.declared_agents,
+                                names);
 }
 
 // The texts of a decision with the agents' names (a decision of named
@@ -142,18 +144,12 @@ void show_names(decision& d, const agent_names& names) {
 template <class Decide> decision with_failures_told(Decide decide) {
   try {
     return decide();
-  } catch (const Lexer_formula::Error& e) {
-    return failure(Report::lexing_failure, e.position);
-  } catch (const Parser_formula::Syntax_error& e) {
-    return failure(Report::parsing_failure, e.position);
-  } catch (const reading_failure& e) {
-    return failure(e.what(), e.position);
   } catch (const Decision_stopped&) {
     decision d;
     d.outcome = verdict::stopped;
     return d;
   } catch (const std::exception&) {
-    // Out-of-range agents, too deep a text, exhausted memory.
+    // Exhausted memory, a failure of the engine.
     return failure(Report::unexpected_failure);
   }
 }
@@ -191,7 +187,10 @@ decision decide_fast(std::string_view text, const decide_options& options) {
     const double start = Report::thread_processor_time();
     formula_factory formulas;
     agent_names names;
-    formula_set set = read_text(text, formulas, options, names);
+    auto read = read_text(text, formulas, options, names);
+    if (auto* f = std::get_if<reading_failure>(&read))
+      return unreadable(std::move(*f));
+    const formula_set set = std::get<formula_set>(read);
     const solver::closure c = solver::translate(set);
     solver::fast_result r =
         solver::decide(c, options.with_model, stop_check_of(options));
@@ -231,7 +230,10 @@ decision decide_here(std::string_view text, const decide_options& options) {
     phase_clock clock(Report::thread_processor_time());
     auto formulas = std::make_shared<formula_factory>();
     agent_names names;
-    formula_set set = read_text(text, *formulas, options, names);
+    auto read = read_text(text, *formulas, options, names);
+    if (auto* f = std::get_if<reading_failure>(&read))
+      return unreadable(std::move(*f));
+    const formula_set set = std::get<formula_set>(read);
     Decision::trace_recorder trace;
     Decision::result decided =
         Decision::decide(formulas, set, clock, stop_check_of(options),
@@ -263,18 +265,6 @@ decision decide_here(std::string_view text, const decide_options& options) {
     show_names(d, names);
     return d;
   });
-}
-
-struct call {
-  std::string_view text;
-  const decide_options* options;
-  decision result;
-};
-
-void* decide_on_thread(void* arg) {
-  auto* c = static_cast<call*>(arg);
-  c->result = decide_here(c->text, *c->options);
-  return nullptr;
 }
 
 } // namespace
@@ -314,21 +304,16 @@ decision decide_on_calling_thread(std::string_view text,
   return decide_here(text, options);
 }
 
+decision decide(big_stacks& stacks, std::string_view text,
+                const decide_options& options) {
+  decision d;
+  stacks.run([&] { d = decide_here(text, options); });
+  return d;
+}
+
 decision decide(std::string_view text, const decide_options& options) {
-  call c{text, &options, {}};
-  pthread_attr_t attr;
-  pthread_t thread;
-  bool threaded = false;
-  if (pthread_attr_init(&attr) == 0) {
-    threaded = pthread_attr_setstacksize(&attr, decision_stack_bytes) == 0 &&
-               pthread_create(&thread, &attr, decide_on_thread, &c) == 0;
-    pthread_attr_destroy(&attr);
-  }
-  if (threaded)
-    pthread_join(thread, nullptr);
-  else
-    decide_on_thread(&c);
-  return c.result;
+  big_stacks for_this_call(decision_stack_bytes);
+  return decide(for_this_call, text, options);
 }
 
 } // namespace vorn::embed

@@ -19,14 +19,18 @@
 // - A decision stops soon after a stop is requested (decide_options::stop,
 //   should_stop) or its deadline passes, and its verdict is then
 //   verdict::stopped, never a guess.
-// - decide() runs the decision on a thread of its own with a 512 MiB stack
-//   (the printers recurse once per nesting level); when such a thread cannot
-//   be made (a tight address-space limit), it runs on the calling thread.
-//   Times are the processor time of that thread.
+// - decide() runs the decision on the calling thread, moved onto a stack of
+//   512 MiB (the reader and the printers recurse once per nesting level):
+//   one of the given big_stacks, kept from call to call, or else one mapped
+//   for the call. When no such stack can be had (a tight address-space
+//   limit), it runs on the caller's own stack. Times are the processor time
+//   of the calling thread.
 // - Memory exhaustion during the decision is reported as the unexpected-error
 //   message, like the vorn program does; it is not a crash.
 
 #include "control/Stop_token.hpp"
+#include "embed/Big_stacks.hpp"
+#include "embed/Formula_reader.hpp"
 #include "model/Final_tableau.hpp"
 #include "model/Game_model.hpp"
 #include "solver/Fast_figures.hpp"
@@ -131,11 +135,9 @@ struct decision {
   // prefix, e.g. "a problem has occurred during parsing. Please check your
   // formula."
   std::string error_message;
-  // For a lexing or parsing error: the byte offset in the text where reading
-  // stopped, that is where the token starts that could not be read or was
-  // not expected (the text's size when the text ended too early). Empty for
+  // For a text that cannot be read: what went wrong and where. Empty for
   // every other outcome.
-  std::optional<std::size_t> error_position;
+  std::optional<reading_failure> failure;
   graph_counts counts;         // exact engine; zero after an error
   phase_times times;           // exact engine; zero after an error
   fast_figures figures;        // fast engine; zero after an error
@@ -195,8 +197,14 @@ decision decide(std::string_view text, const decide_options& options = {});
 // The stack decide() gives the thread it decides on.
 inline constexpr std::size_t decision_stack_bytes = std::size_t{1} << 29;
 
-// decide() on the calling thread, for a caller that made a thread with a
-// stack of decision_stack_bytes itself (to wait for it in its own way):
+// decide() on one of stacks, which must be of decision_stack_bytes: a
+// caller that decides formula after formula, from one thread or many, keeps
+// the big stacks from call to call.
+decision decide(big_stacks& stacks, std::string_view text,
+                const decide_options& options = {});
+
+// decide() on the calling thread's own stack, for a caller that made a
+// thread with a stack of decision_stack_bytes itself (to wait for it in its own way):
 // one thread fewer for each decision.
 decision decide_on_calling_thread(std::string_view text,
                                   const decide_options& options = {});

@@ -52,7 +52,7 @@ std::vector<const char*> figure_columns(embed::engine engine) {
 
 // The record's figures, one per figure column; empty where there is none
 // (a record not decided has none at all).
-std::vector<std::optional<std::string>> figures(const check_record& r) {
+std::vector<std::optional<std::string>> figures(const decision_record& r) {
   std::vector<std::optional<std::string>> out;
   if (r.engine == embed::engine::fast) {
     const embed::fast_figures& f = r.figures;
@@ -74,7 +74,7 @@ std::vector<std::optional<std::string>> figures(const check_record& r) {
           seconds_text(r.times.state_elimination)})
       out.push_back(value);
   }
-  if (!r.decided)
+  if (!r.decided())
     out.assign(out.size(), std::nullopt);
   return out;
 }
@@ -83,7 +83,7 @@ std::vector<std::optional<std::string>> figures(const check_record& r) {
 struct model_columns {
   std::string states, certified, seconds;
 };
-model_columns model_fields(const check_record& r) {
+model_columns model_fields(const decision_record& r) {
   return {r.model_states ? std::to_string(*r.model_states) : "null",
           r.certified ? (*r.certified ? "true" : "false") : "null",
           r.model_states ? seconds_text(r.model_seconds) : "null"};
@@ -95,7 +95,7 @@ std::string span_text(column_span s) {
 }
 
 // "  core 1-1 \"p\", 9-10 \"~p\" in 0.000100 s", or "" without a core.
-std::string text_core(const check_record& r) {
+std::string text_core(const decision_record& r) {
   if (!r.core)
     return "";
   std::string out = "  core";
@@ -106,14 +106,14 @@ std::string text_core(const check_record& r) {
 }
 
 // The core column of CSV: "1-1 9-10", "" without a core.
-std::string csv_core(const check_record& r) {
+std::string csv_core(const decision_record& r) {
   std::string out;
   for (const column_span& s : r.core.value_or(std::vector<column_span>{}))
     out += (out.empty() ? "" : " ") + span_text(s);
   return out;
 }
 
-std::string json_core(const check_record& r) {
+std::string json_core(const decision_record& r) {
   if (!r.core)
     return ",\"core\":null,\"core_seconds\":null";
   std::string out;
@@ -128,7 +128,7 @@ std::string json_core(const check_record& r) {
 
 // One line per removed vertex, after the record's own line:
 // "  S3 E2, state elimination round 1: S3 is inconsistent: ...".
-std::string text_eliminated(const check_record& r) {
+std::string text_eliminated(const decision_record& r) {
   std::string out;
   for (const embed::eliminated_vertex& e :
        r.eliminated.value_or(std::vector<embed::eliminated_vertex>{}))
@@ -139,7 +139,7 @@ std::string text_eliminated(const check_record& r) {
 
 // The eliminated column of CSV: "P1 prestate 1;S3 E2 1" (vertex, rule,
 // round), reasons left to the other formats.
-std::string csv_eliminated(const check_record& r) {
+std::string csv_eliminated(const decision_record& r) {
   std::string out;
   for (const embed::eliminated_vertex& e :
        r.eliminated.value_or(std::vector<embed::eliminated_vertex>{}))
@@ -148,7 +148,7 @@ std::string csv_eliminated(const check_record& r) {
   return out;
 }
 
-std::string json_eliminated(const check_record& r) {
+std::string json_eliminated(const decision_record& r) {
   if (!r.eliminated)
     return ",\"eliminated\":null";
   std::string out;
@@ -162,13 +162,13 @@ std::string json_eliminated(const check_record& r) {
   return ",\"eliminated\":[" + out + "]";
 }
 
-std::string exact_text_figures(const check_record& r) {
+std::string exact_text_figures(const decision_record& r) {
   const auto f = figures(r);
   return "  pre-tableau " + *f[0] + "+" + *f[1] + "  tableau " + *f[2] + "+" +
          *f[3] + "  seconds " + *f[4] + " " + *f[5] + " " + *f[6];
 }
 
-std::string fast_text_figures(const check_record& r) {
+std::string fast_text_figures(const decision_record& r) {
   const auto f = figures(r);
   const auto names = figure_columns(embed::engine::fast);
   std::string out;
@@ -177,10 +177,10 @@ std::string fast_text_figures(const check_record& r) {
   return out;
 }
 
-std::string text_record(const check_record& r) {
+std::string text_record(const decision_record& r) {
   std::string out = visible_text(r.source) + ":" + std::to_string(r.line) +
-                    ": " + visible_text(r.verdict);
-  if (r.decided)
+                    ": " + visible_text(verdict_text(r));
+  if (r.decided())
     out += r.engine == embed::engine::fast ? fast_text_figures(r)
                                            : exact_text_figures(r);
   if (r.model_states)
@@ -191,42 +191,42 @@ std::string text_record(const check_record& r) {
          text_eliminated(r);
 }
 
-std::string csv_record(const check_record& r) {
+std::string csv_record(const decision_record& r, const record_columns& c) {
   std::string out = csv_field(r.source) + "," + std::to_string(r.line) + "," +
-                    csv_field(r.formula) + "," + csv_field(r.verdict);
+                    csv_field(r.formula) + "," + csv_field(verdict_text(r));
   for (const auto& f : figures(r))
     out += "," + f.value_or("");
-  if (r.with_model) {
+  if (c.with_model) {
     const model_columns m = model_fields(r);
     out += "," + (r.model_states ? m.states : "") + "," +
            (r.certified ? m.certified : "") + "," +
            (r.model_states ? m.seconds : "");
   }
-  if (r.with_core)
+  if (c.with_core)
     out += "," + csv_core(r) + "," +
            (r.core ? seconds_text(r.core_seconds) : "");
-  if (r.with_explanation)
+  if (c.with_explanation)
     out += "," + csv_field(csv_eliminated(r));
   return out + "\r\n";
 }
 
-std::string json_record(const check_record& r) {
+std::string json_record(const decision_record& r, const record_columns& c) {
   std::string out = "{\"source\":" + json_string(r.source) +
                     ",\"line\":" + std::to_string(r.line) +
                     ",\"formula\":" + json_string(r.formula) +
-                    ",\"verdict\":" + json_string(r.verdict);
+                    ",\"verdict\":" + json_string(verdict_text(r));
   const auto names = figure_columns(r.engine);
   const auto f = figures(r);
   for (std::size_t i = 0; i < f.size(); ++i)
     out += ",\"" + std::string(names[i]) + "\":" + f[i].value_or("null");
-  if (r.with_model) {
+  if (c.with_model) {
     const model_columns m = model_fields(r);
     out += ",\"model_states\":" + m.states + ",\"certified\":" + m.certified +
            ",\"model_seconds\":" + m.seconds;
   }
-  if (r.with_core)
+  if (c.with_core)
     out += json_core(r);
-  if (r.with_explanation)
+  if (c.with_explanation)
     out += json_eliminated(r);
   return out + "}\n";
 }
@@ -255,12 +255,26 @@ std::string seconds_text(double seconds) {
   return buf;
 }
 
-std::string format_record(const check_record& r, output_format format) {
+std::string verdict_text(const decision_record& r) {
+  switch (r.verdict) {
+  case embed::verdict::error:
+    return "error: " + r.error_message;
+  case embed::verdict::stopped:
+    return "timeout";
+  case embed::verdict::satisfiable:
+  case embed::verdict::unsatisfiable:
+    break;
+  }
+  return embed::verdict_name(r.verdict);
+}
+
+std::string format_record(const decision_record& r,
+                          const record_columns& columns, output_format format) {
   switch (format) {
   case output_format::csv:
-    return csv_record(r);
+    return csv_record(r, columns);
   case output_format::json:
-    return json_record(r);
+    return json_record(r, columns);
   case output_format::text:
     break;
   }

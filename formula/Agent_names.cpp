@@ -1,6 +1,6 @@
 #include "formula/Agent_names.hpp"
 
-#include "formula/Reading_failure.hpp"
+#include "formula/Extended_reading_error.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -21,7 +21,7 @@ bool is_number(std::string_view written) {
 
 void agent_names::take_style(style s, std::size_t position) {
   if (style_ != style::unknown && style_ != s)
-    throw reading_failure(position,
+    throw extended_reading_error(extended_reading_error::kind::agents, position,
                           "agents named and numbered in one specification");
   style_ = s;
 }
@@ -30,7 +30,7 @@ void agent_names::declare(std::string_view written, std::size_t position) {
   const std::size_t known = names_.size() + numbers_met_.size();
   agent_of(written, position);
   if (names_.size() + numbers_met_.size() == known)
-    throw reading_failure(position, "agent '" + std::string(written) +
+    throw extended_reading_error(extended_reading_error::kind::agents, position, "agent '" + std::string(written) +
                                         "' declared twice");
 }
 
@@ -57,7 +57,7 @@ agent agent_names::number_of(std::string_view written, std::size_t position) {
       std::from_chars(written.data(), written.data() + written.size(), value);
   if (error != std::errc() || end != written.data() + written.size() ||
       value > Lexer_formula::max_agent)
-    throw reading_failure(position, "agent number " + std::string(written) +
+    throw extended_reading_error(extended_reading_error::kind::agent_too_large, position, "agent number " + std::string(written) +
                                         " too large");
   if (std::find(numbers_met_.begin(), numbers_met_.end(), value) !=
       numbers_met_.end())
@@ -68,9 +68,9 @@ agent agent_names::number_of(std::string_view written, std::size_t position) {
   return value;
 }
 
-reading_failure agent_names::unknown(std::string_view written,
+extended_reading_error agent_names::unknown(std::string_view written,
                                      std::size_t position) {
-  return reading_failure(position, "unknown agent '" + std::string(written) +
+  return extended_reading_error(extended_reading_error::kind::agents, position, "unknown agent '" + std::string(written) +
                                        "'");
 }
 

@@ -4,7 +4,7 @@
 // ... in the order in which they are declared or first met.
 
 #include "formula/Formula.hpp"
-#include "formula/Reading_failure.hpp"
+#include "formula/Extended_reading_error.hpp"
 
 #include <cstddef>
 #include <map>
@@ -18,14 +18,14 @@ namespace vorn {
 class agent_names {
 public:
   // The agents of an `agents` line, in order: after it, only these agents
-  // may occur. Throws reading_failure as agent() does (also for a name
+  // may occur. Throws extended_reading_error as agent() does (also for a name
   // declared twice).
   void declare(std::string_view written, std::size_t position);
   // Closes the declaration: every other agent is unknown from now on.
   void end_declaration();
 
   // The number of the agent written at position (a name or a number),
-  // numbering a name first met; throws reading_failure for an unknown name
+  // numbering a name first met; throws extended_reading_error for an unknown name
   // after a declaration, or for names and numbers mixed.
   agent agent_of(std::string_view written, std::size_t position);
 
@@ -46,7 +46,7 @@ private:
   enum class style { unknown, named, numbered };
   void take_style(style s, std::size_t position);
   agent number_of(std::string_view written, std::size_t position);
-  static struct reading_failure unknown(std::string_view written,
+  static struct extended_reading_error unknown(std::string_view written,
                                         std::size_t position);
 
   style style_ = style::unknown;

@@ -12,6 +12,7 @@ bool is_letter(char c) { return is_lower(c) || (c >= 'A' && c <= 'Z'); }
 bool is_word_part(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
 
 token read_number(std::string_view text, std::size_t& pos) {
+  const std::size_t start = pos;
   agent value = 0;
   bool too_big = false;
   while (pos < text.size() && is_digit(text[pos])) {
@@ -22,7 +23,7 @@ token read_number(std::string_view text, std::size_t& pos) {
       value = value * 10 + d;
   }
   if (too_big)
-    throw std::out_of_range("agent number out of range");
+    throw Agent_out_of_range(start, pos);
   return {token_kind::AGENT, value, {}};
 }
 

@@ -17,6 +17,15 @@ struct Error : std::runtime_error {
   std::size_t position;
 };
 
+// Raised for an agent number above max_agent: the bytes [start, end) hold
+// its digits.
+struct Agent_out_of_range : std::out_of_range {
+  Agent_out_of_range(std::size_t from, std::size_t to)
+      : std::out_of_range("agent number out of range"), start(from), end(to) {}
+  std::size_t start;
+  std::size_t end;
+};
+
 enum class token_kind {
   AGENT,
   PROP,
@@ -60,7 +69,7 @@ struct token {
 };
 
 // Largest agent number a text may hold (2^62 - 1); above it the tokenizer
-// throws std::out_of_range.
+// throws Agent_out_of_range.
 inline constexpr agent max_agent = 4611686018427387903LL;
 
 // Skips blanks, reads the token at pos and moves pos past it. In a

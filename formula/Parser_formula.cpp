@@ -13,6 +13,17 @@ namespace {
 using Lexer_formula::token;
 using Lexer_formula::token_kind;
 
+// What the grammar could take where it failed, as a reader of vorn's own
+// language is told.
+constexpr const char* operand_start =
+    "a proposition, \"~\", \"(\" or \"<<\"";
+constexpr const char* after_formula_list =
+    "\"/\\\", \"\\/\", \"->\", \";\" or the end of the text";
+constexpr const char* after_parenthesised =
+    "\"/\\\", \"\\/\", \"->\" or \")\"";
+constexpr const char* after_until_left =
+    "\"/\\\", \"\\/\", \"->\" or \"U\"";
+
 // What a token is called in a message of the extended language.
 std::string quoted(std::string_view text, const token& t) {
   if (t.kind == token_kind::END_OF_TEXT)
@@ -33,7 +44,7 @@ public:
     std::vector<formula> list{parse_formula()};
     while (accept(token_kind::SEMICOLON))
       list.push_back(parse_formula());
-    expect(token_kind::END_OF_TEXT, end_expected());
+    expect(token_kind::END_OF_TEXT, after_formula_list, end_expected());
     // The last formula of the list is inserted first.
     formula_set set;
     for (auto it = list.rbegin(); it != list.rend(); ++it)
@@ -47,7 +58,7 @@ public:
     parse_formula_split(list);
     while (accept(token_kind::SEMICOLON))
       parse_formula_split(list);
-    expect(token_kind::END_OF_TEXT, end_expected());
+    expect(token_kind::END_OF_TEXT, after_formula_list, end_expected());
     return list;
   }
 
@@ -67,27 +78,30 @@ private:
     try {
       return lexer_.next(in_coalition);
     } catch (const Lexer_formula::Error& e) {
-      throw reading_failure(e.position, "unexpected character '" +
-                                            std::string(1, text_[e.position]) +
-                                            "'");
-    } catch (const std::out_of_range&) {
+      throw extended_reading_error(extended_reading_error::kind::lexing,
+                                   e.position,
+                                   "unexpected character '" +
+                                       std::string(1, text_[e.position]) + "'");
+    } catch (const Lexer_formula::Agent_out_of_range&) {
       while (at < text_.size() && (text_[at] == ' ' || text_[at] == '\t' ||
                                    text_[at] == '\n'))
         ++at; // where the number starts
-      throw reading_failure(at, "agent number too large");
+      throw extended_reading_error(extended_reading_error::kind::agent_too_large,
+                                   at, "agent number too large");
     }
   }
 
-  // Refuses the next token: vorn's own language says where only, the
-  // extended one also what was expected there.
-  [[noreturn]] void refuse(const char* expected) {
+  // Refuses the next token, saying what was expected there: in the words of
+  // each language (the extended one also names the token before).
+  [[noreturn]] void refuse(const char* vorn_expected, const char* expected) {
     const token& t = peek();
     if (!extended_)
-      throw Syntax_error(t.start);
+      throw Syntax_error(t.start, vorn_expected);
     std::string message = std::string("expected ") + expected;
     if (last_taken_)
       message += " after " + quoted(text_, *last_taken_);
-    throw reading_failure(t.start, message);
+    throw extended_reading_error(extended_reading_error::kind::parsing,
+                                 t.start, message);
   }
   token take() {
     token t = peek();
@@ -103,14 +117,14 @@ private:
     take();
     return true;
   }
-  void expect(token_kind k, const char* expected) {
+  void expect(token_kind k, const char* vorn_expected, const char* expected) {
     if (!accept(k))
-      refuse(expected);
+      refuse(vorn_expected, expected);
   }
 
-  static formula checked(formula f) {
+  formula checked(formula f) const {
     if (f.depth() > max_nesting)
-      throw Nesting_limit();
+      throw Nesting_limit(consumed_end_);
     return f;
   }
 
@@ -128,7 +142,7 @@ private:
     return f;
   }
 
-  static formula implication(formula f, formula g) {
+  formula implication(formula f, formula g) const {
     return checked(formula::disjunction(checked(formula::neg(f)), g));
   }
 
@@ -161,16 +175,16 @@ private:
   }
 
   struct depth_guard {
-    explicit depth_guard(std::uint32_t& d) : depth(d) {
+    depth_guard(std::uint32_t& d, std::size_t at) : depth(d) {
       if (++depth > max_nesting)
-        throw Nesting_limit();
+        throw Nesting_limit(at);
     }
     ~depth_guard() { --depth; }
     std::uint32_t& depth;
   };
 
   formula parse_operand() {
-    depth_guard guard(depth_);
+    depth_guard guard(depth_, consumed_end_);
     return parse_operand_from(take());
   }
 
@@ -181,7 +195,7 @@ private:
       return formulas_.prop(t.name);
     case token_kind::LPAR: {
       formula f = parse_formula();
-      expect(token_kind::RPAR, "')'");
+      expect(token_kind::RPAR, after_parenthesised, "')'");
       return f;
     }
     case token_kind::NEG:
@@ -201,16 +215,16 @@ private:
     case token_kind::EVENTUALLY:
     case token_kind::UNTIL:
       if (extended_)
-        throw reading_failure(
-            t.start, quoted(text_, t) +
-                         " needs a coalition before it (such as <<1>>" +
-                         std::string(text_.substr(t.start, 1)) + " or A" +
-                         std::string(text_.substr(t.start, 1)) + ")");
-      throw Syntax_error(t.start);
+        throw extended_reading_error(
+            extended_reading_error::kind::parsing, t.start,
+            quoted(text_, t) + " needs a coalition before it (such as <<1>>" +
+                std::string(text_.substr(t.start, 1)) + " or A" +
+                std::string(text_.substr(t.start, 1)) + ")");
+      throw Syntax_error(t.start, operand_start);
     default:
       ahead_ = t; // refused where it stands
       last_taken_ = before_;
-      refuse("a formula");
+      refuse(operand_start, "a formula");
     }
   }
 
@@ -230,13 +244,13 @@ private:
     case token_kind::LPAR: {
       take();
       formula first = parse_formula();
-      expect(token_kind::UNTIL, "'U'");
+      expect(token_kind::UNTIL, after_until_left, "'U'");
       formula second = parse_formula();
-      expect(token_kind::RPAR, "')'");
+      expect(token_kind::RPAR, after_parenthesised, "')'");
       return checked(formula::until(coalition, first, second));
     }
     default:
-      refuse("X, G, F or '('");
+      refuse("\"X\", \"G\", \"F\" or \"(\"", "X, G, F or '('");
     }
   }
 
@@ -262,11 +276,11 @@ private:
     case token_kind::ALL_PATHS:
     case token_kind::SOME_PATH: {
       formula first = parse_formula();
-      expect(token_kind::UNTIL, "'U'");
+      expect(token_kind::UNTIL, after_until_left, "'U'");
       return checked(formula::until(coalition, first, parse_operand()));
     }
     default:
-      refuse("X, G, F or a formula and U");
+      refuse("\"X\", \"G\", \"F\" or a formula", "X, G, F or a formula and U");
     }
   }
 
@@ -277,11 +291,13 @@ private:
       agents.push_back(agent_of(take()));
       while (accept(token_kind::COMMA)) {
         if (!is_agent(peek(true).kind))
-          refuse("an agent");
+          refuse("an agent number", "an agent");
         agents.push_back(agent_of(take()));
       }
     }
-    expect(token_kind::RANGLE, "',' or '>>'");
+    expect(token_kind::RANGLE,
+           agents.empty() ? "an agent number or \">>\"" : "\",\" or \">>\"",
+           "',' or '>>'");
     agent_set set;
     for (auto it = agents.rbegin(); it != agents.rend(); ++it)
       set = set.insert(*it);
@@ -341,7 +357,7 @@ private:
   // conjuncts, any other is one part, with its parentheses.
   formula parse_operand_split(std::vector<conjunct>& parts,
                               std::size_t& begin) {
-    depth_guard guard(depth_);
+    depth_guard guard(depth_, consumed_end_);
     const token t = take();
     begin = t.start;
     if (t.kind != token_kind::LPAR) {
@@ -351,7 +367,7 @@ private:
     }
     const std::size_t mark = parts.size();
     formula f = parse_formula_split(parts);
-    expect(token_kind::RPAR, "')'");
+    expect(token_kind::RPAR, after_parenthesised, "')'");
     if (parts.size() == mark + 1)
       parts.back() = {t.start, consumed_end_, f};
     return f;

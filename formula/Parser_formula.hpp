@@ -5,7 +5,7 @@
 
 #include "formula/Agent_names.hpp"
 #include "formula/Formula_factory.hpp"
-#include "formula/Reading_failure.hpp"
+#include "formula/Extended_reading_error.hpp"
 
 #include <cstddef>
 #include <stdexcept>
@@ -15,19 +15,25 @@
 namespace vorn::Parser_formula {
 
 // Raised at the first token the grammar cannot take; position is the byte
-// offset where that token starts (the text's size when the text ended early).
+// offset where that token starts (the text's size when the text ended early),
+// expected what the grammar could have taken there.
 struct Syntax_error : std::runtime_error {
-  explicit Syntax_error(std::size_t at)
-      : std::runtime_error("syntax error"), position(at) {}
+  Syntax_error(std::size_t at, const char* could_take)
+      : std::runtime_error("syntax error"), position(at),
+        expected(could_take) {}
   std::size_t position;
+  const char* expected;
 };
 
 // Deeper texts are refused so that no later phase can run out of stack; the
 // failure is an unexpected error for the driver, not a syntax error.
 inline constexpr std::uint32_t max_nesting = 10240;
 
+// position: the byte offset just past the last token read.
 struct Nesting_limit : std::length_error {
-  Nesting_limit() : std::length_error("formula nested too deeply") {}
+  explicit Nesting_limit(std::size_t at)
+      : std::length_error("formula nested too deeply"), position(at) {}
+  std::size_t position;
 };
 
 // The formula set of a text: ";"-separated formulas, duplicates merged,
@@ -36,7 +42,7 @@ formula_set parse(std::string_view text, formula_factory& formulas);
 
 // How a text of the extended language is read: its agents are numbered
 // through names, and its E forms (EX f, E(f U g), ...) range over everyone.
-// A text that cannot be read throws reading_failure, whose message says
+// A text that cannot be read throws extended_reading_error, whose message says
 // what was expected where; a too deep one throws Nesting_limit.
 struct extended_reading {
   agent_names& names;

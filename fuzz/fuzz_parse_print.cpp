@@ -258,7 +258,7 @@ void check_extended(std::string_view text, const formula_set* vorn_reading,
   formula_set set;
   try {
     set = Parser_formula::parse_extended(text, formulas, {}, names);
-  } catch (const reading_failure& f) {
+  } catch (const extended_reading_error& f) {
     check(f.position <= text.size(), "reading failure outside the text", text);
     check(vorn_reading == nullptr, "a text of vorn's own is refused", text);
     return;

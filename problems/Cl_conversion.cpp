@@ -1,8 +1,7 @@
 #include "problems/Cl_conversion.hpp"
 
-#include "formula/Parser_formula.hpp"
+#include "embed/Formula_reader.hpp"
 
-#include <exception>
 #include <map>
 #include <utility>
 
@@ -138,12 +137,10 @@ private:
 std::variant<cl_problem, std::string>
 cl_problem_of_formula(std::string_view formula_text) {
   formula_factory formulas;
-  formula_set set;
-  try {
-    set = Parser_formula::parse(formula_text, formulas);
-  } catch (const std::exception&) {
-    return std::string("the formula cannot be read");
-  }
+  auto read = embed::read_formulas(formula_text, formulas);
+  if (auto* f = std::get_if<embed::reading_failure>(&read))
+    return "the formula cannot be read: " + embed::failure_description(*f);
+  const formula_set set = std::get<formula_set>(read);
   std::vector<formula> conjuncts;
   set.for_each([&](formula f) { split_conjunction(f, conjuncts); });
 

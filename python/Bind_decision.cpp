@@ -1,6 +1,7 @@
 #include "embed/Vorn_embed.hpp"
 #include "python/Bindings.hpp"
 #include "python/Pending_decision.hpp"
+#include "formats/Decision_record.hpp"
 #include "formats/Dot_writer.hpp"
 
 #include <chrono>
@@ -24,35 +25,6 @@ embed::engine engine_of(const std::string& name) {
   }
   throw py::value_error("engine must be \"exact\" or \"fast\", not \"" + name +
                         "\"");
-}
-
-py::dict counts_of(const embed::graph_counts& c) {
-  py::dict d;
-  d["pretableau_prestates"] = c.pretableau_prestates;
-  d["pretableau_states"] = c.pretableau_states;
-  d["tableau_prestates"] = c.tableau_prestates;
-  d["tableau_states"] = c.tableau_states;
-  return d;
-}
-
-py::dict times_of(const embed::phase_times& t) {
-  py::dict d;
-  d["construction"] = t.construction;
-  d["prestate_elimination"] = t.prestate_elimination;
-  d["state_elimination"] = t.state_elimination;
-  return d;
-}
-
-py::dict figures_of(const embed::fast_figures& f) {
-  py::dict d;
-  d["prestates"] = f.prestates;
-  d["states"] = f.states;
-  d["sat_calls"] = f.sat_calls;
-  d["cache_hits"] = f.cache_hits;
-  d["eliminated"] = f.eliminated;
-  d["learnt"] = f.learnt;
-  d["rounds"] = f.rounds;
-  return d;
 }
 
 // A graph as plain values, for pickling: (vertices, edges), each a tuple.
@@ -143,27 +115,15 @@ void bind_graph(py::module_& m) {
       .def(py::pickle(&state_of, &graph_of_state));
 }
 
-// The raw decision; vorn.Decision reads it.
+// The raw decision: its record in the JSON form (formats/Decision_record),
+// which vorn.Decision reads, beside the graphs and the model.
 void bind_raw_decision(py::module_& m) {
   py::class_<embed::decision>(m, "_Decision")
-      .def_property_readonly("verdict",
+      .def_property_readonly("record",
                              [](const embed::decision& d) {
-                               return embed::verdict_name(d.outcome);
+                               return tools::record_json(
+                                   tools::record_of(d, false));
                              })
-      .def_property_readonly(
-          "engine",
-          [](const embed::decision& d) { return embed::engine_name(d.used); })
-      .def_readonly("error_message", &embed::decision::error_message)
-      .def_readonly("error_position", &embed::decision::error_position)
-      .def_property_readonly(
-          "counts",
-          [](const embed::decision& d) { return counts_of(d.counts); })
-      .def_property_readonly(
-          "times", [](const embed::decision& d) { return times_of(d.times); })
-      .def_property_readonly(
-          "figures",
-          [](const embed::decision& d) { return figures_of(d.figures); })
-      .def_readonly("seconds", &embed::decision::seconds)
       .def_readonly("pretableau", &embed::decision::pretableau)
       .def_readonly("tableau", &embed::decision::tableau)
       .def_property_readonly(
@@ -172,29 +132,7 @@ void bind_raw_decision(py::module_& m) {
             if (!d.model)
               return std::nullopt;
             return d.model->model;
-          })
-      .def_property_readonly(
-          "model_certified",
-          [](const embed::decision& d) -> std::optional<bool> {
-            if (!d.model)
-              return std::nullopt;
-            return d.model->certified;
-          })
-      .def_property_readonly(
-          "model_seconds",
-          [](const embed::decision& d) -> std::optional<double> {
-            if (!d.model)
-              return std::nullopt;
-            return d.model->seconds;
-          })
-      .def_property_readonly(
-          "model_states_before_shrinking",
-          [](const embed::decision& d) -> std::optional<std::size_t> {
-            if (!d.model)
-              return std::nullopt;
-            return d.model->states_before_shrinking;
-          })
-      .def_readonly("model_problem", &embed::decision::model_problem);
+          });
 }
 
 } // namespace
@@ -216,15 +154,26 @@ embed::decide_options options_of(const std::string& engine, bool model,
   return o;
 }
 
-void bind_decision(py::module_& m) {
+embed::decision decide_for_python(kept_stacks& kept, std::string text,
+                                  embed::decide_options options) {
+  // Only the main thread handles signals: another thread has no Ctrl+C to
+  // see while it waits, so it decides itself.
+  if (PyThread_get_thread_ident() != kept.main_thread) {
+    py::gil_scoped_release unlocked;
+    return embed::decide(kept.stacks, text, options);
+  }
+  return decide_interruptibly(kept.workers, std::move(text), std::move(options));
+}
+
+void bind_decision(py::module_& m, kept_stacks& kept) {
   bind_graph(m);
   bind_raw_decision(m);
   m.def(
       "decide",
-      [](std::string text, const std::string& engine, bool model, bool graphs,
-         std::optional<double> timeout) {
-        return decide_interruptibly(std::move(text),
-                                    options_of(engine, model, graphs, timeout));
+      [&kept](std::string text, const std::string& engine, bool model,
+              bool graphs, std::optional<double> timeout) {
+        return decide_for_python(kept, std::move(text),
+                                 options_of(engine, model, graphs, timeout));
       },
       py::arg("text"), py::arg("engine") = "exact", py::arg("model") = false,
       py::arg("graphs") = false, py::arg("timeout") = py::none(),

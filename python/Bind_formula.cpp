@@ -103,7 +103,7 @@ py::tuple parse(const std::string& text, const std::vector<std::string>& agents)
     py::list trees;
     set.for_each([&](formula f) { trees.append(tree_of(f, names)); });
     return py::make_tuple(trees, names.names());
-  } catch (const reading_failure& e) {
+  } catch (const extended_reading_error& e) {
     return py::make_tuple(py::none(), e.what(), e.position, e.problem);
   } catch (const Parser_formula::Nesting_limit& e) {
     return py::make_tuple(py::none(), e.what(), text.size(), e.what());

@@ -68,34 +68,47 @@ model::game_model read_ispl(const std::string& text) {
 }
 
 // The package has checked that the text reads and names no agent the model
-// lacks: what remains is a proposition that ISPL cannot name.
-std::string to_ispl(const model::game_model& m, const std::string& text) {
-  try {
-    return text.empty() ? model::write_model_ispl(m)
-                        : model::write_model_ispl_with(m, text);
-  } catch (const model::model_error& e) {
-    throw py::value_error(e.what());
+// lacks: what remains is a proposition that ISPL cannot name. Reading and
+// writing the formulas recurse once per nesting level: on a big stack.
+std::string to_ispl(embed::big_stacks& stacks, const model::game_model& m,
+                    const std::string& text) {
+  std::string ispl, fault;
+  {
+    py::gil_scoped_release unlocked;
+    stacks.run([&] {
+      try {
+        ispl = text.empty() ? model::write_model_ispl(m)
+                            : model::write_model_ispl_with(m, text);
+      } catch (const model::model_error& e) {
+        fault = e.what();
+      }
+    });
   }
+  if (!fault.empty())
+    throw py::value_error(fault);
+  return ispl;
 }
 
 // (states where the text holds, error message, error position): the
 // package turns errors into its exceptions.
-py::tuple check(const model::game_model& m, const std::string& text) {
+py::tuple check(embed::big_stacks& stacks, const model::game_model& m,
+                const std::string& text) {
   embed::model_check c;
   {
     py::gil_scoped_release unlocked;
-    c = embed::check_model(m, text);
+    c = embed::check_model(stacks, m, text);
   }
   std::vector<model::state_index> states;
   for (std::size_t s = 0; s < c.holds.size(); ++s)
     if (c.holds[s])
       states.push_back(s);
-  return py::make_tuple(states, c.error_message, c.error_position);
+  return py::make_tuple(states, c.error_message,
+                        embed::text_error_offset(c.failure));
 }
 
 } // namespace
 
-void bind_model(py::module_& m) {
+void bind_model(py::module_& m, kept_stacks& kept) {
   m.attr("unexpected_failure") = Report::unexpected_failure;
   py::class_<state_view>(m, "State", "A state of a game model.")
       .def_readonly("index", &state_view::index)
@@ -143,10 +156,20 @@ void bind_model(py::module_& m) {
       .def_static("from_ispl", &read_ispl, py::arg("text"),
                   "Reads a model written by to_ispl (or vorn-check --model); "
                   "a ValueError names the line of a fault.")
-      .def("_to_ispl", &to_ispl, py::arg("formula"))
+      .def(
+          "_to_ispl",
+          [&kept](const model::game_model& g, const std::string& text) {
+            return to_ispl(kept.stacks, g, text);
+          },
+          py::arg("formula"))
       .def("to_dot", &tools::dot_of_model, py::arg("name") = "model",
            "The model in Graphviz's DOT language.")
-      .def("_check", &check, py::arg("formula"))
+      .def(
+          "_check",
+          [&kept](const model::game_model& g, const std::string& text) {
+            return check(kept.stacks, g, text);
+          },
+          py::arg("formula"))
       .def(py::pickle(&model::write_model_json, &read_json));
 }
 

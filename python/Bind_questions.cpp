@@ -1,6 +1,5 @@
 #include "problems/Specification_file.hpp"
 #include "python/Bindings.hpp"
-#include "python/Pending_decision.hpp"
 #include "questions/Specification_questions.hpp"
 
 #include <pybind11/stl.h>
@@ -50,12 +49,6 @@ py::tuple read_specification(const std::string& text) {
   }
 }
 
-// Decisions for a question: without the GIL, stopped by Ctrl+C.
-embed::decision decide_for_python(const std::string& text,
-                                  const embed::decide_options& options) {
-  return decide_interruptibly(text, options);
-}
-
 // (question, name, verdict, decision, the text decided).
 py::tuple tuple_of(tools::answer a) {
   return py::make_tuple(a.question, a.name, a.verdict, std::move(a.decision));
@@ -71,10 +64,18 @@ struct asked {
   }
 };
 
+// Decisions for a question, made as vorn.decide makes them.
+tools::decider decider_of(kept_stacks& kept) {
+  return [&kept](const std::string& text, const embed::decide_options& o) {
+    return decide_for_python(kept, text, o);
+  };
+}
+
 tools::specification_questions questions_of(const spec_tuple& spec,
-                                            const asked& how) {
+                                            const asked& how,
+                                            kept_stacks& kept) {
   return tools::specification_questions(spec_of(spec), how.options(),
-                                        decide_for_python);
+                                        decider_of(kept));
 }
 
 // The indices a search found; raises Error's RuntimeError for a trial that
@@ -89,7 +90,7 @@ found_or_raise(std::optional<std::vector<std::size_t>> found,
 
 } // namespace
 
-void bind_questions(py::module_& m) {
+void bind_questions(py::module_& m, kept_stacks& kept) {
   m.def("read_specification", &read_specification, py::arg("text"));
   m.def(
       "place_in_file",
@@ -106,66 +107,66 @@ void bind_questions(py::module_& m) {
   };
   m.def(
       "validity",
-      [how](const std::string& formula, const std::vector<std::string>& agents,
+      [how, &kept](const std::string& formula, const std::vector<std::string>& agents,
             const std::string& engine, bool model, bool graphs,
             std::optional<double> timeout) {
         return tuple_of(tools::validity(
             formula,
             tools::question_options(how(engine, model, graphs, timeout).options(),
                                     agents),
-            decide_for_python));
+            decider_of(kept)));
       },
       py::arg("formula"), py::arg("agents"), py::arg("engine"),
       py::arg("model"), py::arg("graphs"), py::arg("timeout"));
   m.def(
       "equivalence",
-      [how](const std::string& formula, const std::string& other,
+      [how, &kept](const std::string& formula, const std::string& other,
             const std::vector<std::string>& agents, const std::string& engine,
             bool model, bool graphs, std::optional<double> timeout) {
         return tuple_of(tools::equivalence(
             formula, other,
             tools::question_options(how(engine, model, graphs, timeout).options(),
                                     agents),
-            decide_for_python));
+            decider_of(kept)));
       },
       py::arg("formula"), py::arg("other"), py::arg("agents"),
       py::arg("engine"), py::arg("model"), py::arg("graphs"),
       py::arg("timeout"));
   m.def(
       "consistency",
-      [how](const spec_tuple& spec, const std::string& engine, bool model,
+      [how, &kept](const spec_tuple& spec, const std::string& engine, bool model,
             bool graphs, std::optional<double> timeout) {
         return tuple_of(
-            questions_of(spec, how(engine, model, graphs, timeout)).consistency());
+            questions_of(spec, how(engine, model, graphs, timeout), kept).consistency());
       },
       py::arg("spec"), py::arg("engine"), py::arg("model"), py::arg("graphs"),
       py::arg("timeout"));
   m.def(
       "entailment",
-      [how](const spec_tuple& spec, const std::string& name,
+      [how, &kept](const spec_tuple& spec, const std::string& name,
             const std::string& property, const std::string& engine, bool model,
             bool graphs, std::optional<double> timeout) {
-        return tuple_of(questions_of(spec, how(engine, model, graphs, timeout))
+        return tuple_of(questions_of(spec, how(engine, model, graphs, timeout), kept)
                             .entailment({name, 0, property, 1}));
       },
       py::arg("spec"), py::arg("name"), py::arg("property"), py::arg("engine"),
       py::arg("model"), py::arg("graphs"), py::arg("timeout"));
   m.def(
       "core",
-      [how](const spec_tuple& spec, const std::string& engine,
+      [how, &kept](const spec_tuple& spec, const std::string& engine,
             std::optional<double> timeout) {
         std::string problem;
-        auto found = questions_of(spec, how(engine, false, false, timeout))
+        auto found = questions_of(spec, how(engine, false, false, timeout), kept)
                          .core(problem);
         return found_or_raise(std::move(found), problem);
       },
       py::arg("spec"), py::arg("engine"), py::arg("timeout"));
   m.def(
       "redundant",
-      [how](const spec_tuple& spec, const std::string& engine,
+      [how, &kept](const spec_tuple& spec, const std::string& engine,
             std::optional<double> timeout) {
         std::string problem;
-        auto found = questions_of(spec, how(engine, false, false, timeout))
+        auto found = questions_of(spec, how(engine, false, false, timeout), kept)
                          .redundant(problem);
         return found_or_raise(std::move(found), problem);
       },

@@ -6,9 +6,10 @@ namespace vorn::python {
 
 namespace py = pybind11;
 
-pending_decision::pending_decision(std::string text,
+pending_decision::pending_decision(embed::big_stack_workers& workers,
+                                   std::string text,
                                    embed::decide_options options)
-    : text_(std::move(text)), options_(std::move(options)) {
+    : workers_(workers), text_(std::move(text)), options_(std::move(options)) {
   options_.stop = stop_.get_token();
 }
 
@@ -16,27 +17,19 @@ pending_decision::~pending_decision() {
   if (!started_)
     return;
   stop_.request_stop();
-  pthread_join(thread_, nullptr);
+  wait(); // the worker still uses this object until the result is in
 }
 
-void* pending_decision::run(void* self) {
-  auto* p = static_cast<pending_decision*>(self);
-  // The thread has the stack that decide() would make: it decides on it.
-  embed::decision d = embed::decide_on_calling_thread(p->text_, p->options_);
-  std::lock_guard<std::mutex> guard(p->lock_);
-  p->result_ = std::move(d);
-  p->ended_.notify_all();
-  return nullptr;
+void pending_decision::run() {
+  // The worker has the stack that decide() would make: it decides on it.
+  embed::decision d = embed::decide_on_calling_thread(text_, options_);
+  std::lock_guard<std::mutex> guard(lock_);
+  result_ = std::move(d);
+  ended_.notify_all();
 }
 
 bool pending_decision::start() {
-  pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0)
-    return false;
-  started_ =
-      pthread_attr_setstacksize(&attr, embed::decision_stack_bytes) == 0 &&
-      pthread_create(&thread_, &attr, &pending_decision::run, this) == 0;
-  pthread_attr_destroy(&attr);
+  started_ = workers_.start([this] { run(); });
   return started_;
 }
 
@@ -55,12 +48,13 @@ embed::decision pending_decision::take() {
   return std::move(*result_);
 }
 
-embed::decision decide_interruptibly(std::string text,
+embed::decision decide_interruptibly(embed::big_stack_workers& workers,
+                                     std::string text,
                                      embed::decide_options options) {
   // Python runs signal handlers only between its own instructions: the
   // wait returns to it this often.
   constexpr std::chrono::milliseconds slice{50};
-  pending_decision pending(std::move(text), std::move(options));
+  pending_decision pending(workers, std::move(text), std::move(options));
   if (!pending.start()) {
     py::gil_scoped_release unlocked;
     return pending.decide_here(); // no stopping by Ctrl+C then

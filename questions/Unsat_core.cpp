@@ -1,6 +1,6 @@
 #include "questions/Unsat_core.hpp"
 
-#include "formula/Parser_formula.hpp"
+#include "embed/Formula_reader.hpp"
 #include "report/Clock.hpp"
 #include "report/Failure_messages.hpp"
 
@@ -17,11 +17,14 @@ embed::decide_options trial_options(const embed::decide_options& base) {
   return o;
 }
 
-std::vector<column_span> spans_of_text(std::string_view text) {
-  std::vector<column_span> spans;
+embed::reading<std::vector<column_span>> spans_of_text(std::string_view text) {
   formula_factory formulas;
+  auto read = embed::read_conjuncts(text, formulas);
+  if (auto* f = std::get_if<embed::reading_failure>(&read))
+    return std::move(*f);
+  std::vector<column_span> spans;
   for (const Parser_formula::conjunct& c :
-       Parser_formula::parse_conjuncts(text, formulas))
+       std::get<std::vector<Parser_formula::conjunct>>(read))
     spans.push_back({c.begin + 1, c.end});
   return spans;
 }
@@ -66,7 +69,13 @@ core_search find_core(std::string_view text,
   const double start = Report::processor_time();
   core_search out;
   try {
-    const std::vector<column_span> spans = spans_of_text(text);
+    const auto read = spans_of_text(text);
+    if (auto* f = std::get_if<embed::reading_failure>(&read)) {
+      out.problem = embed::console_message(*f);
+      out.seconds = Report::processor_time() - start;
+      return out;
+    }
+    const auto& spans = std::get<std::vector<column_span>>(read);
     if (spans.size() < 2)
       return out;
     const embed::decide_options options = trial_options(base);
@@ -93,7 +102,7 @@ core_search find_core(std::string_view text,
         out.core->push_back(spans[k]);
     }
   } catch (const std::exception&) {
-    // Too deep a text or exhausted memory, as for a decision.
+    // Exhausted memory, as for a decision.
     out.core.reset();
     out.problem = Report::unexpected_failure;
   }

@@ -534,7 +534,9 @@ TEST(Cl_conversion, FormulasWithGFOrUHaveNoProblem) {
   }
   auto bad = cl_problem_of_formula("<<1>>X");
   ASSERT_TRUE(std::holds_alternative<std::string>(bad));
-  EXPECT_EQ(std::get<std::string>(bad), "the formula cannot be read");
+  EXPECT_EQ(std::get<std::string>(bad),
+            "the formula cannot be read: syntax error at column 7: found the "
+            "end of the text, expected a proposition, \"~\", \"(\" or \"<<\"");
   for (const char* name : {"until_chain", "g_nest", "disj_width",
                            "eventualities", "coalition_nest"})
     EXPECT_TRUE(std::holds_alternative<std::string>(

@@ -19,6 +19,8 @@ using namespace vorn::test_support;
 using vorn::embed::decide;
 using vorn::embed::decision;
 using vorn::embed::graph_snapshot;
+using vorn::embed::reading_failure_kind;
+using vorn::embed::reading_failure_name;
 using vorn::embed::verdict;
 using vorn::embed::vertex_kind;
 
@@ -174,7 +176,7 @@ TEST_F(Embed_test, OnlyTheInitialPrestateIsMarkedInitial) {
 TEST_F(Embed_test, WithoutGraphsOnlyTheCountsAreKept) {
   decision d = decide("<<1>>Xp /\\ ~<<1>>Xq");
   EXPECT_EQ(d.outcome, verdict::satisfiable);
-  EXPECT_FALSE(d.error_position.has_value());
+  EXPECT_FALSE(d.failure.has_value());
   EXPECT_EQ(d.counts.pretableau_prestates, 4u);
   EXPECT_EQ(d.counts.tableau_states, 4u);
   EXPECT_TRUE(d.pretableau.vertices.empty());
@@ -187,31 +189,62 @@ TEST_F(Embed_test, WithoutGraphsOnlyTheCountsAreKept) {
 struct failure_case {
   std::string text;
   std::string message;
-  std::optional<std::size_t> position;
+  reading_failure_kind kind;
+  std::size_t offset;
+  std::string found;
+  std::string expected;
 };
 
+// A text that cannot be read gives vorn's message and the typed failure:
+// its kind, where reading stopped, the token found there and what could
+// have stood there.
 TEST_F(Embed_test, FailuresGiveTheProgramsMessages) {
   const std::string lexing =
       "a problem has occurred during lexing. Please check your formula.";
   const std::string parsing =
       "a problem has occurred during parsing. Please check your formula.";
   const std::string unexpected = "an unexpected error has occurred.";
+  const std::string operand = "a proposition, \"~\", \"(\" or \"<<\"";
+  const std::string after_list =
+      "\"/\\\", \"\\/\", \"->\", \";\" or the end of the text";
   const std::vector<failure_case> cases{
-      {"p $ q", lexing, 2},
-      {"P", lexing, 0},
-      {"<<1>>X", parsing, 6},
-      {"", parsing, 0},
-      {"p /\\", parsing, 4},
-      {"p /\\ q )", parsing, 7},
-      {"<<4611686018427387904>>Xp", unexpected, std::nullopt},
-      {std::string(10241, '~') + "p", unexpected, std::nullopt},
+      {"p $ q", lexing, reading_failure_kind::lexing, 2, "$", "a token"},
+      {"P", lexing, reading_failure_kind::lexing, 0, "P", "a token"},
+      {"p - > q", lexing, reading_failure_kind::lexing, 2, "-", "\"->\""},
+      {"<<1>>X", parsing, reading_failure_kind::parsing, 6, "", operand},
+      {"", parsing, reading_failure_kind::parsing, 0, "", operand},
+      {"p /\\", parsing, reading_failure_kind::parsing, 4, "", operand},
+      {"p /\\ q )", parsing, reading_failure_kind::parsing, 7, ")", after_list},
+      {"p  q", parsing, reading_failure_kind::parsing, 3, "q", after_list},
+      {"<<1,>>Xp", parsing, reading_failure_kind::parsing, 4, ">>", "an agent number"},
+      {"<<1 2>>Xp", parsing, reading_failure_kind::parsing, 4, "2", "\",\" or \">>\""},
+      {"<<a>>Xp", parsing, reading_failure_kind::parsing, 2, "a",
+       "an agent number or \">>\""},
+      {"<<1>>)p", parsing, reading_failure_kind::parsing, 5, ")",
+       "\"X\", \"G\", \"F\" or a formula"},
+      {"(p /\\ q", parsing, reading_failure_kind::parsing, 7, "",
+       "\"/\\\", \"\\/\", \"->\" or \")\""},
+      {"<<1>>p -> q", parsing, reading_failure_kind::parsing, 11, "",
+       "\"/\\\", \"\\/\", \"->\" or \"U\""},
+      {"<<1,4611686018427387904>>Xp", unexpected,
+       reading_failure_kind::agent_too_large, 4,
+       "4611686018427387904", "an agent number up to 4611686018427387903"},
+      {std::string(10241, '~') + "p", unexpected,
+       reading_failure_kind::too_deep, 10240, "~",
+       "at most 10240 nested operators"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));
     decision d = decide(c.text, {.with_graphs = true});
     EXPECT_EQ(d.outcome, verdict::error);
     EXPECT_EQ(d.error_message, c.message);
-    EXPECT_EQ(d.error_position, c.position);
+    ASSERT_TRUE(d.failure.has_value());
+    EXPECT_STREQ(reading_failure_name(d.failure->kind),
+                 reading_failure_name(c.kind));
+    EXPECT_EQ(d.failure->offset, c.offset);
+    EXPECT_EQ(d.failure->column, c.offset + 1);
+    EXPECT_EQ(d.failure->found, c.found);
+    EXPECT_EQ(d.failure->expected, c.expected);
     EXPECT_EQ(d.counts.pretableau_states + d.counts.tableau_states, 0u);
     EXPECT_TRUE(d.pretableau.vertices.empty());
   }

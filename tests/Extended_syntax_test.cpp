@@ -1,6 +1,7 @@
 // The extended language: the field's spellings read as vorn's own, agents by
 // name, CTL's path forms, and messages that say what was expected where.
 
+#include "embed/Vorn_embed.hpp"
 #include "formula/Agent_names.hpp"
 #include "formula/Parser_formula.hpp"
 #include "formula/Pretty_printer.hpp"
@@ -16,7 +17,7 @@ namespace {
 using vorn::agent_names;
 using vorn::agent_set;
 using vorn::formula_set;
-using vorn::reading_failure;
+using vorn::extended_reading_error;
 namespace Parser_formula = vorn::Parser_formula;
 namespace Pretty_printer = vorn::Pretty_printer;
 
@@ -38,7 +39,7 @@ protected:
   std::string failure(const std::string& text) const {
     try {
       extended(text);
-    } catch (const reading_failure& f) {
+    } catch (const extended_reading_error& f) {
       return f.what();
     }
     return "(read)";
@@ -139,13 +140,48 @@ TEST_F(Extended_syntax_test, DeclaredAgentsAloneMayOccur) {
   try {
     Parser_formula::parse("<<robto>>X p", *formulas, {names, agent_set{}});
     FAIL() << "read";
-  } catch (const reading_failure& f) {
+  } catch (const extended_reading_error& f) {
     EXPECT_STREQ(f.what(), "unknown agent 'robto' at column 3");
     EXPECT_EQ(f.position, 2u);
   }
   agent_names twice;
   twice.declare("robot", 7);
-  EXPECT_THROW(twice.declare("robot", 14), reading_failure);
+  EXPECT_THROW(twice.declare("robot", 14), extended_reading_error);
+}
+
+} // namespace
+
+namespace {
+
+// Through the embedding, a text that cannot be read is a typed failure whose
+// message is the extended language's own.
+TEST(Extended_syntax_embedding, FailuresAreTypedWithTheirOwnMessage) {
+  using vorn::embed::reading_failure_kind;
+  struct Case {
+    const char* text;
+    reading_failure_kind kind;
+    std::size_t column;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"p &", reading_failure_kind::parsing, 4,
+       "expected a formula after '&' at column 4"},
+      {"<<robot, 1>>X p", reading_failure_kind::agent_names, 10,
+       "agents named and numbered in one specification at column 10"},
+      {"p # q", reading_failure_kind::lexing, 3,
+       "unexpected character '#' at column 3"},
+  };
+  vorn::embed::decide_options o;
+  o.syntax = vorn::embed::language::extended;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const vorn::embed::decision d = vorn::embed::decide(c.text, o);
+    EXPECT_EQ(d.outcome, vorn::embed::verdict::error);
+    EXPECT_EQ(d.error_message, c.message);
+    ASSERT_TRUE(d.failure.has_value());
+    EXPECT_EQ(d.failure->kind, c.kind);
+    EXPECT_EQ(d.failure->column, c.column);
+  }
 }
 
 } // namespace

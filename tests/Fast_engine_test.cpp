@@ -208,7 +208,9 @@ TEST(FastEngine, ReportsTheParsersFailures) {
     const embed::decision d = embed::decide(text, fast);
     EXPECT_EQ(d.outcome, embed::verdict::error);
     EXPECT_EQ(d.error_message, exact.error_message);
-    EXPECT_EQ(d.error_position, exact.error_position);
+    ASSERT_TRUE(d.failure && exact.failure);
+    EXPECT_EQ(d.failure->offset, exact.failure->offset);
+    EXPECT_EQ(d.failure->expected, exact.failure->expected);
   }
 }
 

@@ -66,16 +66,18 @@ std::string outcome_of(const decision& d) {
 }
 
 // Each text decided by `threads` threads at once, text i by thread
-// i % threads.
+// i % threads; on the shared stacks when there are some.
 std::vector<std::string> decided_on(std::size_t threads,
                                     const std::vector<std::string>& texts,
-                                    const decide_options& options) {
+                                    const decide_options& options,
+                                    vorn::embed::big_stacks* stacks = nullptr) {
   std::vector<std::string> outcomes(texts.size());
   std::vector<std::thread> workers;
   for (std::size_t t = 0; t < threads; ++t)
     workers.emplace_back([&, t] {
       for (std::size_t i = t; i < texts.size(); i += threads)
-        outcomes[i] = outcome_of(decide(texts[i], options));
+        outcomes[i] = outcome_of(stacks ? decide(*stacks, texts[i], options)
+                                        : decide(texts[i], options));
     });
   for (std::thread& w : workers)
     w.join();
@@ -93,8 +95,14 @@ TEST_P(Parallel_decisions, FourThreadsDecideAsOneDoes) {
   options.with_model = GetParam() == engine::fast;
   const std::vector<std::string> alone = decided_on(1, texts, options);
   const std::vector<std::string> at_once = decided_on(4, texts, options);
-  for (std::size_t i = 0; i < texts.size(); ++i)
+  // Threads that share big stacks kept from call to call.
+  vorn::embed::big_stacks stacks(vorn::embed::decision_stack_bytes);
+  const std::vector<std::string> on_kept_stacks =
+      decided_on(4, texts, options, &stacks);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
     EXPECT_EQ(at_once[i], alone[i]) << texts[i];
+    EXPECT_EQ(on_kept_stacks[i], alone[i]) << texts[i];
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Parallel_decisions,

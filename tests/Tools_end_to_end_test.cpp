@@ -698,6 +698,27 @@ TEST_F(Tools_end_to_end, ModelCheckerPrintsWhereEachFormulaHolds) {
       << fine.out;
 }
 
+// Formulas nested as deeply as the reader accepts, each of one operator,
+// checked under a stack limit of 2 MiB: only the state "same" has match,
+// for ever, so each holds there alone.
+TEST_F(Tools_end_to_end, ModelCheckerTakesTheDeepestFormulasOnASmallStack) {
+  const std::string model = write("pennies.json", pennies_json);
+  // "p U" rather than "match U": the formula must fit in one argument.
+  for (const std::string op : {"<<1>>X", "<<1>>G", "<<1>>F", "<<1>>p U "}) {
+    std::string formula;
+    for (int i = 0; i < 10239; ++i)
+      formula += op;
+    formula += "match";
+    run_result r = run("/bin/sh", {"-c", "ulimit -s 2048 && exec \"$0\" \"$@\"",
+                                   mc_binary, model, formula});
+    EXPECT_EQ(r.status, 1) << op << r.err; // a signal gives another status
+    EXPECT_NE(r.out.find("\n  does not hold at the initial state 0 (play)\n"
+                         "  holds in 1 of 3 states: 1 (same)\n"),
+              std::string::npos)
+        << op;
+  }
+}
+
 struct bad_mc_input {
   const char* what;
   std::string model; // the text of the model file
@@ -735,12 +756,19 @@ TEST_F(Tools_end_to_end, ModelCheckerNamesThePlaceOfBadInput) {
       {"formula that does not parse",
        good,
        {"match", "<<1>>X"},
-       "formula 2 '<<1>>X': syntax error"},
+       "formula 2 '<<1>>X': syntax error at column 7: found the end of the "
+       "text, expected a proposition, \"~\", \"(\" or \"<<\""},
       {"formula with a character that starts no token",
        good,
        {"match $"},
        "formula 1 'match $': lexing error (a character that starts no "
-       "token)"},
+       "token) at column 7: found \"$\", expected a token"},
+      {"formula with an agent number too large",
+       good,
+       {"<<99999999999999999999>>X match"},
+       "formula 1 '<<99999999999999999999>>X match': an agent number too "
+       "large at column 3: found \"99999999999999999999\", expected an agent "
+       "number up to 4611686018427387903"},
   };
   for (const bad_mc_input& c : cases) {
     SCOPED_TRACE(c.what);

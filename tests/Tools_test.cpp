@@ -109,13 +109,12 @@ TEST(Text_escape, VisibleTextShowsControlCharacters) {
 // ---------------------------------------------------------------------------
 // Records
 
-check_record decided_record() {
-  check_record r;
+decision_record decided_record() {
+  decision_record r;
   r.source = "f.txt";
   r.line = 7;
   r.formula = "p, \"q\"";
-  r.verdict = "satisfiable";
-  r.decided = true;
+  r.verdict = embed::verdict::satisfiable;
   r.counts = {4, 3, 0, 2};
   r.times = {0.5, 0.25, 0.125};
   return r;
@@ -130,14 +129,15 @@ const std::string decided_json_figures =
     "\"state_elimination_seconds\":0.125000";
 
 TEST(Record_format, EachFormatOfADecidedRecord) {
-  check_record r = decided_record();
-  EXPECT_EQ(format_record(r, output_format::text),
+  decision_record r = decided_record();
+  record_columns c;
+  EXPECT_EQ(format_record(r, c, output_format::text),
             "f.txt:7: satisfiable  pre-tableau 4+3  tableau 0+2  seconds "
             "0.500000 0.250000 0.125000  p, \"q\"\n");
-  EXPECT_EQ(format_record(r, output_format::csv),
+  EXPECT_EQ(format_record(r, c, output_format::csv),
             "f.txt,7,\"p, \"\"q\"\"\",satisfiable,4,3,0,2,0.500000,0.250000,"
             "0.125000\r\n");
-  EXPECT_EQ(format_record(r, output_format::json),
+  EXPECT_EQ(format_record(r, c, output_format::json),
             "{\"source\":\"f.txt\",\"line\":7,\"formula\":\"p, \\\"q\\\"\","
             "\"verdict\":\"satisfiable\"," +
                 decided_json_figures + "}\n");
@@ -146,19 +146,20 @@ TEST(Record_format, EachFormatOfADecidedRecord) {
 // With --model every record has the model columns, empty (null) when the
 // formula has no model.
 TEST(Record_format, ModelColumnsWhenModelsAreAskedFor) {
-  check_record r = decided_record();
-  r.with_model = true;
+  decision_record r = decided_record();
+  record_columns c;
+  c.with_model = true;
   r.model_states = 4;
   r.certified = true;
   r.model_seconds = 0.0625;
-  EXPECT_EQ(format_record(r, output_format::text),
+  EXPECT_EQ(format_record(r, c, output_format::text),
             "f.txt:7: satisfiable  pre-tableau 4+3  tableau 0+2  seconds "
             "0.500000 0.250000 0.125000  model 4 states certified in 0.062500 "
             "s  p, \"q\"\n");
-  EXPECT_EQ(format_record(r, output_format::csv),
+  EXPECT_EQ(format_record(r, c, output_format::csv),
             "f.txt,7,\"p, \"\"q\"\"\",satisfiable,4,3,0,2,0.500000,0.250000,"
             "0.125000,4,true,0.062500\r\n");
-  EXPECT_NE(format_record(r, output_format::json)
+  EXPECT_NE(format_record(r, c, output_format::json)
                 .find(",\"model_states\":4,\"certified\":true,"
                       "\"model_seconds\":0.062500}\n"),
             std::string::npos);
@@ -167,11 +168,11 @@ TEST(Record_format, ModelColumnsWhenModelsAreAskedFor) {
             ",model_states,certified,model_seconds\r\n");
   r.model_states.reset();
   r.certified.reset();
-  EXPECT_EQ(format_record(r, output_format::text).find("model"),
+  EXPECT_EQ(format_record(r, c, output_format::text).find("model"),
             std::string::npos);
-  EXPECT_NE(format_record(r, output_format::csv).find("0.125000,,,\r\n"),
+  EXPECT_NE(format_record(r, c, output_format::csv).find("0.125000,,,\r\n"),
             std::string::npos);
-  EXPECT_NE(format_record(r, output_format::json)
+  EXPECT_NE(format_record(r, c, output_format::json)
                 .find(",\"model_states\":null,\"certified\":null,"
                       "\"model_seconds\":null}\n"),
             std::string::npos);
@@ -181,20 +182,21 @@ TEST(Record_format, ModelColumnsWhenModelsAreAskedFor) {
 // conjuncts in the formula (with their texts in text and JSON) and the time
 // of the search; empty (null) when there is no core.
 TEST(Record_format, CoreColumnsWhenCoresAreAskedFor) {
-  check_record r = decided_record();
+  decision_record r = decided_record();
+  record_columns c;
   r.formula = "p ; q ;\t~p";
-  r.verdict = "unsatisfiable";
-  r.with_core = true;
+  r.verdict = embed::verdict::unsatisfiable;
+  c.with_core = true;
   r.core = std::vector<column_span>{{1, 1}, {9, 10}};
   r.core_seconds = 0.03125;
-  EXPECT_EQ(format_record(r, output_format::text),
+  EXPECT_EQ(format_record(r, c, output_format::text),
             "f.txt:7: unsatisfiable  pre-tableau 4+3  tableau 0+2  seconds "
             "0.500000 0.250000 0.125000  core 1-1 \"p\", 9-10 \"~p\" in "
             "0.031250 s  p ; q ;\\x09~p\n");
-  EXPECT_EQ(format_record(r, output_format::csv),
+  EXPECT_EQ(format_record(r, c, output_format::csv),
             "f.txt,7,p ; q ;\t~p,unsatisfiable,4,3,0,2,0.500000,0.250000,"
             "0.125000,1-1 9-10,0.031250\r\n");
-  EXPECT_EQ(format_record(r, output_format::json),
+  EXPECT_EQ(format_record(r, c, output_format::json),
             "{\"source\":\"f.txt\",\"line\":7,\"formula\":\"p ; q ;\\u0009~p\","
             "\"verdict\":\"unsatisfiable\"," +
                 decided_json_figures +
@@ -208,21 +210,21 @@ TEST(Record_format, CoreColumnsWhenCoresAreAskedFor) {
   EXPECT_EQ(csv_header(embed::engine::exact, true, true)
                 .substr(csv_header(embed::engine::exact).size() - 2),
             ",model_states,certified,model_seconds,core,core_seconds\r\n");
-  r.with_model = true;
-  EXPECT_NE(format_record(r, output_format::csv)
+  c.with_model = true;
+  EXPECT_NE(format_record(r, c, output_format::csv)
                 .find("0.125000,,,,1-1 9-10,0.031250\r\n"),
             std::string::npos);
-  EXPECT_NE(format_record(r, output_format::json)
+  EXPECT_NE(format_record(r, c, output_format::json)
                 .find("\"model_seconds\":null,\"core\":[{"),
             std::string::npos);
   // No core: nothing in text, empty CSV fields, null in JSON.
-  r.with_model = false;
+  c.with_model = false;
   r.core.reset();
-  EXPECT_EQ(format_record(r, output_format::text).find("core"),
+  EXPECT_EQ(format_record(r, c, output_format::text).find("core"),
             std::string::npos);
-  EXPECT_NE(format_record(r, output_format::csv).find("0.125000,,\r\n"),
+  EXPECT_NE(format_record(r, c, output_format::csv).find("0.125000,,\r\n"),
             std::string::npos);
-  EXPECT_NE(format_record(r, output_format::json)
+  EXPECT_NE(format_record(r, c, output_format::json)
                 .find(",\"core\":null,\"core_seconds\":null}\n"),
             std::string::npos);
 }
@@ -231,22 +233,23 @@ TEST(Record_format, CoreColumnsWhenCoresAreAskedFor) {
 // after the record in text, a compact column in CSV, objects in JSON; null
 // (empty) for a record not decided.
 TEST(Record_format, EliminatedVerticesWhenExplanationsAreAskedFor) {
-  check_record r = decided_record();
+  decision_record r = decided_record();
+  record_columns c;
   r.formula = "p /\\ ~p";
-  r.verdict = "unsatisfiable";
-  r.with_explanation = true;
+  r.verdict = embed::verdict::unsatisfiable;
+  c.with_explanation = true;
   r.eliminated = std::vector<embed::eliminated_vertex>{
       {"P0", "prestate elimination", 1, "prestate", "P0 is bypassed."},
       {"S1", "state elimination", 2, "E2", "S1 is \"inconsistent\"."}};
-  EXPECT_EQ(format_record(r, output_format::text),
+  EXPECT_EQ(format_record(r, c, output_format::text),
             "f.txt:7: unsatisfiable  pre-tableau 4+3  tableau 0+2  seconds "
             "0.500000 0.250000 0.125000  p /\\ ~p\n"
             "  P0 prestate, prestate elimination round 1: P0 is bypassed.\n"
             "  S1 E2, state elimination round 2: S1 is \"inconsistent\".\n");
-  EXPECT_EQ(format_record(r, output_format::csv),
+  EXPECT_EQ(format_record(r, c, output_format::csv),
             "f.txt,7,p /\\ ~p,unsatisfiable,4,3,0,2,0.500000,0.250000,"
             "0.125000,P0 prestate 1;S1 E2 2\r\n");
-  EXPECT_EQ(format_record(r, output_format::json),
+  EXPECT_EQ(format_record(r, c, output_format::json),
             "{\"source\":\"f.txt\",\"line\":7,\"formula\":\"p /\\\\ ~p\","
             "\"verdict\":\"unsatisfiable\"," +
                 decided_json_figures +
@@ -260,23 +263,23 @@ TEST(Record_format, EliminatedVerticesWhenExplanationsAreAskedFor) {
                 .substr(csv_header(embed::engine::exact).size() - 2),
             ",core,core_seconds,eliminated\r\n");
   r.eliminated.reset();
-  EXPECT_EQ(format_record(r, output_format::text).find("\n  "),
+  EXPECT_EQ(format_record(r, c, output_format::text).find("\n  "),
             std::string::npos);
-  EXPECT_NE(format_record(r, output_format::csv).find("0.125000,\r\n"),
+  EXPECT_NE(format_record(r, c, output_format::csv).find("0.125000,\r\n"),
             std::string::npos);
-  EXPECT_NE(format_record(r, output_format::json).find(",\"eliminated\":null}"),
+  EXPECT_NE(format_record(r, c, output_format::json).find(",\"eliminated\":null}"),
             std::string::npos);
 }
 
 TEST(Record_format, UndecidedRecordsHaveEmptyFigures) {
-  check_record r = decided_record();
-  r.decided = false;
-  r.verdict = "timeout";
-  EXPECT_EQ(format_record(r, output_format::text),
+  decision_record r = decided_record();
+  record_columns c;
+  r.verdict = embed::verdict::stopped;
+  EXPECT_EQ(format_record(r, c, output_format::text),
             "f.txt:7: timeout  p, \"q\"\n");
-  EXPECT_EQ(format_record(r, output_format::csv),
+  EXPECT_EQ(format_record(r, c, output_format::csv),
             "f.txt,7,\"p, \"\"q\"\"\",timeout,,,,,,,\r\n");
-  const std::string json = format_record(r, output_format::json);
+  const std::string json = format_record(r, c, output_format::json);
   EXPECT_NE(json.find("\"tableau_states\":null,"), std::string::npos);
   EXPECT_EQ(json.find("0.5"), std::string::npos);
 }
@@ -284,31 +287,31 @@ TEST(Record_format, UndecidedRecordsHaveEmptyFigures) {
 // A fast record: the tableau counts empty (null), then the time of the
 // whole decision and the engine's own figures.
 TEST(Record_format, FastRecordsCarryTheEnginesFigures) {
-  check_record r = decided_record();
+  decision_record r = decided_record();
+  record_columns c;
   r.engine = embed::engine::fast;
   r.counts = {};
   r.seconds = 0.75;
   r.figures = {5, 4, 9, 2, 1, 1, 3};
-  EXPECT_EQ(format_record(r, output_format::text),
+  EXPECT_EQ(format_record(r, c, output_format::text),
             "f.txt:7: satisfiable  seconds 0.750000 prestates 5 states 4 "
             "sat_calls 9 cache_hits 2 eliminated 1 learnt 1 rounds 3  "
             "p, \"q\"\n");
-  EXPECT_EQ(format_record(r, output_format::csv),
+  EXPECT_EQ(format_record(r, c, output_format::csv),
             "f.txt,7,\"p, \"\"q\"\"\",satisfiable,,,,,0.750000,5,4,9,2,1,1,3\r\n");
-  EXPECT_EQ(format_record(r, output_format::json),
+  EXPECT_EQ(format_record(r, c, output_format::json),
             "{\"source\":\"f.txt\",\"line\":7,\"formula\":\"p, \\\"q\\\"\","
             "\"verdict\":\"satisfiable\",\"pretableau_prestates\":null,"
             "\"pretableau_states\":null,\"tableau_prestates\":null,"
             "\"tableau_states\":null,\"seconds\":0.750000,\"prestates\":5,"
             "\"states\":4,\"sat_calls\":9,\"cache_hits\":2,"
             "\"eliminated\":1,\"learnt\":1,\"rounds\":3}\n");
-  r.decided = false;
-  r.verdict = "timeout";
-  EXPECT_EQ(format_record(r, output_format::text),
+  r.verdict = embed::verdict::stopped;
+  EXPECT_EQ(format_record(r, c, output_format::text),
             "f.txt:7: timeout  p, \"q\"\n");
-  EXPECT_EQ(format_record(r, output_format::csv),
+  EXPECT_EQ(format_record(r, c, output_format::csv),
             "f.txt,7,\"p, \"\"q\"\"\",timeout,,,,,,,,,,,,\r\n");
-  EXPECT_EQ(format_record(r, output_format::json).find("0.75"),
+  EXPECT_EQ(format_record(r, c, output_format::json).find("0.75"),
             std::string::npos);
   // The header names the same fields, in the same order.
   const std::string header = csv_header(embed::engine::fast);
@@ -323,7 +326,7 @@ TEST(Record_format, CsvHeaderNamesEveryField) {
   EXPECT_EQ(std::count(header.begin(), header.end(), ','), 10);
   EXPECT_EQ(header.substr(header.size() - 2), "\r\n");
   // The JSON keys are the CSV columns.
-  const std::string json = format_record(decided_record(), output_format::json);
+  const std::string json = format_record(decided_record(), {}, output_format::json);
   std::istringstream columns(header.substr(0, header.size() - 2));
   for (std::string c; std::getline(columns, c, ',');)
     EXPECT_NE(json.find("\"" + c + "\":"), std::string::npos) << c;
@@ -789,18 +792,24 @@ TEST(Check_run, CoresOfUnsatisfiableFormulas) {
 // ---------------------------------------------------------------------------
 // The pool of child processes
 
-TEST(Decision_pool, ReportsSurviveTheTripThroughText) {
-  child_report r;
-  r.outcome = embed::verdict::error;
+// The record goes through its JSON form whole: every field, text with line
+// ends and quotes, numbers to the last bit, empty and present optionals.
+TEST(Decision_record, RecordsSurviveTheTripThroughJson) {
+  decision_record r;
+  r.source = "dir/f \"1\".txt";
+  r.line = 12;
+  r.formula = "p /\\ \tq";
+  r.verdict = embed::verdict::error;
   r.error_message = "two\nlines";
+  r.failure = embed::reading_failure{embed::reading_failure_kind::too_deep, 5,
+                                     6, "~", "at most 10240 nested operators"};
   r.counts = {1, 2, 3, 4};
   r.times = {0.1, 1e-9, 12345.678};
-  r.problems = {"cannot write 'x'"};
+  r.problems = {"cannot write 'x'", "and\r\nmore"};
   r.model_states = 7;
   r.certified = false;
-  r.model_seconds = 0.25;
+  r.model_seconds = 1.0 / 3.0;
   r.model_problem = "none\nbuilt";
-  r.engine = embed::engine::fast;
   r.seconds = 2.5;
   r.figures = {1, 2, 3, 4, 5, 6, 7};
   r.core = std::vector<column_span>{{1, 8}, {16, 24}};
@@ -808,49 +817,92 @@ TEST(Decision_pool, ReportsSurviveTheTripThroughText) {
   r.eliminated = std::vector<embed::eliminated_vertex>{
       {"P0", "prestate elimination", 1, "prestate", "P0 is\nbypassed."},
       {"S12", "state elimination", 3, "E3", "S12  cannot realise it."}};
-  auto back = decode_report(encode_report(r));
+  const std::string line = record_json(r);
+  EXPECT_EQ(line.find('\n'), std::string::npos); // one line on the pipe
+  auto back = record_from_json(line);
   ASSERT_TRUE(back);
-  EXPECT_EQ(back->outcome, embed::verdict::error);
-  EXPECT_EQ(back->error_message, "two lines");
+  EXPECT_EQ(back->source, r.source);
+  EXPECT_EQ(back->line, 12u);
+  EXPECT_EQ(back->formula, r.formula);
+  EXPECT_EQ(back->verdict, embed::verdict::error);
+  EXPECT_EQ(back->error_message, "two\nlines");
+  ASSERT_TRUE(back->failure);
+  EXPECT_EQ(back->failure->kind, embed::reading_failure_kind::too_deep);
+  EXPECT_EQ(back->failure->offset, 5u);
+  EXPECT_EQ(back->failure->column, 6u);
+  EXPECT_EQ(back->failure->found, "~");
+  EXPECT_EQ(back->failure->expected, "at most 10240 nested operators");
+  EXPECT_EQ(back->counts.pretableau_prestates, 1u);
   EXPECT_EQ(back->counts.tableau_states, 4u);
-  EXPECT_DOUBLE_EQ(back->times.prestate_elimination, 1e-9);
-  EXPECT_EQ(back->problems, std::vector<std::string>{"cannot write 'x'"});
+  EXPECT_EQ(back->times.construction, 0.1);
+  EXPECT_EQ(back->times.prestate_elimination, 1e-9);
+  EXPECT_EQ(back->times.state_elimination, 12345.678);
+  EXPECT_EQ(back->problems, r.problems);
   EXPECT_EQ(back->model_states, std::optional<std::size_t>{7});
   EXPECT_EQ(back->certified, std::optional<bool>{false});
-  EXPECT_DOUBLE_EQ(back->model_seconds, 0.25);
-  EXPECT_EQ(back->model_problem, "none built");
-  EXPECT_EQ(back->engine, embed::engine::fast);
-  EXPECT_DOUBLE_EQ(back->seconds, 2.5);
-  EXPECT_EQ(back->figures.prestates, 1u);
-  EXPECT_EQ(back->figures.rounds, 7u);
+  EXPECT_EQ(back->model_seconds, 1.0 / 3.0);
+  EXPECT_EQ(back->model_problem, "none\nbuilt");
+  EXPECT_EQ(back->engine, embed::engine::exact);
+  EXPECT_EQ(back->seconds, 2.5);
   EXPECT_EQ(back->core,
             (std::optional<std::vector<column_span>>{{{1, 8}, {16, 24}}}));
-  EXPECT_DOUBLE_EQ(back->core_seconds, 0.125);
+  EXPECT_EQ(back->core_seconds, 0.125);
   ASSERT_TRUE(back->eliminated);
   ASSERT_EQ(back->eliminated->size(), 2u);
-  EXPECT_EQ((*back->eliminated)[0].reason, "P0 is bypassed.");
-  EXPECT_EQ((*back->eliminated)[0].phase, "prestate elimination");
+  EXPECT_EQ((*back->eliminated)[0].reason, "P0 is\nbypassed.");
   const embed::eliminated_vertex& last = (*back->eliminated)[1];
   EXPECT_EQ(last.vertex + "|" + last.phase + "|" + std::to_string(last.round) +
                 "|" + last.rule + "|" + last.reason,
             "S12|state elimination|3|E3|S12  cannot realise it.");
-  // Fewer removed lines than announced is no report.
-  EXPECT_FALSE(decode_report("verdict unsatisfiable\ncounts 0 0 0 0\n"
-                             "times 0 0 0\nengine exact 0 0 0 0 0 0 0 0\n"
-                             "eliminated 2\nremoved P0 1 prestate "
-                             "prestate_elimination P0.\nend\n"));
-  r.eliminated.reset();
-  // No core, and a core line that holds fewer spans than it says.
-  r.core.reset();
-  EXPECT_FALSE(decode_report(encode_report(r))->core);
-  EXPECT_FALSE(decode_report("verdict unsatisfiable\ncounts 0 0 0 0\n"
-                             "times 0 0 0\nengine exact 0 0 0 0 0 0 0 0\n"
-                             "core 0.5 2 1 1\nend\n"));
-  // A report cut short, or anything else, is no report.
-  std::string text = encode_report(r);
-  EXPECT_FALSE(decode_report(text.substr(0, text.size() - 4)));
-  EXPECT_FALSE(decode_report(""));
-  EXPECT_FALSE(decode_report("verdict maybe\nend\n"));
+
+  // Each engine's figures: the fast one has no tableau counts or phases.
+  r.engine = embed::engine::fast;
+  back = record_from_json(record_json(r));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->engine, embed::engine::fast);
+  EXPECT_EQ(back->seconds, 2.5);
+  EXPECT_EQ(back->figures.prestates, 1u);
+  EXPECT_EQ(back->figures.cache_hits, 4u);
+  EXPECT_EQ(back->figures.rounds, 7u);
+  EXPECT_EQ(back->counts.tableau_states, 0u);
+  EXPECT_EQ(back->times.construction, 0.0);
+
+  // Empty optionals come back empty; bytes that are not UTF-8 become U+FFFD.
+  decision_record plain;
+  plain.verdict = embed::verdict::satisfiable;
+  plain.problems = {"cannot write '\xff'"};
+  back = record_from_json(record_json(plain));
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->decided());
+  EXPECT_FALSE(back->failure || back->model_states || back->certified ||
+               back->core || back->eliminated);
+  EXPECT_EQ(back->error_message, "");
+  EXPECT_EQ(back->model_problem, "");
+  EXPECT_EQ(back->problems,
+            std::vector<std::string>{"cannot write '\xef\xbf\xbd'"});
+
+  // A record cut short, a field missing or of another kind, an unknown
+  // name, or anything else, is no record.
+  r.engine = embed::engine::exact;
+  const std::string whole = record_json(r);
+  EXPECT_FALSE(record_from_json(whole.substr(0, whole.size() - 1)));
+  EXPECT_FALSE(record_from_json(""));
+  EXPECT_FALSE(record_from_json("[]"));
+  auto changed = [&](const std::string& from, const std::string& to) {
+    std::string text = whole;
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+  };
+  EXPECT_FALSE(record_from_json(changed("\"verdict\":\"error\"",
+                                        "\"verdict\":\"maybe\"")));
+  EXPECT_FALSE(record_from_json(changed("\"engine\":\"exact\"",
+                                        "\"engine\":\"slow\"")));
+  EXPECT_FALSE(record_from_json(changed("\"kind\":\"too deep\"",
+                                        "\"kind\":\"deep\"")));
+  EXPECT_FALSE(record_from_json(changed("\"line\":12,", "")));
+  EXPECT_FALSE(record_from_json(changed("\"line\":12", "\"line\":\"12\"")));
+  EXPECT_FALSE(record_from_json(changed("{\"first\":1,", "{")));
 }
 
 TEST(Decision_pool, DescribesHowAChildDied) {
@@ -879,9 +931,9 @@ TEST(Decision_pool, EveryKindOfEndingInInputOrder) {
   const std::size_t before = open_descriptors();
   pool_limits limits{2.0, 3, 0};
   pool_callbacks callbacks;
-  callbacks.work = [&](std::size_t i, const interim_sender&) -> child_report {
-    child_report r;
-    r.outcome = embed::verdict::satisfiable;
+  callbacks.work = [&](std::size_t i, const interim_sender&) -> decision_record {
+    decision_record r;
+    r.verdict = embed::verdict::satisfiable;
     r.counts.tableau_states = i;
     switch (i) {
     case 0:
@@ -947,9 +999,9 @@ TEST(Decision_pool, InterimReportsOutliveATimeoutOrACrash) {
   pool_limits limits{1.0, 5, 0};
   pool_callbacks callbacks;
   callbacks.work = [](std::size_t i,
-                      const interim_sender& send) -> child_report {
-    child_report r;
-    r.outcome = embed::verdict::unsatisfiable;
+                      const interim_sender& send) -> decision_record {
+    decision_record r;
+    r.verdict = embed::verdict::unsatisfiable;
     r.counts.tableau_states = 10 + i;
     if (i != 4)
       send(r);

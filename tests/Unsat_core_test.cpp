@@ -176,6 +176,28 @@ TEST(Unsat_core, OneConjunctHasNoCore) {
   }
 }
 
+// A text that cannot be read has no core, and the search says why in vorn's
+// words.
+TEST(Unsat_core, AnUnreadableTextHasNoCoreAndSaysWhy) {
+  struct Case {
+    const char* text;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"p /\\ ~p /\\ $",
+       "a problem has occurred during lexing. Please check your formula."},
+      {"p /\\ ~p /\\",
+       "a problem has occurred during parsing. Please check your formula."},
+      {"p /\\ <<4611686018427387904>>Xp", "an unexpected error has occurred."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const core_search found = find_core(c.text, options_for(embed::engine::exact));
+    EXPECT_FALSE(found.core);
+    EXPECT_EQ(found.problem, c.problem);
+  }
+}
+
 TEST(Unsat_core, SpansOutsideTheTextGiveNoText) {
   EXPECT_EQ(text_of("p /\\ q", {6, 6}), "q");
   EXPECT_EQ(text_of("p /\\ q", {1, 6}), "p /\\ q");

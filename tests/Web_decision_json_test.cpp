@@ -11,6 +11,8 @@
 #include "formats/Text_escape.hpp"
 #include "web/Decision_json.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
@@ -20,7 +22,6 @@ namespace {
 using vorn::embed::decide;
 using vorn::embed::decision;
 using vorn::tools::dot_of_graph;
-using vorn::tools::json_string;
 using vorn::web::decision_json;
 
 class Web_decision_json_test : public vorn::test_support::Store_test {};
@@ -51,17 +52,16 @@ TEST_F(Web_decision_json_test, AVerdictCarriesCountsTimesAndBothGraphs) {
       << json;
   EXPECT_NE(json.find("\"seconds\":{\"construction\":"), std::string::npos);
   // The DOT is that of vorn-check --dot, and the i-th vertex is node v<i>.
-  EXPECT_NE(json.find("\"pretableau\":{\"dot\":" +
-                      json_string(dot_of_graph(d.pretableau, "pretableau")) +
-                      ",\"edges\":9,\"vertices\":[{\"name\":\"P0\","
-                      "\"kind\":\"prestate\",\"inconsistent\":false,"
-                      "\"formulae\":\"<<1>>Xp/\\\\~<<1>>Xq\"},"),
-            std::string::npos)
-      << json;
-  EXPECT_NE(json.find("\"tableau\":{\"dot\":" +
-                      json_string(dot_of_graph(d.tableau, "tableau")) +
-                      ",\"edges\":"),
-            std::string::npos);
+  const auto parsed = nlohmann::json::parse(json);
+  const auto& pretableau = parsed.at("pretableau");
+  EXPECT_EQ(pretableau.at("dot"), dot_of_graph(d.pretableau, "pretableau"));
+  EXPECT_EQ(pretableau.at("edges"), 9);
+  EXPECT_EQ(pretableau.at("vertices").at(0),
+            nlohmann::json({{"name", "P0"},
+                            {"kind", "prestate"},
+                            {"inconsistent", false},
+                            {"formulae", "<<1>>Xp/\\~<<1>>Xq"}}));
+  EXPECT_EQ(parsed.at("tableau").at("dot"), dot_of_graph(d.tableau, "tableau"));
   EXPECT_NE(json.find("{\"name\":\"S1\",\"kind\":\"state\","
                       "\"inconsistent\":false,\"formulae\":"
                       "\"~<<1>>Xq ; <<1>>Xp/\\\\~<<1>>Xq ; <<>>X~q ; "
@@ -77,14 +77,13 @@ TEST_F(Web_decision_json_test, UnsatisfiableWithAnInconsistentState) {
   EXPECT_NE(json.find("\"kind\":\"state\",\"inconsistent\":true"),
             std::string::npos);
   // The tableau is empty, and still a graph to draw.
-  EXPECT_NE(json.find("\"tableau\":{\"dot\":" +
-                      json_string("digraph \"tableau\" {\n"
-                                  "  node [fontname=\"Helvetica\"];\n"
-                                  "  edge [fontname=\"Helvetica\", "
-                                  "fontsize=10];\n}\n") +
-                      ",\"edges\":0,\"vertices\":[]}"),
-            std::string::npos)
-      << json;
+  EXPECT_EQ(nlohmann::json::parse(json).at("tableau"),
+            nlohmann::json({{"dot", "digraph \"tableau\" {\n"
+                                    "  node [fontname=\"Helvetica\"];\n"
+                                    "  edge [fontname=\"Helvetica\", "
+                                    "fontsize=10];\n}\n"},
+                            {"edges", 0},
+                            {"vertices", nlohmann::json::array()}}));
 }
 
 TEST_F(Web_decision_json_test, FailuresGiveTheConsoleMessageAndThePlace) {
@@ -116,6 +115,40 @@ TEST_F(Web_decision_json_test, FailuresGiveTheConsoleMessageAndThePlace) {
   }
 }
 
+// The page reads the typed failure of a text that cannot be read, and null
+// for a text that reads.
+TEST_F(Web_decision_json_test, AnUnreadableTextCarriesItsFailure) {
+  struct Case {
+    std::string text;
+    const char* kind;
+    int column;
+    const char* found;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"p /\\ Q", "lexing", 6, "Q", "a token"},
+      {"p q", "parsing", 3, "q",
+       "\"/\\\", \"\\/\", \"->\", \";\" or the end of the text"},
+      {"<<1>>X", "parsing", 7, "", "a proposition, \"~\", \"(\" or \"<<\""},
+      {"<<4611686018427387904>>Xp", "agent number too large", 3,
+       "4611686018427387904", "an agent number up to 4611686018427387903"},
+      {std::string(10241, '~') + "p", "too deep", 10241, "~",
+       "at most 10240 nested operators"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 30));
+    const auto json = nlohmann::json::parse(decision_json(decide(c.text)));
+    const auto& failure = json.at("failure");
+    EXPECT_EQ(failure.at("kind"), c.kind);
+    EXPECT_EQ(failure.at("column"), c.column);
+    EXPECT_EQ(failure.at("found"), c.found);
+    EXPECT_EQ(failure.at("expected"), c.expected);
+  }
+  EXPECT_TRUE(nlohmann::json::parse(decision_json(decide("p")))
+                  .at("failure")
+                  .is_null());
+}
+
 TEST_F(Web_decision_json_test, WithoutGraphsTheGraphsAreNull) {
   const std::string json = decision_json(decide("<<1>>Gp"));
   EXPECT_EQ(value_of(json, "verdict"), "\"satisfiable\"");
@@ -128,17 +161,14 @@ TEST_F(Web_decision_json_test, ASatisfiableFormulaCarriesItsCheckedModel) {
                             {.with_graphs = true, .with_model = true});
   ASSERT_TRUE(d.model);
   const std::string json = decision_json(d);
-  EXPECT_NE(json.find("\"model\":{\"dot\":" +
-                      json_string(vorn::tools::dot_of_model(d.model->model,
-                                                            "model")) +
-                      ",\"json\":" +
-                      json_string(vorn::model::write_model_json(
-                          d.model->model)) +
-                      ",\"states\":3,\"states_before_shrinking\":" +
-                      std::to_string(d.model->states_before_shrinking) +
-                      ",\"certified\":true,\"seconds\":"),
-            std::string::npos)
-      << json;
+  const auto model = nlohmann::json::parse(json).at("model");
+  EXPECT_EQ(model.at("dot"), vorn::tools::dot_of_model(d.model->model, "model"));
+  EXPECT_EQ(model.at("json"), vorn::model::write_model_json(d.model->model));
+  EXPECT_EQ(model.at("states"), 3);
+  EXPECT_EQ(model.at("states_before_shrinking"),
+            d.model->states_before_shrinking);
+  EXPECT_EQ(model.at("certified"), true);
+  EXPECT_EQ(model.at("seconds"), d.model->seconds);
   EXPECT_EQ(value_of(json, "model_problem"), "null");
 }
 
@@ -212,11 +242,12 @@ TEST_F(Web_decision_json_test, ExplanationsOfTheTraceTheCoreAndTheModel) {
             std::string::npos)
       << json;
   EXPECT_NE(json.find("\"rule\":\"E2\""), std::string::npos) << json;
-  EXPECT_NE(json.find("\"core\":[{\"first\":1,\"last\":8,\"text\":"
-                      "\"<<1>>G p\"},{\"first\":16,\"last\":24,\"text\":"
-                      "\"<<2>>X ~p\"}],\"core_problem\":null}"),
-            std::string::npos)
-      << json;
+  const auto parsed = nlohmann::json::parse(json);
+  EXPECT_EQ(parsed.at("core"),
+            nlohmann::json::parse("[{\"first\":1,\"last\":8,\"text\":"
+                                  "\"<<1>>G p\"},{\"first\":16,\"last\":24,"
+                                  "\"text\":\"<<2>>X ~p\"}]"));
+  EXPECT_TRUE(parsed.at("core_problem").is_null());
   // Without the trace asked for, or with one conjunct: nothing.
   EXPECT_NE(decision_json(decide(text)).find("\"eliminated\":null"),
             std::string::npos);

@@ -33,17 +33,11 @@ std::string model_path(const std::string& folder, std::size_t number,
       .string();
 }
 
-// In the child: the model's files and what the report says of it.
-void report_model(const embed::decision& d, const batch_item& item,
-                  std::size_t number, const std::string& folder,
-                  child_report& r) {
-  r.model_problem = d.model_problem;
-  if (!d.model)
-    return;
-  r.model_states = d.model->model.states.size();
-  r.certified = d.model->certified;
-  r.model_seconds = d.model->seconds;
-  if (folder.empty())
+// In the child: the model's files.
+void write_model(const embed::decision& d, const batch_item& item,
+                 std::size_t number, const std::string& folder,
+                 decision_record& r) {
+  if (!d.model || folder.empty())
     return; // the folder could not be made: checked, not written
   for (auto [extension, text] :
        {std::pair{"json", model::write_model_json(d.model->model)},
@@ -69,7 +63,7 @@ std::string no_core_message(const batch_item& item, const std::string& why) {
 // In the child: the core of an unsatisfiable formula as written (a CL
 // problem, decided as its translation, has none).
 void report_core(const batch_item& item, const embed::decide_options& options,
-                 child_report& r) {
+                 decision_record& r) {
   if (!item.translation.empty())
     return;
   embed::decide_options trials = options;
@@ -94,10 +88,10 @@ struct child_tasks {
 
 // In the child: the decision of one formula and, when asked, its pictures,
 // its model or its core.
-child_report decide_one(const batch_item& item, std::size_t number,
-                        const child_tasks& tasks,
-                        const embed::decide_options& base,
-                        const interim_sender& send) {
+decision_record decide_one(const batch_item& item, std::size_t number,
+                           const child_tasks& tasks,
+                           const embed::decide_options& base,
+                           const interim_sender& send) {
   const std::string& dot_folder = tasks.dot_folder;
   embed::decide_options options = base;
   options.with_graphs = !dot_folder.empty();
@@ -105,21 +99,13 @@ child_report decide_one(const batch_item& item, std::size_t number,
   options.with_explanation = tasks.explain;
   // The pictures show no more of an edge's move vectors than this.
   options.moves_text_limit = longest_edge_label;
-  child_report r;
   if (!item.error.empty()) {
+    decision_record r;
     r.error_message = item.error;
     return r;
   }
   embed::decision d = embed::decide(item.decided_text(), options);
-  r.outcome = d.outcome;
-  r.error_message = d.error_message;
-  r.engine = d.used;
-  r.counts = d.counts;
-  r.times = d.times;
-  r.seconds = d.seconds;
-  r.figures = d.figures;
-  if (tasks.explain && d.outcome != embed::verdict::error)
-    r.eliminated = d.eliminated;
+  decision_record r = record_of(d, tasks.explain);
   if (options.with_graphs && d.outcome != embed::verdict::error) {
     for (auto [graph, snapshot] :
          {std::pair{"pretableau", &d.pretableau},
@@ -135,7 +121,7 @@ child_report decide_one(const batch_item& item, std::size_t number,
     }
   }
   if (options.with_model)
-    report_model(d, item, number, tasks.model_folder, r);
+    write_model(d, item, number, tasks.model_folder, r);
   if (tasks.with_core && d.outcome == embed::verdict::unsatisfiable) {
     d = embed::decision{}; // the search may need the memory of the graphs
     send(r); // the verdict stands should the search run out of time
@@ -147,59 +133,45 @@ child_report decide_one(const batch_item& item, std::size_t number,
 // The report a record is made from: the child's final one or, when the
 // child ran out of time or died in the core search, the interim one it sent
 // with its verdict; null when there is neither.
-const child_report* report_of(const job_outcome& o) {
+const decision_record* report_of(const job_outcome& o) {
   if (o.how == ending::reported)
     return &o.report;
   return o.interim ? &*o.interim : nullptr;
 }
 
-check_record record_of(const batch_item& item, const job_outcome& o,
-                       const child_tasks& tasks, embed::engine engine) {
-  check_record r;
+// The record of an item as vorn-check prints it: the child's report, a
+// timeout or the child's failure, where the item was read.
+decision_record batch_record(const batch_item& item, const job_outcome& o,
+                             const child_tasks& tasks, embed::engine engine) {
+  const decision_record* report = report_of(o);
+  decision_record r;
+  if (!report) {
+    r.verdict = o.how == ending::timed_out ? embed::verdict::stopped
+                                           : embed::verdict::error;
+    r.error_message = o.failure;
+  } else if (report->decided()) {
+    r = *report;
+    r.problems.clear(); // told on standard error
+  } else {
+    r.verdict = report->verdict;
+    r.error_message = report->error_message;
+  }
   r.source = item.source;
   r.line = item.line;
   r.formula = item.formula;
-  r.with_model = tasks.with_model;
-  r.with_core = tasks.with_core;
-  r.with_explanation = tasks.explain;
   r.engine = engine;
-  const child_report* report = report_of(o);
-  if (!report) {
-    r.verdict = o.how == ending::timed_out ? "timeout" : "error: " + o.failure;
-    return r;
-  }
-  if (report->outcome == embed::verdict::error) {
-    r.verdict = "error: " + report->error_message;
-    return r;
-  }
-  if (report->outcome == embed::verdict::stopped) {
-    r.verdict = "timeout"; // the child stopped itself at the limit
-    return r;
-  }
-  r.verdict = embed::verdict_name(report->outcome);
-  r.decided = true;
-  r.counts = report->counts;
-  r.times = report->times;
-  r.model_states = report->model_states;
-  r.certified = report->certified;
-  r.model_seconds = report->model_seconds;
-  r.core = report->core;
-  r.core_seconds = report->core_seconds;
-  r.eliminated = report->eliminated;
   // A satisfiable verdict stands only with a model that passed the check.
-  if (tasks.with_model && report->outcome == embed::verdict::satisfiable &&
-      !report->certified.value_or(false)) {
-    r.decided = false;
-    r.verdict = report->model_states
-                    ? "error: the model built for this satisfiable "
-                      "formula fails the model check"
-                    : "error: no model could be built for this "
-                      "satisfiable formula: " +
-                          report->model_problem;
+  if (tasks.with_model && r.verdict == embed::verdict::satisfiable &&
+      !r.certified.value_or(false)) {
+    r.verdict = embed::verdict::error;
+    r.error_message = r.model_states
+                          ? "the model built for this satisfiable formula "
+                            "fails the model check"
+                          : "no model could be built for this satisfiable "
+                            "formula: " +
+                                r.model_problem;
     r.certified = false;
   }
-  r.seconds = report->seconds;
-  r.figures = report->figures;
   return r;
 }
 
@@ -299,6 +271,7 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
   const child_tasks tasks{options.dot_directory, with_model,
                           options.model_directory, options.core,
                           options.explain};
+  const record_columns columns{with_model, options.core, options.explain};
   if (options.format == output_format::csv)
     out << csv_header(options.engine, with_model, options.core,
                       options.explain);
@@ -325,10 +298,10 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
   };
   callbacks.done = [&](std::size_t job, const job_outcome& o) {
     const std::size_t i = ranks[job];
-    check_record r = record_of(b.items[i], o, tasks, options.engine);
-    if (!r.decided)
+    const decision_record r = batch_record(b.items[i], o, tasks, options.engine);
+    if (!r.decided())
       all_fine = false;
-    if (const child_report* report = report_of(o))
+    if (const decision_record* report = report_of(o))
       for (const std::string& problem : report->problems)
         complain(problem);
     if (o.how != ending::reported && o.interim)
@@ -336,7 +309,7 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
           b.items[i], o.how == ending::timed_out
                           ? timeout_message
                           : o.failure));
-    out << format_record(r, options.format);
+    out << format_record(r, columns, options.format);
     out.flush();
   };
   if (progress) {

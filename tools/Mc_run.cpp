@@ -1,7 +1,6 @@
 #include "tools/Mc_run.hpp"
 
-#include "formula/Lexer_formula.hpp"
-#include "formula/Parser_formula.hpp"
+#include "embed/Formula_reader.hpp"
 #include "formula/Propositions.hpp"
 #include "model/Model_checker.hpp"
 #include "model/Model_ispl.hpp"
@@ -39,19 +38,10 @@ formula_set parse_formula(const std::string& text, std::size_t number,
                           formula_factory& formulas) {
   const std::string place =
       "formula " + std::to_string(number) + " '" + visible_text(text) + "'";
-  try {
-    return Parser_formula::parse(text, formulas);
-  } catch (const Lexer_formula::Error&) {
-    throw input_error{place + ": lexing error (a character that starts no "
-                              "token)"};
-  } catch (const Parser_formula::Syntax_error&) {
-    throw input_error{place + ": syntax error"};
-  } catch (const std::out_of_range&) {
-    throw input_error{place + ": an agent number above " +
-                      std::to_string(Lexer_formula::max_agent)};
-  } catch (const Parser_formula::Nesting_limit&) {
-    throw input_error{place + ": nested too deeply"};
-  }
+  auto read = embed::read_formulas(text, formulas);
+  if (auto* f = std::get_if<embed::reading_failure>(&read))
+    throw input_error{place + ": " + embed::failure_description(*f)};
+  return std::get<formula_set>(read);
 }
 
 // The propositions of f that the model does not list.

@@ -1,5 +1,6 @@
 // vorn-mc: checks formulas on a game model; see tools/Mc_run.hpp.
 
+#include "embed/Vorn_embed.hpp"
 #include "tools/Mc_run.hpp"
 
 #include <filesystem>
@@ -10,5 +11,13 @@ int main(int argc, char** argv) {
   std::string program = argc > 0 && argv[0] && *argv[0]
                             ? std::filesystem::path(argv[0]).filename().string()
                             : "vorn-mc";
-  return vorn::tools::run_mc(program, words, std::cin, std::cout, std::cerr);
+  // Reading a formula recurses once per nesting level: the run has a stack
+  // that any accepted depth fits, whatever the caller's stack limit.
+  int status = 2;
+  vorn::embed::big_stacks stack(vorn::embed::decision_stack_bytes);
+  stack.run([&] {
+    status = vorn::tools::run_mc(program, words, std::cin, std::cout,
+                                 std::cerr);
+  });
+  return status;
 }

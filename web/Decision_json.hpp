@@ -1,10 +1,9 @@
 #pragma once
-// What the page shows of a decision, as one JSON object: the engine, the
-// verdict and the console's wording of it, the place of a reading error, the
-// exact engine's four counts and seconds of each phase or the fast engine's
-// figures, both graphs as the DOT that vorn-check --dot writes
-// with the vertices' names and formula sets beside it, and the game model as
-// the DOT and JSON that vorn-check --model writes.
+// What the page shows of a decision, as one JSON object: the record of the
+// decision, the console's wording of its verdict, both graphs as the DOT
+// that vorn-check --dot writes with the vertices' names and formula sets
+// beside it, and the game model as the DOT and JSON that vorn-check --model
+// writes.
 
 #include "embed/Vorn_embed.hpp"
 #include "web/Explanation.hpp"
@@ -13,17 +12,12 @@
 
 namespace vorn::web {
 
-// {"engine": "exact" | "fast",
-//  "verdict": "satisfiable" | "unsatisfiable" | "error",
+// The decision's record in its JSON form (formats/Decision_record.hpp), the
+// formula being the explained text, its core the explanation's, and the
+// explanation's own exact-engine trace when the graphs were copied; beside
+// it:
 //  "message": "The formula is satisfiable." | "Error : <vorn's message>",
 //  "error_position": byte offset of a lexing or parsing error, else null,
-//  "counts": null with the fast engine, else {"pretableau_prestates",
-//    "pretableau_states", "tableau_prestates", "tableau_states"},
-//  "seconds": null with the fast engine, else {"construction",
-//    "prestate_elimination", "state_elimination"},
-//  "fast": null with the exact engine, else {"seconds": the processor time
-//    of the whole decision, "prestates", "states", "sat_calls",
-//    "cache_hits", "eliminated", "learnt", "rounds"},
 //  "pretableau", "tableau": null unless the graphs were copied, else
 //    {"dot": the digraph, "edges": the number of edges,
 //     "vertices": [{"name", "kind": "prestate" | "state", "inconsistent",
@@ -32,17 +26,9 @@ namespace vorn::web {
 //    {"dot", "json": the model's picture and file, "states": its number of
 //     states, "states_before_shrinking", "certified": whether the model
 //     checker finds the formula true at its initial state, "seconds": the
-//     processor time to build, shrink and check it},
-//  "model_problem": why no model was built for a satisfiable formula whose
-//    model was asked for, else null,
-//  "eliminated": null unless the exact engine's trace was asked for, else
-//    [{"vertex", "phase", "round", "rule", "reason"}] in the order of
-//    removal,
-//  "core": null, or for an unsatisfiable text of several conjuncts the
-//    conflicting ones, [{"first", "last": 1-based byte columns, "text"}],
-//  "core_problem": why the core search stopped, else null}
-// With a model, "model" also has "holds": per state, the line texts of the
-// formula's subformulas that hold there.
+//     processor time to build, shrink and check it, "holds": per state, the
+//     line texts of the formula's subformulas that hold there},
+//  "core_problem": why the core search stopped, else null.
 std::string decision_json(const embed::decision& d,
                           const explanation& e = {});
 

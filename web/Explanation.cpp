@@ -1,6 +1,6 @@
 #include "web/Explanation.hpp"
 
-#include "formula/Parser_formula.hpp"
+#include "embed/Formula_reader.hpp"
 #include "formula/Pretty_printer.hpp"
 #include "model/Model_checker.hpp"
 
@@ -38,7 +38,10 @@ holds_per_state(std::string_view text, const model::game_model& m) {
   std::vector<formula> subformulas;
   std::unordered_set<const formula_node*> seen;
   formula_factory formulas;
-  Parser_formula::parse(text, formulas).for_each(
+  auto read = embed::read_formulas(text, formulas);
+  if (!std::holds_alternative<formula_set>(read))
+    return {}; // a model is built only for a text that reads
+  std::get<formula_set>(read).for_each(
       [&](formula f) { collect(f, seen, subformulas); });
   std::vector<std::vector<std::string>> holds(m.states.size());
   model::model_checker checker(m);

@@ -2,6 +2,7 @@
 
 import dataclasses
 import html
+import json
 from collections import namedtuple
 from typing import Optional
 
@@ -95,26 +96,34 @@ def _graph_or_none(graph, wanted):
     return graph if wanted else None
 
 
+# The failures that vorn reports as a problem of the text.
+_TEXT_FAILURES = ("lexing", "parsing")
+
+
 def _decision_of(text, raw, graphs):
-    """The Decision of a raw one, or the exception its error is."""
-    if raw.verdict == "error":
-        if raw.error_position is not None:
-            raise ParseError.at_byte(raw.error_message, raw.error_position, text)
-        raise Error(raw.error_message)
-    exact = raw.engine == "exact"
+    """The Decision of a raw one (its record's JSON form, its graphs and its
+    model), or the exception its error is."""
+    record = json.loads(raw.record)
+    if record["verdict"] == "error":
+        failure = record["failure"]
+        if failure is not None and failure["kind"] in _TEXT_FAILURES:
+            raise ParseError.at_byte(record["error_message"], failure["offset"], text)
+        raise Error(record["error_message"])
+    exact = record["engine"] == "exact"
+    fast = record["fast"]
     return Decision(
         text=text,
-        verdict=raw.verdict,
-        engine=raw.engine,
-        seconds=raw.seconds,
-        counts=Counts(**raw.counts) if exact else None,
-        times=Times(**raw.times) if exact else None,
-        figures=None if exact else Figures(**raw.figures),
+        verdict=record["verdict"],
+        engine=record["engine"],
+        seconds=record["processor_seconds"],
+        counts=Counts(**record["counts"]) if exact else None,
+        times=Times(**record["seconds"]) if exact else None,
+        figures=None if exact else Figures(**{k: v for k, v in fast.items() if k != "seconds"}),
         pretableau=_graph_or_none(raw.pretableau, graphs and exact),
         tableau=_graph_or_none(raw.tableau, graphs and exact),
         model=raw.model,
-        model_certified=raw.model_certified,
-        model_problem=raw.model_problem,
+        model_certified=record["certified"],
+        model_problem=record["model_problem"] or "",
     )
 
 
