@@ -122,7 +122,7 @@ def run_shell_block(block, scratch, build):
 # Runs in a fresh Python: reads the statements, prints what each shows as
 # the interactive interpreter would, as a JSON list.
 python_runner = r"""
-import contextlib, io, json, sys, traceback
+import contextlib, io, json, sys
 statements = json.load(sys.stdin)
 namespace = {"__name__": "__main__"}
 shown = []
