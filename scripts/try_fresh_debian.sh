@@ -51,14 +51,22 @@ mount_in_root tmpfs dev/shm -t tmpfs
 rm -rf "$root/root/vorn"
 git clone -q --no-local "$repo" "$root/root/vorn"
 
+# The page's build fetches CaDiCaL's sources from the same mirror (checked
+# by their SHA-256 sum), which needs no certificate of this machine's.
 in_root() { chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-  TERM=dumb JOBS="$jobs" "$@"; }
+  TERM=dumb JOBS="$jobs" DEBIAN_MIRROR="$mirror" "$@"; }
 
-start=$(date +%s)
-in_root /bin/bash -c 'cd /root/vorn && echo 3 | scripts/setup.sh'
-echo "first command (install, build and start vorn): $(seconds_since "$start") s"
+# Runs a command in the clone and says how long it took and how it ended.
+timed() {
+  local what=$1 start status=0
+  start=$(date +%s)
+  in_root /bin/bash -c "cd /root/vorn && $2" || status=$?
+  echo "$what: $(seconds_since "$start") s, exit status $status"
+  return "$status"
+}
 
+timed "first command (install, build and start vorn)" 'echo 3 | scripts/setup.sh'
 [ "${SECOND:-1}" = 0 ] && exit 0
-start=$(date +%s)
-in_root /bin/bash -c 'cd /root/vorn && scripts/setup.sh --all'
-echo "second command (install the rest, build everything, every test): $(seconds_since "$start") s"
+timed "second command (install the rest, build everything, every test)" \
+  'scripts/setup.sh --all'
+
