@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every check: the layering of the rooms and
 # their lack of mutable static state, the unit and end-to-end tests in a
-# release build, the Python module's tests (with its tutorial), the tests
-# in an address+undefined sanitizer build, the tests of decisions on
+# release build, vorn alone built with nothing but the compiler, the
+# Python module's tests (with its tutorial and the README's examples), the
+# tests in an address+undefined sanitizer build, the tests of decisions on
 # several threads under ThreadSanitizer, the robustness cases against
 # hostile input, a memcheck run of the built-in formulas, a bounded run of
 # the fuzz targets (two for a time, two for a count of runs; when clang is
@@ -34,6 +35,16 @@ step "release build and tests"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVORN_BENCH=ON
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+step "vorn alone, built with nothing but a C++20 compiler"
+# Every package beyond the compiler hidden from the configure, as on a bare
+# machine: the parts that need them are switched off, and vorn still builds.
+cmake -S . -B build/bare -DCMAKE_BUILD_TYPE=Release -DVORN_FAST=OFF \
+  -DCMAKE_DISABLE_FIND_PACKAGE_nlohmann_json=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_pybind11=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+  >/dev/null
+cmake --build build/bare -j "$jobs" --target vorn
+echo 3 | build/bare/driver/vorn >/dev/null
 
 step "the Python module: pytest, the tutorial, a Dask batch"
 # Debian's Python, whose python3-* packages the tests use.
