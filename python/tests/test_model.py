@@ -129,31 +129,29 @@ def test_reprs_say_one_state_and_round_times():
     assert times.construction == 8.451999999999993e-06
 
 
+def _on_a_small_stack(job):
+    """What job returns when run on a thread with a 1 MiB stack."""
+    results = []
+    previous = threading.stack_size(1 << 20)
+    try:
+        thread = threading.Thread(target=lambda: results.append(job()))
+        thread.start()
+        thread.join()
+    finally:
+        threading.stack_size(previous)
+    (result,) = results
+    return result
+
+
 @pytest.mark.parametrize("operator", ["<<1>>X", "<<1>>G", "<<1>>F", "<<1>>p U "])
 def test_the_deepest_formulas_check_on_a_thread_with_a_small_stack(operator):
     # One operator nested as deeply as the reader accepts; reading recurses
     # once per level, which a 1 MiB stack could not hold.
     m = vorn.Model.from_json(pennies)
     deepest = operator * 10239 + "p"
-    results = []
-    previous = threading.stack_size(1 << 20)
-    try:
-        thread = threading.Thread(target=lambda: results.append(m.check(deepest)))
-        thread.start()
-        thread.join()
-    finally:
-        threading.stack_size(previous)
-    (c,) = results
+    c = _on_a_small_stack(lambda: m.check(deepest))
     assert c.states == (1,)  # only "win" has p, for ever
     with pytest.raises(vorn.Error):
         m.check(operator + deepest)  # one level beyond
     # Writing it as ISPL reads and writes it on a big stack too.
-    texts = []
-    previous = threading.stack_size(1 << 20)
-    try:
-        thread = threading.Thread(target=lambda: texts.append(m.to_ispl(deepest)))
-        thread.start()
-        thread.join()
-    finally:
-        threading.stack_size(previous)
-    assert texts and texts[0].count("(") > 10000
+    assert _on_a_small_stack(lambda: m.to_ispl(deepest)).count("(") > 10000
