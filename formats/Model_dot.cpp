@@ -26,11 +26,7 @@ std::string node_attributes(const model::game_model& m, std::size_t s) {
 // "(x1,...,xk)" for the move vector at index in a state with these moves.
 std::string vector_text(const std::vector<std::uint64_t>& moves,
                         std::size_t index) {
-  std::vector<std::uint64_t> digits(moves.size());
-  for (std::size_t i = moves.size(); i-- > 0;) {
-    digits[i] = index % moves[i];
-    index /= moves[i];
-  }
+  const std::vector<std::uint64_t> digits = model::move_vector_at(moves, index);
   std::string out = "(";
   for (std::size_t i = 0; i < digits.size(); ++i)
     out += (i ? "," : "") + std::to_string(digits[i]);

@@ -1,5 +1,6 @@
 #include "formats/Record_format.hpp"
 
+#include "formats/Counted.hpp"
 #include "formats/Text_escape.hpp"
 
 #include <array>
@@ -240,7 +241,7 @@ std::string text_record(const decision_record& r) {
     out += r.engine == embed::engine::fast ? fast_text_figures(r)
                                            : exact_text_numbers(r);
   if (r.model_states)
-    out += "  model " + std::to_string(*r.model_states) + " states " +
+    out += "  model " + counted(*r.model_states, "state") + " " +
            (r.certified.value_or(false) ? "certified" : "not certified") +
            " in " + seconds_text(r.model_seconds) + " s";
   return out + text_core(r) + text_redundant(r) + "  " + text_formula(r) +

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets and runs each for SECONDS (default 60) from
-# the seed corpus. Exits non-zero when a target finds a crash (or a
+# Builds the libFuzzer targets and runs each from the seed corpus for
+# SECONDS (default 60), or, for the model and engine-comparison targets, for
+# a fixed count of runs within SECONDS. Exits non-zero when a target finds a crash (or a
 # time-out or memory blow-up, which libFuzzer also reports as a failure).
 #
 #   fuzz/run_fuzz.sh [SECONDS]
@@ -31,6 +32,7 @@ printf 'p' >>"$work/extra_seeds/deep_negation"
 
 status=0
 for target in $targets; do
+  runs=""
   case $target in
   fuzz_parse_print) opts=(-max_len=12288 -timeout=30) ;;
   fuzz_decide) opts=(-max_len=64 -timeout=60 -rss_limit_mb=4096) ;;
@@ -39,10 +41,10 @@ for target in $targets; do
   # that made it. FUZZ_RANDOM=1 runs them at random, for long searches.
   fuzz_model)
     opts=(-max_len=64 -timeout=60 -rss_limit_mb=4096)
-    [ -n "${FUZZ_RANDOM:-}" ] || opts+=(-seed=1 -runs=3000) ;;
+    [ -n "${FUZZ_RANDOM:-}" ] || runs=3000 ;;
   fuzz_compare_engines)
     opts=(-max_len=48 -timeout=60 -rss_limit_mb=4096)
-    [ -n "${FUZZ_RANDOM:-}" ] || opts+=(-seed=1 -runs=5000) ;;
+    [ -n "${FUZZ_RANDOM:-}" ] || runs=5000 ;;
   *) opts=() ;;
   esac
   seeds=("$repo/fuzz/corpus")
@@ -55,7 +57,13 @@ for target in $targets; do
   [ "$target" = fuzz_parse_print ] && seeds+=("$work/extra_seeds")
   mkdir -p "$work/corpus_$target"
   log="$work/$target.log"
-  echo "== $target for ${seconds}s (log: $log)"
+  if [ -n "$runs" ]; then
+    opts+=(-seed=1 -runs="$runs")
+    bound="$runs runs from seed 1, at most ${seconds} s"
+  else
+    bound="${seconds} s"
+  fi
+  echo "== $target: $bound (log: $log)"
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
     "$build/fuzz/$target" "${opts[@]}" -max_total_time="$seconds" \
     "${dict[@]}" -print_final_stats=1 -artifact_prefix="$work/artifacts/$target-" \

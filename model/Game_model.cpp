@@ -117,6 +117,16 @@ std::uint64_t move_vector_count(const std::vector<std::uint64_t>& moves) {
   return count;
 }
 
+std::vector<std::uint64_t> move_vector_at(const std::vector<std::uint64_t>& moves,
+                                          std::uint64_t index) {
+  std::vector<std::uint64_t> vector(moves.size());
+  for (std::size_t i = moves.size(); i-- > 0;) {
+    vector[i] = index % moves[i];
+    index /= moves[i];
+  }
+  return vector;
+}
+
 bool is_proposition_name(const std::string& text) {
   if (text.empty() || text[0] < 'a' || text[0] > 'z')
     return false;

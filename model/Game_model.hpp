@@ -49,6 +49,11 @@ struct model_error : std::runtime_error {
 inline constexpr std::uint64_t vector_count_cap = std::uint64_t{1} << 62;
 std::uint64_t move_vector_count(const std::vector<std::uint64_t>& moves);
 
+// The move of each agent in the move vector at index of a state with these
+// moves (see the order above).
+std::vector<std::uint64_t> move_vector_at(const std::vector<std::uint64_t>& moves,
+                                          std::uint64_t index);
+
 // Throws model_error at the first rule the model breaks.
 void validate(const game_model& m);
 

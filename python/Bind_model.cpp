@@ -1,5 +1,6 @@
 #include "embed/Model_check.hpp"
 #include "model/Game_model.hpp"
+#include "model/Model_ispl.hpp"
 #include "model/Model_json.hpp"
 #include "python/Bindings.hpp"
 #include "report/Failure_messages.hpp"
@@ -56,6 +57,36 @@ model::game_model read_json(const std::string& text) {
   } catch (const model::model_error& e) {
     throw py::value_error(e.what());
   }
+}
+
+model::game_model read_ispl(const std::string& text) {
+  try {
+    return model::read_model_ispl(text);
+  } catch (const model::model_error& e) {
+    throw py::value_error(e.what());
+  }
+}
+
+// The package has checked that the text reads and names no agent the model
+// lacks: what remains is a proposition that ISPL cannot name. Reading and
+// writing the formulas recurse once per nesting level: on a big stack.
+std::string to_ispl(embed::big_stacks& stacks, const model::game_model& m,
+                    const std::string& text) {
+  std::string ispl, fault;
+  {
+    py::gil_scoped_release unlocked;
+    stacks.run([&] {
+      try {
+        ispl = text.empty() ? model::write_model_ispl(m)
+                            : model::write_model_ispl_with(m, text);
+      } catch (const model::model_error& e) {
+        fault = e.what();
+      }
+    });
+  }
+  if (!fault.empty())
+    throw py::value_error(fault);
+  return ispl;
 }
 
 // (states where the text holds, error message, error position): the
@@ -125,6 +156,15 @@ void bind_model(py::module_& m, kept_stacks& kept) {
       .def_static("from_json", &read_json, py::arg("text"),
                   "Reads a model written in the format of vorn-mc; a "
                   "ValueError names the place of a fault.")
+      .def_static("from_ispl", &read_ispl, py::arg("text"),
+                  "Reads a model written by to_ispl (or vorn-check --model); "
+                  "a ValueError names the line of a fault.")
+      .def(
+          "_to_ispl",
+          [&kept](const model::game_model& g, const std::string& text) {
+            return to_ispl(kept.stacks, g, text);
+          },
+          py::arg("formula"))
       .def("to_dot", &tools::dot_of_model, py::arg("name") = "model",
            "The model in Graphviz's DOT language.")
       .def(

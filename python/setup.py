@@ -50,6 +50,7 @@ class CMakeBuild(build_ext):
 
 setup(
     packages=["vorn"],
+    package_data={"vorn": ["__init__.pyi", "py.typed"]},
     ext_modules=[CMakeExtension("vorn._vorn")],
     cmdclass={"build_ext": CMakeBuild},
 )

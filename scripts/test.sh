@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Builds everything and runs every check: the layering of the rooms and
 # their lack of mutable static state, the unit and end-to-end tests in a
-# release build, the Python module's tests (with its tutorial), the tests
-# in an address+undefined sanitizer build, the tests of decisions on
+# release build, vorn alone built with nothing but the compiler, the
+# Python module's tests (with its tutorial and the README's examples), the
+# tests in an address+undefined sanitizer build, the tests of decisions on
 # several threads under ThreadSanitizer, the robustness cases against
-# hostile input, a memcheck run of the built-in formulas, a
-# bounded run of both fuzz targets (when clang is installed), and the page
+# hostile input, a memcheck run of the built-in formulas, a bounded run of
+# the fuzz targets (two for a time, two for a count of runs; when clang is
+# installed), and the page
 # built to WebAssembly and tested in headless Chromium (when emscripten,
 # chromium and npm are installed; always under CI).
 #
 #   scripts/test.sh
 #
-# Environment: FUZZ_SECONDS (per fuzz target, default 60; 0 skips fuzzing),
+# Environment: FUZZ_SECONDS (the time of, or the time limit on, each fuzz
+# target, default 60; 0 skips fuzzing),
 # JOBS (parallel build jobs, default the number of processors).
 set -eu
 
@@ -32,6 +35,16 @@ step "release build and tests"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVORN_BENCH=ON
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+step "vorn alone, built with nothing but a C++20 compiler"
+# Every package beyond the compiler hidden from the configure, as on a bare
+# machine: the parts that need them are switched off, and vorn still builds.
+cmake -S . -B build/bare -DCMAKE_BUILD_TYPE=Release -DVORN_FAST=OFF \
+  -DCMAKE_DISABLE_FIND_PACKAGE_nlohmann_json=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_pybind11=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+  >/dev/null
+cmake --build build/bare -j "$jobs" --target vorn
+echo 3 | build/bare/driver/vorn >/dev/null
 
 step "the Python module: pytest, the tutorial, a Dask batch"
 # Debian's Python, whose python3-* packages the tests use.
@@ -65,7 +78,8 @@ cmake --build build/memcheck -j "$jobs" --target vorn
 tests/robustness/valgrind.sh build/memcheck/driver/vorn
 
 if [ "$fuzz_seconds" -gt 0 ] && command -v clang++ >/dev/null; then
-  step "fuzzing, $fuzz_seconds s per target"
+  step "fuzzing: fuzz_parse_print and fuzz_decide for $fuzz_seconds s each," \
+    "fuzz_model and fuzz_compare_engines a fixed count of runs (at most $fuzz_seconds s each)"
   fuzz/run_fuzz.sh "$fuzz_seconds"
 else
   step "fuzzing skipped (FUZZ_SECONDS=0 or no clang++)"

@@ -27,8 +27,12 @@ using namespace vorn::tools;
 namespace fs = std::filesystem;
 namespace embed = vorn::embed;
 
-// The benchmark problems of the field live beside the repository, never in
-// it; VORN_CL_BENCH names another place.
+// The field's benchmark problems (the example and benchmark files of a
+// public CL resolution prover, with that prover's verdicts) are data read
+// beside the checkout, never copied into it: ../shared/cl-bench/examples
+// and its verdicts.tsv; VORN_CL_BENCH names another place. Where they are
+// absent, the project's own generated problems, written as files in the
+// same layout, take the same paths (the tests named "...Generated...").
 fs::path cl_bench_folder() {
   if (const char* other = std::getenv("VORN_CL_BENCH"))
     return other;
@@ -37,8 +41,13 @@ fs::path cl_bench_folder() {
 
 #define SKIP_WITHOUT_CL_BENCH()                                                \
   if (!fs::is_directory(cl_bench_folder()))                                    \
-  GTEST_SKIP() << "no CL benchmark folder at " << cl_bench_folder()            \
-               << " (set VORN_CL_BENCH to its place)"
+  GTEST_SKIP() << "the field's CL benchmark problems (the files of a public "  \
+                  "CL resolution prover, with its verdicts) are read beside "  \
+                  "the checkout, never copied into it, and are not at "        \
+               << cl_bench_folder()                                            \
+               << " (set VORN_CL_BENCH to their folder); the generated "       \
+                  "problems of the tests named ...Generated... cover the "     \
+                  "same paths"
 
 std::string file_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -177,14 +186,15 @@ TEST(Cl_reader, ErrorsNameTheLineTheColumnAndWhatWasFound) {
   }
 }
 
-TEST(Cl_reader, EveryBenchmarkFileOfTheFieldReads) {
-  SKIP_WITHOUT_CL_BENCH();
+// Every problem file of folder/examples reads, has a clause per ";" and one
+// more, is written back as itself and names agents 1 to 3 only; returns
+// how many there are.
+std::size_t check_problem_files(const fs::path& folder) {
   std::size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(cl_bench_folder() / "examples")) {
+  for (const auto& entry : fs::directory_iterator(folder / "examples")) {
     SCOPED_TRACE(entry.path().string());
     const std::string text = file_text(entry.path());
     cl_problem p = read_ok(text);
-    // One clause per ";" before the full stop, and one more.
     const std::string body = text.substr(0, text.find('.'));
     EXPECT_EQ(p.clauses.size(),
               std::count(body.begin(), body.end(), ';') + 1u);
@@ -193,7 +203,50 @@ TEST(Cl_reader, EveryBenchmarkFileOfTheFieldReads) {
       EXPECT_TRUE(a >= 1 && a <= 3) << a;
     ++files;
   }
-  EXPECT_EQ(files, 22u);
+  return files;
+}
+
+// Small problems of the project's own families as files in the layout of
+// the field's folder, with verdicts known apart from the exact engine: the
+// pigeonhole problems are unsatisfiable by construction, and a 3-CNF
+// problem has the fast engine's verdict on the formula it stands for.
+// Each test has a folder of its own: ctest runs tests side by side.
+fs::path generated_bench_folder() {
+  const fs::path folder =
+      fs::path(testing::TempDir()) /
+      (std::string("vorn-generated-cl-") +
+       testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::remove_all(folder);
+  fs::create_directories(folder / "examples");
+  std::ofstream verdicts(folder / "verdicts.tsv");
+  verdicts << "file\tverdict\n";
+  auto add = [&](const std::string& name, const cl_problem& p,
+                 const std::string& verdict) {
+    std::ofstream(folder / "examples" / name) << clf_text(p);
+    verdicts << name << '\t' << verdict << '\n';
+  };
+  for (long n : {1, 2})
+    add("php_cl-" + std::to_string(n) + ".clf", pigeonhole_cl(n),
+        "unsatisfiable");
+  const family* cnf = find_family("cnf3_cl");
+  for (long seed = 0; seed < 6; ++seed) {
+    embed::decide_options fast;
+    fast.which = embed::engine::fast;
+    const embed::decision d =
+        embed::decide(generate(*cnf, {seed, 1}).value(), fast);
+    add("cnf3_cl-" + std::to_string(seed) + "-1.clf", random_3cnf_cl(seed, 1),
+        embed::verdict_name(d.outcome));
+  }
+  return folder;
+}
+
+TEST(Cl_reader, EveryBenchmarkFileOfTheFieldReads) {
+  SKIP_WITHOUT_CL_BENCH();
+  EXPECT_EQ(check_problem_files(cl_bench_folder()), 22u);
+}
+
+TEST(Cl_reader, EveryGeneratedProblemFileReads) {
+  EXPECT_EQ(check_problem_files(generated_bench_folder()), 8u);
 }
 
 // ---------------------------------------------------------------------------
@@ -313,26 +366,43 @@ TEST(Cl_translation, AddedAgentsWidenTheAgentSet) {
             "cannot add agents beyond agent 4611686018427387903");
 }
 
+// The exact engine's verdict on each named problem of folder/examples is
+// the one of folder/verdicts.tsv.
+void check_exact_verdicts(const fs::path& folder,
+                          const std::vector<std::string>& names) {
+  std::map<std::string, std::string> verdicts;
+  std::istringstream table(file_text(folder / "verdicts.tsv"));
+  for (std::string line; std::getline(table, line);)
+    if (auto tab = line.find('\t'); tab != std::string::npos)
+      verdicts[line.substr(0, tab)] = line.substr(tab + 1);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(verdicts.count(name), 1u);
+    cl_problem p = read_ok(file_text(folder / "examples" / name));
+    EXPECT_EQ(embed::verdict_name(exact_verdict(translation_of(p))),
+              verdicts[name]);
+  }
+}
+
 // The verdicts of the field's prover for the problems that the exact engine
 // decides in a few milliseconds (the others need gigabytes).
 TEST(Cl_translation, ExactEngineAgreesOnTheSmallBenchmarks) {
   SKIP_WITHOUT_CL_BENCH();
-  std::map<std::string, std::string> verdicts;
-  std::istringstream table(file_text(cl_bench_folder() / "verdicts.tsv"));
-  for (std::string line; std::getline(table, line);)
-    if (auto tab = line.find('\t'); tab != std::string::npos)
-      verdicts[line.substr(0, tab)] = line.substr(tab + 1);
-  const std::vector<std::string> small{
-      "sample_problem_01.clf", "sample_problem_02.clf", "sample_problem_03.clf",
-      "sample_problem_04.clf", "sample_problem_05.clf", "sample_problem_06.clf",
-      "sample_problem_07.clf", "pigeons2_cl.clf",       "pigeons2_pl.clf"};
-  for (const std::string& name : small) {
-    SCOPED_TRACE(name);
-    ASSERT_EQ(verdicts.count(name), 1u);
-    cl_problem p = read_ok(file_text(cl_bench_folder() / "examples" / name));
-    EXPECT_EQ(embed::verdict_name(exact_verdict(translation_of(p))),
-              verdicts[name]);
-  }
+  check_exact_verdicts(
+      cl_bench_folder(),
+      {"sample_problem_01.clf", "sample_problem_02.clf",
+       "sample_problem_03.clf", "sample_problem_04.clf",
+       "sample_problem_05.clf", "sample_problem_06.clf",
+       "sample_problem_07.clf", "pigeons2_cl.clf", "pigeons2_pl.clf"});
+}
+
+TEST(Cl_translation, ExactEngineAgreesOnTheGeneratedProblems) {
+  const fs::path folder = generated_bench_folder();
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder / "examples"))
+    names.push_back(entry.path().filename().string());
+  ASSERT_EQ(names.size(), 8u);
+  check_exact_verdicts(folder, names);
 }
 
 // ---------------------------------------------------------------------------

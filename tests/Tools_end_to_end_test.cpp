@@ -867,6 +867,13 @@ TEST_F(Tools_end_to_end, ModelsOfSatisfiableFormulasAreWrittenAndCheckAgain) {
       EXPECT_NE(again.out.find("  holds at the initial state 0 ("),
                 std::string::npos)
           << again.out;
+      // The same model as an interpreted system gives the same report.
+      const std::string ispl =
+          (models / (std::to_string(n) + "-model.ispl")).string();
+      run_result from_ispl =
+          run(mc_binary, {ispl, formulas[static_cast<std::size_t>(n - 1)]});
+      EXPECT_EQ(from_ispl.status, 0) << from_ispl.err;
+      EXPECT_EQ(from_ispl.out, again.out);
       run_result dot = run(
           "dot",
           {"-Tsvg", (models / (std::to_string(n) + "-model.dot")).string()});
@@ -874,6 +881,17 @@ TEST_F(Tools_end_to_end, ModelsOfSatisfiableFormulasAreWrittenAndCheckAgain) {
       EXPECT_NE(dot.out.find("<svg"), std::string::npos);
     }
   }
+}
+
+// A model of one state is told as one: "1 state".
+TEST_F(Tools_end_to_end, OneStateIsSaidInTheSingular) {
+  const fs::path models = dir / "one-state";
+  run_result r = run(check_binary, {"--model=" + models.string(), "-f", "<<1>>G p"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("  model 1 state certified in "), std::string::npos) << r.out;
+  run_result mc = run(mc_binary, {(models / "1-model.ispl").string(), "p"});
+  EXPECT_EQ(mc.status, 0) << mc.err;
+  EXPECT_NE(mc.out.find("  holds in 1 of 1 state: 0 ("), std::string::npos) << mc.out;
 }
 
 // ---------------------------------------------------------------------------
@@ -1070,8 +1088,10 @@ TEST_F(Tools_end_to_end, HostileInputEndsWithARecordOrAMessage) {
        "overflow parsing '1e400'\n"},
       {"a model that is a folder", mc_binary + " " + dir.string() + " p", 2,
        {}, "': Is a directory\n"},
+      // Not JSON (it does not start with "{"): read as ISPL, and refused.
       {"a model of junk", mc_binary + " " + junk + " p", 2, {},
-       "the JSON does not parse at line 1, column 1"},
+       "ISPL line 1: expected Agent, Evaluation, InitStates, Groups or "
+       "Formulae"},
       {"an empty object as model", mc_binary + " " + model + " p", 2, {},
        "the key \"agents\" is missing"},
   };

@@ -2,6 +2,7 @@
 
 #include "tools/Batch_input.hpp"
 #include "batch/Decision_pool.hpp"
+#include "model/Model_ispl.hpp"
 #include "model/Model_json.hpp"
 #include "formats/Dot_writer.hpp"
 #include "formats/Model_dot.hpp"
@@ -40,13 +41,24 @@ std::string model_path(const std::string& folder, std::size_t number,
 }
 
 // In the child: the model's files.
-void write_model(const embed::decision& d, std::size_t number,
-                 const std::string& folder, decision_record& r) {
+void write_model(const embed::decision& d, const batch_item& item,
+                 std::size_t number, const std::string& folder,
+                 decision_record& r) {
   if (!d.model || folder.empty())
     return; // the folder could not be made: checked, not written
+  std::string ispl;
+  try {
+    ispl = model::write_model_ispl_with(d.model->model, item.decided_text());
+  } catch (const std::exception& e) {
+    r.problems.push_back("no ISPL for " + item.source + ":" +
+                         std::to_string(item.line) + ": " + e.what());
+  }
   for (auto [extension, text] :
        {std::pair{"json", model::write_model_json(d.model->model)},
-        std::pair{"dot", dot_of_model(d.model->model, "model")}}) {
+        std::pair{"dot", dot_of_model(d.model->model, "model")},
+        std::pair{"ispl", ispl}}) {
+    if (text.empty())
+      continue;
     std::string problem =
         write_text_file(model_path(folder, number, extension), text);
     if (!problem.empty())
@@ -162,7 +174,7 @@ decision_record decide_one(const batch_item& item, std::size_t number,
     }
   }
   if (options.with_model)
-    write_model(d, number, tasks.model_folder, r);
+    write_model(d, item, number, tasks.model_folder, r);
   if (item.asked == question::consistency) {
     d = embed::decision{}; // the searches may need the memory of the graphs
     send(r); // the verdict stands should they run out of time

@@ -3,7 +3,9 @@
 #include "embed/Formula_reader.hpp"
 #include "formula/Propositions.hpp"
 #include "model/Model_checker.hpp"
+#include "model/Model_ispl.hpp"
 #include "model/Model_json.hpp"
+#include "formats/Counted.hpp"
 #include "formats/Text_escape.hpp"
 #include "tools/Option_table.hpp"
 #include "tools/Whole_file.hpp"
@@ -79,7 +81,7 @@ std::string report(const model::game_model& m, const verdict& v,
          (v.holds[m.initial] ? "holds" : "does not hold") +
          " at the initial state " + state_text(m, m.initial) +
          "\n  holds in " + std::to_string(count) + " of " +
-         std::to_string(m.states.size()) + " states" + listed + "\n";
+         counted(m.states.size(), "state") + listed + "\n";
 }
 
 } // namespace
@@ -119,7 +121,10 @@ int run_mc(const std::string& program, const std::vector<std::string>& words,
   try {
     model::game_model m;
     try {
-      m = model::read_model_json(read_model_text(path, in));
+      // A model in JSON, or in the ISPL that vorn-check writes.
+      const std::string text = read_model_text(path, in);
+      m = model::is_ispl_text(text) ? model::read_model_ispl(text)
+                                    : model::read_model_json(text);
     } catch (const model::model_error& e) {
       throw input_error{path + ": " + e.what()};
     }

@@ -31,6 +31,10 @@ def test_models_of_the_builtins_round_trip_and_check(engine):
         back = vorn.Model.from_json(d.model.to_json())
         assert back == d.model
         assert back.to_json() == d.model.to_json()
+        # As an interpreted system, with the formula in its Formulae.
+        ispl = d.model.to_ispl(text)
+        assert "Formulae\n  " in ispl
+        assert vorn.Model.from_ispl(ispl) == d.model
         # The formula holds at the initial state of the model read back.
         c = back.check(text)
         assert c.holds and bool(c) and back.initial in c.states
@@ -104,21 +108,55 @@ def test_model_json_is_the_format_of_vorn_mc():
             state.name, state.propositions, state.moves, state.next)
 
 
+def test_ispl_errors_are_those_of_check_and_of_the_reader():
+    m = vorn.Model.from_json(pennies)
+    with pytest.raises(vorn.ParseError):
+        m.to_ispl("<<1>>X (")
+    with pytest.raises(ValueError, match="agent 3 of the formula"):
+        m.to_ispl("<<3>>X p")
+    with pytest.raises(ValueError, match="ISPL line 1: expected Agent"):
+        vorn.Model.from_ispl("Agents\n")
+    assert "Formulae\nend Formulae\n" in m.to_ispl()
+
+
+def test_reprs_say_one_state_and_round_times():
+    one = vorn.Model.from_json(
+        '{"agents": [], "propositions": [], "initial": 0,'
+        ' "states": [{"name": "only", "true": [], "moves": [], "next": [0]}]}'
+    )
+    assert repr(one) == "<Model: 1 state, agents [], propositions []>"
+    assert repr(vorn.Model.from_json(pennies)).startswith("<Model: 3 states,")
+    times = vorn.Times(8.451999999999993e-06, 0.0, 1.5)
+    assert repr(times) == (
+        "Times(construction=0.000008, prestate_elimination=0.000000, "
+        "state_elimination=1.500000)"
+    )
+    assert times.construction == 8.451999999999993e-06
+
+
+def _on_a_small_stack(job):
+    """What job returns when run on a thread with a 1 MiB stack."""
+    results = []
+    previous = threading.stack_size(1 << 20)
+    try:
+        thread = threading.Thread(target=lambda: results.append(job()))
+        thread.start()
+        thread.join()
+    finally:
+        threading.stack_size(previous)
+    (result,) = results
+    return result
+
+
 @pytest.mark.parametrize("operator", ["<<1>>X", "<<1>>G", "<<1>>F", "<<1>>p U "])
 def test_the_deepest_formulas_check_on_a_thread_with_a_small_stack(operator):
     # One operator nested as deeply as the reader accepts; reading recurses
     # once per level, which a 1 MiB stack could not hold.
     m = vorn.Model.from_json(pennies)
     deepest = operator * 10239 + "p"
-    results = []
-    previous = threading.stack_size(1 << 20)
-    try:
-        thread = threading.Thread(target=lambda: results.append(m.check(deepest)))
-        thread.start()
-        thread.join()
-    finally:
-        threading.stack_size(previous)
-    (c,) = results
+    c = _on_a_small_stack(lambda: m.check(deepest))
     assert c.states == (1,)  # only "win" has p, for ever
     with pytest.raises(vorn.Error):
         m.check(operator + deepest)  # one level beyond
+    # Writing it as ISPL reads and writes it on a big stack too.
+    assert _on_a_small_stack(lambda: m.to_ispl(deepest)).count("(") > 10000

@@ -1,21 +1,26 @@
 """The tutorial notebook runs from its first cell to its last, and shows
 decisions as tables and models and graphs as pictures."""
 
-import nbclient
+import sys
+
 import nbformat
 
 import vorn
 
 from conftest import repository
 
+sys.path.insert(0, str(repository / "scripts"))
+import shown_outputs  # noqa: E402
 
-def test_tutorial_runs_and_draws(tmp_path):
-    notebook = nbformat.read(repository / "docs" / "tutorial.ipynb", as_version=4)
+
+def test_tutorial_runs_draws_and_shows_what_it_stores(tmp_path, build_dir):
+    path = repository / "docs" / "tutorial.ipynb"
+    stored = nbformat.read(path, as_version=4)
     # Raises CellExecutionError, naming the cell, when a cell fails.
-    nbclient.NotebookClient(
-        notebook, timeout=300, kernel_name="python3",
-        resources={"metadata": {"path": str(tmp_path)}},
-    ).execute()
+    notebook = shown_outputs.execute_notebook(path, build_dir.resolve(), tmp_path)
+    # Stored with its outputs, those of a run (scripts/shown_outputs.py
+    # update stores them again), times masked.
+    assert shown_outputs.notebook_outputs(notebook) == shown_outputs.notebook_outputs(stored)
     shown = [
         kind
         for cell in notebook.cells if cell.cell_type == "code"

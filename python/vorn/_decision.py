@@ -15,11 +15,17 @@ Counts = namedtuple(
 )
 Counts.__doc__ = "The sizes of the exact engine's pre-tableau and tableau."
 
-Times = namedtuple("Times", "construction prestate_elimination state_elimination")
-Times.__doc__ = (
-    "Processor seconds of each phase of the exact engine: reading the text "
-    "and building the pre-tableau, prestate elimination, state elimination."
-)
+class Times(namedtuple("Times", "construction prestate_elimination state_elimination")):
+    """Processor seconds of each phase of the exact engine: reading the text
+    and building the pre-tableau, prestate elimination, state elimination.
+    Shown to the microsecond, as vorn-check shows them; the values are not
+    rounded."""
+
+    __slots__ = ()
+
+    def __repr__(self):
+        shown = ", ".join(f"{k}={v:.6f}" for k, v in self._asdict().items())
+        return f"Times({shown})"
 
 Figures = namedtuple(
     "Figures", "prestates states sat_calls cache_hits eliminated learnt rounds"

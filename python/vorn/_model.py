@@ -34,9 +34,25 @@ def check(self, formula):
     return Check(formula, tuple(states), self.initial in states)
 
 
+def to_ispl(self, formula=""):
+    """The model as an interpreted system in ISPL, the language of model
+    checkers of multi-agent systems, with the formulas of a text (";"
+    between formulas) in its Formulae section and their coalitions as
+    groups; vorn-mc and Model.from_ispl read it back. Raises ParseError when
+    the text does not read, ValueError when it names an agent the model
+    lacks or a proposition is not a name ISPL can write."""
+    if formula:
+        self.check(formula)  # the same errors as check
+    return self._to_ispl(formula)
+
+
+def _plural(count, noun):
+    return f"{count} {noun}" if count == 1 else f"{count} {noun}s"
+
+
 def _model_repr(self):
     return (
-        f"<Model: {len(self)} states, agents "
+        f"<Model: {_plural(len(self), 'state')}, agents "
         f"{list(self.agent_names) or list(self.agents)}, "
         f"propositions {list(self.propositions)}>"
     )
@@ -59,6 +75,7 @@ def _model_eq(self, other):
 
 
 _vorn.Model.check = check
+_vorn.Model.to_ispl = to_ispl
 _vorn.Model.__repr__ = _model_repr
 _vorn.Model.__eq__ = _model_eq
 _vorn.Model.__hash__ = None

@@ -1,0 +1,53 @@
+# The optional parts of the build and the summary of which are on.
+
+# vorn_part(OPTION DESCRIPTION NEEDS PACKAGES): OPTION is AUTO, ON or OFF.
+# NEEDS names the variables that must all be true for the part to be built;
+# PACKAGES names the Debian packages that bring what it needs. Sets
+# vorn_with_OPTION in the caller's scope.
+function(vorn_part option description needs packages)
+  set(${option} AUTO CACHE STRING "${description}: AUTO (on when what it needs is installed), ON or OFF")
+  set_property(CACHE ${option} PROPERTY STRINGS AUTO ON OFF)
+  set(available ON)
+  foreach(need IN LISTS needs)
+    if(NOT ${need})
+      set(available OFF)
+    endif()
+  endforeach()
+  string(TOUPPER "${${option}}" wanted)
+  if(wanted STREQUAL "AUTO")
+    set(part_on ${available})
+  elseif(${option})
+    if(NOT available)
+      message(FATAL_ERROR "${option}=ON: ${description} needs ${packages}")
+    endif()
+    set(part_on ON)
+  else()
+    set(part_on OFF)
+  endif()
+  set(vorn_with_${option} ${part_on} PARENT_SCOPE)
+  if(part_on)
+    set_property(GLOBAL APPEND PROPERTY vorn_parts_on "${description}")
+  elseif(wanted STREQUAL "AUTO")
+    set_property(GLOBAL APPEND PROPERTY vorn_parts_off
+                 "${description} (${option}), Debian: ${packages}")
+  else()
+    set_property(GLOBAL APPEND PROPERTY vorn_parts_off "${description} (${option}=OFF)")
+  endif()
+endfunction()
+
+# Prints the parts that are on and those that are off, with what brings each.
+function(vorn_report_parts)
+  get_property(parts_on GLOBAL PROPERTY vorn_parts_on)
+  get_property(parts_off GLOBAL PROPERTY vorn_parts_off)
+  message(STATUS "VORN parts:")
+  message(STATUS "  on:  the vorn program")
+  foreach(part IN LISTS parts_on)
+    message(STATUS "  on:  ${part}")
+  endforeach()
+  foreach(part IN LISTS parts_off)
+    message(STATUS "  off: ${part}")
+  endforeach()
+  if(NOT EMSCRIPTEN)
+    message(STATUS "  the page is built apart, by scripts/web.sh (Debian: emscripten, npm, chromium)")
+  endif()
+endfunction()
