@@ -310,7 +310,7 @@ void remove_partial_files(const child_tasks& tasks, std::size_t number) {
     for (const char* graph : {"pretableau", "tableau"})
       paths.push_back(dot_path(tasks.dot_folder, number, graph));
   if (!tasks.model_folder.empty())
-    for (const char* extension : {"json", "dot"})
+    for (const char* extension : {"json", "dot", "ispl"})
       paths.push_back(model_path(tasks.model_folder, number, extension));
   for (const std::string& path : paths)
     ::unlink(partial_path(path).c_str());
