@@ -17,7 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace vorn::tools {
+namespace vorn::batch {
 namespace {
 
 using clock_type = std::chrono::steady_clock;
@@ -55,7 +55,7 @@ pid_t wait_for(pid_t pid, int& status) {
 
 // A child's output: its last whole interim report, then the final report.
 struct sent_reports {
-  std::optional<decision_record> interim;
+  std::optional<formats::decision_record> interim;
   std::string_view final_text;
 };
 
@@ -65,7 +65,7 @@ sent_reports split_reports(std::string_view data) {
     const std::size_t end = data.find('\n');
     if (end == std::string_view::npos)
       return out; // cut short: no final report either
-    if (auto r = record_from_json(
+    if (auto r = formats::record_from_json(
             data.substr(interim_mark.size(), end - interim_mark.size())))
       out.interim = std::move(*r);
     data.remove_prefix(end + 1);
@@ -75,14 +75,14 @@ sent_reports split_reports(std::string_view data) {
 }
 
 // The final report: one whole line and nothing after it.
-std::optional<decision_record> final_report(std::string_view text) {
+std::optional<formats::decision_record> final_report(std::string_view text) {
   if (text.empty() || text.find('\n') != text.size() - 1)
     return std::nullopt;
-  return record_from_json(text.substr(0, text.size() - 1));
+  return formats::record_from_json(text.substr(0, text.size() - 1));
 }
 
-std::string report_line(const decision_record& r) {
-  return record_json(r) + "\n";
+std::string report_line(const formats::decision_record& r) {
+  return formats::record_json(r) + "\n";
 }
 
 struct running_job {
@@ -106,7 +106,7 @@ struct running_job {
     ::_exit(4);
   for (const running_job& s : siblings)
     ::close(s.fd);
-  decision_record report;
+  formats::decision_record report;
   try {
     if (limits.memory_mb > 0) {
       // The decision's own budget stops it first; the limit is the last
@@ -119,16 +119,16 @@ struct running_job {
         throw std::runtime_error(std::string("cannot limit memory: ") +
                                  std::strerror(errno));
     }
-    const interim_sender send = [fd](const decision_record& r) {
+    const interim_sender send = [fd](const formats::decision_record& r) {
       write_all(fd, std::string(interim_mark) + report_line(r));
     };
     report = callbacks.work(index, send);
   } catch (const std::exception& e) {
-    report = decision_record{};
+    report = formats::decision_record{};
     report.error_message = e.what();
   } catch (...) {
-    report = decision_record{};
-    report.error_message = Report::unexpected_failure;
+    report = formats::decision_record{};
+    report.error_message = report::unexpected_failure;
   }
   bool sent = write_all(fd, report_line(report));
   ::close(fd);
@@ -386,4 +386,4 @@ void run_in_children(const job_feed& feed, const pool_limits& limits,
   p.run();
 }
 
-} // namespace vorn::tools
+} // namespace vorn::batch

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorn::tools {
+namespace vorn::batch {
 
 enum class ending {
   reported,  // the child sent its report
@@ -23,16 +23,16 @@ enum class ending {
 
 struct job_outcome {
   ending how = ending::failed;
-  decision_record report;  // when reported
+  formats::decision_record report;  // when reported
   std::string failure;  // when failed: what happened, e.g. "killed by signal 9"
   // When timed out or failed: the last interim report the child sent first,
   // if any.
-  std::optional<decision_record> interim;
+  std::optional<formats::decision_record> interim;
 };
 
 // Sends an interim report from the child: what the job found so far, kept by
 // the parent should the job then run out of time or die.
-using interim_sender = std::function<void(const decision_record&)>;
+using interim_sender = std::function<void(const formats::decision_record&)>;
 
 struct pool_limits {
   double timeout_seconds = 0; // 0: none
@@ -44,7 +44,7 @@ struct pool_limits {
 
 struct pool_callbacks {
   // Runs in the child for job i.
-  std::function<decision_record(std::size_t i, const interim_sender& send)> work;
+  std::function<formats::decision_record(std::size_t i, const interim_sender& send)> work;
   // Runs in the parent, for i = 0, 1, ... in order.
   std::function<void(std::size_t i, const job_outcome&)> done;
   // Runs in the parent after each job ends (any order).
@@ -77,4 +77,4 @@ void run_in_children(const job_feed& feed, const pool_limits& limits,
 // (signal 11, Segmentation fault)".
 std::string describe_death(int wait_status);
 
-} // namespace vorn::tools
+} // namespace vorn::batch

@@ -59,21 +59,21 @@ std::string eventualities(int n) {
 // Decomposition of the initial formula set alone.
 void BM_decomposition(benchmark::State& state) {
   formula_factory formulas;
-  formula_set set = Parser_formula::parse(
+  formula_set set = parser_formula::parse(
       disj_width(static_cast<int>(state.range(0))), formulas);
   agent_set run_agents = agents_of_set(set);
   for (auto _ : state)
     benchmark::DoNotOptimize(
-        Construction::fully_expanded_sets(set, run_agents));
+        construction::fully_expanded_sets(set, run_agents));
 }
 BENCHMARK(BM_decomposition)->Arg(10)->Arg(14)->Unit(benchmark::kMillisecond);
 
 // Vertex keys of every fully expanded set of a prestate.
 void BM_keys(benchmark::State& state) {
   formula_factory formulas;
-  formula_set set = Parser_formula::parse(
+  formula_set set = parser_formula::parse(
       disj_width(static_cast<int>(state.range(0))), formulas);
-  auto sets = Construction::fully_expanded_sets(set, agents_of_set(set));
+  auto sets = construction::fully_expanded_sets(set, agents_of_set(set));
   for (auto _ : state)
     for (const formula_set& s : sets)
       benchmark::DoNotOptimize(key_of(s));
@@ -84,25 +84,25 @@ BENCHMARK(BM_keys)->Arg(14)->Unit(benchmark::kMillisecond);
 void BM_successors(benchmark::State& state) {
   int k = static_cast<int>(state.range(0));
   formula_factory formulas;
-  formula_set set = Parser_formula::parse(next_fan(k, k), formulas);
+  formula_set set = parser_formula::parse(next_fan(k, k), formulas);
   agent_set run_agents = agents_of_set(set);
-  formula_set full = Construction::fully_expanded_sets(set, run_agents).front();
-  next_time_list list = Construction::next_time_entries_of(full, run_agents);
-  auto [n, m, l] = Construction::count_next_time_entries(list);
+  formula_set full = construction::fully_expanded_sets(set, run_agents).front();
+  next_time_list list = construction::next_time_entries_of(full, run_agents);
+  auto [n, m, l] = construction::count_next_time_entries(list);
   auto space = std::make_shared<const move_vector_space>(
-      Construction::move_vector_space_of(run_agents, static_cast<move>(n)));
+      construction::move_vector_space_of(run_agents, static_cast<move>(n)));
   for (auto _ : state)
     benchmark::DoNotOptimize(
-        Construction::successors_of_state(list, space, m, l, run_agents));
+        construction::successors_of_state(list, space, m, l, run_agents));
 }
 BENCHMARK(BM_successors)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
 
 // Whole decisions; the elimination cycle is most of the eventualities case.
 void BM_decide(benchmark::State& state, std::string text) {
   auto formulas = std::make_shared<formula_factory>();
-  formula_set set = Parser_formula::parse(text, *formulas);
+  formula_set set = parser_formula::parse(text, *formulas);
   for (auto _ : state)
-    benchmark::DoNotOptimize(Decision::decide(formulas, set).satisfiable);
+    benchmark::DoNotOptimize(decision::decide(formulas, set).satisfiable);
 }
 BENCHMARK_CAPTURE(BM_decide, preselected_21, std::string("<<1>>Gp /\\ ~<<2>>F<<1>>Gp"))
     ->Unit(benchmark::kMillisecond);
@@ -245,20 +245,20 @@ BENCHMARK(BM_embed_builtins)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
-struct silent_phases final : Decision::phase_listener {
-  void phase_ended(Decision::phase) override {}
+struct silent_phases final : decision::phase_listener {
+  void phase_ended(decision::phase) override {}
 };
 
 // Whole decisions that record the elimination trace, to set beside
 // BM_decide: the recording's cost when it is asked for.
 void BM_decide_traced(benchmark::State& state, std::string text) {
   auto formulas = std::make_shared<formula_factory>();
-  formula_set set = Parser_formula::parse(text, *formulas);
+  formula_set set = parser_formula::parse(text, *formulas);
   silent_phases phases;
   for (auto _ : state) {
-    Decision::trace_recorder trace;
+    decision::trace_recorder trace;
     benchmark::DoNotOptimize(
-        Decision::decide(formulas, set, phases, {}, &trace).satisfiable);
+        decision::decide(formulas, set, phases, {}, &trace).satisfiable);
   }
 }
 BENCHMARK_CAPTURE(BM_decide_traced, next_fan_5_5, next_fan(5, 5))
@@ -275,12 +275,12 @@ BENCHMARK_CAPTURE(BM_decide_traced, disj_width_12, disj_width(12))
 // pipe's encoding, beside the decision of a small formula.
 void BM_record_json_trip(benchmark::State& state) {
   const embed::decision d = embed::decide("<<1>>Xp /\\ ~<<1>>Xq");
-  tools::decision_record r = tools::record_of(d, false);
+  vorn::formats::decision_record r = vorn::formats::record_of(d, false);
   r.source = "formulas.txt";
   r.line = 12;
   r.formula = "<<1>>Xp /\\ ~<<1>>Xq";
   for (auto _ : state)
-    benchmark::DoNotOptimize(tools::record_from_json(tools::record_json(r)));
+    benchmark::DoNotOptimize(vorn::formats::record_from_json(vorn::formats::record_json(r)));
 }
 BENCHMARK(BM_record_json_trip)->Unit(benchmark::kMicrosecond);
 

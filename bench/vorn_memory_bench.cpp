@@ -20,8 +20,8 @@
 
 namespace {
 
-using vorn::tools::find_family;
-using vorn::tools::generate;
+using vorn::problems::find_family;
+using vorn::problems::generate;
 
 // Peak resident memory of the process so far, in MiB.
 double peak_resident_mib() {
@@ -51,7 +51,7 @@ std::string formula_number(std::size_t i) {
   case 5:
     return family_formula("coalition_nest", {2 + step});
   default:
-    return vorn::tools::random_formula(
+    return vorn::problems::random_formula(
         {static_cast<std::uint64_t>(i), 5 + static_cast<long>(i % 26), 3, 3});
   }
 }

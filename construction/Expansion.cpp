@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <unordered_map>
 
-namespace vorn::Construction {
+namespace vorn::construction {
 
 std::pair<formula_set, formula_set> place_formula(formula f, formula_set done,
                                                   formula_set todo,
@@ -541,4 +541,4 @@ ordered_expansion expand_for_states(const formula_set& F,
   return out;
 }
 
-} // namespace vorn::Construction
+} // namespace vorn::construction

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace vorn::Construction {
+namespace vorn::construction {
 
 // The fully expanded sets of F, ascending by tree comparison, equal trees
 // once.
@@ -62,4 +62,4 @@ std::pair<formula_set, formula_set> place_formulas(formula f1, formula f2,
                                                    formula_set todo,
                                                    const agent_set& run_agents);
 
-} // namespace vorn::Construction
+} // namespace vorn::construction

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace vorn::Construction {
+namespace vorn::construction {
 
 std::pair<vertex_id, bool> find_or_make_prestate(store& run,
                                                  const formula_set& F) {
@@ -150,4 +150,4 @@ std::vector<vertex_id> prestates_of_states(store& run,
   return {created.rbegin(), created.rend()};
 }
 
-} // namespace vorn::Construction
+} // namespace vorn::construction

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace vorn::Construction {
+namespace vorn::construction {
 
 // The vertex of the set, and whether it was made now.
 std::pair<vertex_id, bool> find_or_make_state(store& run, const formula_set& F,
@@ -35,4 +35,4 @@ std::vector<vertex_id> prestates_of_states(store& run,
                                            const agent_set& run_agents,
                                            construction_scratch& scratch);
 
-} // namespace vorn::Construction
+} // namespace vorn::construction

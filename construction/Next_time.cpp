@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vorn::Construction {
+namespace vorn::construction {
 
 next_time_list next_time_entries_of(const formula_set& F,
                                     const agent_set& run_agents) {
@@ -38,4 +38,4 @@ next_time_counts count_next_time_entries(const next_time_list& list) {
 move_vector_space move_vector_space_of(const agent_set& run_agents, move n) {
   return move_vector_space::make(run_agents.elements(), n);
 }
-} // namespace vorn::Construction
+} // namespace vorn::construction

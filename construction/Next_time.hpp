@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-namespace vorn::Construction {
+namespace vorn::construction {
 
 next_time_list next_time_entries_of(const formula_set& F,
                                     const agent_set& run_agents);
@@ -24,4 +24,4 @@ next_time_counts count_next_time_entries(const next_time_list& list);
 // All move vectors over run_agents with moves 0 to n - 1.
 move_vector_space move_vector_space_of(const agent_set& run_agents, move n);
 
-} // namespace vorn::Construction
+} // namespace vorn::construction

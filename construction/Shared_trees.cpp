@@ -6,7 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace vorn::Construction {
+namespace vorn::construction {
 
 namespace {
 constexpr std::uint64_t hash_base = 0x100000001b3ULL;
@@ -53,7 +53,7 @@ shared_trees::tree shared_trees::make(tree l, formula v, tree r) {
   for (std::size_t at = slot_hash(l, member, r) & mask;; at = (at + 1) & mask) {
     const slot& s = index_[at];
     if (s.t == 0) {
-      std::uint32_t text = Pretty_printer::web_text_id(v);
+      std::uint32_t text = pretty_printer::web_text_id(v);
       node n{l,
              r,
              1 + std::max(L.height, R.height),
@@ -211,4 +211,4 @@ formula_set shared_trees::to_set(tree t) {
   return sets_[t];
 }
 
-} // namespace vorn::Construction
+} // namespace vorn::construction

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vorn::Construction {
+namespace vorn::construction {
 
 class shared_trees {
 public:
@@ -74,4 +74,4 @@ private:
   std::vector<formula_set> sets_; // to_set's results by tree, once made
 };
 
-} // namespace vorn::Construction
+} // namespace vorn::construction

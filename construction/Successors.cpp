@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <unordered_map>
 
-namespace vorn::Construction {
+namespace vorn::construction {
 
 agent_set voting_agents(const move_vector& moves_played,
                         std::int64_t positive_count) {
@@ -198,11 +198,11 @@ formula_set carried_formulas(const entry_bits& bits,
           list[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))];
       if (entry.positive()) {
         if (!entry.f.is(kind::Next))
-          throw Except::Impossible_case();
+          throw except::Impossible_case();
         carried = carried.insert(entry.f.sub());
       } else {
         if (!entry.f.is(kind::Neg) || !entry.f.sub().is(kind::Next))
-          throw Except::Impossible_case();
+          throw except::Impossible_case();
         carried = carried.insert(formula::neg(entry.f.sub().sub()));
       }
     }
@@ -266,7 +266,7 @@ successors_of_state(const next_time_list& list,
     bool well_formed = e.positive() ? e.f.is(kind::Next)
                                     : e.f.is(kind::Neg) && e.f.sub().is(kind::Next);
     if (!well_formed)
-      throw Except::Impossible_case();
+      throw except::Impossible_case();
   }
   struct group {
     formula_set formulae;
@@ -323,4 +323,4 @@ successors_of_state(const next_time_list& list,
   return out;
 }
 
-} // namespace vorn::Construction
+} // namespace vorn::construction

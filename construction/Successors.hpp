@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace vorn::Construction {
+namespace vorn::construction {
 
 // The agents that vote in a move vector: those whose move is positive_count
 // or more (a smaller move names a positive next-time entry to follow).
@@ -60,4 +60,4 @@ successors_of_state(const next_time_list& list,
                     std::int64_t positive_count, std::int64_t negative_count,
                     const agent_set& run_agents);
 
-} // namespace vorn::Construction
+} // namespace vorn::construction

@@ -9,7 +9,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace vorn::Decision {
+namespace vorn::decision {
 namespace {
 
 struct no_listener final : phase_listener {
@@ -17,11 +17,11 @@ struct no_listener final : phase_listener {
 };
 
 // Stamps each removal of the rules with its phase and round.
-class round_stamp final : public Elimination::removal_listener {
+class round_stamp final : public elimination::removal_listener {
 public:
   round_stamp(trace_listener& to, elimination_phase phase)
       : to_(to), phase_(phase) {}
-  void removing(const store& run, const Elimination::removal& r) override {
+  void removing(const store& run, const elimination::removal& r) override {
     to_.removing(run, {r, phase_, round});
   }
   std::size_t round = 1;
@@ -32,7 +32,7 @@ private:
 };
 
 // The rules' listener: the stamp when there is a trace, else nobody.
-Elimination::removal_listener* listener_of(std::optional<round_stamp>& stamp) {
+elimination::removal_listener* listener_of(std::optional<round_stamp>& stamp) {
   return stamp ? &*stamp : nullptr;
 }
 
@@ -47,14 +47,14 @@ std::optional<round_stamp> stamp_for(trace_listener* trace,
 
 void construct_pretableau(store& run, std::vector<vertex_id> prestates,
                           const agent_set& run_agents) {
-  Construction::construction_scratch scratch;
+  construction::construction_scratch scratch;
   while (true) {
     std::vector<vertex_id> states =
-        Construction::states_of_prestates(run, prestates, run_agents, scratch);
+        construction::states_of_prestates(run, prestates, run_agents, scratch);
     if (states.empty())
       return;
     prestates =
-        Construction::prestates_of_states(run, states, run_agents, scratch);
+        construction::prestates_of_states(run, states, run_agents, scratch);
     if (prestates.empty())
       return;
   }
@@ -74,8 +74,8 @@ void eliminate_states(store& run, trace_listener* trace) {
       stamp->round = round;
     std::size_t before = run.tableau.vertex_count();
     run.eventualities.clear();
-    Elimination::apply_rule_e3(run, listener_of(stamp));
-    Elimination::apply_rule_e2(run, listener_of(stamp));
+    elimination::apply_rule_e3(run, listener_of(stamp));
+    elimination::apply_rule_e2(run, listener_of(stamp));
     if (run.tableau.vertex_count() == before)
       break;
   }
@@ -100,7 +100,7 @@ result decide(std::shared_ptr<formula_factory> formulas,
 
   run->copy_tableau_to_pretableau();
   auto stamp = stamp_for(trace, elimination_phase::prestate_elimination);
-  Elimination::eliminate_prestates(*run, listener_of(stamp));
+  elimination::eliminate_prestates(*run, listener_of(stamp));
   listener.phase_ended(phase::prestate_elimination);
 
   eliminate_states(*run, trace);
@@ -118,4 +118,4 @@ result decide(std::shared_ptr<formula_factory> formulas,
   return decide(std::move(formulas), input, silent);
 }
 
-} // namespace vorn::Decision
+} // namespace vorn::decision

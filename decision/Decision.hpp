@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-namespace vorn::Decision {
+namespace vorn::decision {
 
 enum class phase { construction, prestate_elimination };
 
@@ -32,7 +32,7 @@ protected:
 enum class elimination_phase { prestate_elimination, state_elimination };
 
 struct traced_removal {
-  Elimination::removal what;
+  elimination::removal what;
   elimination_phase phase = elimination_phase::prestate_elimination;
   // Prestate elimination has one round; state elimination counts its rounds
   // of E3 then E2 from 1.
@@ -87,4 +87,4 @@ bool is_open(const store& run, const std::vector<vertex_id>& states);
 // Applies rules E3 and E2 until a round removes nothing.
 void eliminate_states(store& run, trace_listener* trace = nullptr);
 
-} // namespace vorn::Decision
+} // namespace vorn::decision

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace vorn::Vorn {
+namespace vorn::driver {
 namespace {
 
 // Ends the program with exit status 2 after a diagnostic on standard error.
@@ -68,7 +68,7 @@ std::string framed(const std::string& text) {
          std::string(44 - left - text.size(), ' ') + "|";
 }
 
-using Report::print_line;
+using report::print_line;
 
 struct settings {
   bool one_shot_mode = false;
@@ -115,17 +115,17 @@ public:
     if (auto* failure = std::get_if<embed::reading_failure>(&read))
       throw unreadable_text{std::move(*failure)};
     const formula_set set = std::get<formula_set>(read);
-    Report::phase_lines phases(out_, start_time_);
-    kept_.last = Decision::decide(formulas, set, phases);
-    Report::print_report(out_, kept_.last, start_time_, verbatim_);
-    Report::print_timed_line(out_, "End of the procedure", start_time_);
+    report::phase_lines phases(out_, start_time_);
+    kept_.last = decision::decide(formulas, set, phases);
+    report::print_report(out_, kept_.last, start_time_, verbatim_);
+    report::print_timed_line(out_, "End of the procedure", start_time_);
   }
 
   // The clock of a decision the user asked for starts after the memory of
   // the previous one is given back.
   void restart_clock() {
     kept_.last = {};
-    start_time_ = Report::processor_time();
+    start_time_ = report::processor_time();
   }
 
   void run_one_shot(const std::string& text) {
@@ -296,9 +296,9 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out,
   } catch (const unreadable_text& e) {
     print_line(out, std::string("Error : ") + embed::console_message(e.failure));
   } catch (const std::exception&) {
-    print_line(out, std::string("Error : ") + Report::unexpected_failure);
+    print_line(out, std::string("Error : ") + report::unexpected_failure);
   }
   return 0;
 }
 
-} // namespace vorn::Vorn
+} // namespace vorn::driver

@@ -8,13 +8,13 @@
 #include <ostream>
 #include <string_view>
 
-namespace vorn::Vorn {
+namespace vorn::driver {
 
 // The result of the last decision, kept until the next decision begins:
 // freeing a large store is work no answer depends on, so it is left out of
 // the timed part, and skipped altogether by a program that ends first.
 struct finished_decision {
-  Decision::result last;
+  decision::result last;
 };
 
 // Runs the whole program and returns its exit status.
@@ -28,4 +28,4 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out,
 // "-", optional 0x/0o/0b, digits with "_" ignored. False when it is none.
 bool parse_choice_number(std::string_view text, long long& value);
 
-} // namespace vorn::Vorn
+} // namespace vorn::driver

@@ -22,13 +22,13 @@ struct invocation {
   char** argv;
   int status;
   // Never destroyed: the program ends without tearing the tableau down.
-  vorn::Vorn::finished_decision* kept;
+  vorn::driver::finished_decision* kept;
 };
 
 void* run_program(void* arg) {
   auto* call = static_cast<invocation*>(arg);
   call->status =
-      vorn::Vorn::run(call->argc, call->argv, std::cin, std::cout,
+      vorn::driver::run(call->argc, call->argv, std::cin, std::cout,
                       std::cerr, *call->kept);
   return nullptr;
 }
@@ -69,7 +69,7 @@ void prefer_large_pages() {
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   prefer_large_pages();
-  vorn::Vorn::finished_decision kept;
+  vorn::driver::finished_decision kept;
   invocation call{argc, argv, 0, &kept};
   pthread_attr_t attr;
   pthread_t thread;
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   }
   // Output that could not be written (a full disk) is no success: status
   // 1, which no other outcome of the program has.
-  const int status = vorn::Report::status_after_output(
+  const int status = vorn::report::status_after_output(
       call.status, 1, std::cout, std::cerr,
       argc > 0 && argv[0] ? argv[0] : "vorn");
   // Everything is written; tearing down a large tableau would only cost time.

@@ -1,7 +1,7 @@
 #include "elimination/Prestate_elimination.hpp"
 
 
-namespace vorn::Elimination {
+namespace vorn::elimination {
 
 // Each edge from a state to a prestate gives way to edges, with its label, to
 // the prestate's own successors; an edge to a vertex without successors
@@ -47,4 +47,4 @@ void eliminate_prestates(store& run, removal_listener* listener) {
     }
 }
 
-} // namespace vorn::Elimination
+} // namespace vorn::elimination

@@ -5,10 +5,10 @@
 #include "elimination/Removal.hpp"
 #include "tableau/Store.hpp"
 
-namespace vorn::Elimination {
+namespace vorn::elimination {
 
 void link_states_past_prestates(store& run);
 // Tells the listener, when there is one, of every prestate it removes.
 void eliminate_prestates(store& run, removal_listener* listener = nullptr);
 
-} // namespace vorn::Elimination
+} // namespace vorn::elimination

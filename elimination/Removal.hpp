@@ -13,7 +13,7 @@ namespace vorn {
 struct store;
 }
 
-namespace vorn::Elimination {
+namespace vorn::elimination {
 
 enum class removal_cause {
   // Prestate elimination: a prestate whose states take its place as
@@ -52,4 +52,4 @@ protected:
   ~removal_listener() = default;
 };
 
-} // namespace vorn::Elimination
+} // namespace vorn::elimination

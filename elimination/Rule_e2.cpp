@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vorn::Elimination {
+namespace vorn::elimination {
 
 void remove_state(store& run, vertex_id s) { run.tableau.remove_vertex(s); }
 
@@ -89,4 +89,4 @@ void apply_rule_e2(store& run, removal_listener* listener) {
   }
 }
 
-} // namespace vorn::Elimination
+} // namespace vorn::elimination

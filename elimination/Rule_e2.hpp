@@ -4,7 +4,7 @@
 #include "elimination/Removal.hpp"
 #include "tableau/Store.hpp"
 
-namespace vorn::Elimination {
+namespace vorn::elimination {
 
 void remove_state(store& run, vertex_id s);
 bool has_complete_successors(const store& run, vertex_id s);
@@ -14,4 +14,4 @@ void apply_rule_e2(store& run, removal_listener* listener = nullptr);
 // move vector without a successor (s must lack one).
 removal rule_e2_removal(const store& run, vertex_id s);
 
-} // namespace vorn::Elimination
+} // namespace vorn::elimination

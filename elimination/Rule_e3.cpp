@@ -8,7 +8,7 @@
 #include <deque>
 #include <unordered_set>
 
-namespace vorn::Elimination {
+namespace vorn::elimination {
 
 formula_set record_eventualities(store& run) {
   formula_set all;
@@ -25,7 +25,7 @@ formula_set record_eventualities(store& run) {
 
 namespace {
 
-std::uint32_t text_of(formula f) { return Pretty_printer::web_text_id(f); }
+std::uint32_t text_of(formula f) { return pretty_printer::web_text_id(f); }
 
 // Coalitions print their members only, so formulas that differ in the tree
 // shape of a coalition share a text, and the vertex made for one serves the
@@ -265,7 +265,7 @@ formula awaited(formula xi) {
   case 2:
     return formula::neg(xi.sub().sub());
   default:
-    throw Except::Impossible_case();
+    throw except::Impossible_case();
   }
 }
 
@@ -288,4 +288,4 @@ void apply_rule_e3(store& run, removal_listener* listener) {
   });
 }
 
-} // namespace vorn::Elimination
+} // namespace vorn::elimination

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace vorn::Elimination {
+namespace vorn::elimination {
 
 // What an eventuality waits for: g of an until, ~f of a negated always.
 formula awaited(formula xi);
@@ -20,4 +20,4 @@ std::vector<vertex_id> states_not_realising(const store& run, formula xi);
 // cannot realise.
 void apply_rule_e3(store& run, removal_listener* listener = nullptr);
 
-} // namespace vorn::Elimination
+} // namespace vorn::elimination

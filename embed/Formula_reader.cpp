@@ -16,11 +16,11 @@ reading_failure failure_at(reading_failure_kind kind, std::size_t offset,
 std::string token_text_at(std::string_view text, std::size_t offset) {
   std::size_t pos = offset;
   try {
-    const Lexer_formula::token t = Lexer_formula::token_at(text, pos);
+    const lexer_formula::token t = lexer_formula::token_at(text, pos);
     return std::string(text.substr(t.start, t.end - t.start));
-  } catch (const Lexer_formula::Error& e) {
+  } catch (const lexer_formula::Error& e) {
     return std::string(text.substr(e.position, 1));
-  } catch (const Lexer_formula::Agent_out_of_range& e) {
+  } catch (const lexer_formula::Agent_out_of_range& e) {
     return std::string(text.substr(e.start, e.end - e.start));
   }
 }
@@ -43,19 +43,19 @@ auto read_or_fail(std::string_view text, Read read)
     -> reading<decltype(read())> {
   try {
     return read();
-  } catch (const Lexer_formula::Error& e) {
+  } catch (const lexer_formula::Error& e) {
     return failure_at(reading_failure_kind::lexing, e.position,
                       std::string(text.substr(e.position, 1)),
                       token_starting_with(text[e.position]));
-  } catch (const Parser_formula::Syntax_error& e) {
+  } catch (const parser_formula::Syntax_error& e) {
     return failure_at(reading_failure_kind::parsing, e.position,
                       token_text_at(text, e.position), e.expected);
-  } catch (const Lexer_formula::Agent_out_of_range& e) {
+  } catch (const lexer_formula::Agent_out_of_range& e) {
     return failure_at(reading_failure_kind::agent_too_large, e.start,
                       std::string(text.substr(e.start, e.end - e.start)),
                       "an agent number up to " +
-                          std::to_string(Lexer_formula::max_agent));
-  } catch (const Parser_formula::Nesting_limit& e) {
+                          std::to_string(lexer_formula::max_agent));
+  } catch (const parser_formula::Nesting_limit& e) {
     // The token where reading stopped starts after the blanks.
     std::size_t start = e.position;
     while (start < text.size() &&
@@ -63,7 +63,7 @@ auto read_or_fail(std::string_view text, Read read)
       ++start;
     return failure_at(reading_failure_kind::too_deep, start,
                       token_text_at(text, start),
-                      "at most " + std::to_string(Parser_formula::max_nesting) +
+                      "at most " + std::to_string(parser_formula::max_nesting) +
                           " nested operators");
   }
 }
@@ -103,13 +103,13 @@ const char* reading_failure_name(reading_failure_kind kind) {
 
 const char* console_message(const reading_failure& failure) {
   switch (failure.kind) {
-  case reading_failure_kind::lexing: return Report::lexing_failure;
-  case reading_failure_kind::parsing: return Report::parsing_failure;
+  case reading_failure_kind::lexing: return report::lexing_failure;
+  case reading_failure_kind::parsing: return report::parsing_failure;
   case reading_failure_kind::too_deep:
   case reading_failure_kind::agent_too_large:
   case reading_failure_kind::agent_names: break;
   }
-  return Report::unexpected_failure;
+  return report::unexpected_failure;
 }
 
 std::string message_of(const reading_failure& failure) {
@@ -147,7 +147,7 @@ std::string failure_description(const reading_failure& failure) {
 reading<formula_set> read_formulas(std::string_view text,
                                    formula_factory& formulas) {
   return read_or_fail(text,
-                      [&] { return Parser_formula::parse(text, formulas); });
+                      [&] { return parser_formula::parse(text, formulas); });
 }
 
 reading<formula_set> read_extended_formulas(
@@ -155,27 +155,27 @@ reading<formula_set> read_extended_formulas(
     const std::vector<std::string>& declared, agent_names& names) {
   try {
     return read_or_fail(text, [&] {
-      return Parser_formula::parse_extended(text, formulas, declared, names);
+      return parser_formula::parse_extended(text, formulas, declared, names);
     });
   } catch (const extended_reading_error& e) {
     return failure_of(text, e);
   }
 }
 
-reading<std::vector<Parser_formula::conjunct>> read_extended_conjuncts(
+reading<std::vector<parser_formula::conjunct>> read_extended_conjuncts(
     std::string_view text, formula_factory& formulas,
     const std::vector<std::string>& declared, agent_names& names) {
   try {
     return read_or_fail(text, [&] {
       // Read whole first, for the agents its E forms range over.
-      Parser_formula::parse_extended(text, formulas, declared, names);
+      parser_formula::parse_extended(text, formulas, declared, names);
       agent_names again;
       for (const std::string& a : declared)
         again.declare(a, 0);
       if (!declared.empty())
         again.end_declaration();
-      auto conjuncts = Parser_formula::parse_conjuncts(
-          text, formulas, {again, Parser_formula::everyone_of(names)});
+      auto conjuncts = parser_formula::parse_conjuncts(
+          text, formulas, {again, parser_formula::everyone_of(names)});
       names = std::move(again);
       return conjuncts;
     });
@@ -184,10 +184,10 @@ reading<std::vector<Parser_formula::conjunct>> read_extended_conjuncts(
   }
 }
 
-reading<std::vector<Parser_formula::conjunct>>
+reading<std::vector<parser_formula::conjunct>>
 read_conjuncts(std::string_view text, formula_factory& formulas) {
   return read_or_fail(
-      text, [&] { return Parser_formula::parse_conjuncts(text, formulas); });
+      text, [&] { return parser_formula::parse_conjuncts(text, formulas); });
 }
 
 } // namespace vorn::embed

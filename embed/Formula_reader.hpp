@@ -72,7 +72,7 @@ reading<formula_set> read_formulas(std::string_view text,
                                    formula_factory& formulas);
 
 // The formula set of a text of the extended language (see
-// Parser_formula::parse_extended): the declared agents first, then those met
+// parser_formula::parse_extended): the declared agents first, then those met
 // are numbered in names.
 reading<formula_set> read_extended_formulas(
     std::string_view text, formula_factory& formulas,
@@ -80,12 +80,12 @@ reading<formula_set> read_extended_formulas(
 
 // The top-level conjuncts of a text of the extended language, its agents
 // numbered in names as read_extended_formulas does.
-reading<std::vector<Parser_formula::conjunct>> read_extended_conjuncts(
+reading<std::vector<parser_formula::conjunct>> read_extended_conjuncts(
     std::string_view text, formula_factory& formulas,
     const std::vector<std::string>& declared, agent_names& names);
 
-// The top-level conjuncts of a text (Parser_formula::parse_conjuncts).
-reading<std::vector<Parser_formula::conjunct>>
+// The top-level conjuncts of a text (parser_formula::parse_conjuncts).
+reading<std::vector<parser_formula::conjunct>>
 read_conjuncts(std::string_view text, formula_factory& formulas);
 
 } // namespace vorn::embed

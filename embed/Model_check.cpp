@@ -40,7 +40,7 @@ model_check check_here(const model::game_model& m, std::string_view text) {
     return failure(e.what());
   } catch (const std::exception&) {
     // Exhausted memory.
-    return failure(Report::unexpected_failure);
+    return failure(report::unexpected_failure);
   }
 }
 

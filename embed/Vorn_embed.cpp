@@ -35,7 +35,7 @@ void snapshot(const store& run, const tableau_graph& g,
   });
   if (!options.with_graphs)
     return;
-  const auto order = Report::vertices_in_listing_order(run, g);
+  const auto order = report::vertices_in_listing_order(run, g);
   std::unordered_map<vertex_id, std::size_t> index;
   for (const auto& [name, v] : order) {
     const vertex& record = run.vertex_of(v);
@@ -45,7 +45,7 @@ void snapshot(const store& run, const tableau_graph& g,
     gv.kind = record.kind;
     // The listing shows consistency for states only.
     gv.inconsistent = record.is_state() && record.inconsistent;
-    gv.formulae = Pretty_printer::string_of_formulae_line(record.formulae);
+    gv.formulae = pretty_printer::string_of_formulae_line(record.formulae);
     gv.initial = record.name == "P0";
     out.vertices.push_back(std::move(gv));
   }
@@ -58,7 +58,7 @@ void snapshot(const store& run, const tableau_graph& g,
       ge.target = index.at(e.dest);
       // Only the edges of a state carry move vectors.
       if (record.is_state()) {
-        ge.moves = Report::string_of_move_vectors(*e.lab, "line",
+        ge.moves = report::string_of_move_vectors(*e.lab, "line",
                                                   options.moves_text_limit);
         ge.move_count = e.lab->vectors.size();
       }
@@ -68,12 +68,12 @@ void snapshot(const store& run, const tableau_graph& g,
 }
 
 // The processor time at the end of each phase, counted from start.
-class phase_clock final : public Decision::phase_listener {
+class phase_clock final : public vorn::decision::phase_listener {
 public:
   explicit phase_clock(double start) : start_(start) {}
-  void phase_ended(Decision::phase p) override {
-    double elapsed = Report::thread_processor_time() - start_;
-    if (p == Decision::phase::construction)
+  void phase_ended(vorn::decision::phase p) override {
+    double elapsed = report::thread_processor_time() - start_;
+    if (p == vorn::decision::phase::construction)
       construction_end = elapsed;
     else
       prestate_elimination_end = elapsed;
@@ -92,14 +92,14 @@ stop_check stop_check_of(const decide_options& options) {
 
 std::vector<eliminated_vertex>
 eliminated_of(const store& run,
-              const std::vector<Decision::traced_removal>& trace) {
+              const std::vector<vorn::decision::traced_removal>& trace) {
   std::vector<eliminated_vertex> out;
   out.reserve(trace.size());
-  for (const Decision::traced_removal& r : trace)
+  for (const vorn::decision::traced_removal& r : trace)
     out.push_back({run.vertex_of(r.what.vertex).name,
-                   Report::phase_name(r.phase), r.round,
-                   Report::rule_name(r.what.cause),
-                   Report::reason_of(run, r.what)});
+                   report::phase_name(r.phase), r.round,
+                   report::rule_name(r.what.cause),
+                   report::reason_of(run, r.what)});
   return out;
 }
 
@@ -150,12 +150,12 @@ template <class Decide> decision with_failures_told(Decide decide) {
     d.outcome = verdict::stopped;
     return d;
   } catch (const std::bad_alloc&) {
-    decision d = failure(Report::unexpected_failure);
+    decision d = failure(report::unexpected_failure);
     d.outcome = verdict::memory;
     return d;
   } catch (const std::exception&) {
     // A failure of the engine.
-    return failure(Report::unexpected_failure);
+    return failure(report::unexpected_failure);
   }
 }
 
@@ -175,7 +175,7 @@ void attach_model(decision& d, Read read, const formula_set& input,
     m.model = model::shrink(std::move(built));
     model::model_checker checker(m.model);
     m.certified = checker.states_where(input)[m.model.initial];
-    m.seconds = Report::thread_processor_time() - start;
+    m.seconds = report::thread_processor_time() - start;
     d.model = std::move(m);
   } catch (const model::construction_error& e) {
     d.model_problem = e.what();
@@ -189,7 +189,7 @@ void attach_model(decision& d, Read read, const formula_set& input,
 // model is read from the sure part of the graph it explored.
 decision decide_fast(std::string_view text, const decide_options& options) {
   return with_failures_told([&] {
-    const double start = Report::thread_processor_time();
+    const double start = report::thread_processor_time();
     formula_factory formulas;
     agent_names names;
     auto read = read_text(text, formulas, options, names);
@@ -202,7 +202,7 @@ decision decide_fast(std::string_view text, const decide_options& options) {
     decision d;
     d.outcome = r.satisfiable ? verdict::satisfiable : verdict::unsatisfiable;
     d.figures = r.figures;
-    d.seconds = Report::thread_processor_time() - start;
+    d.seconds = report::thread_processor_time() - start;
     d.model_problem = r.model_problem;
     if (r.model) {
       model::explored_tableau t;
@@ -212,7 +212,7 @@ decision decide_fast(std::string_view text, const decide_options& options) {
             t = model::read_explored_tableau(*r.model, c, set);
             return t.tableau;
           },
-          set, options, Report::thread_processor_time());
+          set, options, report::thread_processor_time());
     }
     show_names(d, names);
     return d;
@@ -233,18 +233,18 @@ decision decide_unmetered(std::string_view text,
     return d;
   }
   return with_failures_told([&] {
-    phase_clock clock(Report::thread_processor_time());
+    phase_clock clock(report::thread_processor_time());
     auto formulas = std::make_shared<formula_factory>();
     agent_names names;
     auto read = read_text(text, *formulas, options, names);
     if (auto* f = std::get_if<reading_failure>(&read))
       return unreadable(std::move(*f));
     const formula_set set = std::get<formula_set>(read);
-    Decision::trace_recorder trace;
-    Decision::result decided =
-        Decision::decide(formulas, set, clock, stop_check_of(options),
+    vorn::decision::trace_recorder trace;
+    vorn::decision::result decided =
+        vorn::decision::decide(formulas, set, clock, stop_check_of(options),
                          options.with_explanation ? &trace : nullptr);
-    double end = Report::thread_processor_time() - clock.start();
+    double end = report::thread_processor_time() - clock.start();
     double construction = clock.construction_end;
     double prestate = clock.prestate_elimination_end;
     decision d;
@@ -266,7 +266,7 @@ decision decide_unmetered(std::string_view text,
             t = model::read_final_tableau(decided, set);
             return t.tableau;
           },
-          set, options, Report::thread_processor_time());
+          set, options, report::thread_processor_time());
     }
     show_names(d, names);
     return d;
@@ -285,7 +285,7 @@ decision decide_here(std::string_view text, const decide_options& options) {
   };
   decision d = decide_unmetered(text, metered);
   if (d.outcome == verdict::stopped && budget.was_passed()) {
-    d = failure(Report::unexpected_failure);
+    d = failure(report::unexpected_failure);
     d.used = options.which;
     d.outcome = verdict::memory;
   }

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace vorn::tools {
+namespace vorn::formats {
 
 inline std::string counted(std::size_t count, std::string_view noun) {
   return std::to_string(count) + " " + std::string(noun) +
          (count == 1 ? "" : "s");
 }
 
-} // namespace vorn::tools
+} // namespace vorn::formats

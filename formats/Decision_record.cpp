@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-namespace vorn::tools {
+namespace vorn::formats {
 namespace {
 
 // Written in the order of its keys, and read back the same way.
@@ -119,16 +119,16 @@ embed::fast_figures figures_of(const json& j) {
 
 // The spans with the text they hold in the formula.
 json core_json(std::string_view formula,
-                  const std::vector<column_span>& core) {
+                  const std::vector<questions::column_span>& core) {
   json out = json::array();
-  for (const column_span& s : core)
+  for (const questions::column_span& s : core)
     out.push_back(
         {{"first", s.first}, {"last", s.last}, {"text", text_of(formula, s)}});
   return out;
 }
 
-std::vector<column_span> core_of(const json& j) {
-  std::vector<column_span> out;
+std::vector<questions::column_span> core_of(const json& j) {
+  std::vector<questions::column_span> out;
   for (const json& s : j)
     out.push_back({s.at("first").get<std::size_t>(),
                    s.at("last").get<std::size_t>()});
@@ -157,9 +157,9 @@ std::vector<embed::eliminated_vertex> eliminated_of(const json& j) {
   return out;
 }
 
-json requirements_json(const std::vector<specification_entry>& list) {
+json requirements_json(const std::vector<problems::specification_entry>& list) {
   json out = json::array();
-  for (const specification_entry& e : list)
+  for (const problems::specification_entry& e : list)
     out.push_back({{"name", e.name},
                    {"line", e.line},
                    {"text", e.text},
@@ -167,8 +167,8 @@ json requirements_json(const std::vector<specification_entry>& list) {
   return out;
 }
 
-std::vector<specification_entry> requirements_of(const json& j) {
-  std::vector<specification_entry> out;
+std::vector<problems::specification_entry> requirements_of(const json& j) {
+  std::vector<problems::specification_entry> out;
   for (const json& e : j)
     out.push_back({e.at("name").get<std::string>(),
                    e.at("line").get<std::size_t>(),
@@ -207,11 +207,11 @@ decision_record record_of_value(const json& j) {
                                   [](const json& v) { return v.get<bool>(); });
   r.model_seconds = j.at("model_seconds").get<double>();
   r.model_problem = text_or_empty(j.at("model_problem"));
-  r.core = optional_of<std::vector<column_span>>(j.at("core"), core_of);
+  r.core = optional_of<std::vector<questions::column_span>>(j.at("core"), core_of);
   r.core_seconds = j.at("core_seconds").get<double>();
   r.eliminated = optional_of<std::vector<embed::eliminated_vertex>>(
       j.at("eliminated"), eliminated_of);
-  r.requirement_core = optional_of<std::vector<specification_entry>>(
+  r.requirement_core = optional_of<std::vector<problems::specification_entry>>(
       j.at("requirement_core"), requirements_of);
   r.redundant = optional_of<std::vector<std::string>>(
       j.at("redundant"),
@@ -301,4 +301,4 @@ std::optional<decision_record> record_from_json(std::string_view text) {
   }
 }
 
-} // namespace vorn::tools
+} // namespace vorn::formats

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorn::tools {
+namespace vorn::formats {
 
 struct decision_record {
   // Where the formula was read: a file name, "-f" or "-" for standard input,
@@ -45,18 +45,18 @@ struct decision_record {
   std::string model_problem;
   // With a core asked for: the columns of the core's conjuncts in the
   // formula, and the processor time of the search.
-  std::optional<std::vector<column_span>> core;
+  std::optional<std::vector<questions::column_span>> core;
   double core_seconds = 0;
   // With an explanation asked for: the vertices elimination removed.
   std::optional<std::vector<embed::eliminated_vertex>> eliminated;
   // A question's record (a specification's consistency or the entailment
   // of its check `name`, a formula's validity or equivalence): the verdict
   // answers it (answer_text).
-  std::optional<question> asked;
+  std::optional<questions::question> asked;
   std::string name;
   // With a core asked of an inconsistent specification: its conflicting
   // requirements, in order.
-  std::optional<std::vector<specification_entry>> requirement_core;
+  std::optional<std::vector<problems::specification_entry>> requirement_core;
   // With redundancy asked of a specification: the names of the
   // requirements that the others entail.
   std::optional<std::vector<std::string>> redundant;
@@ -105,4 +105,4 @@ nlohmann::ordered_json record_value(const decision_record& r);
 std::string record_json(const decision_record& r);
 std::optional<decision_record> record_from_json(std::string_view text);
 
-} // namespace vorn::tools
+} // namespace vorn::formats

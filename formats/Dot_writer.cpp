@@ -4,7 +4,7 @@
 
 #include <unordered_map>
 
-namespace vorn::tools {
+namespace vorn::formats {
 namespace {
 
 std::string node_id(std::size_t index) { return "v" + std::to_string(index); }
@@ -73,4 +73,4 @@ dot_of_graph(const embed::graph_snapshot& g, std::string_view name,
   return out + "}\n";
 }
 
-} // namespace vorn::tools
+} // namespace vorn::formats

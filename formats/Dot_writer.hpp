@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorn::tools {
+namespace vorn::formats {
 
 // Edge labels longer than this many characters are shortened.
 inline constexpr std::size_t longest_edge_label = 40;
@@ -27,4 +27,4 @@ std::string
 dot_of_graph(const embed::graph_snapshot& g, std::string_view name,
              const std::vector<embed::eliminated_vertex>* eliminated = nullptr);
 
-} // namespace vorn::tools
+} // namespace vorn::formats

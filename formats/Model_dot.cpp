@@ -5,7 +5,7 @@
 
 #include <map>
 
-namespace vorn::tools {
+namespace vorn::formats {
 namespace {
 
 std::string node_id(std::size_t index) { return "s" + std::to_string(index); }
@@ -63,4 +63,4 @@ std::string dot_of_model(const model::game_model& m, std::string_view name) {
   return out + "}\n";
 }
 
-} // namespace vorn::tools
+} // namespace vorn::formats

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorn::tools {
+namespace vorn::formats {
 
 // A digraph named `name`: each state labelled with its number, its name and
 // its true propositions, the initial state bold and filled; one edge per
@@ -14,4 +14,4 @@ namespace vorn::tools {
 // "(0,1)(1,1)", and unlabelled when every vector of the state leads there.
 std::string dot_of_model(const model::game_model& m, std::string_view name);
 
-} // namespace vorn::tools
+} // namespace vorn::formats

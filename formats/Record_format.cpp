@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace vorn::tools {
+namespace vorn::formats {
 namespace {
 
 // Every record starts with these columns; its numbers follow.
@@ -90,12 +90,12 @@ model_columns model_fields(const decision_record& r) {
 }
 
 // A span as "FIRST-LAST".
-std::string span_text(column_span s) {
+std::string span_text(questions::column_span s) {
   return std::to_string(s.first) + "-" + std::to_string(s.last);
 }
 
 // A specification's requirement as a core shows it: "safety (line 3)".
-std::string requirement_text(const specification_entry& e) {
+std::string requirement_text(const problems::specification_entry& e) {
   return e.name + " (line " + std::to_string(e.line) + ")";
 }
 
@@ -114,7 +114,7 @@ std::string text_core(const decision_record& r) {
   std::string out = "  core";
   for (std::size_t i = 0; i < r.core->size(); ++i)
     out += (i == 0 ? " " : ", ") + span_text((*r.core)[i]) + " \"" +
-           visible_text(text_of(r.formula, (*r.core)[i])) + "\"";
+           visible_text(questions::text_of(r.formula, (*r.core)[i])) + "\"";
   return out + " in " + seconds_text(r.core_seconds) + " s";
 }
 
@@ -123,9 +123,9 @@ std::string text_core(const decision_record& r) {
 std::string csv_core(const decision_record& r) {
   std::string out;
   if (r.requirement_core)
-    for (const specification_entry& e : *r.requirement_core)
+    for (const problems::specification_entry& e : *r.requirement_core)
       out += (out.empty() ? "" : " ") + e.name;
-  for (const column_span& s : r.core.value_or(std::vector<column_span>{}))
+  for (const questions::column_span& s : r.core.value_or(std::vector<questions::column_span>{}))
     out += (out.empty() ? "" : " ") + span_text(s);
   return out;
 }
@@ -133,7 +133,7 @@ std::string csv_core(const decision_record& r) {
 std::string json_core(const decision_record& r) {
   if (r.requirement_core) {
     std::string out;
-    for (const specification_entry& e : *r.requirement_core)
+    for (const problems::specification_entry& e : *r.requirement_core)
       out += std::string(out.empty() ? "" : ",") +
              "{\"name\":" + json_string(e.name) +
              ",\"line\":" + std::to_string(e.line) +
@@ -144,7 +144,7 @@ std::string json_core(const decision_record& r) {
   if (!r.core)
     return ",\"core\":null,\"core_seconds\":null";
   std::string out;
-  for (const column_span& s : *r.core)
+  for (const questions::column_span& s : *r.core)
     out += std::string(out.empty() ? "" : ",") +
            "{\"first\":" + std::to_string(s.first) +
            ",\"last\":" + std::to_string(s.last) +
@@ -223,7 +223,7 @@ std::string text_redundant(const decision_record& r) {
 // The formula as a text record shows it: a check's with its name.
 std::string text_formula(const decision_record& r) {
   const std::string named =
-      r.asked == question::entailment ? r.name + ": " + r.formula : r.formula;
+      r.asked == questions::question::entailment ? r.name + ": " + r.formula : r.formula;
   return visible_text(named);
 }
 
@@ -265,7 +265,7 @@ std::string csv_record(const decision_record& r, const record_columns& c) {
   if (c.with_explanation)
     out += "," + csv_field(csv_eliminated(r));
   if (c.with_questions)
-    out += "," + std::string(r.asked ? question_name(*r.asked) : "") + "," +
+    out += "," + std::string(r.asked ? questions::question_name(*r.asked) : "") + "," +
            csv_field(r.name);
   if (c.with_redundant)
     out += "," + csv_field(redundant_names(r, " "));
@@ -277,8 +277,8 @@ std::string json_record(const decision_record& r, const record_columns& c) {
                     ",\"line\":" + std::to_string(r.line) +
                     ",\"formula\":" + json_string(r.formula);
   if (r.asked)
-    out += ",\"question\":" + json_string(question_name(*r.asked));
-  if (r.asked == question::entailment)
+    out += ",\"question\":" + json_string(questions::question_name(*r.asked));
+  if (r.asked == questions::question::entailment)
     out += ",\"name\":" + json_string(r.name);
   out += ",\"verdict\":" + json_string(verdict_text(r));
   const auto names = number_columns(r.engine);
@@ -336,7 +336,7 @@ std::string seconds_text(double seconds) {
 
 std::string verdict_text(const decision_record& r) {
   if (r.asked && r.decided())
-    return answer_text(*r.asked, r.verdict);
+    return questions::answer_text(*r.asked, r.verdict);
   switch (r.verdict) {
   case embed::verdict::error:
     return "error: " + r.error_message;
@@ -363,4 +363,4 @@ std::string format_record(const decision_record& r,
   return text_record(r);
 }
 
-} // namespace vorn::tools
+} // namespace vorn::formats

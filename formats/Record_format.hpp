@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorn::tools {
+namespace vorn::formats {
 
 enum class output_format { text, csv, json };
 
@@ -53,4 +53,4 @@ std::string verdict_text(const decision_record& r);
 // Seconds as printed in every format: fixed, six decimals.
 std::string seconds_text(double seconds);
 
-} // namespace vorn::tools
+} // namespace vorn::formats

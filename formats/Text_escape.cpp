@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace vorn::tools {
+namespace vorn::formats {
 namespace {
 
 const char* const replacement_character = "\xEF\xBF\xBD"; // U+FFFD
@@ -135,4 +135,4 @@ std::string visible_text(std::string_view text) {
   return out;
 }
 
-} // namespace vorn::tools
+} // namespace vorn::formats

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorn::tools {
+namespace vorn::formats {
 
 // The length of the valid UTF-8 sequence at the start of text (1 to 4), or 0
 // when its first byte does not start one (stray continuation bytes, overlong
@@ -30,4 +30,4 @@ std::string json_string(std::string_view text);
 // Text for a one-line report: control characters as \xNN, the rest as it is.
 std::string visible_text(std::string_view text);
 
-} // namespace vorn::tools
+} // namespace vorn::formats

@@ -56,7 +56,7 @@ agent agent_names::number_of(std::string_view written, std::size_t position) {
   const auto [end, error] =
       std::from_chars(written.data(), written.data() + written.size(), value);
   if (error != std::errc() || end != written.data() + written.size() ||
-      value > Lexer_formula::max_agent)
+      value > lexer_formula::max_agent)
     throw extended_reading_error(
         extended_reading_error::kind::agent_too_large, position,
         "agent number " + std::string(written) + " too large");

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace vorn::Lexer_formula {
+namespace vorn::lexer_formula {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
@@ -154,4 +154,4 @@ token token_at(std::string_view text, std::size_t& pos, syntax language,
   return t;
 }
 
-} // namespace vorn::Lexer_formula
+} // namespace vorn::lexer_formula

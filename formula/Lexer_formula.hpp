@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace vorn::Lexer_formula {
+namespace vorn::lexer_formula {
 
 // Raised where no token starts; position is the byte offset of that spot.
 struct Error : std::runtime_error {
@@ -93,4 +93,4 @@ private:
   std::size_t pos_ = 0;
 };
 
-} // namespace vorn::Lexer_formula
+} // namespace vorn::lexer_formula

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-namespace vorn::Parser_formula {
+namespace vorn::parser_formula {
 namespace {
 
-using Lexer_formula::token;
-using Lexer_formula::token_kind;
+using lexer_formula::token;
+using lexer_formula::token_kind;
 
 // What the grammar could take where it failed, as a reader of vorn's own
 // language is told.
@@ -36,8 +36,8 @@ public:
   parser(std::string_view text, formula_factory& formulas,
          const extended_reading* extended = nullptr)
       : text_(text),
-        lexer_(text, extended ? Lexer_formula::syntax::extended
-                              : Lexer_formula::syntax::vorn),
+        lexer_(text, extended ? lexer_formula::syntax::extended
+                              : lexer_formula::syntax::vorn),
         formulas_(formulas), extended_(extended) {}
 
   formula_set parse_formula_list() {
@@ -77,12 +77,12 @@ private:
     std::size_t at = consumed_end_;
     try {
       return lexer_.next(in_coalition);
-    } catch (const Lexer_formula::Error& e) {
+    } catch (const lexer_formula::Error& e) {
       throw extended_reading_error(extended_reading_error::kind::lexing,
                                    e.position,
                                    "unexpected character '" +
                                        std::string(1, text_[e.position]) + "'");
-    } catch (const Lexer_formula::Agent_out_of_range&) {
+    } catch (const lexer_formula::Agent_out_of_range&) {
       while (at < text_.size() && (text_[at] == ' ' || text_[at] == '\t' ||
                                    text_[at] == '\n'))
         ++at; // where the number starts
@@ -401,7 +401,7 @@ private:
   }
 
   std::string_view text_;
-  Lexer_formula::lexer lexer_;
+  lexer_formula::lexer lexer_;
   formula_factory& formulas_;
   const extended_reading* extended_;
   std::optional<token> ahead_;
@@ -455,4 +455,4 @@ agent_set everyone_of(const agent_names& names) {
   return all.empty() ? agent_set{}.insert(agent{1}) : all;
 }
 
-} // namespace vorn::Parser_formula
+} // namespace vorn::parser_formula

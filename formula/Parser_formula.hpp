@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorn::Parser_formula {
+namespace vorn::parser_formula {
 
 // Raised at the first token the grammar cannot take; position is the byte
 // offset where that token starts (the text's size when the text ended early),
@@ -84,4 +84,4 @@ std::vector<conjunct> parse_conjuncts(std::string_view text,
                                       formula_factory& formulas,
                                       const extended_reading& extended);
 
-} // namespace vorn::Parser_formula
+} // namespace vorn::parser_formula

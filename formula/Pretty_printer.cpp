@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace vorn::Pretty_printer {
+namespace vorn::pretty_printer {
 namespace {
 
 struct notation {
@@ -188,4 +188,4 @@ std::string string_of_formulae_line(const formula_set& set) {
   return join_set(set, line_notation);
 }
 
-} // namespace vorn::Pretty_printer
+} // namespace vorn::pretty_printer

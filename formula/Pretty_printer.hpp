@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace vorn::Pretty_printer {
+namespace vorn::pretty_printer {
 
 // Whole-formula texts; computed once per formula and cached.
 const std::string& string_of_formula(formula f);
@@ -22,4 +22,4 @@ std::uint32_t web_text_id(formula f);
 std::string string_of_formulae(const formula_set& set);
 std::string string_of_formulae_line(const formula_set& set);
 
-} // namespace vorn::Pretty_printer
+} // namespace vorn::pretty_printer

@@ -37,11 +37,11 @@ private:
 // A formula of at most `most` operators: a byte for its size, eight for the
 // generator's seed.
 std::string formula_of(byte_reader& in, long most) {
-  vorn::tools::random_spec spec;
+  vorn::problems::random_spec spec;
   spec.size = in.next() % (most + 1);
   for (int i = 0; i < 8; ++i)
     spec.seed = spec.seed << 8 | in.next();
-  return vorn::tools::random_formula(spec);
+  return vorn::problems::random_formula(spec);
 }
 
 } // namespace

@@ -79,7 +79,7 @@ run_result run_vorn(const std::string& text, bool verbose) {
   argv.push_back(text.c_str());
   std::istringstream in;
   std::ostringstream out, err;
-  int status = Vorn::run(static_cast<int>(argv.size()), argv.data(), in, out,
+  int status = driver::run(static_cast<int>(argv.size()), argv.data(), in, out,
                          err);
   run_result r{status, out.str(), err.str()};
   return r;
@@ -130,12 +130,12 @@ enum class expected_kind { lexing, parsing, unexpected, decided };
 expected_kind classify(const std::string& text, std::string& set_line,
                        formula_set& set, formula_factory& formulas) {
   try {
-    set = Parser_formula::parse(text, formulas);
-    set_line = Pretty_printer::string_of_formulae_line(set);
+    set = parser_formula::parse(text, formulas);
+    set_line = pretty_printer::string_of_formulae_line(set);
     return expected_kind::decided;
-  } catch (const Lexer_formula::Error&) {
+  } catch (const lexer_formula::Error&) {
     return expected_kind::lexing;
-  } catch (const Parser_formula::Syntax_error&) {
+  } catch (const parser_formula::Syntax_error&) {
     return expected_kind::parsing;
   } catch (const std::exception&) {
     return expected_kind::unexpected;
@@ -334,15 +334,15 @@ void check_listings(const run_result& r, const report& rep,
   }
 }
 
-struct silent_phases final : Decision::phase_listener {
-  void phase_ended(Decision::phase) override {}
+struct silent_phases final : decision::phase_listener {
+  void phase_ended(decision::phase) override {}
 };
 
 void check_trace(const std::shared_ptr<formula_factory>& formulas,
                  const formula_set& set, const std::string& verdict) {
   silent_phases phases;
-  Decision::trace_checker trace;
-  Decision::result r = Decision::decide(formulas, set, phases, {}, &trace);
+  decision::trace_checker trace;
+  decision::result r = decision::decide(formulas, set, phases, {}, &trace);
   trace.check_removed_set(*r.run);
   check(trace.problems.empty(), "the elimination trace does not hold",
         trace.problems.empty() ? "" : trace.problems.front());

@@ -129,7 +129,7 @@ private:
 [[noreturn]] void fail(const char* what, const formula_set& set,
                        const std::string& detail = "") {
   std::fprintf(stderr, "property broken: %s\n  set: %s\n%s\n", what,
-               Pretty_printer::string_of_formulae_line(set).c_str(),
+               pretty_printer::string_of_formulae_line(set).c_str(),
                detail.c_str());
   std::abort();
 }
@@ -199,7 +199,7 @@ void check_fast_model_of(const formula_set& set, bool satisfiable) {
 
 void check_model_of(const std::shared_ptr<formula_factory>& formulas,
                     const formula_set& set, bool stats) {
-  Decision::result decided = Decision::decide(formulas, set);
+  decision::result decided = decision::decide(formulas, set);
   std::size_t tableau_states = 0;
   decided.run->tableau.for_each_vertex([&](vertex_id) { ++tableau_states; });
 #ifdef VORN_FAST_ENGINE

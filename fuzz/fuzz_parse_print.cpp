@@ -59,11 +59,11 @@ enum class outcome { parsed, refused };
 outcome parse(std::string_view text, formula_set& out,
               formula_factory& formulas) {
   try {
-    out = Parser_formula::parse(text, formulas);
+    out = parser_formula::parse(text, formulas);
     return outcome::parsed;
-  } catch (const Lexer_formula::Error&) {
-  } catch (const Parser_formula::Syntax_error&) {
-  } catch (const Parser_formula::Nesting_limit&) {
+  } catch (const lexer_formula::Error&) {
+  } catch (const parser_formula::Syntax_error&) {
+  } catch (const parser_formula::Nesting_limit&) {
   } catch (const std::out_of_range&) {
   }
   return outcome::refused;
@@ -76,21 +76,21 @@ void walk_tokens(std::string_view text) {
   try {
     for (;;) {
       std::size_t before = pos;
-      Lexer_formula::token t = Lexer_formula::token_at(text, pos);
-      if (t.kind == Lexer_formula::token_kind::END_OF_TEXT) {
+      lexer_formula::token t = lexer_formula::token_at(text, pos);
+      if (t.kind == lexer_formula::token_kind::END_OF_TEXT) {
         check(pos == text.size(), "EOF before the end of the text", text);
         return;
       }
       check(pos > before && pos <= text.size(), "token without progress",
             text);
-      if (t.kind == Lexer_formula::token_kind::AGENT)
-        check(t.number >= 0 && t.number <= Lexer_formula::max_agent,
+      if (t.kind == lexer_formula::token_kind::AGENT)
+        check(t.number >= 0 && t.number <= lexer_formula::max_agent,
               "agent number outside 0..2^62-1", text);
-      if (t.kind == Lexer_formula::token_kind::PROP)
+      if (t.kind == lexer_formula::token_kind::PROP)
         check(!t.name.empty() && t.name[0] >= 'a' && t.name[0] <= 'z',
               "proposition not starting with a lowercase letter", text);
     }
-  } catch (const Lexer_formula::Error&) {
+  } catch (const lexer_formula::Error&) {
   } catch (const std::out_of_range&) {
   }
 }
@@ -135,8 +135,8 @@ bool has_blank(const std::string& s) {
 }
 
 void check_formula_round_trip(formula f) {
-  const std::string line = Pretty_printer::string_of_formula_line(f);
-  const std::string web = Pretty_printer::string_of_formula(f);
+  const std::string line = pretty_printer::string_of_formula_line(f);
+  const std::string web = pretty_printer::string_of_formula(f);
   check(!line.empty() && !web.empty(), "empty formula text", line);
   check(!has_blank(line) && !has_blank(web), "blank inside a formula text",
         line);
@@ -146,9 +146,9 @@ void check_formula_round_trip(formula f) {
         "the line text of a parsed formula does not parse", line);
   check(again.size() == 1, "the line text of one formula reads as several",
         line);
-  check(Pretty_printer::string_of_formulae_line(again) == line,
+  check(pretty_printer::string_of_formulae_line(again) == line,
         "line text changes when read back", line);
-  check(Pretty_printer::string_of_formulae(again) == web,
+  check(pretty_printer::string_of_formulae(again) == web,
         "web text changes when the line text is read back", line);
 }
 
@@ -169,14 +169,14 @@ void check_set(const formula_set& set, std::string_view text) {
       line_join += " ; ";
     if (!web_join.empty())
       web_join += " ; ";
-    line_join += Pretty_printer::string_of_formula_line(f);
-    web_join += Pretty_printer::string_of_formula(f);
-    member_lines.insert(Pretty_printer::string_of_formula_line(f));
+    line_join += pretty_printer::string_of_formula_line(f);
+    web_join += pretty_printer::string_of_formula(f);
+    member_lines.insert(pretty_printer::string_of_formula_line(f));
     check_formula_round_trip(f);
   });
-  check(Pretty_printer::string_of_formulae_line(set) == line_join,
+  check(pretty_printer::string_of_formulae_line(set) == line_join,
         "line text of the set is not its members joined", text);
-  check(Pretty_printer::string_of_formulae(set) == web_join,
+  check(pretty_printer::string_of_formulae(set) == web_join,
         "web text of the set is not its members joined", text);
 
   // The whole line text reads back as a set with the same member texts
@@ -187,7 +187,7 @@ void check_set(const formula_set& set, std::string_view text) {
         "the line text of a parsed set does not parse", line_join);
   std::set<std::string> again_lines;
   again.for_each([&](formula f) {
-    again_lines.insert(Pretty_printer::string_of_formula_line(f));
+    again_lines.insert(pretty_printer::string_of_formula_line(f));
   });
   check(again_lines == member_lines, "member texts change when read back",
         line_join);
@@ -206,11 +206,11 @@ std::string ending_of(Read read, std::string_view text) {
   try {
     read(text);
     return "ok";
-  } catch (const Lexer_formula::Error& e) {
+  } catch (const lexer_formula::Error& e) {
     return "lexing error at " + std::to_string(e.position);
-  } catch (const Parser_formula::Syntax_error& e) {
+  } catch (const parser_formula::Syntax_error& e) {
     return "syntax error at " + std::to_string(e.position);
-  } catch (const Parser_formula::Nesting_limit&) {
+  } catch (const parser_formula::Nesting_limit&) {
     return "nesting limit";
   } catch (const std::out_of_range&) {
     return "agent out of range";
@@ -221,14 +221,14 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 void check_conjuncts(std::string_view text) {
   formula_factory formulas;
-  std::vector<Parser_formula::conjunct> conjuncts;
+  std::vector<parser_formula::conjunct> conjuncts;
   const std::string ending = ending_of(
       [&](std::string_view t) {
-        conjuncts = Parser_formula::parse_conjuncts(t, formulas);
+        conjuncts = parser_formula::parse_conjuncts(t, formulas);
       },
       text);
   check(ending == ending_of([&](std::string_view t) {
-                   Parser_formula::parse(t, formulas);
+                   parser_formula::parse(t, formulas);
                  },
                             text),
         "conjuncts and parse end differently", text);
@@ -236,7 +236,7 @@ void check_conjuncts(std::string_view text) {
     return;
   check(!conjuncts.empty(), "a parsed text has no conjunct", text);
   std::size_t after_previous = 0;
-  for (const Parser_formula::conjunct& c : conjuncts) {
+  for (const parser_formula::conjunct& c : conjuncts) {
     check(after_previous <= c.begin && c.begin < c.end && c.end <= text.size(),
           "conjunct span out of order or outside the text", text);
     check(!is_blank(text[c.begin]) && !is_blank(text[c.end - 1]),
@@ -257,12 +257,12 @@ void check_extended(std::string_view text, const formula_set* vorn_reading,
   agent_names names;
   formula_set set;
   try {
-    set = Parser_formula::parse_extended(text, formulas, {}, names);
+    set = parser_formula::parse_extended(text, formulas, {}, names);
   } catch (const extended_reading_error& f) {
     check(f.position <= text.size(), "reading failure outside the text", text);
     check(vorn_reading == nullptr, "a text of vorn's own is refused", text);
     return;
-  } catch (const Parser_formula::Nesting_limit&) {
+  } catch (const parser_formula::Nesting_limit&) {
     return;
   }
   check(!set.empty(), "the extended language gave the empty set", text);

@@ -29,10 +29,10 @@ std::string moves_text(const std::vector<std::uint64_t>& moves) {
 void validate_agents(const game_model& m) {
   for (std::size_t i = 0; i < m.agents.size(); ++i) {
     const std::string place = "agents[" + std::to_string(i) + "]";
-    if (m.agents[i] < 0 || m.agents[i] > Lexer_formula::max_agent)
+    if (m.agents[i] < 0 || m.agents[i] > lexer_formula::max_agent)
       throw model_error(place + ": agent " + std::to_string(m.agents[i]) +
                         " is not a number from 0 to " +
-                        std::to_string(Lexer_formula::max_agent));
+                        std::to_string(lexer_formula::max_agent));
     if (i > 0 && m.agents[i] <= m.agents[i - 1])
       throw model_error(place + ": agents must be ascending and distinct, " +
                         "but " + std::to_string(m.agents[i]) + " follows " +

@@ -363,7 +363,7 @@ private:
     if (i != none() && ranks_.of(s, i) == no_rank)
       throw construction_error(
           "the state " + t_.states[s].name + " holds the eventuality " +
-          Pretty_printer::string_of_formula_line(events_.at(i)) +
+          pretty_printer::string_of_formula_line(events_.at(i)) +
           " but no choice of successors realises it");
     pairs_.push_back({s, i});
     return it->second;

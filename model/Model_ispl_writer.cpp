@@ -211,7 +211,7 @@ std::string write_model_ispl_with(const game_model& m,
   // Read as the extended language (which reads every text of vorn's own
   // alike), over the model's named agents when it has them.
   agent_names names;
-  return write_model_ispl(m, Parser_formula::parse_extended(
+  return write_model_ispl(m, parser_formula::parse_extended(
                                  std::string(formulas_text), formulas,
                                  m.agent_names, names)
                                  .elements());

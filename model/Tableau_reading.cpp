@@ -153,7 +153,7 @@ std::vector<std::vector<std::uint64_t>> vectors_by_edge(
 
 } // namespace
 
-exact_tableau read_final_tableau(const Decision::result& decided,
+exact_tableau read_final_tableau(const vorn::decision::result& decided,
                                  const formula_set& input) {
   const store& run = *decided.run;
   exact_tableau out;

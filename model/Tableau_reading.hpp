@@ -24,7 +24,7 @@ struct exact_tableau {
 // tableau's: a move vector goes to the successor prestate of the tableau's
 // vector that enforces and chooses the same formulas. The tableau views the
 // eventuality lists of the decision: it must not outlive decided.
-exact_tableau read_final_tableau(const Decision::result& decided,
+exact_tableau read_final_tableau(const vorn::decision::result& decided,
                                  const formula_set& input);
 
 } // namespace vorn::model

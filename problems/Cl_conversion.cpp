@@ -5,7 +5,7 @@
 #include <map>
 #include <utility>
 
-namespace vorn::tools {
+namespace vorn::problems {
 namespace {
 
 bool has_g_f_or_u(formula f) {
@@ -164,4 +164,4 @@ cl_problem_of_formula(std::string_view formula_text) {
   return std::move(c.problem);
 }
 
-} // namespace vorn::tools
+} // namespace vorn::problems

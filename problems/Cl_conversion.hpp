@@ -16,11 +16,11 @@
 #include <string_view>
 #include <variant>
 
-namespace vorn::tools {
+namespace vorn::problems {
 
 // The problem, or why there is none (a text that does not parse, or a
 // formula with G, F or U elsewhere than the outer <<>>G).
 std::variant<cl_problem, std::string>
 cl_problem_of_formula(std::string_view formula_text);
 
-} // namespace vorn::tools
+} // namespace vorn::problems

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vorn::tools {
+namespace vorn::problems {
 
 std::vector<cl_agent> agents_of(const cl_problem& problem) {
   std::vector<cl_agent> agents;
@@ -13,4 +13,4 @@ std::vector<cl_agent> agents_of(const cl_problem& problem) {
   return agents;
 }
 
-} // namespace vorn::tools
+} // namespace vorn::problems

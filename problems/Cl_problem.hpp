@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace vorn::tools {
+namespace vorn::problems {
 
 // Agent numbers, as in ATL formulas.
 using cl_agent = std::int64_t;
@@ -49,4 +49,4 @@ inline bool is_modal(cl_clause_kind k) {
 // The distinct agent numbers of the problem, ascending.
 std::vector<cl_agent> agents_of(const cl_problem& problem);
 
-} // namespace vorn::tools
+} // namespace vorn::problems

@@ -5,7 +5,7 @@
 #include <array>
 #include <utility>
 
-namespace vorn::tools {
+namespace vorn::problems {
 namespace {
 
 cl_literal positive(std::string name) { return {std::move(name), false}; }
@@ -144,4 +144,4 @@ std::string random_3cnf_formula(std::uint64_t seed, long disjunctions) {
   return text;
 }
 
-} // namespace vorn::tools
+} // namespace vorn::problems

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace vorn::tools {
+namespace vorn::problems {
 
 // The pigeonhole principle in CL, unsatisfiable: n agents, n + 1 pigeons,
 // n holes. "piHj" says that pigeon i is in hole j. Initially t0, and agent i
@@ -40,4 +40,4 @@ std::string random_3cnf_formula(std::uint64_t seed, long disjunctions);
 // satisfiable exactly when the formula is (names only imply what they name).
 cl_problem random_3cnf_cl(std::uint64_t seed, long disjunctions);
 
-} // namespace vorn::tools
+} // namespace vorn::problems

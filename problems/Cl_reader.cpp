@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace vorn::tools {
+namespace vorn::problems {
 namespace {
 
 bool is_blank(char c) {
@@ -219,4 +219,4 @@ std::variant<cl_problem, cl_syntax_error> read_cl_problem(std::string_view text)
   }
 }
 
-} // namespace vorn::tools
+} // namespace vorn::problems

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <variant>
 
-namespace vorn::tools {
+namespace vorn::problems {
 
 // Where the text stops making sense, counted from 1 (the column in bytes).
 struct cl_syntax_error {
@@ -33,4 +33,4 @@ std::string describe(const cl_syntax_error& e);
 
 std::variant<cl_problem, cl_syntax_error> read_cl_problem(std::string_view text);
 
-} // namespace vorn::tools
+} // namespace vorn::problems

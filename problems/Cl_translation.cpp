@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vorn::tools {
+namespace vorn::problems {
 namespace {
 
 const char* const AND = " /\\ ";
@@ -128,4 +128,4 @@ translate_cl_problem(const cl_problem& problem, std::size_t agent_count) {
   return t;
 }
 
-} // namespace vorn::tools
+} // namespace vorn::problems

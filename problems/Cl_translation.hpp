@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-namespace vorn::tools {
+namespace vorn::problems {
 
 // The proposition of a CL name, one-to-one. A proposition is a lowercase
 // letter, then lowercase letters and digits; a name may also hold capitals
@@ -38,4 +38,4 @@ struct cl_translation {
 std::variant<cl_translation, std::string>
 translate_cl_problem(const cl_problem& problem, std::size_t agent_count = 0);
 
-} // namespace vorn::tools
+} // namespace vorn::problems

@@ -1,6 +1,6 @@
 #include "problems/Cl_writer.hpp"
 
-namespace vorn::tools {
+namespace vorn::problems {
 namespace {
 
 std::string literals_text(const std::vector<cl_literal>& literals,
@@ -38,4 +38,4 @@ std::string clf_text(const cl_problem& problem) {
   return text + ".\n";
 }
 
-} // namespace vorn::tools
+} // namespace vorn::problems

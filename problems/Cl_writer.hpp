@@ -6,10 +6,10 @@
 
 #include <string>
 
-namespace vorn::tools {
+namespace vorn::problems {
 
 // One clause per line, "t->[1,2]p|~q", ";" after every clause but the last
 // and "." after it. A problem with at least one clause reads back the same.
 std::string clf_text(const cl_problem& problem);
 
-} // namespace vorn::tools
+} // namespace vorn::problems

@@ -7,7 +7,7 @@
 
 #include <climits>
 
-namespace vorn::tools {
+namespace vorn::problems {
 namespace {
 
 const char* const AND = " /\\ ";
@@ -340,4 +340,4 @@ generate_cl_problem(const family& f, const std::vector<long>& values) {
   return cl_problem_of_formula(*text);
 }
 
-} // namespace vorn::tools
+} // namespace vorn::problems

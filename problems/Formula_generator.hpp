@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-namespace vorn::tools {
+namespace vorn::problems {
 
 // <<i>>X pi for i = 1..k, then ~<<i>>X qi for i = 1..m (m <= k).
 std::string next_fan(long k, long m);
@@ -82,4 +82,4 @@ std::optional<std::string> generate(const family& f,
 std::variant<cl_problem, std::string>
 generate_cl_problem(const family& f, const std::vector<long>& values);
 
-} // namespace vorn::tools
+} // namespace vorn::problems

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vorn::tools {
+namespace vorn::problems {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -179,4 +179,4 @@ specification read_specification(std::string_view text) {
   return reader().read(text);
 }
 
-} // namespace vorn::tools
+} // namespace vorn::problems

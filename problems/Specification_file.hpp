@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorn::tools {
+namespace vorn::problems {
 
 struct specification_entry {
   std::string name;     // as written, or "line N" for an unnamed one
@@ -57,4 +57,4 @@ bool is_specification_file(std::string_view path);
 // The specification a file holds. Throws specification_error.
 specification read_specification(std::string_view text);
 
-} // namespace vorn::tools
+} // namespace vorn::problems

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace vorn::tools {
+namespace vorn::problems {
 
 class splitmix64 {
 public:
@@ -27,4 +27,4 @@ private:
   std::uint64_t state_;
 };
 
-} // namespace vorn::tools
+} // namespace vorn::problems

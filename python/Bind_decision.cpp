@@ -112,7 +112,7 @@ void bind_graph(py::module_& m) {
       .def(
           "to_dot",
           [](const embed::graph_snapshot& g, std::string_view name) {
-            return tools::dot_of_graph(g, name);
+            return formats::dot_of_graph(g, name);
           },
           py::arg("name") = "tableau", "The graph in Graphviz's DOT language.")
       .def("__len__",
@@ -131,8 +131,8 @@ void bind_raw_decision(py::module_& m) {
   py::class_<embed::decision>(m, "_Decision")
       .def_property_readonly("record",
                              [](const embed::decision& d) {
-                               return tools::record_json(
-                                   tools::record_of(d, false));
+                               return formats::record_json(
+                                   formats::record_of(d, false));
                              })
       .def_readonly("pretableau", &embed::decision::pretableau)
       .def_readonly("tableau", &embed::decision::tableau)

@@ -108,13 +108,13 @@ py::tuple parse(const std::string& text,
   try {
     agent_names names;
     const formula_set set =
-        Parser_formula::parse_extended(text, formulas, agents, names);
+        parser_formula::parse_extended(text, formulas, agents, names);
     py::list trees;
     set.for_each([&](formula f) { trees.append(tree_of(f, names)); });
     return py::make_tuple(trees, names.names());
   } catch (const extended_reading_error& e) {
     return py::make_tuple(py::none(), e.what(), e.position, e.problem);
-  } catch (const Parser_formula::Nesting_limit& e) {
+  } catch (const parser_formula::Nesting_limit& e) {
     return py::make_tuple(py::none(), e.what(), text.size(), e.what());
   }
 }

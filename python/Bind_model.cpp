@@ -109,7 +109,7 @@ py::tuple check(embed::big_stacks& stacks, const model::game_model& m,
 } // namespace
 
 void bind_model(py::module_& m, kept_stacks& kept) {
-  m.attr("unexpected_failure") = Report::unexpected_failure;
+  m.attr("unexpected_failure") = report::unexpected_failure;
   py::class_<state_view>(m, "State", "A state of a game model.")
       .def_readonly("index", &state_view::index)
       .def_readonly("name", &state_view::name)
@@ -165,7 +165,7 @@ void bind_model(py::module_& m, kept_stacks& kept) {
             return to_ispl(kept.stacks, g, text);
           },
           py::arg("formula"))
-      .def("to_dot", &tools::dot_of_model, py::arg("name") = "model",
+      .def("to_dot", &formats::dot_of_model, py::arg("name") = "model",
            "The model in Graphviz's DOT language.")
       .def(
           "_check",

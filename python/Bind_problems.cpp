@@ -23,12 +23,12 @@ namespace py = pybind11;
 std::vector<std::pair<std::size_t, std::size_t>>
 core_columns(const std::string& text) {
   embed::decide_options options;
-  options.which = tools::core_engine();
+  options.which = questions::core_engine();
   options.syntax = embed::language::extended; // as vorn.decide reads
-  tools::core_search found;
+  questions::core_search found;
   {
     py::gil_scoped_release unlocked;
-    found = tools::find_core(text, options);
+    found = questions::find_core(text, options);
   }
   if (!found.problem.empty())
     throw std::runtime_error("no core: " + found.problem);
@@ -40,7 +40,7 @@ core_columns(const std::string& text) {
       columns.emplace_back(first + 1, last + 1);
     return columns;
   }
-  for (const tools::column_span& s : *found.core)
+  for (const questions::column_span& s : *found.core)
     columns.emplace_back(s.first, s.last);
   return columns;
 }
@@ -49,31 +49,31 @@ core_columns(const std::string& text) {
 // line, column)) when it does not read; ValueError when its translation
 // fails (too many agents).
 py::tuple translate_clf(const std::string& text, std::size_t agents) {
-  auto read = tools::read_cl_problem(text);
-  if (auto* e = std::get_if<tools::cl_syntax_error>(&read))
+  auto read = problems::read_cl_problem(text);
+  if (auto* e = std::get_if<problems::cl_syntax_error>(&read))
     return py::make_tuple(py::none(), py::none(),
                           py::make_tuple(e->message, e->line, e->column));
   auto translated =
-      tools::translate_cl_problem(std::get<tools::cl_problem>(read), agents);
+      problems::translate_cl_problem(std::get<problems::cl_problem>(read), agents);
   if (auto* why = std::get_if<std::string>(&translated))
     throw py::value_error(*why);
-  const auto& t = std::get<tools::cl_translation>(translated);
+  const auto& t = std::get<problems::cl_translation>(translated);
   return py::make_tuple(t.formula, t.agents, py::none());
 }
 
 std::string clf_of_formula(const std::string& formula) {
-  std::variant<tools::cl_problem, std::string> problem;
+  std::variant<problems::cl_problem, std::string> problem;
   {
     py::gil_scoped_release unlocked;
-    problem = tools::cl_problem_of_formula(formula);
+    problem = problems::cl_problem_of_formula(formula);
   }
   if (auto* why = std::get_if<std::string>(&problem))
     throw py::value_error(*why);
-  return tools::clf_text(std::get<tools::cl_problem>(problem));
+  return problems::clf_text(std::get<problems::cl_problem>(problem));
 }
 
-const tools::family& family_named(const std::string& name) {
-  const tools::family* f = tools::find_family(name);
+const problems::family& family_named(const std::string& name) {
+  const problems::family* f = problems::find_family(name);
   if (!f)
     throw py::value_error("no family named '" + name + "'");
   return *f;
@@ -81,7 +81,7 @@ const tools::family& family_named(const std::string& name) {
 
 // The values of every parameter, defaults filled in; ValueError when one
 // is missing, extra or outside the family's limits.
-std::vector<long> values_of(const tools::family& f, std::vector<long> values) {
+std::vector<long> values_of(const problems::family& f, std::vector<long> values) {
   const std::string name = f.name;
   if (values.size() < f.required || values.size() > f.parameters.size())
     throw py::value_error(name + " takes " + std::to_string(f.required) +
@@ -97,34 +97,34 @@ std::vector<long> values_of(const tools::family& f, std::vector<long> values) {
                             std::to_string(values[i]) + " outside " +
                             std::to_string(f.minimum[i]) + ".." +
                             std::to_string(f.maximum[i]));
-  if (!tools::is_instance(f, values))
+  if (!problems::is_instance(f, values))
     throw py::value_error(name + ": these values give no formula of the "
                                  "family");
   return values;
 }
 
 std::string generate(const std::string& name, const std::vector<long>& given) {
-  const tools::family& f = family_named(name);
-  return *tools::generate(f, values_of(f, given));
+  const problems::family& f = family_named(name);
+  return *problems::generate(f, values_of(f, given));
 }
 
 std::string generate_clf(const std::string& name,
                          const std::vector<long>& given) {
-  const tools::family& f = family_named(name);
+  const problems::family& f = family_named(name);
   const std::vector<long> values = values_of(f, given);
-  std::variant<tools::cl_problem, std::string> problem;
+  std::variant<problems::cl_problem, std::string> problem;
   {
     py::gil_scoped_release unlocked;
-    problem = tools::generate_cl_problem(f, values);
+    problem = problems::generate_cl_problem(f, values);
   }
   if (auto* why = std::get_if<std::string>(&problem))
     throw py::value_error(*why);
-  return tools::clf_text(std::get<tools::cl_problem>(problem));
+  return problems::clf_text(std::get<problems::cl_problem>(problem));
 }
 
 py::list family_list() {
   py::list out;
-  for (const tools::family& f : tools::families()) {
+  for (const problems::family& f : problems::families()) {
     std::vector<std::string> parameters(f.parameters.begin(),
                                         f.parameters.end());
     out.append(py::make_tuple(f.name, parameters, f.minimum, f.maximum,

@@ -21,22 +21,22 @@ using spec_tuple =
                std::vector<entry_tuple>>;
 
 std::vector<entry_tuple>
-tuples_of(const std::vector<tools::specification_entry>& entries) {
+tuples_of(const std::vector<problems::specification_entry>& entries) {
   std::vector<entry_tuple> out;
-  for (const tools::specification_entry& e : entries)
+  for (const problems::specification_entry& e : entries)
     out.emplace_back(e.name, e.line, e.text, e.column);
   return out;
 }
 
-std::vector<tools::specification_entry>
+std::vector<problems::specification_entry>
 entries_of(const std::vector<entry_tuple>& tuples) {
-  std::vector<tools::specification_entry> out;
+  std::vector<problems::specification_entry> out;
   for (const auto& [name, line, text, column] : tuples)
     out.push_back({name, line, text, column});
   return out;
 }
 
-tools::specification spec_of(const spec_tuple& t) {
+problems::specification spec_of(const spec_tuple& t) {
   return {std::get<0>(t), entries_of(std::get<1>(t)),
           entries_of(std::get<2>(t))};
 }
@@ -44,17 +44,17 @@ tools::specification spec_of(const spec_tuple& t) {
 // The specification of a file's text, or (None, line, message).
 py::tuple read_specification(const std::string& text) {
   try {
-    const tools::specification s = tools::read_specification(text);
+    const problems::specification s = problems::read_specification(text);
     return py::make_tuple(
         spec_tuple{s.agents, tuples_of(s.requirements), tuples_of(s.checks)});
-  } catch (const tools::specification_error& e) {
+  } catch (const problems::specification_error& e) {
     return py::make_tuple(py::none(), e.line, e.what());
   }
 }
 
 // (question, name, verdict, decision, the text decided).
-py::tuple tuple_of(tools::answer a) {
-  return py::make_tuple(tools::question_name(a.asked), a.name, a.verdict,
+py::tuple tuple_of(questions::answer a) {
+  return py::make_tuple(questions::question_name(a.asked), a.name, a.verdict,
                         std::move(a.decision));
 }
 
@@ -69,15 +69,15 @@ struct asked {
 };
 
 // Decisions for a question, made as vorn.decide makes them.
-tools::decider decider_of(kept_stacks& kept) {
+questions::decider decider_of(kept_stacks& kept) {
   return [&kept](const std::string& text, const embed::decide_options& o) {
     return decide_for_python(kept, text, o);
   };
 }
 
-tools::specification_questions
+questions::specification_questions
 questions_of(const spec_tuple& spec, const asked& how, kept_stacks& kept) {
-  return tools::specification_questions(spec_of(spec), how.options(),
+  return questions::specification_questions(spec_of(spec), how.options(),
                                         decider_of(kept));
 }
 
@@ -99,8 +99,8 @@ void bind_questions(py::module_& m, kept_stacks& kept) {
       "place_in_file",
       [](std::size_t line, std::size_t column, const std::string& text,
          std::size_t offset) {
-        const tools::file_place p =
-            tools::place_in_file({"", line, text, column}, offset);
+        const problems::file_place p =
+            problems::place_in_file({"", line, text, column}, offset);
         return py::make_tuple(p.line, p.column);
       },
       py::arg("line"), py::arg("column"), py::arg("text"), py::arg("offset"));
@@ -114,9 +114,9 @@ void bind_questions(py::module_& m, kept_stacks& kept) {
                    const std::vector<std::string>& agents,
                    const std::string& engine, bool model, bool graphs,
                    std::optional<double> timeout) {
-        return tuple_of(tools::validity(
+        return tuple_of(questions::validity(
             formula,
-            tools::question_options(
+            questions::question_options(
                 how(engine, model, graphs, timeout).options(), agents),
             decider_of(kept)));
       },
@@ -128,9 +128,9 @@ void bind_questions(py::module_& m, kept_stacks& kept) {
                    const std::vector<std::string>& agents,
                    const std::string& engine, bool model, bool graphs,
                    std::optional<double> timeout) {
-        return tuple_of(tools::equivalence(
+        return tuple_of(questions::equivalence(
             formula, other,
-            tools::question_options(
+            questions::question_options(
                 how(engine, model, graphs, timeout).options(), agents),
             decider_of(kept)));
       },

@@ -3,7 +3,7 @@
 #include "formula/Parser_formula.hpp"
 #include "questions/Unsat_core.hpp"
 
-namespace vorn::tools {
+namespace vorn::questions {
 namespace {
 
 // A formula that holds everywhere and names every declared agent, so that
@@ -22,7 +22,7 @@ std::string negated(std::string_view text) {
 }
 
 // The kept requirements as one ";" list ("true" for none).
-std::string requirements_text(const specification& spec,
+std::string requirements_text(const problems::specification& spec,
                               const std::vector<std::size_t>& kept) {
   std::string text;
   for (std::size_t k : kept)
@@ -30,7 +30,7 @@ std::string requirements_text(const specification& spec,
   return text.empty() ? "true" : text;
 }
 
-std::vector<std::size_t> all_requirements(const specification& spec) {
+std::vector<std::size_t> all_requirements(const problems::specification& spec) {
   std::vector<std::size_t> all;
   for (std::size_t i = 0; i < spec.requirements.size(); ++i)
     all.push_back(i);
@@ -45,7 +45,7 @@ embed::decide_options verdict_only(embed::decide_options o) {
 }
 
 // The specification with the agents its questions range over.
-specification with_its_agents(specification spec) {
+problems::specification with_its_agents(problems::specification spec) {
   spec.agents = agents_of(spec);
   return spec;
 }
@@ -57,15 +57,15 @@ answer answer_of(question q, std::string name, embed::decision d) {
 
 } // namespace
 
-std::vector<std::string> agents_of(const specification& spec) {
+std::vector<std::string> agents_of(const problems::specification& spec) {
   if (!spec.agents.empty())
     return spec.agents;
   formula_factory formulas;
   agent_names met;
   for (const auto* entries : {&spec.requirements, &spec.checks})
-    for (const specification_entry& e : *entries) {
+    for (const problems::specification_entry& e : *entries) {
       try {
-        Parser_formula::parse(e.text, formulas, {met, agent_set{}});
+        parser_formula::parse(e.text, formulas, {met, agent_set{}});
       } catch (const std::exception&) {
         // An entry that does not read is told when it is decided.
       }
@@ -106,12 +106,12 @@ std::string answer_text(question q, embed::verdict v) {
   return holds ? "equivalent" : "not equivalent";
 }
 
-std::string consistency_text(const specification& spec) {
+std::string consistency_text(const problems::specification& spec) {
   return requirements_text(spec, all_requirements(spec)) +
          agents_conjunct(spec.agents);
 }
 
-std::string entailment_text(const specification& spec,
+std::string entailment_text(const problems::specification& spec,
                             std::string_view property) {
   return requirements_text(spec, all_requirements(spec)) + " ; " +
          negated(property) + agents_conjunct(spec.agents);
@@ -158,7 +158,8 @@ answer equivalence(std::string_view formula, std::string_view other,
 }
 
 specification_questions::specification_questions(
-    specification spec, const embed::decide_options& options, decider decide)
+    problems::specification spec, const embed::decide_options& options,
+    decider decide)
     : spec_(with_its_agents(std::move(spec))),
       options_(question_options(options, spec_.agents)),
       decide_(std::move(decide)) {}
@@ -169,7 +170,7 @@ answer specification_questions::consistency() const {
 }
 
 answer
-specification_questions::entailment(const specification_entry& property) const {
+specification_questions::entailment(const problems::specification_entry& property) const {
   return answer_of(question::entailment, property.name,
                    decide_(entailment_text(spec_, property.text), options_));
 }
@@ -223,4 +224,4 @@ specification_questions::redundant(std::string& problem) const {
   return found;
 }
 
-} // namespace vorn::tools
+} // namespace vorn::questions

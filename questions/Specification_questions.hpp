@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorn::tools {
+namespace vorn::questions {
 
 enum class question { consistency, entailment, validity, equivalence };
 
@@ -39,13 +39,13 @@ std::string answer_text(question q, embed::verdict v);
 // declares, else those that occur in its requirements and checks, in the
 // order first met (so that leaving a requirement out, as the core and
 // redundancy do, keeps them all).
-std::vector<std::string> agents_of(const specification& spec);
+std::vector<std::string> agents_of(const problems::specification& spec);
 
 // The texts the questions decide; each names the specification's agents
 // (spec.agents, or agents) by a conjunct that holds everywhere, so that
 // they all count.
-std::string consistency_text(const specification& spec);
-std::string entailment_text(const specification& spec,
+std::string consistency_text(const problems::specification& spec);
+std::string entailment_text(const problems::specification& spec,
                             std::string_view property);
 std::string validity_text(std::string_view formula,
                           const std::vector<std::string>& agents);
@@ -80,13 +80,13 @@ answer equivalence(std::string_view formula, std::string_view other,
 class specification_questions {
 public:
   // options: as for question_options (the specification's agents are added).
-  specification_questions(specification spec,
+  specification_questions(problems::specification spec,
                           const embed::decide_options& options,
                           decider decide = decide_plainly);
 
-  const specification& spec() const { return spec_; }
+  const problems::specification& spec() const { return spec_; }
   answer consistency() const;
-  answer entailment(const specification_entry& property) const;
+  answer entailment(const problems::specification_entry& property) const;
   // The requirements (indices, in order) of a minimal unsatisfiable set;
   // nullopt when the requirements are satisfiable, or when a trial could not
   // be decided (problem says why).
@@ -101,9 +101,9 @@ private:
                                     const std::string& text_after,
                                     std::string& problem) const;
 
-  specification spec_;
+  problems::specification spec_;
   embed::decide_options options_;
   decider decide_;
 };
 
-} // namespace vorn::tools
+} // namespace vorn::questions

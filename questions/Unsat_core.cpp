@@ -7,7 +7,7 @@
 
 #include <exception>
 
-namespace vorn::tools {
+namespace vorn::questions {
 namespace {
 
 // The options of every trial: a verdict, nothing else.
@@ -39,8 +39,8 @@ embed::reading<text_conjuncts> conjuncts_of_text(std::string_view text,
     return std::move(*f);
   text_conjuncts out;
   formula_set all;
-  for (const Parser_formula::conjunct& c :
-       std::get<std::vector<Parser_formula::conjunct>>(read)) {
+  for (const parser_formula::conjunct& c :
+       std::get<std::vector<parser_formula::conjunct>>(read)) {
     out.spans.push_back({c.begin + 1, c.end});
     all = all.insert(c.value);
   }
@@ -90,13 +90,13 @@ deletion_core(std::size_t count, const unsat_trial& trial,
 
 core_search find_core(std::string_view text,
                       const embed::decide_options& base) {
-  const double start = Report::processor_time();
+  const double start = report::processor_time();
   core_search out;
   try {
     const auto read = conjuncts_of_text(text, base.syntax);
     if (auto* f = std::get_if<embed::reading_failure>(&read)) {
       out.problem = embed::message_of(*f);
-      out.seconds = Report::processor_time() - start;
+      out.seconds = report::processor_time() - start;
       return out;
     }
     const auto& [spans, agents_conjunct] = std::get<text_conjuncts>(read);
@@ -132,10 +132,10 @@ core_search find_core(std::string_view text,
   } catch (const std::exception&) {
     // Exhausted memory, as for a decision.
     out.core.reset();
-    out.problem = Report::unexpected_failure;
+    out.problem = report::unexpected_failure;
   }
-  out.seconds = Report::processor_time() - start;
+  out.seconds = report::processor_time() - start;
   return out;
 }
 
-} // namespace vorn::tools
+} // namespace vorn::questions

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorn::tools {
+namespace vorn::questions {
 
 // Where a conjunct is written: 1-based byte columns, both ends included
 // (`cut -c FIRST-LAST` prints it).
@@ -60,4 +60,4 @@ embed::engine core_engine();
 core_search find_core(std::string_view text,
                       const embed::decide_options& options);
 
-} // namespace vorn::tools
+} // namespace vorn::questions

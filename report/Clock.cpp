@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-namespace vorn::Report {
+namespace vorn::report {
 
 namespace {
 
@@ -31,4 +31,4 @@ std::string format_time(double seconds) {
   return text;
 }
 
-} // namespace vorn::Report
+} // namespace vorn::report

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace vorn::Report {
+namespace vorn::report {
 
 // Processor time (user plus system) of the process, in seconds.
 double processor_time();
@@ -14,4 +14,4 @@ double thread_processor_time();
 // An elapsed time: "%.12g", with "." appended to a text of digits alone.
 std::string format_time(double seconds);
 
-} // namespace vorn::Report
+} // namespace vorn::report

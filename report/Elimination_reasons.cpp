@@ -4,18 +4,18 @@
 #include "formula/Pretty_printer.hpp"
 #include "report/Graph_listing.hpp"
 
-namespace vorn::Report {
+namespace vorn::report {
 namespace {
 
-using Elimination::removal;
-using Elimination::removal_cause;
+using elimination::removal;
+using elimination::removal_cause;
 
 const std::string& name_of(const store& run, vertex_id v) {
   return run.vertex_of(v).name;
 }
 
 std::string text_of(formula f) {
-  return Pretty_printer::string_of_formula_line(f);
+  return pretty_printer::string_of_formula_line(f);
 }
 
 // The names of a vertex's successors in the pre-tableau, "S4, S5", and
@@ -72,13 +72,13 @@ std::string unrealised(const store& run, const removal& r) {
   const std::string& name = name_of(run, r.vertex);
   return name + " cannot realise its eventuality " + text_of(xi) +
          ": within the tableau, it cannot be enforced from " + name +
-         " that a state holding " + text_of(Elimination::awaited(xi)) + " is reached.";
+         " that a state holding " + text_of(elimination::awaited(xi)) + " is reached.";
 }
 
 } // namespace
 
-const char* phase_name(Decision::elimination_phase phase) {
-  return phase == Decision::elimination_phase::prestate_elimination
+const char* phase_name(decision::elimination_phase phase) {
+  return phase == decision::elimination_phase::prestate_elimination
              ? "prestate elimination"
              : "state elimination";
 }
@@ -118,4 +118,4 @@ std::string reason_of(const store& run, const removal& r) {
   return unrealised(run, r);
 }
 
-} // namespace vorn::Report
+} // namespace vorn::report

@@ -1,7 +1,7 @@
 #pragma once
 // What the program says when a formula cannot be decided, after "Error : ".
 
-namespace vorn::Report {
+namespace vorn::report {
 
 inline constexpr const char* lexing_failure =
     "a problem has occurred during lexing. Please check your formula.";
@@ -10,4 +10,4 @@ inline constexpr const char* parsing_failure =
 inline constexpr const char* unexpected_failure =
     "an unexpected error has occurred.";
 
-} // namespace vorn::Report
+} // namespace vorn::report

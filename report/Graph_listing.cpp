@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace vorn::Report {
+namespace vorn::report {
 
 std::string string_of_consistency(bool inconsistent) {
   return inconsistent ? "Inconsistant" : "Consistant";
@@ -68,7 +68,7 @@ std::string string_of_vertex_line(const vertex& v) {
   if (v.is_state())
     out += " (" + string_of_consistency(v.inconsistent) + ") ";
   out += ": ";
-  out += Pretty_printer::string_of_formulae_line(v.formulae);
+  out += pretty_printer::string_of_formulae_line(v.formulae);
   return out;
 }
 
@@ -93,4 +93,4 @@ void print_graph(std::ostream& out, const store& run, const tableau_graph& g,
   }
 }
 
-} // namespace vorn::Report
+} // namespace vorn::report

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace vorn::Report {
+namespace vorn::report {
 
 std::string string_of_consistency(bool inconsistent);
 
@@ -36,4 +36,4 @@ std::string string_of_vertex_line(const vertex& v);
 void print_graph(std::ostream& out, const store& run, const tableau_graph& g,
                  std::string_view notation);
 
-} // namespace vorn::Report
+} // namespace vorn::report

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace vorn::Report {
+namespace vorn::report {
 
 bool write_and_flush(std::ostream& out, std::string_view text) {
   errno = 0; // so that write_failure gives the reason of this write only
@@ -33,4 +33,4 @@ int status_after_output(int status, int failure_status, std::ostream& out,
   return status;
 }
 
-} // namespace vorn::Report
+} // namespace vorn::report

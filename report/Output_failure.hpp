@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorn::Report {
+namespace vorn::report {
 
 // Writes text to out and flushes it; false when out has failed (now or
 // before).
@@ -22,4 +22,4 @@ std::string write_failure(const std::string& what);
 int status_after_output(int status, int failure_status, std::ostream& out,
                         std::ostream& err, const std::string& program);
 
-} // namespace vorn::Report
+} // namespace vorn::report

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-namespace vorn::Report {
+namespace vorn::report {
 
 void print_line(std::ostream& out, std::string_view text) {
   out << text << '\n';
@@ -20,15 +20,15 @@ void print_timed_line(std::ostream& out, std::string_view text,
   out.flush();
 }
 
-void phase_lines::phase_ended(Decision::phase p) {
+void phase_lines::phase_ended(decision::phase p) {
   print_timed_line(out_,
-                   p == Decision::phase::construction
+                   p == decision::phase::construction
                        ? "End of construction phase"
                        : "End of prestate elimination: ",
                    start_time_);
 }
 
-void print_report(std::ostream& out, const Decision::result& decided,
+void print_report(std::ostream& out, const decision::result& decided,
                   double start_time, bool verbatim) {
   const store& run = *decided.run;
   print_timed_line(out, "End of Elimination Phase: ", start_time);
@@ -62,4 +62,4 @@ void print_report(std::ostream& out, const Decision::result& decided,
   }
 }
 
-} // namespace vorn::Report
+} // namespace vorn::report

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string_view>
 
-namespace vorn::Report {
+namespace vorn::report {
 
 // Writes text as one flushed line.
 void print_line(std::ostream& out, std::string_view text);
@@ -19,11 +19,11 @@ void print_timed_line(std::ostream& out, std::string_view text,
                       double start_time);
 
 // Writes the line of each phase of a decision as the phase ends.
-class phase_lines final : public Decision::phase_listener {
+class phase_lines final : public decision::phase_listener {
 public:
   phase_lines(std::ostream& out, double start_time)
       : out_(out), start_time_(start_time) {}
-  void phase_ended(Decision::phase p) override;
+  void phase_ended(decision::phase p) override;
 
 private:
   std::ostream& out_;
@@ -31,7 +31,7 @@ private:
 };
 
 // The report of one decision.
-void print_report(std::ostream& out, const Decision::result& decided,
+void print_report(std::ostream& out, const decision::result& decided,
                   double start_time, bool verbatim);
 
-} // namespace vorn::Report
+} // namespace vorn::report

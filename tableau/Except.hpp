@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-namespace vorn::Except {
+namespace vorn::except {
 // A case the formula model rules out; reaching it is a bug.
 struct Impossible_case : std::logic_error {
   Impossible_case() : std::logic_error("impossible case") {}
 };
-} // namespace vorn::Except
+} // namespace vorn::except

@@ -27,7 +27,7 @@ agent_set agents_of(formula f) {
   case kind::Eventually:
     break;
   }
-  throw Except::Impossible_case();
+  throw except::Impossible_case();
 }
 
 agent_set agents_of_set(const formula_set& set) {

@@ -15,7 +15,7 @@ std::size_t vertex_table::probe(const set_key& key) const {
       return at;
     if (s.hash == key.hash && s.size == key.size &&
         formula_set::equal_by(sets_[s.entry - 1], key.set,
-                              Pretty_printer::web_text_id))
+                              pretty_printer::web_text_id))
       return at;
   }
 }
@@ -64,12 +64,12 @@ void vertex_table::clear() {
 
 bool operator==(const set_key& a, const set_key& b) {
   return a.hash == b.hash && a.size == b.size &&
-         formula_set::equal_by(a.set, b.set, Pretty_printer::web_text_id);
+         formula_set::equal_by(a.set, b.set, pretty_printer::web_text_id);
 }
 
 namespace {
 void add_to_key(set_key& key, formula f) {
-  key.hash = (key.hash ^ Pretty_printer::web_text_id(f)) * 1099511628211ULL;
+  key.hash = (key.hash ^ pretty_printer::web_text_id(f)) * 1099511628211ULL;
   ++key.size;
 }
 // Cut to the width of std::size_t where it is 32 bits (WebAssembly).

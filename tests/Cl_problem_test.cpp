@@ -23,7 +23,7 @@
 
 namespace {
 
-using namespace vorn::tools;
+using namespace vorn::problems;
 namespace fs = std::filesystem;
 namespace embed = vorn::embed;
 
@@ -329,7 +329,7 @@ TEST(Cl_translation, LongProblemsStayShallow) {
   }
   EXPECT_LE(deepest, 30);
   vorn::formula_factory formulas;
-  EXPECT_LE(vorn::Parser_formula::parse(formula, formulas)
+  EXPECT_LE(vorn::parser_formula::parse(formula, formulas)
                 .elements()
                 .front()
                 .depth(),

@@ -32,16 +32,16 @@ namespace {
 using namespace vorn::test_support;
 
 using namespace vorn;
-using Construction::fully_expanded_sets;
+using construction::fully_expanded_sets;
 
 std::string text(const formula_set& s) {
-  return "{" + Pretty_printer::string_of_formulae_line(s) + "}";
+  return "{" + pretty_printer::string_of_formulae_line(s) + "}";
 }
 
 std::string text(const std::vector<formula>& fs) {
   std::string out = "{";
   for (std::size_t i = 0; i < fs.size(); ++i)
-    out += (i ? " ; " : "") + Pretty_printer::string_of_formula_line(fs[i]);
+    out += (i ? " ; " : "") + pretty_printer::string_of_formula_line(fs[i]);
   return out + "}";
 }
 
@@ -241,7 +241,7 @@ TEST_F(Decomposition, ExpansionOrdersSetsAndShowsTheirMembers) {
     for (int i = 0; i < extra; ++i)
       start.push_back(P("x" + std::to_string(i)));
     std::map<std::size_t, std::vector<formula>> seen;
-    Construction::ordered_expansion result = Construction::expand(
+    construction::ordered_expansion result = construction::expand(
         set_of(start), agent_set(),
         [&](std::size_t k, const formula_set& set,
             std::span<const formula> members) {
@@ -281,12 +281,12 @@ TEST_F(Decomposition, SharedTreesAreFormulaSetsMadeOnce) {
                                formula::next(two_one, p)};
   std::sort(members.begin(), members.end(),
             [](formula a, formula b) { return compare(a, b) < 0; });
-  Construction::shared_trees trees;
-  std::vector<std::pair<Construction::shared_trees::tree, formula_set>> made;
+  construction::shared_trees trees;
+  std::vector<std::pair<construction::shared_trees::tree, formula_set>> made;
   std::vector<formula> order = members;
   do {
     // The first five of each order, inserted one by one.
-    Construction::shared_trees::tree t = 0;
+    construction::shared_trees::tree t = 0;
     formula_set set;
     for (std::size_t i = 0; i < 5; ++i) {
       t = trees.insert(t, order[i]);
@@ -307,8 +307,8 @@ TEST_F(Decomposition, SharedTreesAreFormulaSetsMadeOnce) {
     EXPECT_EQ(sign(trees.compare(t, u)), sign(c)) << text(set) << text(other);
     EXPECT_EQ(t == u, c == 0);
     EXPECT_EQ(trees.same_texts(t, u),
-              Pretty_printer::string_of_formulae(set) ==
-                  Pretty_printer::string_of_formulae(other))
+              pretty_printer::string_of_formulae(set) ==
+                  pretty_printer::string_of_formulae(other))
         << text(set) << text(other);
   }
 }
@@ -343,13 +343,13 @@ TEST_F(Decomposition, SetsForStatesAreTheFirstOfEachText) {
     formula_set start = parse(formula_text);
     agent_set agents = agents_of_set(start);
     std::vector<formula_set> all =
-        Construction::expand(start, agents,
+        construction::expand(start, agents,
                              [](std::size_t, const formula_set&,
                                 std::span<const formula>) {})
             .sets;
     std::map<std::size_t, std::vector<formula>> seen;
-    Construction::expansion_scratch scratch;
-    Construction::ordered_expansion given = Construction::expand_for_states(
+    construction::expansion_scratch scratch;
+    construction::ordered_expansion given = construction::expand_for_states(
         start, agents,
         [&](std::size_t k, const formula_set& set,
             std::span<const formula> members) {
@@ -368,7 +368,7 @@ TEST_F(Decomposition, SetsForStatesAreTheFirstOfEachText) {
       std::vector<formula_set> out;
       std::set<std::string> texts;
       for (const formula_set& set : sets)
-        if (texts.insert(Pretty_printer::string_of_formulae(set)).second)
+        if (texts.insert(pretty_printer::string_of_formulae(set)).second)
           out.push_back(set);
       return out;
     };
@@ -394,20 +394,20 @@ TEST_F(Decomposition, PlacementRuleFilesPrimitiveFormulasAsDone) {
   formula next_one = neg(formula::next(agents({1}), p));
 
   auto [done, todo] =
-      Construction::place_formulas(formula::disjunction(p, q), neg(q),
+      construction::place_formulas(formula::disjunction(p, q), neg(q),
                                    formula_set(), formula_set(), run_agents);
   EXPECT_EQ(done.elements(), (std::vector<formula>{neg(q)}));
   EXPECT_EQ(todo.elements(),
             (std::vector<formula>{formula::disjunction(p, q)}));
 
   std::tie(done, todo) =
-      Construction::place_formula(next_all_agents, done, todo, run_agents);
+      construction::place_formula(next_all_agents, done, todo, run_agents);
   EXPECT_EQ(todo.elements(), (std::vector<formula>{
                                  next_all_agents, formula::disjunction(p, q)}));
   std::tie(done, todo) =
-      Construction::place_formula(next_one, done, todo, run_agents);
+      construction::place_formula(next_one, done, todo, run_agents);
   std::tie(done, todo) =
-      Construction::place_formula(neg(q), done, todo, run_agents);
+      construction::place_formula(neg(q), done, todo, run_agents);
   EXPECT_EQ(done.elements(), (std::vector<formula>{neg(q), next_one}));
 }
 
@@ -431,7 +431,7 @@ std::vector<entry_view> view(const next_time_list& list) {
 
 void PrintTo(const entry_view& e, std::ostream* os) {
   *os << "(" << e.positive_index << ", " << e.negative_index << ", "
-      << Pretty_printer::string_of_formula_line(e.f) << ")";
+      << pretty_printer::string_of_formula_line(e.f) << ")";
 }
 
 TEST_F(NextTimeList, NumberingFromTheGreatestFormulaDown) {
@@ -485,9 +485,9 @@ TEST_F(NextTimeList, NumberingFromTheGreatestFormulaDown) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    next_time_list list = Construction::next_time_entries_of(c.set, run_agents);
+    next_time_list list = construction::next_time_entries_of(c.set, run_agents);
     EXPECT_EQ(view(list), c.expected);
-    auto counts = Construction::count_next_time_entries(list);
+    auto counts = construction::count_next_time_entries(list);
     EXPECT_EQ(counts.total, c.total);
     EXPECT_EQ(counts.positive, c.m);
     EXPECT_EQ(counts.negative, c.l);
@@ -513,7 +513,7 @@ TEST_F(MoveVectors, AllVectorsInTheirOrder) {
     SCOPED_TRACE(std::to_string(c.run_agents.size()) + " agents, " +
                  std::to_string(c.n) + " moves");
     move_vector_space space =
-        Construction::move_vector_space_of(c.run_agents, c.n);
+        construction::move_vector_space_of(c.run_agents, c.n);
     ASSERT_EQ(space.count, c.expected.size());
     for (move_vector_code v = 0; v < space.count; ++v) {
       EXPECT_EQ(space.decode(v), c.expected[v]);
@@ -522,7 +522,7 @@ TEST_F(MoveVectors, AllVectorsInTheirOrder) {
   }
   // Three agents and three moves: 27 vectors, the last agent fastest.
   move_vector_space big =
-      Construction::move_vector_space_of(agents({1, 2, 3}), 3);
+      construction::move_vector_space_of(agents({1, 2, 3}), 3);
   EXPECT_EQ(big.count, 27u);
   EXPECT_EQ(big.decode(5), (move_vector{{1, 0}, {2, 1}, {3, 2}}));
   EXPECT_EQ(big.decode(26), (move_vector{{1, 2}, {2, 2}, {3, 2}}));
@@ -548,10 +548,10 @@ std::vector<successor_view> successors(const next_time_list& list,
                                        const agent_set& run_agents, move n,
                                        std::int64_t m, std::int64_t l) {
   auto space = std::make_shared<const move_vector_space>(
-      Construction::move_vector_space_of(run_agents, n));
+      construction::move_vector_space_of(run_agents, n));
   std::vector<successor_view> out;
   for (const auto& s :
-       Construction::successors_of_state(list, space, m, l, run_agents)) {
+       construction::successors_of_state(list, space, m, l, run_agents)) {
     out.push_back({s.formulae.elements(), s.move_vectors->vectors});
   }
   return out;
@@ -579,12 +579,12 @@ TEST_F(SuccessorPrestates, WorkedExampleVectorByVector) {
   const std::vector<successor_view> outcomes =
       successors(list, run_agents, 2, m, l);
   const move_vector_space space =
-      Construction::move_vector_space_of(run_agents, 2);
+      construction::move_vector_space_of(run_agents, 2);
   for (const Case& c : cases) {
-    SCOPED_TRACE(Report::string_of_move_vector(c.moves_played, "line"));
-    EXPECT_EQ(Construction::voting_agents(c.moves_played, m).elements(),
+    SCOPED_TRACE(report::string_of_move_vector(c.moves_played, "line"));
+    EXPECT_EQ(construction::voting_agents(c.moves_played, m).elements(),
               c.voters);
-    EXPECT_EQ(Construction::chosen_negative_index(c.moves_played, m, l), 0);
+    EXPECT_EQ(construction::chosen_negative_index(c.moves_played, m, l), 0);
     // The vector leads to the successor set of its case.
     const move_vector_code code = space.encode(c.moves_played);
     auto by_vector = std::find_if(
@@ -613,10 +613,10 @@ TEST_F(SuccessorPrestates, VotesChooseTheNegativeFormula) {
   const next_time_list list{{-1, 0, nxp}, {-1, 1, nxq}, {0, -1, x1r}};
   const std::int64_t m = 1, l = 2;
 
-  EXPECT_EQ(Construction::chosen_negative_index({{1, 2}, {2, 2}}, m, l), 0);
-  EXPECT_EQ(Construction::chosen_negative_index({{1, 1}, {2, 2}}, m, l), 1);
-  EXPECT_EQ(Construction::chosen_negative_index({{1, 0}, {2, 2}}, m, l), 1);
-  EXPECT_EQ(Construction::voting_agents({{1, 0}, {2, 2}}, m).elements(),
+  EXPECT_EQ(construction::chosen_negative_index({{1, 2}, {2, 2}}, m, l), 0);
+  EXPECT_EQ(construction::chosen_negative_index({{1, 1}, {2, 2}}, m, l), 1);
+  EXPECT_EQ(construction::chosen_negative_index({{1, 0}, {2, 2}}, m, l), 1);
+  EXPECT_EQ(construction::voting_agents({{1, 0}, {2, 2}}, m).elements(),
             (std::vector<agent>{2}));
 
   // Codes are 3 * move(1) + move(2).
@@ -664,29 +664,29 @@ TEST_F(SuccessorPrestates, StateWithoutNextTimeFormulasLeadsToTop) {
 TEST_F(SuccessorPrestates, MalformedEntriesAreImpossibleCases) {
   const agent_set run_agents = agents({1});
   auto space = std::make_shared<const move_vector_space>(
-      Construction::move_vector_space_of(run_agents, 2));
+      construction::move_vector_space_of(run_agents, 2));
   // A positive entry that is no next-time formula.
   const next_time_list bad_positive{{0, -1, p},
                                     {1, -1, formula::next(run_agents, q)}};
   EXPECT_THROW(
-      Construction::successors_of_state(bad_positive, space, 2, 0, run_agents),
-      Except::Impossible_case);
+      construction::successors_of_state(bad_positive, space, 2, 0, run_agents),
+      except::Impossible_case);
   // A negative entry that is not a negated next-time formula.
   const next_time_list bad_negative{{-1, 0, neg(p)},
                                     {0, -1, formula::next(run_agents, q)}};
   EXPECT_THROW(
-      Construction::successors_of_state(bad_negative, space, 1, 1, run_agents),
-      Except::Impossible_case);
+      construction::successors_of_state(bad_negative, space, 1, 1, run_agents),
+      except::Impossible_case);
 }
 
 // A negative entry holding a plain proposition has no coalition to read.
 TEST_F(SuccessorPrestates, NegativeEntryWithoutNextFormulaIsImpossible) {
   const agent_set run_agents = agents({1});
   auto space = std::make_shared<const move_vector_space>(
-      Construction::move_vector_space_of(run_agents, 2));
+      construction::move_vector_space_of(run_agents, 2));
   const next_time_list bad{{-1, 0, p}, {0, -1, formula::next(run_agents, q)}};
-  EXPECT_THROW(Construction::successors_of_state(bad, space, 1, 1, run_agents),
-               Except::Impossible_case);
+  EXPECT_THROW(construction::successors_of_state(bad, space, 1, 1, run_agents),
+               except::Impossible_case);
 }
 
 } // namespace

@@ -43,7 +43,7 @@ protected:
     return run().vertex_of(id_of(name));
   }
   static std::string line(const formula_set& s) {
-    return Pretty_printer::string_of_formulae_line(s);
+    return pretty_printer::string_of_formulae_line(s);
   }
   // Names of the destinations of v's edges in g, in successor order.
   std::vector<std::string> succ_names(const tableau_graph& g,
@@ -66,15 +66,15 @@ protected:
   }
   bool decide(const std::string& text, std::string* printed = nullptr) {
     std::ostringstream out;
-    Report::phase_lines phases(out, 0.0);
-    decided = Decision::decide(formulas, parse(text), phases);
+    report::phase_lines phases(out, 0.0);
+    decided = decision::decide(formulas, parse(text), phases);
     if (printed)
       *printed = out.str();
     return decided.satisfiable;
   }
 
   store own{formulas, stop_check()};
-  Decision::result decided;
+  decision::result decided;
 };
 
 // A timing line: the text, then a number, then the line end.
@@ -107,7 +107,7 @@ TEST_F(VertexCreation, StateWithoutNextTimeFormulaGetsTheTopNextFormula) {
   formula top_next = formula::next(run_agents, T());
 
   auto [s, created] =
-      Construction::find_or_make_state(own, set_of({p}), run_agents);
+      construction::find_or_make_state(own, set_of({p}), run_agents);
   ASSERT_TRUE(created);
   const vertex& record = run().vertex_of(s);
   EXPECT_EQ(record.name, "S1");
@@ -124,7 +124,7 @@ TEST_F(VertexCreation, StateWithoutNextTimeFormulaGetsTheTopNextFormula) {
   EXPECT_FALSE(record.inconsistent);
 
   // Found again under the set without the added formula.
-  auto again = Construction::find_or_make_state(own, set_of({p}), run_agents);
+  auto again = construction::find_or_make_state(own, set_of({p}), run_agents);
   EXPECT_EQ(again.first, s);
   EXPECT_FALSE(again.second);
   EXPECT_EQ(run().state_table.count(key_of(set_of({p}))), 1u);
@@ -137,7 +137,7 @@ TEST_F(VertexCreation, StateFieldsComeFromItsNextTimeFormulas) {
   formula nx2q = formula::neg(formula::next(agents({2}), q));
   formula_set F = set_of({q, x1p, nx2q, formula::neg(q)});
 
-  auto [s, created] = Construction::find_or_make_state(own, F, run_agents);
+  auto [s, created] = construction::find_or_make_state(own, F, run_agents);
   ASSERT_TRUE(created);
   const vertex& record = run().vertex_of(s);
   EXPECT_EQ(formula_set::tree_compare(record.formulae, F), 0);
@@ -150,7 +150,7 @@ TEST_F(VertexCreation, StateFieldsComeFromItsNextTimeFormulas) {
   EXPECT_TRUE(record.inconsistent);          // q and ~q
 
   auto [t, created_t] =
-      Construction::find_or_make_state(own, set_of({p}), run_agents);
+      construction::find_or_make_state(own, set_of({p}), run_agents);
   EXPECT_TRUE(created_t);
   EXPECT_EQ(run().vertex_of(t).name, "S2");
 }
@@ -163,14 +163,14 @@ TEST_F(VertexCreation, SetsWithTheSameTextAreOneVertex) {
   formula_set b = set_of({formula::next(agents({2, 1}), p)});
   ASSERT_NE(formula_set::tree_compare(a, b), 0);
 
-  auto first = Construction::find_or_make_state(own, a, run_agents);
-  auto second = Construction::find_or_make_state(own, b, run_agents);
+  auto first = construction::find_or_make_state(own, a, run_agents);
+  auto second = construction::find_or_make_state(own, b, run_agents);
   EXPECT_TRUE(first.second);
   EXPECT_FALSE(second.second);
   EXPECT_EQ(first.first, second.first);
 
-  auto pa = Construction::find_or_make_prestate(own, a);
-  auto pb = Construction::find_or_make_prestate(own, b);
+  auto pa = construction::find_or_make_prestate(own, a);
+  auto pb = construction::find_or_make_prestate(own, b);
   EXPECT_TRUE(pa.second);
   EXPECT_FALSE(pb.second);
   EXPECT_EQ(pa.first, pb.first);
@@ -179,10 +179,10 @@ TEST_F(VertexCreation, SetsWithTheSameTextAreOneVertex) {
 TEST_F(VertexCreation, PrestatesAreNamedInOrderAndFoundByTheirSet) {
   formula p = P("p"), q = P("q");
   auto [a, created_a] =
-      Construction::find_or_make_prestate(own, set_of({p, formula::neg(p)}));
-  auto [b, created_b] = Construction::find_or_make_prestate(own, set_of({q}));
+      construction::find_or_make_prestate(own, set_of({p, formula::neg(p)}));
+  auto [b, created_b] = construction::find_or_make_prestate(own, set_of({q}));
   auto [c, created_c] =
-      Construction::find_or_make_prestate(own, set_of({formula::neg(p), p}));
+      construction::find_or_make_prestate(own, set_of({formula::neg(p), p}));
   EXPECT_TRUE(created_a);
   EXPECT_TRUE(created_b);
   EXPECT_FALSE(created_c);

@@ -37,7 +37,7 @@ formula neg(formula f) { return formula::neg(f); }
 std::vector<std::string> texts(const formula_set& set) {
   std::vector<std::string> out;
   set.for_each([&](formula f) {
-    out.push_back(Pretty_printer::string_of_formula_line(f));
+    out.push_back(pretty_printer::string_of_formula_line(f));
   });
   return out;
 }
@@ -59,7 +59,7 @@ protected:
   // A new state, already a vertex of the run().tableau.
   vertex_id state(std::initializer_list<formula> fs) {
     auto [s, created] =
-        Construction::find_or_make_state(run(), set_of(fs), run_agents);
+        construction::find_or_make_state(run(), set_of(fs), run_agents);
     EXPECT_TRUE(created);
     run().tableau.add_vertex(s);
     return s;
@@ -71,7 +71,7 @@ protected:
                   formula::next(agents({1}), P("b" + tag))});
   }
   vertex_id prestate(const std::string& tag) {
-    vertex_id p = Construction::find_or_make_prestate(
+    vertex_id p = construction::find_or_make_prestate(
                       run(), set_of({P("pre" + tag)}))
                       .first;
     run().tableau.add_vertex(p);
@@ -118,8 +118,8 @@ protected:
   // The states that do not realise xi, after the table has been filled.
   std::vector<std::string> not_realising(formula xi) {
     run().eventualities.clear();
-    Elimination::record_eventualities(run());
-    return names(Elimination::states_not_realising(run(), xi));
+    elimination::record_eventualities(run());
+    return names(elimination::states_not_realising(run(), xi));
   }
 
 private:
@@ -146,7 +146,7 @@ TEST_F(PrestateElimination, StateIsLinkedToEveryStateOfItsPrestate) {
   run().tableau.add_edge(pre, u);
   run().tableau.add_edge(other, s); // a loop through a prestate
 
-  Elimination::eliminate_prestates(run());
+  elimination::eliminate_prestates(run());
   EXPECT_EQ(remaining(), (name_list{"S1", "S2", "S3"}));
   EXPECT_EQ(out_of(s),
             (edge_list{{"S1", {2, 3}}, {"S2", {0, 1}}, {"S3", {0, 1}}}));
@@ -164,7 +164,7 @@ TEST_F(PrestateElimination, EveryLabelToOnePrestateIsCarriedOver) {
   run().tableau.add_edge(pre, t);
   run().tableau.add_edge(pre, u);
 
-  Elimination::eliminate_prestates(run());
+  elimination::eliminate_prestates(run());
   // Labels by tree comparison: {0,1,2} has no left subtree, {3} neither,
   // and 0 < 3.
   EXPECT_EQ(out_of(s), (edge_list{{"S2", {0, 1, 2}},
@@ -183,26 +183,26 @@ TEST_F(PrestateElimination, PrestateWithoutStatesTakesItsMoveVectorsAway) {
   edge(t, {0, 1, 2, 3}, live);
   run().tableau.add_edge(live, t);
 
-  Elimination::eliminate_prestates(run());
+  elimination::eliminate_prestates(run());
   EXPECT_EQ(remaining(), (name_list{"S1", "S2"}));
   EXPECT_EQ(out_of(s), (edge_list{{"S2", {1, 2, 3}}}));
   EXPECT_EQ(out_of(t), (edge_list{{"S2", {0, 1, 2, 3}}}));
 
   // The lost vector makes the state incomplete.
-  EXPECT_FALSE(Elimination::has_complete_successors(run(), s));
-  EXPECT_TRUE(Elimination::has_complete_successors(run(), t));
-  Elimination::apply_rule_e2(run());
+  EXPECT_FALSE(elimination::has_complete_successors(run(), s));
+  EXPECT_TRUE(elimination::has_complete_successors(run(), t));
+  elimination::apply_rule_e2(run());
   EXPECT_EQ(remaining(), (name_list{"S2"}));
 }
 
 // Each removal told, checked on the graph of its moment.
-struct checked_removals final : Elimination::removal_listener {
-  void removing(const store& run, const Elimination::removal& r) override {
-    EXPECT_EQ(Decision::recheck_reason(run, r), "")
+struct checked_removals final : elimination::removal_listener {
+  void removing(const store& run, const elimination::removal& r) override {
+    EXPECT_EQ(decision::recheck_reason(run, r), "")
         << run.vertex_of(r.vertex).name;
     told.push_back(r);
   }
-  std::vector<Elimination::removal> told;
+  std::vector<elimination::removal> told;
 };
 
 // The same graph, traced: the prestate without states is told as such, and
@@ -219,17 +219,17 @@ TEST_F(PrestateElimination, TraceTellsThePrestateWithoutStatesAndItsLoss) {
   run().copy_tableau_to_pretableau();
 
   checked_removals trace;
-  Elimination::eliminate_prestates(run(), &trace);
-  Elimination::apply_rule_e2(run(), &trace);
+  elimination::eliminate_prestates(run(), &trace);
+  elimination::apply_rule_e2(run(), &trace);
   ASSERT_EQ(trace.told.size(), 3u);
-  using Elimination::removal_cause;
+  using elimination::removal_cause;
   EXPECT_EQ(trace.told[0].cause, removal_cause::prestate_without_states);
-  EXPECT_EQ(Report::reason_of(run(), trace.told[0]),
+  EXPECT_EQ(report::reason_of(run(), trace.told[0]),
             "P1 has no state: the move vectors that lead to it lead nowhere.");
   EXPECT_EQ(trace.told[1].cause, removal_cause::prestate_bypassed);
   EXPECT_EQ(trace.told[2].vertex, s);
   EXPECT_EQ(trace.told[2].cause, removal_cause::move_vector_without_successor);
-  EXPECT_EQ(Report::reason_of(run(), trace.told[2]),
+  EXPECT_EQ(report::reason_of(run(), trace.told[2]),
             "S1 has no successor left for its move vector (0,0): its "
             "successor prestate P1 has no state.");
 }
@@ -248,7 +248,7 @@ TEST_F(PrestateElimination, InitialPrestateGoesAndThePreTableauStays) {
   run().tableau.add_edge(pre, s);
 
   run().copy_tableau_to_pretableau();
-  Elimination::eliminate_prestates(run());
+  elimination::eliminate_prestates(run());
   EXPECT_EQ(remaining(), (name_list{"S1"}));
   EXPECT_EQ(out_of(s), (edge_list{{"S1", {0, 1, 2, 3}}}));
   run().tableau.for_each_vertex([&](vertex_id v) {
@@ -283,7 +283,7 @@ TEST_F(RuleE2, CompleteWhenTheLabelsCoverEveryMoveVector) {
     vertex_id s = four_vector_state("s");
     for (std::size_t i = 0; i < c.labels.size(); ++i)
       edge(s, c.labels[i], four_vector_state(std::to_string(i)));
-    EXPECT_EQ(Elimination::has_complete_successors(run(), s), c.complete);
+    EXPECT_EQ(elimination::has_complete_successors(run(), s), c.complete);
   }
 }
 
@@ -293,12 +293,12 @@ TEST_F(RuleE2, EqualLabelsBuiltSeparatelyFormOneUnion) {
   vertex_id s = four_vector_state("s");
   edge(s, {0, 1}, four_vector_state("1"));
   edge(s, {0, 1}, four_vector_state("2"));
-  EXPECT_FALSE(Elimination::has_complete_successors(run(), s)); // {0,1} only
+  EXPECT_FALSE(elimination::has_complete_successors(run(), s)); // {0,1} only
 
   vertex_id t = four_vector_state("t");
   edge(t, {0, 1, 2, 3}, four_vector_state("3"));
   edge(t, {0, 1, 2, 3}, four_vector_state("4"));
-  EXPECT_TRUE(Elimination::has_complete_successors(run(), t));
+  EXPECT_TRUE(elimination::has_complete_successors(run(), t));
 }
 
 TEST_F(RuleE2, OneLabelObjectToTwoStatesCountsOnce) {
@@ -306,9 +306,9 @@ TEST_F(RuleE2, OneLabelObjectToTwoStatesCountsOnce) {
   label_ptr half = lab(s, {0, 1});
   run().tableau.add_edge(s, half, four_vector_state("1"));
   run().tableau.add_edge(s, half, four_vector_state("2"));
-  EXPECT_FALSE(Elimination::has_complete_successors(run(), s));
+  EXPECT_FALSE(elimination::has_complete_successors(run(), s));
   edge(s, {2, 3}, s);
-  EXPECT_TRUE(Elimination::has_complete_successors(run(), s));
+  EXPECT_TRUE(elimination::has_complete_successors(run(), s));
 }
 
 TEST_F(RuleE2, RemovalTakesEffectAtOnce) {
@@ -320,7 +320,7 @@ TEST_F(RuleE2, RemovalTakesEffectAtOnce) {
   vertex_id loop = four_vector_state("loop");
   edge(s, {0, 1, 2, 3}, dead);
   edge(loop, {0, 1, 2, 3}, loop);
-  Elimination::apply_rule_e2(run());
+  elimination::apply_rule_e2(run());
   EXPECT_EQ(remaining(), (name_list{name(loop)}));
   EXPECT_FALSE(run().tableau.contains(s));
 }
@@ -331,11 +331,11 @@ TEST_F(RuleE2, RemoveStateTakesItsEdgesAndIgnoresAbsentStates) {
   edge(s, {0, 1, 2, 3}, t);
   edge(t, {0, 1}, s);
   edge(t, {2, 3}, t);
-  Elimination::remove_state(run(), s);
+  elimination::remove_state(run(), s);
   EXPECT_EQ(remaining(), (name_list{name(t)}));
   EXPECT_EQ(out_of(t), (edge_list{{name(t), {2, 3}}}));
   EXPECT_EQ(edge_total(run().tableau), 1u);
-  Elimination::remove_state(run(), s); // already gone
+  elimination::remove_state(run(), s); // already gone
   EXPECT_EQ(run().tableau.vertex_count(), 1u);
 }
 
@@ -436,7 +436,7 @@ TEST_F(RuleE3, WithoutAFulfillingStateEveryRecordedStateGoes) {
   vertex_id u = without_xi("u");
   edge(s, {0, 1, 2, 3}, t);
   edge(t, {0, 1, 2, 3}, t);
-  Elimination::apply_rule_e3(run());
+  elimination::apply_rule_e3(run());
   // Only the state without an eventuality is left, although it has no
   // out-edge.
   EXPECT_EQ(remaining(), (name_list{name(u)}));
@@ -531,7 +531,7 @@ TEST_F(RuleE3, EventualitiesAreFollowedUpToTheirText) {
   vertex_id s = state({xi_a, formula::next(agents({1, 2}), xi_a)});
   vertex_id r = state({xi_b, p});
   edge(s, {0}, r); // one move vector
-  Elimination::apply_rule_e3(run());
+  elimination::apply_rule_e3(run());
   EXPECT_EQ(remaining(), (name_list{name(s), name(r)}));
   EXPECT_TRUE(not_realising(xi_a).empty());
   EXPECT_TRUE(not_realising(xi_b).empty());
@@ -556,7 +556,7 @@ TEST_F(RuleE3, StateWithTwoUnrealisedEventualitiesIsRemovedOnce) {
   vertex_id s = state({xi, next_xi, nag, x2q});
   vertex_id k = state({nag, neg(p)});
   edge(s, {0, 1, 2, 3}, k);
-  Elimination::apply_rule_e3(run());
+  elimination::apply_rule_e3(run());
   EXPECT_EQ(remaining(), (name_list{name(k)}));
 }
 
@@ -566,18 +566,18 @@ TEST_F(RuleE3, StateWithTwoUnrealisedEventualitiesIsRemovedOnce) {
 TEST_F(RuleE3, EventualitiesAreReadFromTheCurrentStore) {
   vertex_id s = waiting("s");
   ASSERT_TRUE(run().tableau.contains(s));
-  Elimination::apply_rule_e3(run()); // s is removed: nothing fulfils xi
+  elimination::apply_rule_e3(run()); // s is removed: nothing fulfils xi
   EXPECT_FALSE(run().tableau.contains(s));
 
   new_store();
   vertex_id u = without_xi("u");
   vertex_id r = fulfilling("r");
   run().eventualities.clear();
-  EXPECT_EQ(texts(Elimination::record_eventualities(run())),
+  EXPECT_EQ(texts(elimination::record_eventualities(run())),
             (std::vector<std::string>{"<<1>>Fp"}));
   EXPECT_EQ(run().eventualities.entries.at(xi), (std::vector<vertex_id>{r}));
   run().eventualities.clear();
-  Elimination::apply_rule_e3(run());
+  elimination::apply_rule_e3(run());
   EXPECT_EQ(remaining(), (name_list{name(u), name(r)}));
 }
 
@@ -587,19 +587,19 @@ TEST_F(RuleE3, EveryEventualityMetIsReturnedEachTime) {
   state({nag, q});
   run().eventualities.clear();
   const std::vector<std::string> both{"~<<1>>Gp", "<<1>>Fp"};
-  EXPECT_EQ(texts(Elimination::record_eventualities(run())), both);
+  EXPECT_EQ(texts(elimination::record_eventualities(run())), both);
   // A second call adds the entries again and still returns them all.
-  EXPECT_EQ(texts(Elimination::record_eventualities(run())), both);
+  EXPECT_EQ(texts(elimination::record_eventualities(run())), both);
   EXPECT_EQ(run().eventualities.entries.at(xi).size(), 2u);
 }
 
 TEST_F(RuleE3, OnlyEventualitiesCanBeJudged) {
   run().eventualities.clear();
-  EXPECT_THROW(Elimination::states_not_realising(run(), p),
-               Except::Impossible_case);
+  EXPECT_THROW(elimination::states_not_realising(run(), p),
+               except::Impossible_case);
   EXPECT_THROW(
-      Elimination::states_not_realising(run(), formula::always(agents({1}), p)),
-      Except::Impossible_case);
+      elimination::states_not_realising(run(), formula::always(agents({1}), p)),
+      except::Impossible_case);
 }
 
 // --- The cycle ----------------------------------------------------------------------
@@ -612,7 +612,7 @@ TEST_F(EliminationCycle, DeadEndsAreRemovedBackToTheStart) {
   vertex_id c = four_vector_state("c");
   edge(a, {0, 1, 2, 3}, b);
   edge(b, {0, 1, 2, 3}, c);
-  Decision::eliminate_states(run());
+  decision::eliminate_states(run());
   EXPECT_EQ(run().tableau.vertex_count(), 0u);
 }
 
@@ -622,7 +622,7 @@ TEST_F(EliminationCycle, CompleteGraphWithoutEventualitiesIsKept) {
   edge(a, {0, 1}, b);
   edge(a, {2, 3}, a);
   edge(b, {0, 1, 2, 3}, a);
-  Decision::eliminate_states(run());
+  decision::eliminate_states(run());
   EXPECT_EQ(remaining(), (name_list{name(a), name(b)}));
   EXPECT_EQ(edge_total(run().tableau), 3u);
 }
@@ -636,7 +636,7 @@ TEST_F(EliminationCycle, ARealisationLostToE2IsJudgedAgain) {
   edge_where(s, agent1_plays_1, r);
   edge_where(s, agent1_plays_0, w);
   edge(w, {0}, w);
-  Decision::eliminate_states(run());
+  decision::eliminate_states(run());
   EXPECT_EQ(remaining(), (name_list{name(w)}));
 }
 
@@ -645,7 +645,7 @@ TEST_F(EliminationCycle, UnrealisedEventualityTakesItsPredecessorsAlong) {
   vertex_id t = waiting("t");
   edge(s, {0}, t);
   edge(t, {0, 1, 2, 3}, s);
-  Decision::eliminate_states(run());
+  decision::eliminate_states(run());
   EXPECT_EQ(run().tableau.vertex_count(), 0u);
 }
 

@@ -20,22 +20,22 @@
 namespace {
 
 using namespace vorn;
-using Decision::elimination_phase;
+using decision::elimination_phase;
 
-struct silent_phases final : Decision::phase_listener {
-  void phase_ended(Decision::phase) override {}
+struct silent_phases final : decision::phase_listener {
+  void phase_ended(decision::phase) override {}
 };
 
 // The decision of a text with its trace checked as it is recorded.
 struct checked_decision {
-  Decision::result result;
-  Decision::trace_checker trace;
+  decision::result result;
+  decision::trace_checker trace;
 };
 
 void decide_checked(const std::string& text, checked_decision& out) {
   silent_phases phases;
   auto formulas = std::make_shared<formula_factory>();
-  out.result = Decision::decide(formulas, Parser_formula::parse(text, *formulas),
+  out.result = decision::decide(formulas, parser_formula::parse(text, *formulas),
                                 phases, {}, &out.trace);
   out.trace.check_removed_set(*out.result.run);
 }
@@ -91,8 +91,8 @@ TEST(Elimination_trace, EachRuleTellsItsReason) {
     ASSERT_NE(found, d.trace.removals.end()) << c.vertex << " not removed";
     EXPECT_EQ(found->phase, c.phase);
     EXPECT_EQ(found->round, c.round);
-    EXPECT_STREQ(Report::rule_name(found->what.cause), c.rule);
-    EXPECT_EQ(Report::reason_of(run, found->what), c.reason);
+    EXPECT_STREQ(report::rule_name(found->what.cause), c.rule);
+    EXPECT_EQ(report::reason_of(run, found->what), c.reason);
   }
 }
 
@@ -101,8 +101,8 @@ TEST(Elimination_trace, WithoutListenerTheDecisionIsTheSame) {
   checked_decision traced;
   decide_checked(text, traced);
   auto formulas = std::make_shared<formula_factory>();
-  Decision::result plain =
-      Decision::decide(formulas, Parser_formula::parse(text, *formulas));
+  decision::result plain =
+      decision::decide(formulas, parser_formula::parse(text, *formulas));
   EXPECT_EQ(plain.satisfiable, traced.result.satisfiable);
   EXPECT_EQ(plain.run->tableau.vertex_count(),
             traced.result.run->tableau.vertex_count());
@@ -118,15 +118,15 @@ TEST(Elimination_trace, CheckerRejectsAFalseReason) {
   ASSERT_TRUE(d.result.satisfiable);
   vertex_id live = 0;
   run.tableau.for_each_vertex([&](vertex_id v) { live = v; });
-  Elimination::removal wrong{
-      .vertex = live, .cause = Elimination::removal_cause::inconsistent_state};
-  EXPECT_NE(Decision::recheck_reason(run, wrong), "");
-  wrong.cause = Elimination::removal_cause::move_vector_without_successor;
-  EXPECT_NE(Decision::recheck_reason(run, wrong), "");
-  wrong.cause = Elimination::removal_cause::prestate_without_states;
-  EXPECT_NE(Decision::recheck_reason(run, wrong), "");
+  elimination::removal wrong{
+      .vertex = live, .cause = elimination::removal_cause::inconsistent_state};
+  EXPECT_NE(decision::recheck_reason(run, wrong), "");
+  wrong.cause = elimination::removal_cause::move_vector_without_successor;
+  EXPECT_NE(decision::recheck_reason(run, wrong), "");
+  wrong.cause = elimination::removal_cause::prestate_without_states;
+  EXPECT_NE(decision::recheck_reason(run, wrong), "");
   // A trace that leaves out a removed vertex is caught at the end.
-  Decision::trace_checker partial;
+  decision::trace_checker partial;
   partial.removals.assign(d.trace.removals.begin() + 1, d.trace.removals.end());
   partial.check_removed_set(run);
   EXPECT_EQ(partial.problems.size(), 1u);

@@ -155,11 +155,11 @@ TEST_F(Embed_test, MovesTextLimitKeepsTheLeadingVectors) {
   // Cut at the length of a picture's label, the pictures are the same.
   const decision pictured = decide(
       text, {.with_graphs = true,
-             .moves_text_limit = vorn::tools::longest_edge_label});
+             .moves_text_limit = vorn::formats::longest_edge_label});
   for (auto [a, b] : {std::pair{&whole.pretableau, &pictured.pretableau},
                       std::pair{&whole.tableau, &pictured.tableau}}) {
-    EXPECT_EQ(vorn::tools::dot_of_graph(*a, "g"),
-              vorn::tools::dot_of_graph(*b, "g"));
+    EXPECT_EQ(vorn::formats::dot_of_graph(*a, "g"),
+              vorn::formats::dot_of_graph(*b, "g"));
   }
   EXPECT_EQ(whole.pretableau.edges.front().move_count, 0u); // from P0
 }

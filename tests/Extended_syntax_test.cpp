@@ -16,8 +16,8 @@ using vorn::agent_names;
 using vorn::agent_set;
 using vorn::extended_reading_error;
 using vorn::formula_set;
-namespace Parser_formula = vorn::Parser_formula;
-namespace Pretty_printer = vorn::Pretty_printer;
+namespace parser_formula = vorn::parser_formula;
+namespace pretty_printer = vorn::pretty_printer;
 
 class Extended_syntax_test : public vorn::test_support::Formula_fixture {
 protected:
@@ -25,13 +25,13 @@ protected:
   // specification is: the agents first, then the E forms over all of them.
   std::string extended(const std::string& text) const {
     agent_names names;
-    Parser_formula::parse(text, *formulas, {names, agent_set{}});
+    parser_formula::parse(text, *formulas, {names, agent_set{}});
     agent_names again;
-    return Pretty_printer::string_of_formulae(Parser_formula::parse(
-        text, *formulas, {again, Parser_formula::everyone_of(names)}));
+    return pretty_printer::string_of_formulae(parser_formula::parse(
+        text, *formulas, {again, parser_formula::everyone_of(names)}));
   }
   std::string vorn(const std::string& text) const {
-    return Pretty_printer::string_of_formulae(parse(text));
+    return pretty_printer::string_of_formulae(parse(text));
   }
   // The message of an extended text that cannot be read.
   std::string failure(const std::string& text) const {
@@ -86,16 +86,16 @@ TEST_F(Extended_syntax_test, FieldSpellingsReadAsVornsOwn) {
 
 TEST_F(Extended_syntax_test, ConstantsAndPropositionsWithUnderscores) {
   EXPECT_EQ(extended("<<1>>XT"),
-            Pretty_printer::string_of_formulae(formula_set{}.insert(
+            pretty_printer::string_of_formulae(formula_set{}.insert(
                 vorn::formula::next(agent_set{}.insert(1), T()))));
   EXPECT_EQ(extended("true"), extended("T"));
   EXPECT_EQ(extended("false"),
-            Pretty_printer::string_of_formulae(
+            pretty_printer::string_of_formulae(
                 formula_set{}.insert(vorn::formula::neg(T()))));
-  EXPECT_EQ(extended("door_open"), Pretty_printer::string_of_formulae(
+  EXPECT_EQ(extended("door_open"), pretty_printer::string_of_formulae(
                                        formula_set{}.insert(P("door_open"))));
   // In vorn's own language, true is a proposition.
-  EXPECT_EQ(vorn("true"), Pretty_printer::string_of_formulae(
+  EXPECT_EQ(vorn("true"), pretty_printer::string_of_formulae(
                               formula_set{}.insert(P("true"))));
 }
 
@@ -104,7 +104,7 @@ TEST_F(Extended_syntax_test, NamesAreNumberedInTheOrderMet) {
   names.declare("robot", 0);
   names.declare("env", 0);
   names.end_declaration();
-  Parser_formula::parse("<<env>>X p", *formulas, {names, agent_set{}});
+  parser_formula::parse("<<env>>X p", *formulas, {names, agent_set{}});
   EXPECT_EQ(names.text_of(1), "robot");
   EXPECT_EQ(names.text_of(2), "env");
   EXPECT_EQ(names.with_names("<<1,2>>Xp/\\<<>>Gq ; <<2>>F<<1>>Xr"),
@@ -147,7 +147,7 @@ TEST_F(Extended_syntax_test, DeclaredAgentsAloneMayOccur) {
   names.declare("robot", 10);
   names.end_declaration();
   try {
-    Parser_formula::parse("<<robto>>X p", *formulas, {names, agent_set{}});
+    parser_formula::parse("<<robto>>X p", *formulas, {names, agent_set{}});
     FAIL() << "read";
   } catch (const extended_reading_error& f) {
     EXPECT_STREQ(f.what(), "unknown agent 'robto' at column 3");

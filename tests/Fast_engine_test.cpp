@@ -142,18 +142,18 @@ TEST(FastEngine, DecidesTheSemanticCases) {
 // exactly one state per count.
 TEST(FastEngine, DecidesTheCtlFamilies) {
   const std::vector<std::string> both{
-      tools::ctl_counter(2), tools::ctl_counter_unsat(2), tools::afeg(1),
-      tools::afeg(2),        tools::egaf(1),              tools::egaf(2),
-      tools::limclos(1),     tools::limclos(2)};
+      vorn::problems::ctl_counter(2), vorn::problems::ctl_counter_unsat(2), vorn::problems::afeg(1),
+      vorn::problems::afeg(2),        vorn::problems::egaf(1),              vorn::problems::egaf(2),
+      vorn::problems::limclos(1),     vorn::problems::limclos(2)};
   expect_same_verdicts(both);
   const struct {
     std::string text;
     embed::verdict expected;
   } large[] = {
-      {tools::ctl_counter_unsat(11), embed::verdict::unsatisfiable},
-      {tools::afeg(5), embed::verdict::unsatisfiable},
-      {tools::egaf(5), embed::verdict::satisfiable},
-      {tools::limclos(3), embed::verdict::unsatisfiable},
+      {vorn::problems::ctl_counter_unsat(11), embed::verdict::unsatisfiable},
+      {vorn::problems::afeg(5), embed::verdict::unsatisfiable},
+      {vorn::problems::egaf(5), embed::verdict::satisfiable},
+      {vorn::problems::limclos(3), embed::verdict::unsatisfiable},
   };
   for (const auto& c : large) {
     SCOPED_TRACE(c.text.substr(0, 80));
@@ -164,7 +164,7 @@ TEST(FastEngine, DecidesTheCtlFamilies) {
   fast.with_model = true;
   for (long bits : {1L, 3L, 11L}) {
     SCOPED_TRACE(bits);
-    const embed::decision d = embed::decide(tools::ctl_counter(bits), fast);
+    const embed::decision d = embed::decide(vorn::problems::ctl_counter(bits), fast);
     ASSERT_EQ(d.outcome, embed::verdict::satisfiable);
     ASSERT_TRUE(d.model.has_value()) << d.model_problem;
     EXPECT_TRUE(d.model->certified);
@@ -185,13 +185,13 @@ TEST(FastEngine, ExploresOnlyTheStatesTheCtlFamiliesNeed) {
     embed::verdict expected;
     std::uint64_t most_states, most_eliminated;
   } cases[] = {
-      {"afeg 6", tools::afeg(6), embed::verdict::unsatisfiable, 3 * 6 + 3,
+      {"afeg 6", vorn::problems::afeg(6), embed::verdict::unsatisfiable, 3 * 6 + 3,
        3 * 6 + 3},
-      {"afeg 13", tools::afeg(13), embed::verdict::unsatisfiable, 3 * 13 + 3,
+      {"afeg 13", vorn::problems::afeg(13), embed::verdict::unsatisfiable, 3 * 13 + 3,
        3 * 13 + 3},
-      {"ctl_counter 6", tools::ctl_counter(6), embed::verdict::satisfiable,
+      {"ctl_counter 6", vorn::problems::ctl_counter(6), embed::verdict::satisfiable,
        2 << 6, 0},
-      {"ctl_counter 10", tools::ctl_counter(10), embed::verdict::satisfiable,
+      {"ctl_counter 10", vorn::problems::ctl_counter(10), embed::verdict::satisfiable,
        2 << 10, 0},
   };
   for (const auto& c : cases) {
@@ -242,7 +242,7 @@ TEST(FastEngine, DecidesOnTwoThreadsAtOnce) {
   formula_factory formulas;
   std::vector<solver::closure> closures;
   for (const auto& t : texts)
-    closures.push_back(solver::translate(Parser_formula::parse(t, formulas)));
+    closures.push_back(solver::translate(parser_formula::parse(t, formulas)));
   std::vector<bool> sequential;
   for (const auto& c : closures)
     sequential.push_back(solver::decide(c).satisfiable);
@@ -262,7 +262,7 @@ TEST(FastEngine, DecidesOnTwoThreadsAtOnce) {
 std::vector<std::vector<std::string>> obligations_of(const std::string& text) {
   formula_factory formulas;
   const solver::closure c =
-      solver::translate(Parser_formula::parse(text, formulas));
+      solver::translate(parser_formula::parse(text, formulas));
   std::vector<std::int32_t> nexts;
   for (std::int32_t id : c.input) {
     solver::node_kind k = c.nodes[static_cast<std::size_t>(id)].kind;
@@ -319,7 +319,7 @@ TEST(SuccessorObligations, FollowTheOneStepRule) {
 // enforce q.
 TEST(SuccessorObligations, KeepThoseThatPursueAnEventuality) {
   formula_factory formulas;
-  const solver::closure c = solver::translate(Parser_formula::parse(
+  const solver::closure c = solver::translate(parser_formula::parse(
       "~<<1>>X<<1>>G p ; ~<<2,3>>X<<1>>G p ; <<2,3>>X q", formulas));
   ASSERT_EQ(c.eventualities.size(), 1u);
   const std::int32_t eventuality = c.eventualities[0].node;
@@ -432,7 +432,7 @@ TEST(ForcedAtoms, TellTheFormulaSetsThatLeaveNoChoice) {
     SCOPED_TRACE(c.text);
     formula_factory formulas;
     const solver::closure closure =
-        solver::translate(Parser_formula::parse(c.text, formulas));
+        solver::translate(parser_formula::parse(c.text, formulas));
     solver::atom_forcing forcing(closure);
     const solver::forced_atoms forced = forcing.of(closure.input);
     EXPECT_EQ(forced.decided, c.decided);

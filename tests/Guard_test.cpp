@@ -48,7 +48,7 @@ std::string verbose_output(const std::string& formula) {
   const char* argv[] = {"vorn", "-o", "-v", "-f", formula.c_str()};
   std::istringstream in;
   std::ostringstream out, err;
-  int status = Vorn::run(5, argv, in, out, err);
+  int status = driver::run(5, argv, in, out, err);
   EXPECT_EQ(status, 0) << formula;
   EXPECT_EQ(err.str(), "") << formula;
   return out.str();

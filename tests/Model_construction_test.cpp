@@ -75,8 +75,8 @@ void record_model(model_outcome& o, const model::game_model& small,
 model_outcome model_of(const std::string& text) {
   model_outcome o;
   auto formulas = std::make_shared<formula_factory>();
-  formula_set input = Parser_formula::parse(text, *formulas);
-  Decision::result decided = Decision::decide(formulas, input);
+  formula_set input = parser_formula::parse(text, *formulas);
+  decision::result decided = decision::decide(formulas, input);
   o.satisfiable = decided.satisfiable;
   if (!o.satisfiable)
     return o;
@@ -131,7 +131,7 @@ TEST(Model_construction, EverySatisfiableFormulaGetsACertifiedModel) {
 model_outcome fast_model_of(const std::string& text) {
   model_outcome o;
   formula_factory formulas;
-  formula_set input = Parser_formula::parse(text, formulas);
+  formula_set input = parser_formula::parse(text, formulas);
   const solver::closure c = solver::translate(input);
   const solver::fast_result r = solver::decide(c, true);
   o.satisfiable = r.satisfiable;
@@ -170,7 +170,7 @@ TEST(Model_construction, TheFastEngineGivesACertifiedModelToo) {
   // here, not the 4 that every agent would have for every formula.
   const char* fan = "<<1>>X p /\\ <<2>>X q /\\ ~<<1>>X r /\\ ~<<2>>X s";
   formula_factory formulas;
-  formula_set input = Parser_formula::parse(fan, formulas);
+  formula_set input = parser_formula::parse(fan, formulas);
   const solver::closure c = solver::translate(input);
   const solver::fast_result r = solver::decide(c, true);
   ASSERT_TRUE(r.satisfiable);

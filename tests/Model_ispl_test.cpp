@@ -41,7 +41,7 @@ void expect_round_trip(const model::game_model& m, const std::string& text) {
   const model::game_model back = model::read_model_ispl(ispl);
   ASSERT_EQ(model::write_model_json(back), model::write_model_json(m)) << ispl;
   formula_factory formulas;
-  const formula_set input = Parser_formula::parse(text, formulas);
+  const formula_set input = parser_formula::parse(text, formulas);
   EXPECT_EQ(model::model_checker(back).states_where(input),
             model::model_checker(m).states_where(input));
   EXPECT_TRUE(model::model_checker(back).states_where(input)[back.initial]);

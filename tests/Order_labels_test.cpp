@@ -27,7 +27,7 @@ std::vector<formula> read_in_order(const std::vector<std::string>& texts,
                                    formula_factory& factory) {
   std::vector<formula> out;
   for (const std::string& text : texts)
-    for (formula f : vorn::Parser_formula::parse(text, factory).elements())
+    for (formula f : vorn::parser_formula::parse(text, factory).elements())
       out.push_back(f);
   return out;
 }

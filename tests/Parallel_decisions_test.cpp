@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, Parallel_decisions,
 // Formulas that each engine takes long to decide (many seconds), and one
 // that it decides at once.
 std::string long_for(engine e) {
-  using vorn::tools::find_family;
-  using vorn::tools::generate;
+  using vorn::problems::find_family;
+  using vorn::problems::generate;
   // The exact engine builds every state of a long until chain; the fast
   // engine faces the pigeonhole principle, hard for any SAT solver.
   return e == engine::exact ? *generate(*find_family("until_chain"), {2048})

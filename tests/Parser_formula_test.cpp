@@ -27,9 +27,9 @@ using vorn::agent_set;
 using vorn::formula;
 using vorn::formula_set;
 using vorn::kind;
-namespace Lexer_formula = vorn::Lexer_formula;
-namespace Parser_formula = vorn::Parser_formula;
-using Lexer_formula::token_kind;
+namespace lexer_formula = vorn::lexer_formula;
+namespace parser_formula = vorn::parser_formula;
+using lexer_formula::token_kind;
 
 class Parser_formula_test : public vorn::test_support::Formula_fixture {
 protected:
@@ -39,9 +39,9 @@ protected:
     EXPECT_EQ(s.size(), 1u) << text;
     return s.smallest();
   }
-  std::vector<Parser_formula::conjunct>
+  std::vector<parser_formula::conjunct>
   parse_conjuncts(const std::string& text) const {
-    return Parser_formula::parse_conjuncts(text, *formulas);
+    return parser_formula::parse_conjuncts(text, *formulas);
   }
 };
 
@@ -76,13 +76,13 @@ const char* name_of(outcome o) {
 outcome parse_outcome(const std::string& text) {
   vorn::formula_factory formulas;
   try {
-    Parser_formula::parse(text, formulas);
+    parser_formula::parse(text, formulas);
     return outcome::ok;
-  } catch (const Lexer_formula::Error&) {
+  } catch (const lexer_formula::Error&) {
     return outcome::lexing;
-  } catch (const Parser_formula::Syntax_error&) {
+  } catch (const parser_formula::Syntax_error&) {
     return outcome::syntax;
-  } catch (const Parser_formula::Nesting_limit&) {
+  } catch (const parser_formula::Nesting_limit&) {
     return outcome::nesting;
   } catch (const std::out_of_range&) {
     return outcome::out_of_range;
@@ -100,7 +100,7 @@ std::string tokens_of(const std::string& text) {
   std::string out;
   std::size_t pos = 0;
   for (int guard = 0; guard < 100; ++guard) {
-    Lexer_formula::token t = Lexer_formula::token_at(text, pos);
+    lexer_formula::token t = lexer_formula::token_at(text, pos);
     out += names[static_cast<int>(t.kind)];
     if (t.kind == token_kind::AGENT)
       out += ":" + std::to_string(t.number);
@@ -155,8 +155,8 @@ TEST_F(Parser_formula_test, TokenizerFailsWhereNoTokenStarts) {
     SCOPED_TRACE(c.text);
     std::size_t pos = 0;
     for (std::size_t i = 0; i < c.good; ++i)
-      Lexer_formula::token_at(c.text, pos);
-    EXPECT_THROW(Lexer_formula::token_at(c.text, pos), Lexer_formula::Error);
+      lexer_formula::token_at(c.text, pos);
+    EXPECT_THROW(lexer_formula::token_at(c.text, pos), lexer_formula::Error);
   }
 }
 
@@ -205,7 +205,7 @@ TEST_F(Parser_formula_test, ParsedExamplesGiveTheirFormulas) {
     SCOPED_TRACE(cs.text);
     formula got = parse_one(cs.text);
     EXPECT_TRUE(got == cs.expected)
-        << "got " << vorn::Pretty_printer::string_of_formula_line(got);
+        << "got " << vorn::pretty_printer::string_of_formula_line(got);
   }
 }
 
@@ -404,10 +404,10 @@ TEST_F(Parser_formula_test, FailuresTellWhereReadingStopped) {
     outcome got = outcome::ok;
     try {
       parse(c.text);
-    } catch (const Lexer_formula::Error& e) {
+    } catch (const lexer_formula::Error& e) {
       got = outcome::lexing;
       position = e.position;
-    } catch (const Parser_formula::Syntax_error& e) {
+    } catch (const parser_formula::Syntax_error& e) {
       got = outcome::syntax;
       position = e.position;
     }
@@ -517,9 +517,9 @@ TEST_F(Parser_formula_test, AllPreselectedFormulasParse) {
     formula_set s;
     ASSERT_NO_THROW(s = parse(c.text));
     ASSERT_EQ(s.size(), 1u);
-    EXPECT_EQ(vorn::Pretty_printer::string_of_formulae_line(s), c.line);
+    EXPECT_EQ(vorn::pretty_printer::string_of_formulae_line(s), c.line);
     // The printed text reads back to a formula with the same text.
-    EXPECT_EQ(vorn::Pretty_printer::string_of_formulae_line(
+    EXPECT_EQ(vorn::pretty_printer::string_of_formulae_line(
                   parse(c.line)),
               c.line);
   }
@@ -536,7 +536,7 @@ std::string repeat(const std::string& s, std::size_t n) {
   return out;
 }
 
-static_assert(Parser_formula::max_nesting >= 10000);
+static_assert(parser_formula::max_nesting >= 10000);
 constexpr std::size_t accepted_depth = 10000;
 constexpr std::size_t refused_depth = 100000;
 
@@ -558,9 +558,9 @@ TEST_F(Parser_formula_test, NestingLimitOnNegations) {
   EXPECT_EQ(levels, accepted_depth);
 
   EXPECT_THROW(parse(std::string(refused_depth, '~') + "p"),
-               Parser_formula::Nesting_limit);
+               parser_formula::Nesting_limit);
   EXPECT_THROW(parse(std::string(refused_depth, '~')),
-               Parser_formula::Nesting_limit);
+               parser_formula::Nesting_limit);
   // Nothing of a refused text stays behind.
   EXPECT_TRUE(parse_one("~(p)") == N(P("p")));
 }
@@ -582,7 +582,7 @@ TEST_F(Parser_formula_test, NestingLimitOnParentheses) {
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.what);
-    EXPECT_THROW(parse(c.text), Parser_formula::Nesting_limit);
+    EXPECT_THROW(parse(c.text), parser_formula::Nesting_limit);
   }
 }
 
@@ -593,9 +593,9 @@ TEST_F(Parser_formula_test, NestingLimitOnCoalitions) {
   EXPECT_EQ(levels, accepted_depth);
 
   EXPECT_THROW(parse(repeat("<<1>>X", refused_depth) + "q"),
-               Parser_formula::Nesting_limit);
+               parser_formula::Nesting_limit);
   EXPECT_THROW(parse(repeat("<<1>>pU", refused_depth) + "q"),
-               Parser_formula::Nesting_limit);
+               parser_formula::Nesting_limit);
 }
 
 // ---------------------------------------------------------------------------
@@ -607,7 +607,7 @@ struct span {
   bool operator==(const span&) const = default;
 };
 
-std::vector<span> spans_of(const std::vector<Parser_formula::conjunct>& cs) {
+std::vector<span> spans_of(const std::vector<parser_formula::conjunct>& cs) {
   std::vector<span> out;
   for (const auto& c : cs)
     out.push_back({c.begin, c.end});
@@ -686,17 +686,17 @@ TEST_F(Parser_formula_test, ConjunctsFailExactlyAsParse) {
     try {
       read(text);
       return std::string("ok");
-    } catch (const Lexer_formula::Error& e) {
+    } catch (const lexer_formula::Error& e) {
       return "lexing error at " + std::to_string(e.position);
-    } catch (const Parser_formula::Syntax_error& e) {
+    } catch (const parser_formula::Syntax_error& e) {
       return "syntax error at " + std::to_string(e.position);
-    } catch (const Parser_formula::Nesting_limit&) {
+    } catch (const parser_formula::Nesting_limit&) {
       return std::string("nesting limit");
     } catch (const std::out_of_range&) {
       return std::string("out of range");
     }
   };
-  const std::size_t limit = Parser_formula::max_nesting;
+  const std::size_t limit = parser_formula::max_nesting;
   std::vector<std::string> texts = {
       "", "  ", "p;", ";p", "p;;q", "p /\\", "p /\\ ;q", "(p /\\ q", "(p /\\ q))",
       "p) /\\ q", "()", "p q", "p /\\ $", "$ /\\ p", "(p /\\ $", "p /\\ q $",

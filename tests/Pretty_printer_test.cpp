@@ -22,7 +22,7 @@ using vorn::agent;
 using vorn::agent_set;
 using vorn::formula;
 using vorn::formula_set;
-namespace Pretty_printer = vorn::Pretty_printer;
+namespace pretty_printer = vorn::pretty_printer;
 
 class Pretty_printer_test : public vorn::test_support::Formula_fixture {
 protected:
@@ -126,12 +126,12 @@ TEST_F(Pretty_printer_test, ParsedFormulasInBothNotations) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     formula f = parse_one(c.text);
-    EXPECT_EQ(Pretty_printer::string_of_formula_line(f), c.line);
-    EXPECT_EQ(Pretty_printer::string_of_formula(f), c.web);
+    EXPECT_EQ(pretty_printer::string_of_formula_line(f), c.line);
+    EXPECT_EQ(pretty_printer::string_of_formula(f), c.web);
     // The two notations are kept apart on the same formula.
-    EXPECT_EQ(Pretty_printer::string_of_formula_line(f), c.line);
+    EXPECT_EQ(pretty_printer::string_of_formula_line(f), c.line);
     // The line text reads back to a formula with the same text.
-    EXPECT_EQ(Pretty_printer::string_of_formula_line(parse_one(c.line)),
+    EXPECT_EQ(pretty_printer::string_of_formula_line(parse_one(c.line)),
               c.line);
   }
 }
@@ -168,8 +168,8 @@ TEST_F(Pretty_printer_test, FormulasHoldingTop) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Pretty_printer::string_of_formula_line(c.f), c.line);
-    EXPECT_EQ(Pretty_printer::string_of_formula(c.f), c.web);
+    EXPECT_EQ(pretty_printer::string_of_formula_line(c.f), c.line);
+    EXPECT_EQ(pretty_printer::string_of_formula(c.f), c.web);
   }
 }
 
@@ -194,9 +194,9 @@ TEST_F(Pretty_printer_test, LineTextReadsBackAsTheSameFormula) {
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     formula f = parse_one(text);
-    formula again = parse_one(Pretty_printer::string_of_formula_line(f));
+    formula again = parse_one(pretty_printer::string_of_formula_line(f));
     EXPECT_TRUE(again == f)
-        << "read back as " << Pretty_printer::string_of_formula_line(again);
+        << "read back as " << pretty_printer::string_of_formula_line(again);
   }
   // The two exceptions: the text is the same, the value is not.
   struct Pair {
@@ -209,7 +209,7 @@ TEST_F(Pretty_printer_test, LineTextReadsBackAsTheSameFormula) {
   for (const Pair& c : pairs) {
     SCOPED_TRACE(c.text);
     formula f = parse_one(c.text);
-    EXPECT_EQ(Pretty_printer::string_of_formula_line(f), c.line);
+    EXPECT_EQ(pretty_printer::string_of_formula_line(f), c.line);
     EXPECT_FALSE(parse_one(c.line) == f);
   }
 }
@@ -233,9 +233,9 @@ TEST_F(Pretty_printer_test, AgentSets) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     const formula f = formula::next(written(c.written), P("p"));
-    EXPECT_EQ(Pretty_printer::string_of_formula_line(f),
+    EXPECT_EQ(pretty_printer::string_of_formula_line(f),
               "<<" + c.line + ">>Xp");
-    EXPECT_EQ(Pretty_printer::string_of_formula(f),
+    EXPECT_EQ(pretty_printer::string_of_formula(f),
               "&#x300a;" + c.web + "&#x300b;&#x25EF;p");
   }
 }
@@ -265,11 +265,11 @@ TEST_F(Pretty_printer_test, FormulaSetsInFormulaOrderJoinedBySemicolons) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     formula_set s = parse(c.text);
-    EXPECT_EQ(Pretty_printer::string_of_formulae_line(s), c.line);
-    EXPECT_EQ(Pretty_printer::string_of_formulae(s), c.web);
+    EXPECT_EQ(pretty_printer::string_of_formulae_line(s), c.line);
+    EXPECT_EQ(pretty_printer::string_of_formulae(s), c.web);
   }
-  EXPECT_EQ(Pretty_printer::string_of_formulae(formula_set()), "");
-  EXPECT_EQ(Pretty_printer::string_of_formulae_line(formula_set()), "");
+  EXPECT_EQ(pretty_printer::string_of_formulae(formula_set()), "");
+  EXPECT_EQ(pretty_printer::string_of_formulae_line(formula_set()), "");
 }
 
 TEST_F(Pretty_printer_test, SetsDifferingOnlyInShapeOrGroupingShareTheirKey) {
@@ -286,10 +286,10 @@ TEST_F(Pretty_printer_test, SetsDifferingOnlyInShapeOrGroupingShareTheirKey) {
     formula_set sa = parse(c.a);
     formula_set sb = parse(c.b);
     ASSERT_FALSE(formula_set::content_equal(sa, sb)); // different values
-    EXPECT_EQ(Pretty_printer::string_of_formulae(sa),
-              Pretty_printer::string_of_formulae(sb));
-    EXPECT_EQ(Pretty_printer::string_of_formulae_line(sa),
-              Pretty_printer::string_of_formulae_line(sb));
+    EXPECT_EQ(pretty_printer::string_of_formulae(sa),
+              pretty_printer::string_of_formulae(sb));
+    EXPECT_EQ(pretty_printer::string_of_formulae_line(sa),
+              pretty_printer::string_of_formulae_line(sb));
   }
 }
 
@@ -304,11 +304,11 @@ TEST_F(Pretty_printer_test, DeeplyNestedFormulasPrint) {
     negs = formula::neg(negs);
     nexts = formula::next(written({1}), nexts);
   }
-  EXPECT_EQ(Pretty_printer::string_of_formula_line(negs),
+  EXPECT_EQ(pretty_printer::string_of_formula_line(negs),
             std::string(depth, '~') + "p");
-  EXPECT_EQ(Pretty_printer::string_of_formula(negs),
+  EXPECT_EQ(pretty_printer::string_of_formula(negs),
             repeat("&not;", depth) + "p");
-  EXPECT_EQ(Pretty_printer::string_of_formula_line(nexts),
+  EXPECT_EQ(pretty_printer::string_of_formula_line(nexts),
             repeat("<<1>>X", depth) + "q");
 }
 

@@ -18,8 +18,8 @@ namespace {
 using namespace vorn;
 
 TEST(Graph_listing, ConsistencyFlag) {
-  EXPECT_EQ(Report::string_of_consistency(false), "Consistant");
-  EXPECT_EQ(Report::string_of_consistency(true), "Inconsistant");
+  EXPECT_EQ(report::string_of_consistency(false), "Consistant");
+  EXPECT_EQ(report::string_of_consistency(true), "Inconsistant");
 }
 
 TEST(Graph_listing, MoveVectorsAsLists) {
@@ -42,11 +42,11 @@ TEST(Graph_listing, MoveVectorsAsLists) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Report::string_of_move_vectors(c.set, "line"), c.text);
-    EXPECT_EQ(Report::string_of_move_vectors(c.set, "web"), c.text);
+    EXPECT_EQ(report::string_of_move_vectors(c.set, "line"), c.text);
+    EXPECT_EQ(report::string_of_move_vectors(c.set, "web"), c.text);
   }
-  EXPECT_EQ(Report::string_of_move_vector(move_vector{}, "line"), "");
-  EXPECT_EQ(Report::string_of_move_vector(move_vector{{3, 10}, {7, 2}}, "line"),
+  EXPECT_EQ(report::string_of_move_vector(move_vector{}, "line"), "");
+  EXPECT_EQ(report::string_of_move_vector(move_vector{{3, 10}, {7, 2}}, "line"),
             "10,2");
 }
 
@@ -75,8 +75,8 @@ TEST(Graph_listing, MoveVectorsOfEdgeLabels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Report::string_of_move_vectors(c.lab, "line"), c.text);
-    EXPECT_EQ(Report::string_of_move_vectors(c.lab, "web"), c.text);
+    EXPECT_EQ(report::string_of_move_vectors(c.lab, "line"), c.text);
+    EXPECT_EQ(report::string_of_move_vectors(c.lab, "web"), c.text);
   }
 }
 
@@ -103,7 +103,7 @@ TEST(Clock, GeneralNotationWithPointAfterDigitsAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(Report::format_time(c.seconds), c.text);
+    EXPECT_EQ(report::format_time(c.seconds), c.text);
   }
 }
 

@@ -14,11 +14,11 @@ namespace {
 
 using vorn::embed::decide_options;
 using vorn::embed::engine;
-using vorn::tools::answer;
-using vorn::tools::read_specification;
-using vorn::tools::specification;
-using vorn::tools::specification_error;
-using vorn::tools::specification_questions;
+using vorn::questions::answer;
+using vorn::problems::read_specification;
+using vorn::problems::specification;
+using vorn::problems::specification_error;
+using vorn::questions::specification_questions;
 
 const char* const delivery_robot = R"(# a delivery robot and its environment
 agents robot, env
@@ -44,10 +44,10 @@ TEST(Specification_file, ReadsAgentsRequirementsAndChecks) {
   // a place in the file.
   EXPECT_EQ(s.checks[1].text, "<<robot>>G\n    delivered");
   EXPECT_EQ(s.checks[1].column, 15u);
-  const auto place = vorn::tools::place_in_file(s.checks[1], 15);
+  const auto place = vorn::problems::place_in_file(s.checks[1], 15);
   EXPECT_EQ(place.line, 8u);
   EXPECT_EQ(place.column, 5u);
-  EXPECT_EQ(vorn::tools::place_in_file(s.requirements[0], 3).column, 15u);
+  EXPECT_EQ(vorn::problems::place_in_file(s.requirements[0], 3).column, 15u);
   const specification unnamed = read_specification("p\r\n\n  /\\ q\ncheck r\n");
   ASSERT_EQ(unnamed.requirements.size(), 1u);
   EXPECT_EQ(unnamed.requirements[0].name, "line 1");
@@ -119,9 +119,9 @@ TEST_P(Questions, ValidityIsRelativeToTheAgents) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.formula);
-    const answer a = vorn::tools::validity(
-        c.formula, vorn::tools::question_options(with(GetParam()), c.agents));
-    EXPECT_EQ(a.asked, vorn::tools::question::validity);
+    const answer a = vorn::questions::validity(
+        c.formula, vorn::questions::question_options(with(GetParam()), c.agents));
+    EXPECT_EQ(a.asked, vorn::questions::question::validity);
     EXPECT_EQ(a.verdict, c.verdict);
     if (a.verdict == std::string("not valid"))
       expect_certified_model(a);
@@ -142,9 +142,9 @@ TEST_P(Questions, Equivalence) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.formula);
-    const answer a = vorn::tools::equivalence(
+    const answer a = vorn::questions::equivalence(
         c.formula, c.other,
-        vorn::tools::question_options(with(GetParam()), {}));
+        vorn::questions::question_options(with(GetParam()), {}));
     EXPECT_EQ(a.verdict, c.verdict);
     if (a.verdict == std::string("not equivalent"))
       expect_certified_model(a);
@@ -158,7 +158,7 @@ TEST_P(Questions, ConsistencyAndEntailment) {
   EXPECT_EQ(consistent.verdict, "satisfiable");
   expect_certified_model(consistent);
   const answer reach = q.entailment(q.spec().checks[0]);
-  EXPECT_EQ(reach.asked, vorn::tools::question::entailment);
+  EXPECT_EQ(reach.asked, vorn::questions::question::entailment);
   EXPECT_EQ(reach.name, "reach");
   EXPECT_EQ(reach.verdict, "entailed");
   const answer always = q.entailment(q.spec().checks[1]);

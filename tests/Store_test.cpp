@@ -28,7 +28,7 @@ using namespace vorn::test_support;
 
 using namespace vorn;
 
-std::string text(formula f) { return Pretty_printer::string_of_formula_line(f); }
+std::string text(formula f) { return pretty_printer::string_of_formula_line(f); }
 
 using Store = Store_test;
 
@@ -544,12 +544,12 @@ TEST_F(Store, IsOpenWhenSomeListedVertexIsStillInTheTableau) {
   vertex_id s3 = add_record(run, "S3", vertex_kind::state);
   run.tableau.add_edge(s3, s3);
 
-  EXPECT_FALSE(Decision::is_open(run, {}));
-  EXPECT_FALSE(Decision::is_open(run, {s1, s2}));
-  EXPECT_TRUE(Decision::is_open(run, {s1, s2, s3}));
-  EXPECT_TRUE(Decision::is_open(run, {s3}));
+  EXPECT_FALSE(decision::is_open(run, {}));
+  EXPECT_FALSE(decision::is_open(run, {s1, s2}));
+  EXPECT_TRUE(decision::is_open(run, {s1, s2, s3}));
+  EXPECT_TRUE(decision::is_open(run, {s3}));
   run.tableau.remove_vertex(s3);
-  EXPECT_FALSE(Decision::is_open(run, {s1, s2, s3}));
+  EXPECT_FALSE(decision::is_open(run, {s1, s2, s3}));
 }
 
 } // namespace

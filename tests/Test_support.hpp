@@ -78,7 +78,7 @@ protected:
   formula P(std::string_view name) const { return formulas->prop(name); }
   formula T() const { return formulas->top(); }
   formula_set parse(std::string_view text) const {
-    return Parser_formula::parse(text, *formulas);
+    return parser_formula::parse(text, *formulas);
   }
 };
 

@@ -35,6 +35,9 @@
 namespace {
 
 using namespace vorn::tools;
+using namespace vorn::problems;
+using namespace vorn::formats;
+using namespace vorn::questions;
 namespace fs = std::filesystem;
 namespace embed = vorn::embed;
 
@@ -774,7 +777,7 @@ TEST(Formula_generator, RandomFormulasParseWithinTheirAgents) {
       const std::string text = random_formula(spec);
       SCOPED_TRACE(text);
       vorn::formula_factory formulas;
-      EXPECT_NO_THROW(vorn::Parser_formula::parse(text, formulas));
+      EXPECT_NO_THROW(vorn::parser_formula::parse(text, formulas));
       for (std::sregex_iterator it(text.begin(), text.end(), coalition), end;
            it != end; ++it) {
         std::istringstream members((*it)[1].str());
@@ -827,7 +830,7 @@ TEST(Formula_generator, FamilyTexts) {
       if (auto text = generate(f, values)) {
         SCOPED_TRACE(*text);
         vorn::formula_factory formulas;
-        EXPECT_NO_THROW(vorn::Parser_formula::parse(*text, formulas));
+        EXPECT_NO_THROW(vorn::parser_formula::parse(*text, formulas));
       }
     }
 }
@@ -1138,11 +1141,11 @@ TEST(Decision_record, RecordsSurviveTheTripThroughJson) {
 }
 
 TEST(Decision_pool, DescribesHowAChildDied) {
-  EXPECT_EQ(describe_death(9), "the decision was killed (signal 9, Killed), "
+  EXPECT_EQ(vorn::batch::describe_death(9), "the decision was killed (signal 9, Killed), "
                                "most likely for lack of memory");
-  EXPECT_EQ(describe_death(6),
+  EXPECT_EQ(vorn::batch::describe_death(6),
             "the decision crashed (signal 6, Aborted)");
-  EXPECT_EQ(describe_death(3 << 8),
+  EXPECT_EQ(vorn::batch::describe_death(3 << 8),
             "the decision ended with exit status 3 and no result");
 }
 
@@ -1161,9 +1164,9 @@ TEST(Decision_pool, EveryKindOfEndingInInputOrder) {
                           ("vorn_pool_" + std::to_string(::getpid()));
   fs::remove(marker);
   const std::size_t before = open_descriptors();
-  pool_limits limits{2.0, 3, 0};
-  pool_callbacks callbacks;
-  callbacks.work = [&](std::size_t i, const interim_sender&) -> decision_record {
+  vorn::batch::pool_limits limits{2.0, 3, 0};
+  vorn::batch::pool_callbacks callbacks;
+  callbacks.work = [&](std::size_t i, const vorn::batch::interim_sender&) -> decision_record {
     decision_record r;
     r.verdict = embed::verdict::satisfiable;
     r.counts.tableau_states = i;
@@ -1190,8 +1193,8 @@ TEST(Decision_pool, EveryKindOfEndingInInputOrder) {
     return r;
   };
   std::vector<std::size_t> order;
-  std::vector<job_outcome> outcomes;
-  callbacks.done = [&](std::size_t i, const job_outcome& o) {
+  std::vector<vorn::batch::job_outcome> outcomes;
+  callbacks.done = [&](std::size_t i, const vorn::batch::job_outcome& o) {
     order.push_back(i);
     outcomes.push_back(o);
   };
@@ -1199,21 +1202,21 @@ TEST(Decision_pool, EveryKindOfEndingInInputOrder) {
   callbacks.progress = [&](std::size_t finished, std::size_t) {
     finished_counts.push_back(finished);
   };
-  run_in_children(6, limits, callbacks);
+  vorn::batch::run_in_children(6, limits, callbacks);
 
   EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
   ASSERT_EQ(outcomes.size(), 6u);
-  EXPECT_EQ(outcomes[0].how, ending::reported);
+  EXPECT_EQ(outcomes[0].how, vorn::batch::ending::reported);
   EXPECT_TRUE(fs::exists(marker)); // job 0 waited for job 2
-  EXPECT_EQ(outcomes[1].how, ending::failed);
+  EXPECT_EQ(outcomes[1].how, vorn::batch::ending::failed);
   EXPECT_NE(outcomes[1].failure.find("signal 6"), std::string::npos)
       << outcomes[1].failure;
-  EXPECT_EQ(outcomes[2].how, ending::reported);
+  EXPECT_EQ(outcomes[2].how, vorn::batch::ending::reported);
   EXPECT_EQ(outcomes[2].report.counts.tableau_states, 2u);
-  EXPECT_EQ(outcomes[3].how, ending::failed);
+  EXPECT_EQ(outcomes[3].how, vorn::batch::ending::failed);
   EXPECT_NE(outcomes[3].failure.find("exit status 4"), std::string::npos);
-  EXPECT_EQ(outcomes[4].how, ending::timed_out);
-  EXPECT_EQ(outcomes[5].how, ending::reported);
+  EXPECT_EQ(outcomes[4].how, vorn::batch::ending::timed_out);
+  EXPECT_EQ(outcomes[5].how, vorn::batch::ending::reported);
   EXPECT_EQ(outcomes[5].report.counts.tableau_states, 5u);
   EXPECT_EQ(finished_counts, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6}));
 
@@ -1228,10 +1231,10 @@ TEST(Decision_pool, EveryKindOfEndingInInputOrder) {
 // last of them when the job then runs out of time or dies, and drops them
 // when the final report comes.
 TEST(Decision_pool, InterimReportsOutliveATimeoutOrACrash) {
-  pool_limits limits{1.0, 5, 0};
-  pool_callbacks callbacks;
+  vorn::batch::pool_limits limits{1.0, 5, 0};
+  vorn::batch::pool_callbacks callbacks;
   callbacks.work = [](std::size_t i,
-                      const interim_sender& send) -> decision_record {
+                      const vorn::batch::interim_sender& send) -> decision_record {
     decision_record r;
     r.verdict = embed::verdict::unsatisfiable;
     r.counts.tableau_states = 10 + i;
@@ -1248,28 +1251,28 @@ TEST(Decision_pool, InterimReportsOutliveATimeoutOrACrash) {
       ::pause(); // until killed at the deadline
     return r;
   };
-  std::vector<job_outcome> outcomes;
-  callbacks.done = [&](std::size_t, const job_outcome& o) {
+  std::vector<vorn::batch::job_outcome> outcomes;
+  callbacks.done = [&](std::size_t, const vorn::batch::job_outcome& o) {
     outcomes.push_back(o);
   };
-  run_in_children(5, limits, callbacks);
+  vorn::batch::run_in_children(5, limits, callbacks);
   ASSERT_EQ(outcomes.size(), 5u);
-  auto interim_states = [](const job_outcome& o) -> std::optional<std::size_t> {
+  auto interim_states = [](const vorn::batch::job_outcome& o) -> std::optional<std::size_t> {
     if (!o.interim)
       return std::nullopt;
     return o.interim->counts.tableau_states;
   };
-  EXPECT_EQ(outcomes[0].how, ending::timed_out);
+  EXPECT_EQ(outcomes[0].how, vorn::batch::ending::timed_out);
   EXPECT_EQ(interim_states(outcomes[0]), std::optional<std::size_t>{10});
-  EXPECT_EQ(outcomes[1].how, ending::failed);
+  EXPECT_EQ(outcomes[1].how, vorn::batch::ending::failed);
   EXPECT_NE(outcomes[1].failure.find("signal 6"), std::string::npos);
   EXPECT_EQ(interim_states(outcomes[1]), std::optional<std::size_t>{11});
-  EXPECT_EQ(outcomes[2].how, ending::reported);
+  EXPECT_EQ(outcomes[2].how, vorn::batch::ending::reported);
   EXPECT_EQ(outcomes[2].report.counts.tableau_states, 22u);
   EXPECT_FALSE(outcomes[2].interim);
-  EXPECT_EQ(outcomes[3].how, ending::timed_out);
+  EXPECT_EQ(outcomes[3].how, vorn::batch::ending::timed_out);
   EXPECT_EQ(interim_states(outcomes[3]), std::optional<std::size_t>{33});
-  EXPECT_EQ(outcomes[4].how, ending::timed_out);
+  EXPECT_EQ(outcomes[4].how, vorn::batch::ending::timed_out);
   EXPECT_FALSE(outcomes[4].interim);
 }
 

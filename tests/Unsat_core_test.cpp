@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace vorn::tools;
+using namespace vorn::questions;
 namespace embed = vorn::embed;
 
 // Deletion with a made-up verdict: unsatisfiable exactly when the kept

@@ -135,7 +135,7 @@ protected:
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    int status = Vorn::run(static_cast<int>(argv.size()), argv.data(), in,
+    int status = driver::run(static_cast<int>(argv.size()), argv.data(), in,
                            out, err);
     return {status, mask_times(out.str()), err.str()};
   }
@@ -189,7 +189,7 @@ TEST_F(Vorn_test, UsageNamesTheProgramAsInvoked) {
   std::istringstream in;
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(Vorn::run(2, argv, in, out, err), 2);
+  EXPECT_EQ(driver::run(2, argv, in, out, err), 2);
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(err.str(), "/opt/bin/vorn-x: unknown option `-q'.\n"
                        "usage: (1) /opt/bin/vorn-x [-v] \n"

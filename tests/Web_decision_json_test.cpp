@@ -21,7 +21,7 @@ namespace {
 
 using vorn::embed::decide;
 using vorn::embed::decision;
-using vorn::tools::dot_of_graph;
+using vorn::formats::dot_of_graph;
 using vorn::web::decision_json;
 
 class Web_decision_json_test : public vorn::test_support::Store_test {};
@@ -162,7 +162,7 @@ TEST_F(Web_decision_json_test, ASatisfiableFormulaCarriesItsCheckedModel) {
   ASSERT_TRUE(d.model);
   const std::string json = decision_json(d);
   const auto model = nlohmann::json::parse(json).at("model");
-  EXPECT_EQ(model.at("dot"), vorn::tools::dot_of_model(d.model->model, "model"));
+  EXPECT_EQ(model.at("dot"), vorn::formats::dot_of_model(d.model->model, "model"));
   EXPECT_EQ(model.at("json"), vorn::model::write_model_json(d.model->model));
   EXPECT_EQ(model.at("states"), 3);
   EXPECT_EQ(model.at("states_before_shrinking"),
@@ -302,7 +302,7 @@ TEST(Web_explanation, TheExtendedLanguageInTheCoreAndTheModel) {
   const vorn::web::explanation e = vorn::web::explain(text, refuted, page);
   ASSERT_TRUE(e.core) << e.core_problem;
   EXPECT_EQ(*e.core,
-            (std::vector<vorn::tools::column_span>{{1, 12}, {20, 30}}));
+            (std::vector<vorn::questions::column_span>{{1, 12}, {20, 30}}));
 
   const std::string named = "<<robot>>X p && q";
   const decision m = decide(named, page);
@@ -328,7 +328,7 @@ TEST(Web_explanation, TheCoreKeepsEveryAgentOfTheText) {
   ASSERT_EQ(refuted.outcome, vorn::embed::verdict::unsatisfiable);
   const vorn::web::explanation e = vorn::web::explain(text, refuted, page);
   ASSERT_TRUE(e.core) << e.core_problem;
-  EXPECT_EQ(*e.core, (std::vector<vorn::tools::column_span>{{1, 8}, {12, 19}}));
+  EXPECT_EQ(*e.core, (std::vector<vorn::questions::column_span>{{1, 8}, {12, 19}}));
 }
 
 } // namespace

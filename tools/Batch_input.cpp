@@ -33,17 +33,17 @@ std::string too_long_problem(const std::string& path, std::size_t bound) {
 // The item of an entry of a specification that cannot be read, at the
 // line and column of the fault in the file; none when it reads.
 std::optional<batch_item> unreadable_entry(const std::string& source,
-                                           const specification& spec,
-                                           const specification_entry& entry) {
+                                           const problems::specification& spec,
+                                           const problems::specification_entry& entry) {
   formula_factory formulas;
   agent_names names;
   try {
-    Parser_formula::parse_extended(entry.text, formulas, spec.agents, names);
+    parser_formula::parse_extended(entry.text, formulas, spec.agents, names);
   } catch (const extended_reading_error& e) {
-    const file_place p = place_in_file(entry, e.position);
+    const problems::file_place p = place_in_file(entry, e.position);
     return batch_item{source, p.line, entry.text, "",
                       e.problem + " at column " + std::to_string(p.column)};
-  } catch (const Parser_formula::Nesting_limit& e) {
+  } catch (const parser_formula::Nesting_limit& e) {
     return batch_item{source, entry.line, entry.text, "", e.what()};
   }
   return std::nullopt;
@@ -60,31 +60,31 @@ std::string agents_text(const std::vector<std::string>& agents) {
 
 std::vector<batch_item> specification_items(const std::string& source,
                                             std::string_view text) {
-  specification spec;
+  problems::specification spec;
   try {
-    spec = read_specification(text);
-  } catch (const specification_error& e) {
+    spec = problems::read_specification(text);
+  } catch (const problems::specification_error& e) {
     return {{source, e.line, "specification", "", e.what()}};
   }
   for (const auto* entries : {&spec.requirements, &spec.checks})
-    for (const specification_entry& e : *entries)
+    for (const problems::specification_entry& e : *entries)
       if (std::optional<batch_item> item = unreadable_entry(source, spec, e))
         return {std::move(*item)};
   const std::size_t count = spec.requirements.size();
   const bool declared = !spec.agents.empty();
-  spec.agents = agents_of(spec); // a requirement left out keeps them all
+  spec.agents = questions::agents_of(spec); // a requirement left out keeps them all
   batch_item consistency{source, 1,
                          "specification: " + std::to_string(count) +
                              (count == 1 ? " requirement" : " requirements"),
-                         consistency_text(spec), ""};
+                         questions::consistency_text(spec), ""};
   if (declared)
     consistency.formula += ", agents " + agents_text(spec.agents);
-  consistency.asked = question::consistency;
+  consistency.asked = questions::question::consistency;
   std::vector<batch_item> items{consistency};
-  for (const specification_entry& check : spec.checks) {
+  for (const problems::specification_entry& check : spec.checks) {
     batch_item item{source, check.line, check.text,
-                    entailment_text(spec, check.text), ""};
-    item.asked = question::entailment;
+                    questions::entailment_text(spec, check.text), ""};
+    item.asked = questions::question::entailment;
     item.name = check.name;
     items.push_back(std::move(item));
   }
@@ -93,13 +93,13 @@ std::vector<batch_item> specification_items(const std::string& source,
   return items;
 }
 
-batch_item with_question(batch_item item, question q, const std::string& other) {
+batch_item with_question(batch_item item, questions::question q, const std::string& other) {
   if (item.asked || !item.error.empty() || !item.translation.empty())
     return item;
   item.asked = q;
-  item.translation = q == question::validity
-                         ? validity_text(item.formula, {})
-                         : equivalence_text(item.formula, other, {});
+  item.translation = q == questions::question::validity
+                         ? questions::validity_text(item.formula, {})
+                         : questions::equivalence_text(item.formula, other, {});
   return item;
 }
 
@@ -112,21 +112,21 @@ bool is_cl_problem_file(std::string_view path) {
 batch_item cl_problem_item(const std::string& source, std::string_view text,
                            std::size_t cl_agents) {
   batch_item item{source, 1, "CL problem", "", ""};
-  auto read = read_cl_problem(text);
-  if (auto* e = std::get_if<cl_syntax_error>(&read)) {
+  auto read = problems::read_cl_problem(text);
+  if (auto* e = std::get_if<problems::cl_syntax_error>(&read)) {
     item.line = e->line;
-    item.error = describe(*e);
+    item.error = problems::describe(*e);
     return item;
   }
-  const cl_problem& problem = std::get<cl_problem>(read);
-  auto translated = translate_cl_problem(problem, cl_agents);
+  const problems::cl_problem& problem = std::get<problems::cl_problem>(read);
+  auto translated = problems::translate_cl_problem(problem, cl_agents);
   if (auto* why = std::get_if<std::string>(&translated)) {
     item.error = *why;
     return item;
   }
-  const cl_translation& t = std::get<cl_translation>(translated);
+  const problems::cl_translation& t = std::get<problems::cl_translation>(translated);
   std::string agents;
-  for (cl_agent a : t.agents)
+  for (problems::cl_agent a : t.agents)
     agents += (agents.empty() ? "" : ",") + std::to_string(a);
   item.formula += ": " + std::to_string(problem.clauses.size()) +
                   (problem.clauses.size() == 1 ? " clause" : " clauses") +
@@ -177,7 +177,7 @@ std::optional<batch_reader::step> batch_reader::open_next_source() {
       ++at_;
       return step{step::kind::item, {"-f", ++given_, s.value, "", ""}, ""};
     }
-    if (is_cl_problem_file(s.value) || is_specification_file(s.value)) {
+    if (is_cl_problem_file(s.value) || problems::is_specification_file(s.value)) {
       ++at_;
       std::string text, problem;
       if (!read_whole_file(s.value, bounds_.source_bytes, text, problem))

@@ -31,9 +31,9 @@ struct batch_item {
   // entailment of its check `name`), or of a formula (--valid,
   // --equivalent-to). The specification's agents and requirements come
   // with it, for its core and its redundant requirements.
-  std::optional<question> asked = {};
+  std::optional<questions::question> asked = {};
   std::string name = {};
-  specification spec = {};
+  problems::specification spec = {};
 
   const std::string& decided_text() const {
     return translation.empty() ? formula : translation;
@@ -61,7 +61,7 @@ std::vector<batch_item> specification_items(const std::string& source,
 
 // The item asking a question of a formula: its validity, or its
 // equivalence to `other` (an item already asking one is as it is).
-batch_item with_question(batch_item item, question q, const std::string& other);
+batch_item with_question(batch_item item, questions::question q, const std::string& other);
 
 // The items of the -f and -F sources in order, read as they come: a
 // formula line is decided before the lines after it have arrived. A file

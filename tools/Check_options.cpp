@@ -48,9 +48,9 @@ std::vector<option_line> check_option_table(check_options& o) {
        .help = "text (default), csv or json (one object per line)",
        .keep =
            [&o](const option_value& v) {
-             o.format = v.text == "csv"    ? output_format::csv
-                        : v.text == "json" ? output_format::json
-                                           : output_format::text;
+             o.format = v.text == "csv"    ? formats::output_format::csv
+                        : v.text == "json" ? formats::output_format::json
+                                           : formats::output_format::text;
            }},
       {.name = "--timeout",
        .value_name = "SECONDS",

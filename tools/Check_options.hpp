@@ -28,7 +28,7 @@ struct shard_spec {
 
 struct check_options {
   std::vector<formula_source> sources; // in command-line order
-  output_format format = output_format::text;
+  formats::output_format format = formats::output_format::text;
   double timeout_seconds = 0; // 0: no limit
   unsigned jobs = 1;
   std::string dot_directory; // empty: no pictures

@@ -43,7 +43,7 @@ std::string model_path(const std::string& folder, std::size_t number,
 // In the child: the model's files.
 void write_model(const embed::decision& d, const batch_item& item,
                  std::size_t number, const std::string& folder,
-                 decision_record& r) {
+                 formats::decision_record& r) {
   if (!d.model || folder.empty())
     return; // the folder could not be made: checked, not written
   std::string ispl;
@@ -55,7 +55,7 @@ void write_model(const embed::decision& d, const batch_item& item,
   }
   for (auto [extension, text] :
        {std::pair{"json", model::write_model_json(d.model->model)},
-        std::pair{"dot", dot_of_model(d.model->model, "model")},
+        std::pair{"dot", formats::dot_of_model(d.model->model, "model")},
         std::pair{"ispl", ispl}}) {
     if (text.empty())
       continue;
@@ -78,12 +78,12 @@ std::string no_core_message(const batch_item& item, const std::string& why) {
 // In the child: the core of an unsatisfiable formula as written (a CL
 // problem, decided as its translation, has none).
 void report_core(const batch_item& item, const embed::decide_options& options,
-                 decision_record& r) {
+                 formats::decision_record& r) {
   if (!item.translation.empty())
     return;
   embed::decide_options trials = options;
-  trials.which = core_engine();
-  core_search found = find_core(item.formula, trials);
+  trials.which = questions::core_engine();
+  questions::core_search found = questions::find_core(item.formula, trials);
   r.core = std::move(found.core);
   r.core_seconds = found.seconds;
   if (found.stopped)
@@ -107,13 +107,13 @@ struct child_tasks {
 // requirements that the others entail.
 void report_specification(const batch_item& item, const child_tasks& tasks,
                           const embed::decide_options& options,
-                          decision_record& r) {
+                          formats::decision_record& r) {
   embed::decide_options trials = options;
-  trials.which = core_engine();
-  const specification_questions questions(item.spec, trials);
+  trials.which = questions::core_engine();
+  const questions::specification_questions questions(item.spec, trials);
   std::string problem;
   if (tasks.with_core && r.verdict == embed::verdict::unsatisfiable) {
-    const double start = Report::processor_time();
+    const double start = report::processor_time();
     if (auto core = questions.core(problem)) {
       r.requirement_core.emplace();
       for (std::size_t k : *core)
@@ -121,7 +121,7 @@ void report_specification(const batch_item& item, const child_tasks& tasks,
     } else if (!problem.empty()) {
       r.problems.push_back(no_core_message(item, problem));
     }
-    r.core_seconds = Report::processor_time() - start;
+    r.core_seconds = report::processor_time() - start;
   }
   if (tasks.redundant && r.decided()) {
     problem.clear();
@@ -138,26 +138,26 @@ void report_specification(const batch_item& item, const child_tasks& tasks,
 
 // In the child: the decision of one formula and, when asked, its pictures,
 // its model or its core.
-decision_record decide_one(const batch_item& item, std::size_t number,
+formats::decision_record decide_one(const batch_item& item, std::size_t number,
                            const child_tasks& tasks,
                            const embed::decide_options& base,
-                           const interim_sender& send) {
+                           const vorn::batch::interim_sender& send) {
   const std::string& dot_folder = tasks.dot_folder;
   embed::decide_options options = base;
   if (item.asked) // a question's text is written in the extended language
-    options = question_options(options, item.spec.agents);
+    options = questions::question_options(options, item.spec.agents);
   options.with_graphs = !dot_folder.empty();
   options.with_model = tasks.with_model;
   options.with_explanation = tasks.explain;
   // The pictures show no more of an edge's move vectors than this.
-  options.moves_text_limit = longest_edge_label;
+  options.moves_text_limit = formats::longest_edge_label;
   if (!item.error.empty()) {
-    decision_record r;
+    formats::decision_record r;
     r.error_message = item.error;
     return r;
   }
   embed::decision d = embed::decide(item.decided_text(), options);
-  decision_record r = record_of(d, tasks.explain);
+  formats::decision_record r = formats::record_of(d, tasks.explain);
   // A stopped decision has no graphs to show, only empty pictures.
   if (options.with_graphs && r.decided()) {
     for (auto [graph, snapshot] :
@@ -168,14 +168,14 @@ decision_record decide_one(const batch_item& item, std::size_t number,
           tasks.explain && snapshot == &d.pretableau ? &d.eliminated : nullptr;
       std::string problem =
           write_text_file(dot_path(dot_folder, number, graph),
-                          dot_of_graph(*snapshot, graph, removed));
+                          formats::dot_of_graph(*snapshot, graph, removed));
       if (!problem.empty())
         r.problems.push_back(problem);
     }
   }
   if (options.with_model)
     write_model(d, item, number, tasks.model_folder, r);
-  if (item.asked == question::consistency) {
+  if (item.asked == questions::question::consistency) {
     d = embed::decision{}; // the searches may need the memory of the graphs
     send(r); // the verdict stands should they run out of time
     report_specification(item, tasks, base, r);
@@ -191,20 +191,20 @@ decision_record decide_one(const batch_item& item, std::size_t number,
 // The report a record is made from: the child's final one or, when the
 // child ran out of time or died in the core search, the interim one it sent
 // with its verdict; null when there is neither.
-const decision_record* report_of(const job_outcome& o) {
-  if (o.how == ending::reported)
+const formats::decision_record* report_of(const vorn::batch::job_outcome& o) {
+  if (o.how == vorn::batch::ending::reported)
     return &o.report;
   return o.interim ? &*o.interim : nullptr;
 }
 
 // The record of an item as vorn-check prints it: the child's report, a
 // timeout or the child's failure, where the item was read.
-decision_record batch_record(const batch_item& item, const job_outcome& o,
+formats::decision_record batch_record(const batch_item& item, const vorn::batch::job_outcome& o,
                              const child_tasks& tasks, embed::engine engine) {
-  const decision_record* report = report_of(o);
-  decision_record r;
+  const formats::decision_record* report = report_of(o);
+  formats::decision_record r;
   if (!report) {
-    r.verdict = o.how == ending::timed_out ? embed::verdict::stopped
+    r.verdict = o.how == vorn::batch::ending::timed_out ? embed::verdict::stopped
                                            : embed::verdict::error;
     r.error_message = o.failure;
   } else if (report->decided()) {
@@ -250,14 +250,14 @@ public:
   // --equivalent-to=other), if any.
   job_source(batch_reader& reader, shard_spec shard,
              std::function<void(const std::string&)> complain,
-             std::optional<question> asked = std::nullopt,
+             std::optional<questions::question> asked = std::nullopt,
              std::string other = "")
       : reader_(reader), shard_(shard), complain_(std::move(complain)),
         asked_(asked), other_(std::move(other)) {}
 
-  job_feed::state advance() {
+  vorn::batch::job_feed::state advance() {
     if (stopped_)
-      return job_feed::state::none;
+      return vorn::batch::job_feed::state::none;
     while (true) {
       batch_reader::step s = reader_.next(false);
       switch (s.what) {
@@ -267,15 +267,15 @@ public:
         if (asked_)
           s.item = with_question(std::move(s.item), *asked_, other_);
         jobs_.emplace(known_++, batch_job{rank_ - 1, std::move(s.item)});
-        return job_feed::state::ready;
+        return vorn::batch::job_feed::state::ready;
       case batch_reader::step::kind::problem:
         complain_(s.problem);
         continue;
       case batch_reader::step::kind::waiting:
-        return job_feed::state::waiting;
+        return vorn::batch::job_feed::state::waiting;
       case batch_reader::step::kind::end:
         ended_ = true;
-        return job_feed::state::none;
+        return vorn::batch::job_feed::state::none;
       }
     }
   }
@@ -294,7 +294,7 @@ private:
   batch_reader& reader_;
   shard_spec shard_;
   std::function<void(const std::string&)> complain_;
-  std::optional<question> asked_;
+  std::optional<questions::question> asked_;
   std::string other_;
   std::map<std::size_t, batch_job> jobs_;
   std::size_t rank_ = 0;  // the items read
@@ -378,7 +378,7 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
   check_options options = std::get<check_options>(parsed);
   if (options.help) {
     out << check_usage(program);
-    return Report::status_after_output(0, 1, out, err, program);
+    return report::status_after_output(0, 1, out, err, program);
   }
 
   bool all_fine = true;
@@ -414,17 +414,17 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
   const bool with_specifications = std::any_of(
       options.sources.begin(), options.sources.end(),
       [](const formula_source& s) {
-        return s.is_file && is_specification_file(s.value);
+        return s.is_file && problems::is_specification_file(s.value);
       });
-  const record_columns columns{
+  const formats::record_columns columns{
       with_model, options.core, options.explain,
       with_specifications || options.valid || options.equivalent_to.has_value(),
       options.redundant};
-  const std::string header = options.format == output_format::csv
-                                 ? csv_header(options.engine, columns)
+  const std::string header = options.format == formats::output_format::csv
+                                 ? formats::csv_header(options.engine, columns)
                                  : "";
-  if (!Report::write_and_flush(out, header)) {
-    complain(Report::write_failure("standard output") +
+  if (!report::write_and_flush(out, header)) {
+    complain(report::write_failure("standard output") +
              "; nothing is decided");
     return 1;
   }
@@ -432,19 +432,19 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
   embed::decide_options engine_options = base;
   engine_options.which = options.engine;
   engine_options.syntax = options.syntax;
-  pool_limits limits{options.timeout_seconds, options.jobs, options.memory_mb};
+  vorn::batch::pool_limits limits{options.timeout_seconds, options.jobs, options.memory_mb};
   batch_reader reader(options.sources, in, standard_input_fd,
                       options.cl_agents);
-  std::optional<question> asked;
+  std::optional<questions::question> asked;
   if (options.valid)
-    asked = question::validity;
+    asked = questions::question::validity;
   if (options.equivalent_to)
-    asked = question::equivalence;
+    asked = questions::question::equivalence;
   job_source jobs(reader, options.shard, complain, asked,
                   options.equivalent_to.value_or(""));
   bool output_lost = false;
-  pool_callbacks callbacks;
-  callbacks.work = [&](std::size_t i, const interim_sender& send) {
+  vorn::batch::pool_callbacks callbacks;
+  callbacks.work = [&](std::size_t i, const vorn::batch::interim_sender& send) {
     // The child stops its decision at the limit, before the parent, which
     // waits a little longer, has to kill it.
     embed::decide_options child_options = engine_options;
@@ -457,25 +457,25 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
     const batch_job& job = jobs.job(i);
     return decide_one(job.item, job.rank + 1, tasks, child_options, send);
   };
-  callbacks.done = [&](std::size_t i, const job_outcome& o) {
+  callbacks.done = [&](std::size_t i, const vorn::batch::job_outcome& o) {
     const batch_item item = jobs.job(i).item;
     // A job killed or dead while writing leaves its partial files behind.
     remove_partial_files(tasks, jobs.job(i).rank + 1);
     jobs.forget(i);
-    const decision_record r = batch_record(item, o, tasks, options.engine);
+    const formats::decision_record r = batch_record(item, o, tasks, options.engine);
     if (!r.decided())
       all_fine = false;
-    if (const decision_record* report = report_of(o))
+    if (const formats::decision_record* report = report_of(o))
       for (const std::string& problem : report->problems)
         complain(problem);
-    if (o.how != ending::reported && o.interim)
+    if (o.how != vorn::batch::ending::reported && o.interim)
       complain(no_core_message(
-          item, o.how == ending::timed_out ? timeout_message : o.failure));
+          item, o.how == vorn::batch::ending::timed_out ? timeout_message : o.failure));
     if (output_lost)
       return;
-    if (!Report::write_and_flush(out, format_record(r, columns, options.format))) {
+    if (!report::write_and_flush(out, format_record(r, columns, options.format))) {
       output_lost = true;
-      complain(Report::write_failure("standard output") +
+      complain(report::write_failure("standard output") +
                "; no more formulas are decided");
       jobs.stop();
     }
@@ -489,16 +489,16 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
       progress->flush();
     };
   }
-  const job_feed feed{[&] { return jobs.advance(); },
+  const vorn::batch::job_feed feed{[&] { return jobs.advance(); },
                       [&] { return jobs.wait_fd(); }};
-  run_in_children(feed, limits, callbacks);
+  vorn::batch::run_in_children(feed, limits, callbacks);
   if (progress) {
     *progress << "\r\033[K";
     progress->flush();
   }
   if (output_lost) // told already
     return 1;
-  return Report::status_after_output(all_fine ? 0 : 1, 1, out, err, program);
+  return report::status_after_output(all_fine ? 0 : 1, 1, out, err, program);
 }
 
 } // namespace vorn::tools

@@ -31,7 +31,7 @@ bool parse_number(const std::string& text, long& value) {
 }
 
 // "" or a message naming the parameter.
-std::string parse_range(const std::string& text, const family& f,
+std::string parse_range(const std::string& text, const problems::family& f,
                         std::size_t index, value_range& range) {
   const std::string name = f.parameters[index];
   const std::string limits = std::to_string(f.minimum[index]) + " to " +
@@ -54,7 +54,7 @@ std::string parse_range(const std::string& text, const family& f,
 
 std::string list_families() {
   std::string out;
-  for (const family& f : families()) {
+  for (const problems::family& f : problems::families()) {
     out += "  " + std::string(f.name);
     for (std::size_t i = 0; i < f.parameters.size(); ++i)
       out += i < f.required ? " " + std::string(f.parameters[i])
@@ -83,7 +83,7 @@ void for_each_combination(const std::vector<value_range>& ranges,
 
 // "FAMILY V1 V2": an instance in messages; with "-" instead of blanks, the
 // name of its file.
-std::string instance_name(const family& f, const std::vector<long>& values,
+std::string instance_name(const problems::family& f, const std::vector<long>& values,
                           char separator) {
   std::string name = f.name;
   for (long v : values)
@@ -93,7 +93,7 @@ std::string instance_name(const family& f, const std::vector<long>& values,
 
 // --clf: the instances as CL problem files; returns the exit status. Without
 // a folder, the ranges must be single values.
-int write_clf(const std::string& program, const family& f,
+int write_clf(const std::string& program, const problems::family& f,
               const std::vector<value_range>& ranges,
               const std::string& folder, std::ostream& out, std::ostream& err,
               const std::function<int(const std::string&)>& fail) {
@@ -114,16 +114,16 @@ int write_clf(const std::string& program, const family& f,
   std::size_t written = 0;
   std::vector<long> values(ranges.size());
   for_each_combination(ranges, values, 0, [&](const std::vector<long>& vs) {
-    if (!is_instance(f, vs))
+    if (!problems::is_instance(f, vs))
       return;
-    auto problem = generate_cl_problem(f, vs);
+    auto problem = problems::generate_cl_problem(f, vs);
     if (auto* why = std::get_if<std::string>(&problem)) {
       err << program << ": " << instance_name(f, vs, ' ') << ": " << *why
           << "\n";
       status = 1;
       return;
     }
-    const std::string text = clf_text(std::get<cl_problem>(problem));
+    const std::string text = problems::clf_text(std::get<problems::cl_problem>(problem));
     ++written;
     if (folder.empty()) {
       out << text;
@@ -149,7 +149,7 @@ int write_clf(const std::string& program, const family& f,
 
 // The ranges of every parameter, from the values given and the defaults;
 // "" or a message naming the value.
-std::string read_ranges(const family& f, const std::vector<std::string>& given,
+std::string read_ranges(const problems::family& f, const std::vector<std::string>& given,
                         std::vector<value_range>& ranges) {
   if (given.size() < f.required || given.size() > f.parameters.size())
     return std::string(f.name) + " takes " +
@@ -250,7 +250,7 @@ int run_gen(const std::string& program, const std::vector<std::string>& words,
   const std::vector<std::string>& operands = command.operands;
   if (operands.empty())
     return fail("no family given");
-  const family* f = find_family(operands.front());
+  const problems::family* f = problems::find_family(operands.front());
   if (!f)
     return fail("unknown family '" + operands.front() + "'");
   const std::vector<std::string> given(operands.begin() + 1, operands.end());

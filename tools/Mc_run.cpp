@@ -42,7 +42,7 @@ std::string read_model_text(const std::string& path, std::istream& in) {
 formula_set parse_formula(const std::string& text, std::size_t number,
                           formula_factory& formulas) {
   const std::string place =
-      "formula " + std::to_string(number) + " '" + visible_text(text) + "'";
+      "formula " + std::to_string(number) + " '" + formats::visible_text(text) + "'";
   auto read = embed::read_formulas(text, formulas);
   if (auto* f = std::get_if<embed::reading_failure>(&read))
     throw input_error{place + ": " + embed::failure_description(*f)};
@@ -59,7 +59,7 @@ void unlisted_propositions(formula f, const model::game_model& m,
 }
 
 std::string state_text(const model::game_model& m, model::state_index s) {
-  return std::to_string(s) + " (" + visible_text(m.states[s].name) + ")";
+  return std::to_string(s) + " (" + formats::visible_text(m.states[s].name) + ")";
 }
 
 struct verdict {
@@ -77,11 +77,11 @@ std::string report(const model::game_model& m, const verdict& v,
       listed += (listed.empty() ? ": " : ", ") + state_text(m, s);
     }
   return "formula " + std::to_string(number) + ": " +
-         visible_text(v.formula_text) + "\n  " +
+         formats::visible_text(v.formula_text) + "\n  " +
          (v.holds[m.initial] ? "holds" : "does not hold") +
          " at the initial state " + state_text(m, m.initial) +
          "\n  holds in " + std::to_string(count) + " of " +
-         counted(m.states.size(), "state") + listed + "\n";
+         formats::counted(m.states.size(), "state") + listed + "\n";
 }
 
 } // namespace
@@ -139,7 +139,7 @@ int run_mc(const std::string& program, const std::vector<std::string>& words,
         verdicts.push_back({operands[i], checker.states_where(set)});
       } catch (const model::unknown_agent_error& e) {
         throw input_error{"formula " + std::to_string(i) + " '" +
-                          visible_text(operands[i]) + "': " + e.what()};
+                          formats::visible_text(operands[i]) + "': " + e.what()};
       }
     }
     for (const std::string& p : unlisted)

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
                             ? std::filesystem::path(argv[0]).filename().string()
                             : "vorn-gen";
   // Output that could not be written fails the run, with a message.
-  return vorn::Report::status_after_output(
+  return vorn::report::status_after_output(
       vorn::tools::run_gen(program, words, std::cout, std::cerr), 1, std::cout, std::cerr,
       program);
 }

@@ -22,6 +22,6 @@ int main(int argc, char** argv) {
                                  std::cerr);
   });
   // Output that could not be written fails the run, with a message.
-  return vorn::Report::status_after_output(status, 1, std::cout, std::cerr,
+  return vorn::report::status_after_output(status, 1, std::cout, std::cerr,
                                            program);
 }

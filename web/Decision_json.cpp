@@ -25,14 +25,14 @@ json graph_json(const embed::graph_snapshot& g, const char* name) {
   json vertices = json::array();
   for (const embed::graph_vertex& v : g.vertices)
     vertices.push_back(vertex_json(v));
-  return {{"dot", tools::dot_of_graph(g, name)},
+  return {{"dot", formats::dot_of_graph(g, name)},
           {"edges", g.edges.size()},
           {"vertices", std::move(vertices)}};
 }
 
 json model_json(const embed::model_outcome& m,
                 const std::vector<std::vector<std::string>>& holds) {
-  return {{"dot", tools::dot_of_model(m.model, "model")},
+  return {{"dot", formats::dot_of_model(m.model, "model")},
           {"json", model::write_model_json(m.model)},
           {"states", m.model.states.size()},
           {"states_before_shrinking", m.states_before_shrinking},
@@ -57,10 +57,10 @@ std::string dumped(const json& j) {
 std::string decision_json(const embed::decision& d, const explanation& e) {
   const bool graphs = !d.pretableau.vertices.empty();
   const bool fast = d.used == embed::engine::fast;
-  tools::decision_record record = tools::record_of(d, graphs && !fast);
+  formats::decision_record record = formats::record_of(d, graphs && !fast);
   record.formula = e.text;
   record.core = e.core;
-  json out = tools::record_value(record);
+  json out = formats::record_value(record);
   // The page shows exhausted memory as the error it was before it had a
   // verdict of its own.
   if (d.outcome == embed::verdict::memory)

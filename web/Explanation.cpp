@@ -48,7 +48,7 @@ struct reading {
   agent_names names;
   formula_set set;
   reading(std::string_view text, const std::vector<std::string>& declared)
-      : set(Parser_formula::parse_extended(text, formulas, declared, names)) {}
+      : set(parser_formula::parse_extended(text, formulas, declared, names)) {}
 };
 
 std::vector<std::vector<std::string>>
@@ -65,7 +65,7 @@ holds_per_state(const reading& read, const model::game_model& m) {
     for (std::size_t s = 0; s < holds.size(); ++s)
       if (where[s])
         holds[s].push_back(
-            read.names.with_names(Pretty_printer::string_of_formula_line(f)));
+            read.names.with_names(pretty_printer::string_of_formula_line(f)));
   }
   return holds;
 }
@@ -74,13 +74,13 @@ holds_per_state(const reading& read, const model::game_model& m) {
 // trial keeps every agent of the whole text, declared and named in a
 // conjunct that holds everywhere, so that leaving a conjunct out never
 // changes the agents its moves are made of.
-tools::core_search core_of(std::string_view text, reading& read,
+questions::core_search core_of(std::string_view text, reading& read,
                            embed::decide_options trials) {
-  tools::core_search out;
-  const std::vector<Parser_formula::conjunct> conjuncts =
-      Parser_formula::parse_conjuncts(
+  questions::core_search out;
+  const std::vector<parser_formula::conjunct> conjuncts =
+      parser_formula::parse_conjuncts(
           text, read.formulas,
-          {read.names, Parser_formula::everyone_of(read.names)});
+          {read.names, parser_formula::everyone_of(read.names)});
   if (conjuncts.size() < 2)
     return out;
   trials.declared_agents = declaration_of(read.names);
@@ -105,7 +105,7 @@ tools::core_search core_of(std::string_view text, reading& read,
                                                    : d.error_message;
     return std::nullopt;
   };
-  if (auto kept = tools::deletion_core(conjuncts.size(), trial, out.problem)) {
+  if (auto kept = questions::deletion_core(conjuncts.size(), trial, out.problem)) {
     out.core.emplace();
     for (std::size_t k : *kept)
       out.core->push_back({conjuncts[k].begin + 1, conjuncts[k].end});
@@ -125,10 +125,10 @@ explanation explain(std::string_view text, const embed::decision& d,
     reading read(text, options.declared_agents);
     if (with_core && d.outcome == embed::verdict::unsatisfiable) {
       embed::decide_options trials = options;
-      trials.which = tools::core_engine();
+      trials.which = questions::core_engine();
       trials.syntax = embed::language::extended;
       trials.with_graphs = trials.with_model = trials.with_explanation = false;
-      tools::core_search found = core_of(text, read, trials);
+      questions::core_search found = core_of(text, read, trials);
       e.core = std::move(found.core);
       e.core_problem = found.problem;
     }

@@ -15,7 +15,7 @@ namespace vorn::web {
 
 struct explanation {
   // The core of an unsatisfiable text of several conjuncts (byte columns).
-  std::optional<std::vector<tools::column_span>> core;
+  std::optional<std::vector<questions::column_span>> core;
   std::string core_problem; // why the search found none, when it stopped
   std::string text;         // the text the columns count in
   // For a model: per state, the line texts of the subformulas of the

@@ -17,7 +17,7 @@ bool whole_moves(const embed::graph_edge& e) {
 std::string vertex_line(const embed::graph_vertex& v) {
   std::string out = v.name;
   if (v.kind == embed::vertex_kind::state)
-    out += " (" + Report::string_of_consistency(v.inconsistent) + ") ";
+    out += " (" + report::string_of_consistency(v.inconsistent) + ") ";
   return out + ": " + v.formulae;
 }
 

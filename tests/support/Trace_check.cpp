@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <unordered_map>
 
-namespace vorn::Decision {
+namespace vorn::decision {
 namespace {
 
-using Elimination::removal;
-using Elimination::removal_cause;
+using elimination::removal;
+using elimination::removal_cause;
 
 bool is_prestate_cause(removal_cause c) {
   return c == removal_cause::prestate_bypassed ||
@@ -69,12 +69,12 @@ std::string check_missing_successor(const store& run, const removal& r) {
 
 std::string check_unrealised(const store& run, const removal& r) {
   const vertex& s = run.vertex_of(r.vertex);
-  const std::uint32_t text = Pretty_printer::web_text_id(r.eventuality);
+  const std::uint32_t text = pretty_printer::web_text_id(r.eventuality);
   if (std::none_of(
           s.eventualities.begin(), s.eventualities.end(),
-          [&](formula f) { return Pretty_printer::web_text_id(f) == text; }))
+          [&](formula f) { return pretty_printer::web_text_id(f) == text; }))
     return "is told of an eventuality it does not hold";
-  auto failing = Elimination::states_not_realising(run, r.eventuality);
+  auto failing = elimination::states_not_realising(run, r.eventuality);
   if (std::find(failing.begin(), failing.end(), r.vertex) == failing.end())
     return "realises the eventuality it is told it cannot";
   return "";
@@ -136,4 +136,4 @@ void trace_checker::check_removed_set(const store& run) {
                          " is told removed but was never built");
 }
 
-} // namespace vorn::Decision
+} // namespace vorn::decision

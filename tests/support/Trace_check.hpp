@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace vorn::Decision {
+namespace vorn::decision {
 
 class trace_checker final : public trace_listener {
 public:
@@ -25,6 +25,6 @@ public:
 
 // Why the removal's reason does not hold on the graph as it is now, or ""
 // when it holds.
-std::string recheck_reason(const store& run, const Elimination::removal& r);
+std::string recheck_reason(const store& run, const elimination::removal& r);
 
-} // namespace vorn::Decision
+} // namespace vorn::decision
