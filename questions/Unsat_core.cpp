@@ -99,7 +99,10 @@ core_search find_core(std::string_view text,
       out.seconds = report::processor_time() - start;
       return out;
     }
-    const auto& [spans, agents_conjunct] = std::get<text_conjuncts>(read);
+    // Named, not a structured binding: the lambda below captures them.
+    const std::vector<column_span>& spans = std::get<text_conjuncts>(read).spans;
+    const std::string& agents_conjunct =
+        std::get<text_conjuncts>(read).agents_conjunct;
     if (spans.size() < 2)
       return out;
     const embed::decide_options options = trial_options(base);
