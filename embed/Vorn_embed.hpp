@@ -177,7 +177,7 @@ struct decide_options {
   std::size_t moves_text_limit = std::numeric_limits<std::size_t>::max();
   engine which = engine::exact;
   language syntax = language::vorn;
-  // The extended language: the agents of the specification, in order (names
+  // The extended language: the agents of the spec, in order (names
   // or numbers as written); when given, no other agent may occur, and all of
   // them count for the E forms.
   std::vector<std::string> declared_agents = {};

@@ -157,9 +157,9 @@ std::vector<embed::eliminated_vertex> eliminated_of(const json& j) {
   return out;
 }
 
-json requirements_json(const std::vector<problems::specification_entry>& list) {
+json requirements_json(const std::vector<problems::spec_entry>& list) {
   json out = json::array();
-  for (const problems::specification_entry& e : list)
+  for (const problems::spec_entry& e : list)
     out.push_back({{"name", e.name},
                    {"line", e.line},
                    {"text", e.text},
@@ -167,8 +167,8 @@ json requirements_json(const std::vector<problems::specification_entry>& list) {
   return out;
 }
 
-std::vector<problems::specification_entry> requirements_of(const json& j) {
-  std::vector<problems::specification_entry> out;
+std::vector<problems::spec_entry> requirements_of(const json& j) {
+  std::vector<problems::spec_entry> out;
   for (const json& e : j)
     out.push_back({e.at("name").get<std::string>(),
                    e.at("line").get<std::size_t>(),
@@ -211,7 +211,7 @@ decision_record record_of_value(const json& j) {
   r.core_seconds = j.at("core_seconds").get<double>();
   r.eliminated = optional_of<std::vector<embed::eliminated_vertex>>(
       j.at("eliminated"), eliminated_of);
-  r.requirement_core = optional_of<std::vector<problems::specification_entry>>(
+  r.requirement_core = optional_of<std::vector<problems::spec_entry>>(
       j.at("requirement_core"), requirements_of);
   r.redundant = optional_of<std::vector<std::string>>(
       j.at("redundant"),

@@ -7,7 +7,7 @@
 
 #include "embed/Formula_reader.hpp"
 #include "embed/Vorn_embed.hpp"
-#include "questions/Specification_questions.hpp"
+#include "questions/Spec_questions.hpp"
 #include "questions/Unsat_core.hpp"
 
 #include <cstddef>
@@ -49,15 +49,15 @@ struct decision_record {
   double core_seconds = 0;
   // With an explanation asked for: the vertices elimination removed.
   std::optional<std::vector<embed::eliminated_vertex>> eliminated;
-  // A question's record (a specification's consistency or the entailment
+  // A question's record (a spec's consistency or the entailment
   // of its check `name`, a formula's validity or equivalence): the verdict
   // answers it (answer_text).
   std::optional<questions::question> asked;
   std::string name;
-  // With a core asked of an inconsistent specification: its conflicting
+  // With a core asked of an inconsistent spec: its conflicting
   // requirements, in order.
-  std::optional<std::vector<problems::specification_entry>> requirement_core;
-  // With redundancy asked of a specification: the names of the
+  std::optional<std::vector<problems::spec_entry>> requirement_core;
+  // With redundancy asked of a spec: the names of the
   // requirements that the others entail.
   std::optional<std::vector<std::string>> redundant;
   // What went wrong beside the decision (a picture not written).

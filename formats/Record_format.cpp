@@ -94,12 +94,12 @@ std::string span_text(questions::column_span s) {
   return std::to_string(s.first) + "-" + std::to_string(s.last);
 }
 
-// A specification's requirement as a core shows it: "safety (line 3)".
-std::string requirement_text(const problems::specification_entry& e) {
+// A spec's requirement as a core shows it: "safety (line 3)".
+std::string requirement_text(const problems::spec_entry& e) {
   return e.name + " (line " + std::to_string(e.line) + ")";
 }
 
-// "  core 1-1 \"p\", 9-10 \"~p\" in 0.000100 s", or for a specification
+// "  core 1-1 \"p\", 9-10 \"~p\" in 0.000100 s", or for a spec
 // "  core safety (line 3), delivery (line 4) in ...", or "" without a core.
 std::string text_core(const decision_record& r) {
   if (r.requirement_core) {
@@ -118,12 +118,12 @@ std::string text_core(const decision_record& r) {
   return out + " in " + seconds_text(r.core_seconds) + " s";
 }
 
-// The core column of CSV: "1-1 9-10", for a specification its
+// The core column of CSV: "1-1 9-10", for a spec its
 // requirements' names ("safety delivery"), "" without a core.
 std::string csv_core(const decision_record& r) {
   std::string out;
   if (r.requirement_core)
-    for (const problems::specification_entry& e : *r.requirement_core)
+    for (const problems::spec_entry& e : *r.requirement_core)
       out += (out.empty() ? "" : " ") + e.name;
   for (const questions::column_span& s : r.core.value_or(std::vector<questions::column_span>{}))
     out += (out.empty() ? "" : " ") + span_text(s);
@@ -133,7 +133,7 @@ std::string csv_core(const decision_record& r) {
 std::string json_core(const decision_record& r) {
   if (r.requirement_core) {
     std::string out;
-    for (const problems::specification_entry& e : *r.requirement_core)
+    for (const problems::spec_entry& e : *r.requirement_core)
       out += std::string(out.empty() ? "" : ",") +
              "{\"name\":" + json_string(e.name) +
              ",\"line\":" + std::to_string(e.line) +
@@ -204,7 +204,7 @@ std::string fast_text_figures(const decision_record& r) {
   return out;
 }
 
-// The names of a specification's redundant requirements, joined by sep.
+// The names of a spec's redundant requirements, joined by sep.
 std::string redundant_names(const decision_record& r, const char* sep) {
   std::string out;
   for (const std::string& name : r.redundant.value_or(std::vector<std::string>{}))

@@ -18,9 +18,9 @@ enum class output_format { text, csv, json };
 // columns of the core's conjuncts, in text and JSON with their texts) and
 // core_seconds; with explanations, eliminated (the vertices removed, in
 // order; null, empty, when not decided).
-// With questions (specification files, --valid, --equivalent-to), the
+// With questions (spec files, --valid, --equivalent-to), the
 // columns question and name (the check's); with redundancy asked,
-// redundant (the names of a specification's redundant requirements).
+// redundant (the names of a spec's redundant requirements).
 struct record_columns {
   bool with_model = false;
   bool with_core = false;

@@ -21,7 +21,7 @@ void agent_names::take_style(style s, std::size_t position) {
   if (style_ != style::unknown && style_ != s)
     throw extended_reading_error(
         extended_reading_error::kind::agents, position,
-        "agents named and numbered in one specification");
+        "agents named and numbered in one spec");
   style_ = s;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The agents of a specification written in the extended language: by name
+// The agents of a spec written in the extended language: by name
 // (`<<robot, env>>X p`) or by number, never both. Names are numbered 1, 2,
 // ... in the order in which they are declared or first met.
 

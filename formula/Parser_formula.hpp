@@ -60,7 +60,7 @@ formula_set parse_extended(std::string_view text, formula_factory& formulas,
                            const std::vector<std::string>& declared,
                            agent_names& names);
 
-// The coalition of the E forms of a specification whose agents are names:
+// The coalition of the E forms of a spec whose agents are names:
 // every agent declared or met, else (no agent at all) agent 1 alone, as CTL
 // is ATL with one agent.
 agent_set everyone_of(const agent_names& names);

@@ -30,7 +30,7 @@ struct model_state {
 
 struct game_model {
   std::vector<agent> agents;             // ascending
-  // The agents' names, one per agent, when the specification named them;
+  // The agents' names, one per agent, when the spec named them;
   // empty when they are known by number.
   std::vector<std::string> agent_names;
   std::vector<std::string> propositions; // distinct

@@ -134,7 +134,7 @@ void bind_model(py::module_& m, kept_stacks& kept) {
       "package adds check() and its picture.")
       .def_readonly("agents", &model::game_model::agents)
       .def_readonly("agent_names", &model::game_model::agent_names,
-                    "The agents' names when the specification named them "
+                    "The agents' names when the spec named them "
                     "(one per agent), else empty.")
       .def_readonly("propositions", &model::game_model::propositions)
       .def_readonly("initial", &model::game_model::initial)

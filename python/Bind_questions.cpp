@@ -1,6 +1,6 @@
-#include "problems/Specification_file.hpp"
+#include "problems/Spec_file.hpp"
 #include "python/Bindings.hpp"
-#include "questions/Specification_questions.hpp"
+#include "questions/Spec_questions.hpp"
 
 #include <optional>
 #include <pybind11/stl.h>
@@ -21,33 +21,33 @@ using spec_tuple =
                std::vector<entry_tuple>>;
 
 std::vector<entry_tuple>
-tuples_of(const std::vector<problems::specification_entry>& entries) {
+tuples_of(const std::vector<problems::spec_entry>& entries) {
   std::vector<entry_tuple> out;
-  for (const problems::specification_entry& e : entries)
+  for (const problems::spec_entry& e : entries)
     out.emplace_back(e.name, e.line, e.text, e.column);
   return out;
 }
 
-std::vector<problems::specification_entry>
+std::vector<problems::spec_entry>
 entries_of(const std::vector<entry_tuple>& tuples) {
-  std::vector<problems::specification_entry> out;
+  std::vector<problems::spec_entry> out;
   for (const auto& [name, line, text, column] : tuples)
     out.push_back({name, line, text, column});
   return out;
 }
 
-problems::specification spec_of(const spec_tuple& t) {
+problems::spec_file spec_of(const spec_tuple& t) {
   return {std::get<0>(t), entries_of(std::get<1>(t)),
           entries_of(std::get<2>(t))};
 }
 
-// The specification of a file's text, or (None, line, message).
-py::tuple read_specification(const std::string& text) {
+// The spec of a file's text, or (None, line, message).
+py::tuple read_spec(const std::string& text) {
   try {
-    const problems::specification s = problems::read_specification(text);
+    const problems::spec_file s = problems::read_spec(text);
     return py::make_tuple(
         spec_tuple{s.agents, tuples_of(s.requirements), tuples_of(s.checks)});
-  } catch (const problems::specification_error& e) {
+  } catch (const problems::spec_error& e) {
     return py::make_tuple(py::none(), e.line, e.what());
   }
 }
@@ -75,9 +75,9 @@ questions::decider decider_of(kept_stacks& kept) {
   };
 }
 
-questions::specification_questions
+questions::spec_questions
 questions_of(const spec_tuple& spec, const asked& how, kept_stacks& kept) {
-  return questions::specification_questions(spec_of(spec), how.options(),
+  return questions::spec_questions(spec_of(spec), how.options(),
                                         decider_of(kept));
 }
 
@@ -94,7 +94,7 @@ found_or_raise(std::optional<std::vector<std::size_t>> found,
 } // namespace
 
 void bind_questions(py::module_& m, kept_stacks& kept) {
-  m.def("read_specification", &read_specification, py::arg("text"));
+  m.def("read_spec", &read_spec, py::arg("text"));
   m.def(
       "place_in_file",
       [](std::size_t line, std::size_t column, const std::string& text,

@@ -30,7 +30,7 @@ void bind_model(pybind11::module_& m, kept_stacks& kept);
 void bind_problems(pybind11::module_& m);
 // parse(): formulas of the extended language as trees.
 void bind_formula(pybind11::module_& m);
-// Specification files and the questions asked of them.
+// Spec files and the questions asked of them.
 void bind_questions(pybind11::module_& m, kept_stacks& kept);
 
 // A decision asked from Python, on the kept stacks: the main thread waits

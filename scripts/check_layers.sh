@@ -19,8 +19,8 @@ levels=(
   "solver"                           # the fast engine
   "model"                            # models, from either engine
   "embed"                            # the embedding interface
-  "problems"                         # coalition-logic problems, specification files, formula families
-  "questions"                        # unsat cores, and what else is asked of a specification
+  "problems"                         # coalition-logic problems, spec files, formula families
+  "questions"                        # unsat cores, and what else is asked of a spec
   "formats"                          # escaping, records, Graphviz pictures
   "batch"                            # decisions in child processes
   "driver tools"                     # programs

@@ -75,7 +75,7 @@ build_page() {
   mkdir -p build/web
   cp web/index.html web/style.css web/app.js web/graph_view.js web/steps.js \
     web/explain_view.js web/reading_hints.js web/exports.js web/examples.js \
-    web/specification_view.js \
+    web/spec_view.js \
     web/decision_worker.js \
     web/drawing_worker.js build/web-wasm/web/vorn.js \
     build/web-wasm/web/vorn.wasm web/node_modules/@viz-js/viz/dist/viz-global.js \

@@ -22,7 +22,7 @@ namespace pretty_printer = vorn::pretty_printer;
 class Extended_syntax_test : public vorn::test_support::Formula_fixture {
 protected:
   // The key text of an extended text's formula set, read as a whole
-  // specification is: the agents first, then the E forms over all of them.
+  // spec is: the agents first, then the E forms over all of them.
   std::string extended(const std::string& text) const {
     agent_names names;
     parser_formula::parse(text, *formulas, {names, agent_set{}});
@@ -128,7 +128,7 @@ TEST_F(Extended_syntax_test, MessagesSayWhatWasExpectedWhere) {
       {"p /\\ Xq",
        "'X' needs a coalition before it (such as <<1>>X or AX) at column 6"},
       {"<<robot, 2>>X p",
-       "agents named and numbered in one specification at column 10"},
+       "agents named and numbered in one spec at column 10"},
       {"<<robot>>) p",
        "expected X, G, F or a formula and U after '>>' at column 10"},
       {"<<robot>>Y p", "unexpected character 'Y' at column 10"},
@@ -176,7 +176,7 @@ TEST(Extended_syntax_embedding, FailuresAreTypedWithTheirOwnMessage) {
       {"p &", reading_failure_kind::parsing, 4,
        "expected a formula after '&' at column 4"},
       {"<<robot, 1>>X p", reading_failure_kind::agent_names, 10,
-       "agents named and numbered in one specification at column 10"},
+       "agents named and numbered in one spec at column 10"},
       {"p # q", reading_failure_kind::lexing, 3,
        "unexpected character '#' at column 3"},
   };

@@ -1276,10 +1276,10 @@ std::vector<nlohmann::json> json_records(const std::string& out) {
   return records;
 }
 
-// A specification file: its consistency record, then one record per check,
+// A spec file: its consistency record, then one record per check,
 // each answering its question, with a certified model behind every
 // negative answer, and names in the core and the redundant requirements.
-TEST_F(Tools_end_to_end, SpecificationFilesAnswerTheirQuestions) {
+TEST_F(Tools_end_to_end, SpecFilesAnswerTheirQuestions) {
   const std::string robot = write("robot.atl", R"(# a delivery robot
 agents robot, env
 safety:    AG !collision
@@ -1297,7 +1297,7 @@ check alone: <<robot>>G delivered
     EXPECT_EQ(records[0]["question"], "consistency");
     EXPECT_EQ(records[0]["verdict"], "satisfiable");
     EXPECT_EQ(records[0]["formula"],
-              "specification: 2 requirements, agents robot, env");
+              "spec: 2 requirements, agents robot, env");
     EXPECT_EQ(records[1]["question"], "entailment");
     EXPECT_EQ(records[1]["name"], "reach");
     EXPECT_EQ(records[1]["line"], 5);
@@ -1322,7 +1322,7 @@ delivery: <<robot>>F p
   EXPECT_EQ(records[0]["core"],
             nlohmann::json::parse(R"([{"name":"safety","line":2,"text":"AG !p"},
               {"name":"delivery","line":4,"text":"<<robot>>F p"}])"));
-  // An inconsistent specification entails every requirement not in its core.
+  // An inconsistent spec entails every requirement not in its core.
   EXPECT_EQ(records[0]["redundant"], nlohmann::json({"other"}));
 }
 
@@ -1346,8 +1346,8 @@ TEST_F(Tools_end_to_end, ValidityAndEquivalenceOfEachFormula) {
   EXPECT_EQ(both.status, 2);
 }
 
-// A specification that cannot be read names the place in the file.
-TEST_F(Tools_end_to_end, SpecificationFaultsNameTheirPlace) {
+// A spec that cannot be read names the place in the file.
+TEST_F(Tools_end_to_end, SpecFaultsNameTheirPlace) {
   struct Case {
     const char* text;
     const char* record;

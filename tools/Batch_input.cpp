@@ -30,11 +30,11 @@ std::string too_long_problem(const std::string& path, std::size_t bound) {
          " bytes; the rest of it is not read";
 }
 
-// The item of an entry of a specification that cannot be read, at the
+// The item of an entry of a spec that cannot be read, at the
 // line and column of the fault in the file; none when it reads.
 std::optional<batch_item> unreadable_entry(const std::string& source,
-                                           const problems::specification& spec,
-                                           const problems::specification_entry& entry) {
+                                           const problems::spec_file& spec,
+                                           const problems::spec_entry& entry) {
   formula_factory formulas;
   agent_names names;
   try {
@@ -58,30 +58,30 @@ std::string agents_text(const std::vector<std::string>& agents) {
 
 } // namespace
 
-std::vector<batch_item> specification_items(const std::string& source,
+std::vector<batch_item> spec_items(const std::string& source,
                                             std::string_view text) {
-  problems::specification spec;
+  problems::spec_file spec;
   try {
-    spec = problems::read_specification(text);
-  } catch (const problems::specification_error& e) {
-    return {{source, e.line, "specification", "", e.what()}};
+    spec = problems::read_spec(text);
+  } catch (const problems::spec_error& e) {
+    return {{source, e.line, "spec", "", e.what()}};
   }
   for (const auto* entries : {&spec.requirements, &spec.checks})
-    for (const problems::specification_entry& e : *entries)
+    for (const problems::spec_entry& e : *entries)
       if (std::optional<batch_item> item = unreadable_entry(source, spec, e))
         return {std::move(*item)};
   const std::size_t count = spec.requirements.size();
   const bool declared = !spec.agents.empty();
   spec.agents = questions::agents_of(spec); // a requirement left out keeps them all
   batch_item consistency{source, 1,
-                         "specification: " + std::to_string(count) +
+                         "spec: " + std::to_string(count) +
                              (count == 1 ? " requirement" : " requirements"),
                          questions::consistency_text(spec), ""};
   if (declared)
     consistency.formula += ", agents " + agents_text(spec.agents);
   consistency.asked = questions::question::consistency;
   std::vector<batch_item> items{consistency};
-  for (const problems::specification_entry& check : spec.checks) {
+  for (const problems::spec_entry& check : spec.checks) {
     batch_item item{source, check.line, check.text,
                     questions::entailment_text(spec, check.text), ""};
     item.asked = questions::question::entailment;
@@ -142,7 +142,7 @@ batch_reader::batch_reader(std::vector<formula_source> sources,
       standard_input_fd_(standard_input_fd), cl_agents_(cl_agents),
       bounds_(bounds) {}
 
-// The first item of a specification's that waits.
+// The first item of a spec's that waits.
 batch_reader::step batch_reader::take_waiting() {
   step s{step::kind::item, std::move(waiting_.front()), ""};
   waiting_.pop_front();
@@ -177,7 +177,7 @@ std::optional<batch_reader::step> batch_reader::open_next_source() {
       ++at_;
       return step{step::kind::item, {"-f", ++given_, s.value, "", ""}, ""};
     }
-    if (is_cl_problem_file(s.value) || problems::is_specification_file(s.value)) {
+    if (is_cl_problem_file(s.value) || problems::is_spec_file(s.value)) {
       ++at_;
       std::string text, problem;
       if (!read_whole_file(s.value, bounds_.source_bytes, text, problem))
@@ -185,7 +185,7 @@ std::optional<batch_reader::step> batch_reader::open_next_source() {
       if (is_cl_problem_file(s.value))
         return step{step::kind::item,
                     cl_problem_item(s.value, text, cl_agents_), ""};
-      for (batch_item& item : specification_items(s.value, text))
+      for (batch_item& item : spec_items(s.value, text))
         waiting_.push_back(std::move(item));
       return take_waiting();
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The formulas of a batch, read from the -f and -F sources in order.
 
-#include "problems/Specification_file.hpp"
-#include "questions/Specification_questions.hpp"
+#include "problems/Spec_file.hpp"
+#include "questions/Spec_questions.hpp"
 #include "tools/Check_options.hpp"
 #include "tools/Line_reader.hpp"
 
@@ -27,13 +27,13 @@ struct batch_item {
   // syntax error): the record's error message.
   std::string error;
   // A question the item asks (its translation is the formula decided, in
-  // the extended language): of a specification (consistency, or the
+  // the extended language): of a spec (consistency, or the
   // entailment of its check `name`), or of a formula (--valid,
-  // --equivalent-to). The specification's agents and requirements come
+  // --equivalent-to). The spec's agents and requirements come
   // with it, for its core and its redundant requirements.
   std::optional<questions::question> asked = {};
   std::string name = {};
-  problems::specification spec = {};
+  problems::spec_file spec = {};
 
   const std::string& decided_text() const {
     return translation.empty() ? formula : translation;
@@ -41,7 +41,7 @@ struct batch_item {
 };
 
 // Whether a file is read as one CL problem: its name ends in ".clf"; as a
-// specification: ".atl" (is_specification_file).
+// spec: ".atl" (is_spec_file).
 bool is_cl_problem_file(std::string_view path);
 
 // The item of a CL problem file's text, over at least cl_agents agents: the
@@ -51,12 +51,12 @@ bool is_cl_problem_file(std::string_view path);
 batch_item cl_problem_item(const std::string& source, std::string_view text,
                            std::size_t cl_agents);
 
-// The items of a specification file's text: its consistency (the record
-// shows "specification: N requirements, agents robot, env"), then the
+// The items of a spec file's text: its consistency (the record
+// shows "spec: N requirements, agents robot, env"), then the
 // entailment of each check (the record shows the check's formula, at its
-// line). A file that is no specification, or a requirement or check that
+// line). A file that is no spec, or a requirement or check that
 // cannot be read, gives one item with an error naming the line and column.
-std::vector<batch_item> specification_items(const std::string& source,
+std::vector<batch_item> spec_items(const std::string& source,
                                             std::string_view text);
 
 // The item asking a question of a formula: its validity, or its
@@ -109,7 +109,7 @@ private:
   std::size_t given_ = 0; // the -f seen
   bool standard_input_taken_ = false;
   std::unique_ptr<line_reader> lines_; // of the file read now
-  std::deque<batch_item> waiting_;     // the rest of a specification's items
+  std::deque<batch_item> waiting_;     // the rest of a spec's items
 };
 
 } // namespace vorn::tools

@@ -22,7 +22,7 @@ std::vector<option_line> check_option_table(check_options& o) {
        .help = "a file of formulas, one per line; - for standard input;\n"
                "blank lines and lines starting with # are skipped;\n"
                "a FILE ending in .clf is one coalition-logic problem, one\n"
-               "ending in .atl a specification (its consistency, then each\n"
+               "ending in .atl a spec (its consistency, then each\n"
                "check's entailment)",
        .keep =
            [&o](const option_value& v) {
@@ -150,7 +150,7 @@ std::vector<option_line> check_option_table(check_options& o) {
                "where one holds and the other does not under --model)",
        .keep = [&o](const option_value& v) { o.equivalent_to = v.text; }},
       {.name = "--redundant",
-       .help = "a specification's consistency record lists the\n"
+       .help = "a spec's consistency record lists the\n"
                "requirements that the others entail",
        .keep = [&o](const option_value&) { o.redundant = true; }},
       {.name = "--shard",

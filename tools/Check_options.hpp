@@ -51,7 +51,7 @@ struct check_options {
   // equivalent to this formula, instead of whether it is satisfiable.
   bool valid = false;
   std::optional<std::string> equivalent_to;
-  // The consistency record of a specification lists the requirements that
+  // The consistency record of a spec lists the requirements that
   // the others entail.
   bool redundant = false;
   bool help = false;

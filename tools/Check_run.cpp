@@ -6,7 +6,7 @@
 #include "model/Model_json.hpp"
 #include "formats/Dot_writer.hpp"
 #include "formats/Model_dot.hpp"
-#include "questions/Specification_questions.hpp"
+#include "questions/Spec_questions.hpp"
 #include "questions/Unsat_core.hpp"
 #include "report/Clock.hpp"
 #include "report/Output_failure.hpp"
@@ -99,18 +99,18 @@ struct child_tasks {
   std::string model_folder; // empty: models checked, not written
   bool with_core = false;
   bool explain = false;
-  bool redundant = false;   // a specification's redundant requirements
+  bool redundant = false;   // a spec's redundant requirements
 };
 
-// In the child: what a specification's consistency record adds, when
+// In the child: what a spec's consistency record adds, when
 // asked: the conflicting requirements of an inconsistent one, the
 // requirements that the others entail.
-void report_specification(const batch_item& item, const child_tasks& tasks,
+void report_spec(const batch_item& item, const child_tasks& tasks,
                           const embed::decide_options& options,
                           formats::decision_record& r) {
   embed::decide_options trials = options;
   trials.which = questions::core_engine();
-  const questions::specification_questions questions(item.spec, trials);
+  const questions::spec_questions questions(item.spec, trials);
   std::string problem;
   if (tasks.with_core && r.verdict == embed::verdict::unsatisfiable) {
     const double start = report::processor_time();
@@ -178,7 +178,7 @@ formats::decision_record decide_one(const batch_item& item, std::size_t number,
   if (item.asked == questions::question::consistency) {
     d = embed::decision{}; // the searches may need the memory of the graphs
     send(r); // the verdict stands should they run out of time
-    report_specification(item, tasks, base, r);
+    report_spec(item, tasks, base, r);
   } else if (tasks.with_core && !item.asked &&
              d.outcome == embed::verdict::unsatisfiable) {
     d = embed::decision{}; // the search may need the memory of the graphs
@@ -411,14 +411,14 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
   const child_tasks tasks{options.dot_directory, with_model,
                           options.model_directory, options.core,
                           options.explain, options.redundant};
-  const bool with_specifications = std::any_of(
+  const bool with_specs = std::any_of(
       options.sources.begin(), options.sources.end(),
       [](const formula_source& s) {
-        return s.is_file && problems::is_specification_file(s.value);
+        return s.is_file && problems::is_spec_file(s.value);
       });
   const formats::record_columns columns{
       with_model, options.core, options.explain,
-      with_specifications || options.valid || options.equivalent_to.has_value(),
+      with_specs || options.valid || options.equivalent_to.has_value(),
       options.redundant};
   const std::string header = options.format == formats::output_format::csv
                                  ? formats::csv_header(options.engine, columns)

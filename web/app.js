@@ -70,9 +70,9 @@ class Decider {
     return this.ask('decide', 'decided', text, options);
   }
 
-  // The same for the questions of a specification file.
-  ask_specification(text, options) {
-    return this.ask('ask_specification', 'asked', text, options);
+  // The same for the questions of a spec file.
+  ask_spec(text, options) {
+    return this.ask('ask_spec', 'asked', text, options);
   }
 
   ask(kind, reply, text, options) {
@@ -165,22 +165,22 @@ class Drawer {
 
 // The formula is kept in the address as #f=<url-encoded formula>, followed
 // by &engine=fast when the fast engine decides it, and by
-// &read=specification for an opened specification file (a pasted one is
-// told by its text). Gives {text, fast, specification}, or null.
+// &read=spec for an opened spec file (a pasted one is
+// told by its text). Gives {text, fast, spec}, or null.
 function formula_in_address() {
-  const match = /^#f=([^&]*)(&engine=fast)?(&read=specification)?$/s.exec(location.hash);
+  const match = /^#f=([^&]*)(&engine=fast)?(&read=spec)?$/s.exec(location.hash);
   if (!match) return null;
   try {
     return { text: decodeURIComponent(match[1]), fast: match[2] !== undefined,
-      specification: match[3] !== undefined };
+      spec: match[3] !== undefined };
   } catch {
     return null;
   }
 }
 
-function keep_in_address(text, fast, specification) {
+function keep_in_address(text, fast, spec) {
   const hash = '#f=' + encodeURIComponent(text) + (fast ? '&engine=fast' : '') +
-    (specification ? '&read=specification' : '');
+    (spec ? '&read=spec' : '');
   if (location.hash !== hash) history.replaceState(null, '', hash);
 }
 
@@ -228,7 +228,7 @@ class Page {
       this.offer_fast_engine(info.fast_available);
     });
     this.running = false;
-    this.opened_specification = false; // the box holds an opened .atl file
+    this.opened_spec = false; // the box holds an opened .atl file
     this.finished = 0;
     this.run_number = 0;
     this.download_urls = [];
@@ -245,7 +245,7 @@ class Page {
     this.formula.addEventListener('input', () => {
       this.formula.classList.remove('has-error');
       $('file-note').textContent = ''; // the box no longer holds what was opened
-      this.opened_specification = false;
+      this.opened_spec = false;
     });
     this.listen_to_examples();
     window.addEventListener('hashchange', () => this.decide_from_address());
@@ -281,9 +281,9 @@ class Page {
       return;
     }
     this.formula.value = text.trimEnd();
-    this.opened_specification = /\.atl$/i.test(file.name);
+    this.opened_spec = /\.atl$/i.test(file.name);
     $('file-note').textContent = 'Opened ' + file.name +
-      (this.opened_specification ? ', a specification: its questions are answered below.' : '.');
+      (this.opened_spec ? ', a spec: its questions are answered below.' : '.');
     this.decide();
   }
 
@@ -316,7 +316,7 @@ class Page {
   // The address of the formula in the box, to the clipboard (or shown for
   // the user to copy, where the browser refuses the clipboard).
   async copy_link() {
-    keep_in_address(this.formula.value, this.fast.checked, this.opened_specification);
+    keep_in_address(this.formula.value, this.fast.checked, this.opened_spec);
     const told = $('copy-told');
     try {
       await navigator.clipboard.writeText(location.href);
@@ -437,7 +437,7 @@ class Page {
     if (address === null) return false;
     this.formula.value = address.text;
     this.fast.checked = address.fast && !this.fast.disabled;
-    this.opened_specification = address.specification;
+    this.opened_spec = address.spec;
     this.decide();
     return true;
   }
@@ -457,7 +457,7 @@ class Page {
     if (this.running) return;
     const text = this.formula.value;
     const fast = this.fast.checked;
-    keep_in_address(text, fast, this.opened_specification);
+    keep_in_address(text, fast, this.opened_spec);
     const run = ++this.run_number;
     this.set_state('deciding');
     this.clear_results();
@@ -469,11 +469,11 @@ class Page {
     tell_elapsed();
     const ticking = setInterval(tell_elapsed, 100);
     const options = fast ? { fast: true, with_model: true } : { with_graphs: true, with_model: true };
-    const specification = this.opened_specification || looks_like_specification(text);
+    const spec = this.opened_spec || looks_like_spec(text);
     let result;
     try {
-      result = specification
-        ? this.decision_of_specification(await this.decider.ask_specification(text, options), text)
+      result = spec
+        ? this.decision_of_spec(await this.decider.ask_spec(text, options), text)
         : await this.decider.decide(text, options);
     } catch {
       return; // stopped: stop() has told the user
@@ -486,16 +486,16 @@ class Page {
       this.show_error(UNEXPECTED_ERROR, text, null, null, fast);
     } else if (result.verdict === 'error') {
       this.show_error(result.message, text, result.error_position, result.failure ?? null, fast,
-        specification);
+        spec);
     } else {
       this.show_outcome(result);
-      if (specification) this.show_specification(text);
+      if (spec) this.show_spec(text);
     }
     performance.mark('vorn-verdict');
     const failed = result === null || result.verdict === 'error';
     const decided = failed
       ? (result !== null && ((result.error_position ?? null) !== null || result.failure)
-        ? 'Not decided: the ' + (specification ? 'specification' : 'formula') + ' could not be read.'
+        ? 'Not decided: the ' + (spec ? 'spec' : 'formula') + ' could not be read.'
         : 'Not decided: the decision failed after ' + Math.round(elapsed) + ' ms.')
       : 'Decided in ' + Math.round(elapsed) + ' ms elapsed (in this page)' +
         (fast ? ' by the fast engine.' : '.');
@@ -531,9 +531,9 @@ class Page {
     $('vertex-info').textContent = '';
     $('model').hidden = true;
     $('core').hidden = true;
-    $('specification').hidden = true;
+    $('spec').hidden = true;
     $('countermodel').hidden = true;
-    this.specification = null;
+    this.spec = null;
     $('phases').hidden = true;
     $('why').hidden = true;
     $('copy-told').textContent = '';
@@ -553,13 +553,13 @@ class Page {
   // reading stopped: selected in the box and marked in a copy of the text.
   // Below it, what the page can tell more: hints on the reading error, or,
   // when the exact engine failed, the offer of the fast engine.
-  show_error(message, text, byte_offset, failure, fast, specification = false) {
+  show_error(message, text, byte_offset, failure, fast, spec = false) {
     const error_text = $('error-text');
     error_text.textContent = message;
     // A failure the decision describes is one of reading (too deep included).
     const read_failed = (byte_offset !== null && byte_offset !== undefined) || failure !== null;
-    // A specification's messages name the line and column themselves.
-    const hints = !specification && (read_failed || text.trim() === '')
+    // A spec's messages name the line and column themselves.
+    const hints = !spec && (read_failed || text.trim() === '')
       ? reading_hints(text, failure, message) : [];
     const list = $('error-hints');
     list.textContent = '';
@@ -570,7 +570,7 @@ class Page {
     }
     list.hidden = hints.length === 0;
     $('fast-offer').hidden = read_failed || fast || this.fast.disabled;
-    $('clf-offer').hidden = !read_failed || specification || !looks_like_cl_problem(text);
+    $('clf-offer').hidden = !read_failed || spec || !looks_like_cl_problem(text);
 
     if (byte_offset !== null && byte_offset !== undefined) {
       const at = index_of_byte_offset(text, byte_offset);
@@ -591,24 +591,24 @@ class Page {
     $('error').hidden = false;
   }
 
-  // The answers about a specification as a decision that the page shows as
+  // The answers about a spec as a decision that the page shows as
   // any other (that of its requirements' consistency), the answers kept
-  // aside for show_specification; an error, at its line and column.
-  decision_of_specification(answers, text) {
+  // aside for show_spec; an error, at its line and column.
+  decision_of_spec(answers, text) {
     if (answers === null) return null;
     if (answers.error !== null) {
       const at = answers.error.line === null ? null
         : byte_offset_of_place(text, answers.error.line, answers.error.column);
       // A fault of the text is one of reading, as for a formula.
       return { verdict: 'error', message: 'Error : ' + answers.error.message, error_position: at,
-        failure: answers.error.kind === 'reading' ? { kind: 'specification' } : null };
+        failure: answers.error.kind === 'reading' ? { kind: 'spec' } : null };
     }
-    this.specification = answers;
+    this.spec = answers;
     return answers.consistency.decision;
   }
 
-  show_specification(text) {
-    const answers = this.specification;
+  show_spec(text) {
+    const answers = this.spec;
     const decision = answers.consistency.decision;
     $('verdict').textContent = '*\n* ' + consistency_words(answers.consistency,
       answers.requirements.length) + '\n*';
@@ -631,7 +631,7 @@ class Page {
     else if (answers.core_problem)
       core.append(element('p', { text: 'The conflicting requirements could not be found: ' +
         answers.core_problem + '.' }));
-    $('specification').hidden = false;
+    $('spec').hidden = false;
   }
 
   // The model of the requirements where a check fails at the initial state.

@@ -5,12 +5,12 @@
 //   in:  {kind: 'start', module}  the compiled WebAssembly module
 //        {kind: 'decide', text, with_graphs, with_model, fast}
 //        {kind: 'read_cl_problem', text}  a coalition-logic problem file
-//        {kind: 'ask_specification', text, with_graphs, with_model, fast}
-//                                      a specification file's questions
+//        {kind: 'ask_spec', text, with_graphs, with_model, fast}
+//                                      a spec file's questions
 //   out: {kind: 'ready', examples, fast_available}
 //        {kind: 'decided', json}       the JSON of the decision
 //        {kind: 'cl_problem', json}    the formula of the problem, or why none
-//        {kind: 'asked', json}         the answers about the specification
+//        {kind: 'asked', json}         the answers about the spec
 //        {kind: 'failed', reason}      the module trapped or aborted (out of
 //                                      memory or stack); the page shows the
 //                                      unexpected error
@@ -55,7 +55,7 @@ const flag = (value) => (value ? 1 : 0);
 const REQUESTS = {
   decide: ['decided', (vorn, r) => call_with_text(vorn, vorn._vorn_decide, r.text,
     flag(r.with_graphs), flag(r.with_model), flag(r.fast))],
-  ask_specification: ['asked', (vorn, r) => call_with_text(vorn, vorn._vorn_ask_specification,
+  ask_spec: ['asked', (vorn, r) => call_with_text(vorn, vorn._vorn_ask_spec,
     r.text, flag(r.with_graphs), flag(r.with_model), flag(r.fast))],
   read_cl_problem: ['cl_problem', (vorn, r) => call_with_text(vorn, vorn._vorn_read_cl_problem,
     r.text)],

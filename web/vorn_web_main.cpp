@@ -4,7 +4,7 @@
 #include "web/Cl_problem_json.hpp"
 #include "web/Decision_json.hpp"
 #include "web/Graph_listings.hpp"
-#include "web/Specification_json.hpp"
+#include "web/Spec_json.hpp"
 
 #include <cstdlib>
 #include <cstring>
@@ -56,12 +56,12 @@ char* vorn_decide(const char* text, std::size_t length, int with_graphs,
       vorn::web::decision_json(d, vorn::web::explain(formula, d, options)));
 }
 
-// The `length` bytes at `text` read as a specification file and asked its
+// The `length` bytes at `text` read as a spec file and asked its
 // questions, the engine and what is copied chosen as for vorn_decide: the
-// JSON of vorn::web::specification_json.
-char* vorn_ask_specification(const char* text, std::size_t length,
+// JSON of vorn::web::spec_json.
+char* vorn_ask_spec(const char* text, std::size_t length,
                              int with_graphs, int with_model, int fast) {
-  return copy_for_caller(vorn::web::specification_json(
+  return copy_for_caller(vorn::web::spec_json(
       std::string_view(text, length),
       page_options(with_graphs, with_model, fast)));
 }

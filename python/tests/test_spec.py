@@ -1,4 +1,4 @@
-"""Specifications and the questions asked of them from Python, with both
+"""Specs and the questions asked of them from Python, with both
 engines; every negative answer has a certified model."""
 
 import pytest

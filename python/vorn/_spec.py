@@ -1,4 +1,4 @@
-"""Specifications and the questions asked of them: consistency, entailment,
+"""Specs and the questions asked of them: consistency, entailment,
 validity, equivalence, the core and redundancy."""
 
 import os
@@ -10,7 +10,7 @@ from ._errors import ParseError
 
 Requirement = namedtuple("Requirement", "name line text column")
 Requirement.__doc__ = (
-    "A requirement or a property of a specification: its name (as written, "
+    "A requirement or a property of a spec: its name (as written, "
     'or "line N"), the line where it starts, its formula\'s text (its '
     "continuation lines as written), and the column where that starts."
 )
@@ -19,7 +19,7 @@ _POSITIVE = ("satisfiable", "entailed", "valid", "equivalent")
 
 
 class SpecError(ValueError):
-    """A specification that does not read: line is where (from 1), message
+    """A spec that does not read: line is where (from 1), message
     says why."""
 
     def __init__(self, line, message):
@@ -71,7 +71,7 @@ def _answer(raw, text, graphs):
 def _checked(text, agents, entry=None):
     """Reads text as the questions will, so that a fault is told in the
     user's own text rather than in the formula decided: raises ParseError,
-    or SpecError at the line and column of a specification's entry."""
+    or SpecError at the line and column of a spec's entry."""
     if not isinstance(text, str):
         raise TypeError(f"a formula must be a str, not {type(text).__name__}")
     read = _vorn.parse(text, list(agents))
@@ -84,8 +84,8 @@ def _checked(text, agents, entry=None):
 
 
 class Spec:
-    """A specification: its agents (declared, in order), its requirements
-    and the properties it checks (Requirement values), as a specification
+    """A spec: its agents (declared, in order), its requirements
+    and the properties it checks (Requirement values), as a spec
     file (".atl") writes them:
 
         agents robot, env
@@ -100,7 +100,7 @@ class Spec:
     def __init__(self, text):
         if not isinstance(text, str):
             raise TypeError(f"text must be a str, not {type(text).__name__}")
-        read = _vorn.read_specification(text)
+        read = _vorn.read_spec(text)
         if read[0] is None:
             raise SpecError(read[1], read[2])
         agents, requirements, checks = read[0]
@@ -134,7 +134,7 @@ class Spec:
         return _answer(raw, formula, graphs)
 
     def check(self, engine="exact", model=False, timeout=None):
-        """The answer to each of the specification's own checks, in order."""
+        """The answer to each of the spec's own checks, in order."""
         return [
             self.entails(c.text, engine, model, False, timeout, c.name)
             for c in self.checks

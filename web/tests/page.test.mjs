@@ -248,7 +248,7 @@ test('reading errors give the reader\'s message and mark where reading stopped',
       at: 18, marked: ' ' },
     { text: 'p /\\ Q', message: "Error : unexpected character 'Q' at column 6", at: 5, marked: 'Q' },
     { text: '<<robot>>X p ; <<1>>X q',
-      message: 'Error : agents named and numbered in one specification at column 18', at: 17,
+      message: 'Error : agents named and numbered in one spec at column 18', at: 17,
       marked: '1' },
   ];
   for (const c of cases) {
@@ -912,7 +912,7 @@ test('exports: SVG and PNG of each picture, the vertices as text, and the link c
   await page.close();
 });
 
-// A specification with two requirements and two checks, one not entailed.
+// A spec with two requirements and two checks, one not entailed.
 const delivery = `# a delivery robot and its environment
 agents robot, env
 safety:    AG !collision
@@ -941,7 +941,7 @@ test('accessibility: axe-core finds no violation before or after a decision; pho
     await decide(page, 'F p');
     assert.deepEqual(await axe_violations(page), [], `after an error at ${width} px`);
     await decide(page, delivery);
-    assert.deepEqual(await axe_violations(page), [], `after a specification at ${width} px`);
+    assert.deepEqual(await axe_violations(page), [], `after a spec at ${width} px`);
     if (width === 390) {
       await decide(page, '<<1>>G p /\\ <<>>F ~p');
       const small = await page.$$eval('button, select, summary', (list) => list
@@ -1045,7 +1045,7 @@ test('the formula box reads the extended language, named agents shown in the gra
     { text: 'AG p & AF !p', vorn: '<<>>Gp /\\ <<>>F~p', counts: true },
     { text: 'p <-> !p', vorn: '(p -> ~p) /\\ (~p -> p)', counts: false },
     { text: '<<1>>X T || false', vorn: '<<1>>X (p \\/ ~p)', counts: false },
-    // Propositions named as a specification's words: still a formula.
+    // Propositions named as a spec's words: still a formula.
     { text: 'check /\\ ~agents', vorn: 'check /\\ ~agents', counts: true },
   ];
   const page = await open_page();
@@ -1075,12 +1075,12 @@ test('both graphs as text: what vorn -o -v lists, to read and to save', async ()
 });
 
 
-test('a specification pasted: its consistency, each check, a countermodel on demand', async () => {
+test('a spec pasted: its consistency, each check, a countermodel on demand', async () => {
   const page = await open_page();
   await wait_ready(page);
   await decide(page, delivery);
   assert.equal(await text_of(page, '#verdict'),
-    '*\n* The specification is consistent: its 2 requirements can hold together.\n*');
+    '*\n* The spec is consistent: its 2 requirements can hold together.\n*');
   assert.match(await text_of(page, '#spec-about'), /2 requirements and 2 checks, over the declared agents robot, env/);
   const rows = await page.$$eval('#spec-checks tbody tr', (list) => list.map((r) =>
     [r.dataset.check, r.dataset.verdict, r.querySelector('code').textContent]));
@@ -1095,12 +1095,12 @@ test('a specification pasted: its consistency, each check, a countermodel on dem
   assert.ok(await page.$('#countermodel svg g.node'));
   assert.match(await text_of(page, '#countermodel'), /never \(line 6\) fails at the initial state/);
   assert.match(await text_of(page, '#countermodel'), /The model checker finds the requirements with the negated check true/);
-  await page.screenshot({ path: join(artifacts, 'specification.png'), fullPage: true });
-  assert.deepEqual(await axe_violations(page), [], 'a specification and its countermodel');
+  await page.screenshot({ path: join(artifacts, 'spec.png'), fullPage: true });
+  assert.deepEqual(await axe_violations(page), [], 'a spec and its countermodel');
   // The fast engine answers alike, with its model and no graphs.
   await page.click('#fast');
   await decide(page, delivery);
-  assert.match(await text_of(page, '#verdict'), /The specification is consistent/);
+  assert.match(await text_of(page, '#verdict'), /The spec is consistent/);
   assert.deepEqual(await page.$$eval('#spec-checks tbody tr', (list) => list.map((r) => r.dataset.verdict)),
     ['entailed', 'not entailed']);
   assert.equal(await page.$eval('#pretableau', (f) => f.hidden), true);
@@ -1109,21 +1109,21 @@ test('a specification pasted: its consistency, each check, a countermodel on dem
   await page.close();
 });
 
-test('an inconsistent specification: its conflicting requirements by name and line, marked', async () => {
+test('an inconsistent spec: its conflicting requirements by name and line, marked', async () => {
   const page = await open_page();
   await wait_ready(page);
   await decide(page, 'agents robot\nkeep:   <<robot>>G p\nfree:   q\nreach:  <<>>F !p');
   assert.equal(await text_of(page, '#verdict'),
-    '*\n* The specification is inconsistent: its 3 requirements cannot hold together.\n*');
+    '*\n* The spec is inconsistent: its 3 requirements cannot hold together.\n*');
   assert.equal(await text_of(page, '#spec-core-sentence'), 'These 2 requirements cannot hold ' +
     'together, and without any one of them the others can: keep (line 2), reach (line 4).');
   assert.deepEqual(await page.$$eval('#spec-core-copy mark', (list) => list.map((m) =>
     [m.dataset.line, m.textContent])), [['2', 'keep:   <<robot>>G p'], ['4', 'reach:  <<>>F !p']]);
-  await page.screenshot({ path: join(artifacts, 'specification-core.png'), fullPage: true });
+  await page.screenshot({ path: join(artifacts, 'spec-core.png'), fullPage: true });
   await page.close();
 });
 
-test('a specification with a fault: its line and column, marked; an .atl file opened', async () => {
+test('a spec with a fault: its line and column, marked; an .atl file opened', async () => {
   const page = await open_page();
   await wait_ready(page);
   const cases = [
@@ -1142,11 +1142,11 @@ test('a specification with a fault: its line and column, marked; an .atl file op
     else assert.equal(message, c.message, c.text);
     if (c.marked !== null) assert.equal(await text_of(page, '#error-mark'), c.marked, c.text);
     assert.equal(await page.$eval('#error-hints', (e) => e.hidden), true, c.text);
-    assert.equal(await page.$eval('#specification', (e) => e.hidden), true, c.text);
-    assert.equal(await text_of(page, '#status'), 'Not decided: the specification could not be read.', c.text);
+    assert.equal(await page.$eval('#spec', (e) => e.hidden), true, c.text);
+    assert.equal(await text_of(page, '#status'), 'Not decided: the spec could not be read.', c.text);
     assert.equal(await page.$eval('#fast-offer', (e) => e.hidden), true, c.text);
   }
-  // Opened as a .atl file, a text of bare requirements is a specification.
+  // Opened as a .atl file, a text of bare requirements is a spec.
   const folder = mkdtempSync(join(tmpdir(), 'vorn-atl-'));
   try {
     const path = join(folder, 'plain.atl');
@@ -1154,14 +1154,14 @@ test('a specification with a fault: its line and column, marked; an .atl file op
     const before = Number(await page.$eval('body', (b) => b.dataset.finished ?? 0));
     await (await page.$('#open-file')).uploadFile(path);
     await wait_finished(page, before + 1);
-    assert.match(await text_of(page, '#file-note'), /plain\.atl, a specification/);
+    assert.match(await text_of(page, '#file-note'), /plain\.atl, a spec/);
     assert.equal(await text_of(page, '#verdict'),
-      '*\n* The specification is inconsistent: its 2 requirements cannot hold together.\n*');
+      '*\n* The spec is inconsistent: its 2 requirements cannot hold together.\n*');
     assert.match(await text_of(page, '#spec-core-sentence'), /the others can: line 1, line 2\.$/);
-    // Its address reads it again as a specification.
+    // Its address reads it again as a spec.
     const again = await open_page(new URL(page.url()).hash);
     await wait_finished(again, 1);
-    assert.match(await text_of(again, '#verdict'), /The specification is inconsistent/);
+    assert.match(await text_of(again, '#verdict'), /The spec is inconsistent/);
     await again.close();
   } finally {
     rmSync(folder, { recursive: true, force: true });

@@ -1,9 +1,9 @@
-#include "web/Specification_json.hpp"
+#include "web/Spec_json.hpp"
 
 #include "embed/Formula_reader.hpp"
 #include "formula/Parser_formula.hpp"
-#include "problems/Specification_file.hpp"
-#include "questions/Specification_questions.hpp"
+#include "problems/Spec_file.hpp"
+#include "questions/Spec_questions.hpp"
 #include "questions/Unsat_core.hpp"
 #include "web/Decision_json.hpp"
 #include "web/Explanation.hpp"
@@ -19,7 +19,7 @@ namespace {
 
 using nlohmann::json;
 
-json entry_json(const problems::specification_entry& e) {
+json entry_json(const problems::spec_entry& e) {
   const auto breaks =
       static_cast<std::size_t>(std::count(e.text.begin(), e.text.end(), '\n'));
   return {{"name", e.name},
@@ -42,10 +42,10 @@ json error_json(const char* kind, std::optional<std::size_t> line,
 // and column; null when every one reads. The entries are read with one
 // numbering of the agents, as the questions decide them together; names
 // then holds every agent declared or met.
-json first_unreadable(const problems::specification& spec, agent_names& names) {
-  std::vector<const problems::specification_entry*> entries;
+json first_unreadable(const problems::spec_file& spec, agent_names& names) {
+  std::vector<const problems::spec_entry*> entries;
   for (const auto* list : {&spec.requirements, &spec.checks})
-    for (const problems::specification_entry& e : *list)
+    for (const problems::spec_entry& e : *list)
       entries.push_back(&e);
   std::sort(entries.begin(), entries.end(),
             [](const auto* a, const auto* b) { return a->line < b->line; });
@@ -59,7 +59,7 @@ json first_unreadable(const problems::specification& spec, agent_names& names) {
     return error_json("reading", std::nullopt, std::nullopt,
                       failure.problem + " in the agents' declaration");
   }
-  for (const problems::specification_entry* e : entries) {
+  for (const problems::spec_entry* e : entries) {
     try {
       parser_formula::parse(e->text, formulas, {names, agent_set{}});
     } catch (const extended_reading_error& failure) {
@@ -77,9 +77,9 @@ json first_unreadable(const problems::specification& spec, agent_names& names) {
   return nullptr;
 }
 
-// The specification with its agents declared: those declared, else every
+// The spec with its agents declared: those declared, else every
 // one that occurs in it, in the order met.
-problems::specification with_every_agent(problems::specification spec,
+problems::spec_file with_every_agent(problems::spec_file spec,
                                       const agent_names& names) {
   if (spec.agents.empty())
     names.all().for_each(
@@ -93,18 +93,18 @@ json decision_of(const embed::decision& d, const explanation& e = {}) {
 
 // The requirements as the questions decide them, for what holds at each
 // state of the consistency's model.
-std::string requirements_text(const problems::specification& spec) {
+std::string requirements_text(const problems::spec_file& spec) {
   std::string text;
-  for (const problems::specification_entry& r : spec.requirements)
+  for (const problems::spec_entry& r : spec.requirements)
     text += (text.empty() ? "" : " ; ") + r.text;
   return text.empty() ? "true" : text;
 }
 
-json core_json(const problems::specification& spec,
+json core_json(const problems::spec_file& spec,
                const embed::decide_options& options, json& problem) {
   embed::decide_options trials = options;
   trials.which = questions::core_engine();
-  const questions::specification_questions questions(spec, trials);
+  const questions::spec_questions questions(spec, trials);
   std::string why;
   const auto core = questions.core(why);
   if (!core) {
@@ -127,13 +127,13 @@ json nothing_asked(json error) {
 
 // Each check's answer, with the decision behind it: no graphs, and a model
 // when the options ask for one.
-json checks_json(const problems::specification& spec,
+json checks_json(const problems::spec_file& spec,
                  const embed::decide_options& options) {
   embed::decide_options check_options = options;
   check_options.with_graphs = check_options.with_explanation = false;
-  const questions::specification_questions checking(spec, check_options);
+  const questions::spec_questions checking(spec, check_options);
   json out = json::array();
-  for (const problems::specification_entry& c : spec.checks) {
+  for (const problems::spec_entry& c : spec.checks) {
     const questions::answer a = checking.entailment(c);
     json check = entry_json(c);
     check["verdict"] = a.verdict;
@@ -148,21 +148,21 @@ std::string text_of(const json& j) {
   return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-json asked(const problems::specification& spec,
+json asked(const problems::spec_file& spec,
            const embed::decide_options& options) {
   json out = nothing_asked(nullptr);
   out["agents"] = spec.agents;
-  for (const problems::specification_entry& r : spec.requirements)
+  for (const problems::spec_entry& r : spec.requirements)
     out["requirements"].push_back(entry_json(r));
   agent_names names;
   out["error"] = first_unreadable(spec, names);
   if (!out["error"].is_null())
     return out;
-  // Every question is asked over the agents of the whole specification, also
+  // Every question is asked over the agents of the whole spec, also
   // of a part of it, such as the requirements a core search keeps.
-  const problems::specification asked_of = with_every_agent(spec, names);
+  const problems::spec_file asked_of = with_every_agent(spec, names);
 
-  const questions::specification_questions questions(asked_of, options);
+  const questions::spec_questions questions(asked_of, options);
   const questions::answer consistency = questions.consistency();
   if (consistency.decision.outcome == embed::verdict::error ||
       consistency.decision.outcome == embed::verdict::memory) {
@@ -188,11 +188,11 @@ json asked(const problems::specification& spec,
 
 } // namespace
 
-std::string specification_json(std::string_view text,
+std::string spec_json(std::string_view text,
                                const embed::decide_options& options) {
   try {
-    return text_of(asked(problems::read_specification(text), options));
-  } catch (const problems::specification_error& e) {
+    return text_of(asked(problems::read_spec(text), options));
+  } catch (const problems::spec_error& e) {
     return text_of(nothing_asked(error_json(
         "reading", e.line, std::nullopt,
         std::string(e.what()) + " at line " + std::to_string(e.line))));

@@ -1,15 +1,15 @@
 'use strict';
-// Specification files (".atl"): how the page tells one from a formula, and
+// Spec files (".atl"): how the page tells one from a formula, and
 // what it shows of the answers: the consistency of the requirements, the
 // answer to each check with its countermodel on demand, and the
-// conflicting requirements of an inconsistent specification, by name and
+// conflicting requirements of an inconsistent spec, by name and
 // line, marked in a copy of the text.
 
 // A formula has no ":" and no "#", and a line of it that starts with the
 // proposition "agents" or "check" goes on with an operator: a text with a
 // line that starts with a comment, a name and ":", or "agents" or "check"
-// and something else, is a specification.
-function looks_like_specification(text) {
+// and something else, is a spec.
+function looks_like_spec(text) {
   return /^(#|[A-Za-z][A-Za-z0-9_]*\s*:|(agents|check)\s+(?!\/\\|\\\/|->|=>|<->|<=>|&|\||;|U\b)\S)/m
     .test(text);
 }
@@ -31,11 +31,11 @@ function consistency_words(answer, count) {
   const what = count_text(count, 'requirement', 'requirements');
   switch (answer.verdict) {
     case 'satisfiable':
-      return 'The specification is consistent: its ' + what + ' can hold together.';
+      return 'The spec is consistent: its ' + what + ' can hold together.';
     case 'unsatisfiable':
-      return 'The specification is inconsistent: its ' + what + ' cannot hold together.';
+      return 'The spec is inconsistent: its ' + what + ' cannot hold together.';
     default:
-      return 'The consistency of the specification could not be decided (' + answer.verdict + ').';
+      return 'The consistency of the spec could not be decided (' + answer.verdict + ').';
   }
 }
 

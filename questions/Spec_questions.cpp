@@ -1,4 +1,4 @@
-#include "questions/Specification_questions.hpp"
+#include "questions/Spec_questions.hpp"
 
 #include "formula/Parser_formula.hpp"
 #include "questions/Unsat_core.hpp"
@@ -22,7 +22,7 @@ std::string negated(std::string_view text) {
 }
 
 // The kept requirements as one ";" list ("true" for none).
-std::string requirements_text(const problems::specification& spec,
+std::string requirements_text(const problems::spec_file& spec,
                               const std::vector<std::size_t>& kept) {
   std::string text;
   for (std::size_t k : kept)
@@ -30,7 +30,7 @@ std::string requirements_text(const problems::specification& spec,
   return text.empty() ? "true" : text;
 }
 
-std::vector<std::size_t> all_requirements(const problems::specification& spec) {
+std::vector<std::size_t> all_requirements(const problems::spec_file& spec) {
   std::vector<std::size_t> all;
   for (std::size_t i = 0; i < spec.requirements.size(); ++i)
     all.push_back(i);
@@ -44,8 +44,8 @@ embed::decide_options verdict_only(embed::decide_options o) {
   return o;
 }
 
-// The specification with the agents its questions range over.
-problems::specification with_its_agents(problems::specification spec) {
+// The spec with the agents its questions range over.
+problems::spec_file with_its_agents(problems::spec_file spec) {
   spec.agents = agents_of(spec);
   return spec;
 }
@@ -57,13 +57,13 @@ answer answer_of(question q, std::string name, embed::decision d) {
 
 } // namespace
 
-std::vector<std::string> agents_of(const problems::specification& spec) {
+std::vector<std::string> agents_of(const problems::spec_file& spec) {
   if (!spec.agents.empty())
     return spec.agents;
   formula_factory formulas;
   agent_names met;
   for (const auto* entries : {&spec.requirements, &spec.checks})
-    for (const problems::specification_entry& e : *entries) {
+    for (const problems::spec_entry& e : *entries) {
       try {
         parser_formula::parse(e.text, formulas, {met, agent_set{}});
       } catch (const std::exception&) {
@@ -106,12 +106,12 @@ std::string answer_text(question q, embed::verdict v) {
   return holds ? "equivalent" : "not equivalent";
 }
 
-std::string consistency_text(const problems::specification& spec) {
+std::string consistency_text(const problems::spec_file& spec) {
   return requirements_text(spec, all_requirements(spec)) +
          agents_conjunct(spec.agents);
 }
 
-std::string entailment_text(const problems::specification& spec,
+std::string entailment_text(const problems::spec_file& spec,
                             std::string_view property) {
   return requirements_text(spec, all_requirements(spec)) + " ; " +
          negated(property) + agents_conjunct(spec.agents);
@@ -157,26 +157,26 @@ answer equivalence(std::string_view formula, std::string_view other,
              options));
 }
 
-specification_questions::specification_questions(
-    problems::specification spec, const embed::decide_options& options,
+spec_questions::spec_questions(
+    problems::spec_file spec, const embed::decide_options& options,
     decider decide)
     : spec_(with_its_agents(std::move(spec))),
       options_(question_options(options, spec_.agents)),
       decide_(std::move(decide)) {}
 
-answer specification_questions::consistency() const {
+answer spec_questions::consistency() const {
   return answer_of(question::consistency, "",
                    decide_(consistency_text(spec_), options_));
 }
 
 answer
-specification_questions::entailment(const problems::specification_entry& property) const {
+spec_questions::entailment(const problems::spec_entry& property) const {
   return answer_of(question::entailment, property.name,
                    decide_(entailment_text(spec_, property.text), options_));
 }
 
 std::optional<bool>
-specification_questions::unsatisfiable(const std::vector<std::size_t>& kept,
+spec_questions::unsatisfiable(const std::vector<std::size_t>& kept,
                                        const std::string& text_after,
                                        std::string& problem) const {
   const embed::decision d =
@@ -193,7 +193,7 @@ specification_questions::unsatisfiable(const std::vector<std::size_t>& kept,
 }
 
 std::optional<std::vector<std::size_t>>
-specification_questions::core(std::string& problem) const {
+spec_questions::core(std::string& problem) const {
   const std::vector<std::size_t> all = all_requirements(spec_);
   std::optional<bool> whole = unsatisfiable(all, "", problem);
   if (!whole || !*whole)
@@ -207,7 +207,7 @@ specification_questions::core(std::string& problem) const {
 }
 
 std::optional<std::vector<std::size_t>>
-specification_questions::redundant(std::string& problem) const {
+spec_questions::redundant(std::string& problem) const {
   std::vector<std::size_t> found;
   for (std::size_t r = 0; r < spec_.requirements.size(); ++r) {
     std::vector<std::size_t> others;

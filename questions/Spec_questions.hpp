@@ -1,19 +1,19 @@
 #pragma once
-// The questions asked of a specification and of formulas, each answered by
+// The questions asked of a spec and of formulas, each answered by
 // one decision of a formula built from their texts (in the extended
 // language): consistency (the requirements are satisfiable), entailment
 // (the requirements with the negated property are not), validity (the
 // negated formula is not), equivalence (the negated equivalence is not),
 // the core (a minimal unsatisfiable set of requirements) and redundancy
 // (the requirements that the others entail). Every question is relative to
-// the agents of the specification: those declared, else those that occur.
+// the agents of the spec: those declared, else those that occur.
 // A negative answer's decision is satisfiable: with decide_options'
 // with_model, its model shows the answer (the property fails at its
 // initial state, or one side holds and the other does not), and is
 // certified against the formula decided.
 
 #include "embed/Vorn_embed.hpp"
-#include "problems/Specification_file.hpp"
+#include "problems/Spec_file.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -35,17 +35,17 @@ const char* question_name(question q);
 // neither satisfiable nor unsatisfiable.
 std::string answer_text(question q, embed::verdict v);
 
-// The agents every question of a specification is relative to: those it
+// The agents every question of a spec is relative to: those it
 // declares, else those that occur in its requirements and checks, in the
 // order first met (so that leaving a requirement out, as the core and
 // redundancy do, keeps them all).
-std::vector<std::string> agents_of(const problems::specification& spec);
+std::vector<std::string> agents_of(const problems::spec_file& spec);
 
-// The texts the questions decide; each names the specification's agents
+// The texts the questions decide; each names the spec's agents
 // (spec.agents, or agents) by a conjunct that holds everywhere, so that
 // they all count.
-std::string consistency_text(const problems::specification& spec);
-std::string entailment_text(const problems::specification& spec,
+std::string consistency_text(const problems::spec_file& spec);
+std::string entailment_text(const problems::spec_file& spec,
                             std::string_view property);
 std::string validity_text(std::string_view formula,
                           const std::vector<std::string>& agents);
@@ -77,16 +77,16 @@ answer equivalence(std::string_view formula, std::string_view other,
                    const embed::decide_options& options,
                    const decider& decide = decide_plainly);
 
-class specification_questions {
+class spec_questions {
 public:
-  // options: as for question_options (the specification's agents are added).
-  specification_questions(problems::specification spec,
+  // options: as for question_options (the spec's agents are added).
+  spec_questions(problems::spec_file spec,
                           const embed::decide_options& options,
                           decider decide = decide_plainly);
 
-  const problems::specification& spec() const { return spec_; }
+  const problems::spec_file& spec() const { return spec_; }
   answer consistency() const;
-  answer entailment(const problems::specification_entry& property) const;
+  answer entailment(const problems::spec_entry& property) const;
   // The requirements (indices, in order) of a minimal unsatisfiable set;
   // nullopt when the requirements are satisfiable, or when a trial could not
   // be decided (problem says why).
@@ -101,7 +101,7 @@ private:
                                     const std::string& text_after,
                                     std::string& problem) const;
 
-  problems::specification spec_;
+  problems::spec_file spec_;
   embed::decide_options options_;
   decider decide_;
 };

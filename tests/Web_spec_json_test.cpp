@@ -1,9 +1,9 @@
-// What the page reads of a specification file: the consistency of its
+// What the page reads of a spec file: the consistency of its
 // requirements, the answer to each check with a countermodel behind "not
 // entailed", the conflicting requirements by name and line, and every fault
 // at its line (and column, for a formula).
 
-#include "web/Specification_json.hpp"
+#include "web/Spec_json.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,12 +14,12 @@ namespace {
 using nlohmann::json;
 
 json asked(const std::string& text, bool graphs = true) {
-  return json::parse(vorn::web::specification_json(
+  return json::parse(vorn::web::spec_json(
       text,
       {.with_graphs = graphs, .with_model = true, .with_explanation = graphs}));
 }
 
-TEST(Web_specification_json, ConsistencyAndEachCheckWithItsModel) {
+TEST(Web_spec_json, ConsistencyAndEachCheckWithItsModel) {
   const json out = asked(R"(# a delivery robot and its environment
 agents robot, env
 safety:    AG !collision
@@ -52,7 +52,7 @@ check never:
   EXPECT_TRUE(out["core"].is_null());
 }
 
-TEST(Web_specification_json, TheCoreOfInconsistentRequirementsByName) {
+TEST(Web_spec_json, TheCoreOfInconsistentRequirementsByName) {
   const json out = asked(R"(agents robot
 keep:   <<robot>>G p
 free:   q
@@ -70,9 +70,9 @@ reach:  <<>>F !p
 }
 
 // Without an agents line, the agents are those that occur in the whole
-// specification: leaving out the one requirement that names agent 2 must not
+// spec: leaving out the one requirement that names agent 2 must not
 // make agent 1 decide alone, over which c and d conflict.
-TEST(Web_specification_json, TheCoreKeepsTheAgentsOfTheWholeSpecification) {
+TEST(Web_spec_json, TheCoreKeepsTheAgentsOfTheWholeSpec) {
   const json out =
       asked("a: <<2>>X q\nb: <<>>X ~q\nc: ~<<1>>X p\nd: ~<<1>>X ~p\n", false);
   ASSERT_TRUE(out["error"].is_null()) << out["error"];
@@ -83,7 +83,7 @@ TEST(Web_specification_json, TheCoreKeepsTheAgentsOfTheWholeSpecification) {
   EXPECT_EQ(out["core"][1]["name"], "b");
 }
 
-TEST(Web_specification_json, FaultsAtTheirLineAndColumn) {
+TEST(Web_spec_json, FaultsAtTheirLineAndColumn) {
   struct fault {
     const char* text;
     json line;

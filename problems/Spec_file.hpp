@@ -1,5 +1,5 @@
 #pragma once
-// Specification files (".atl"): one specification per file, written in the
+// Spec files (".atl"): one spec per file, written in the
 // extended language.
 //
 //   # a delivery robot and its environment
@@ -22,7 +22,7 @@
 
 namespace vorn::problems {
 
-struct specification_entry {
+struct spec_entry {
   std::string name;     // as written, or "line N" for an unnamed one
   std::size_t line = 0; // where it starts, from 1
   // Its formula, with its continuation lines as written (comments cut), so
@@ -36,25 +36,25 @@ struct file_place {
   std::size_t line = 0;
   std::size_t column = 0; // from 1
 };
-file_place place_in_file(const specification_entry& entry, std::size_t offset);
+file_place place_in_file(const spec_entry& entry, std::size_t offset);
 
-struct specification {
+struct spec_file {
   std::vector<std::string> agents; // declared, in order; empty: none
-  std::vector<specification_entry> requirements;
-  std::vector<specification_entry> checks;
+  std::vector<spec_entry> requirements;
+  std::vector<spec_entry> checks;
 };
 
-// A line that is no part of a specification.
-struct specification_error : std::runtime_error {
-  specification_error(std::size_t at_line, const std::string& message)
+// A line that is no part of a spec.
+struct spec_error : std::runtime_error {
+  spec_error(std::size_t at_line, const std::string& message)
       : std::runtime_error(message), line(at_line) {}
   std::size_t line;
 };
 
-// Whether a file name is a specification file's ("....atl").
-bool is_specification_file(std::string_view path);
+// Whether a file name is a spec file's ("....atl").
+bool is_spec_file(std::string_view path);
 
-// The specification a file holds. Throws specification_error.
-specification read_specification(std::string_view text);
+// The spec a file holds. Throws spec_error.
+spec_file read_spec(std::string_view text);
 
 } // namespace vorn::problems

@@ -1,4 +1,4 @@
-#include "problems/Specification_file.hpp"
+#include "problems/Spec_file.hpp"
 
 #include <algorithm>
 
@@ -52,7 +52,7 @@ std::vector<std::string> agents_of(std::string_view list, std::size_t line) {
           return c >= '0' && c <= '9';
         });
     if (!number && !is_name(agent))
-      throw specification_error(
+      throw spec_error(
           line, "an agent is a name (a letter, then letters, digits or '_') "
                 "or a number, not '" +
                     std::string(agent) + "'");
@@ -65,14 +65,14 @@ std::vector<std::string> agents_of(std::string_view list, std::size_t line) {
 
 // An entry's first line: "[name:] formula", whose body starts at column
 // `column` of the line.
-specification_entry entry_of(std::string_view body, std::size_t line,
+spec_entry entry_of(std::string_view body, std::size_t line,
                              std::size_t column) {
-  specification_entry e{"line " + std::to_string(line), line, "", column};
+  spec_entry e{"line " + std::to_string(line), line, "", column};
   const std::size_t colon = body.find(':');
   if (colon != std::string_view::npos) {
     const std::string_view name = trimmed(body.substr(0, colon));
     if (!is_name(name))
-      throw specification_error(
+      throw spec_error(
           line, "a name is a letter, then letters, digits or '_', not '" +
                     std::string(name) + "'");
     e.name = name;
@@ -89,7 +89,7 @@ specification_entry entry_of(std::string_view body, std::size_t line,
 
 class reader {
 public:
-  specification read(std::string_view text) {
+  spec_file read(std::string_view text) {
     std::size_t number = 0;
     while (!text.empty() || number == 0) {
       const std::size_t end = text.find('\n');
@@ -109,7 +109,7 @@ private:
       return;
     if (is_blank(line.front())) {
       if (!open_)
-        throw specification_error(number, "a continuation line with no "
+        throw spec_error(number, "a continuation line with no "
                                           "entry above it");
       open_->text += "\n" + std::string(right_trimmed(line));
       return;
@@ -117,7 +117,7 @@ private:
     finish_entry();
     if (starts_with_word(line, "agents")) {
       if (declared_ || !spec_.requirements.empty() || !spec_.checks.empty())
-        throw specification_error(number, "the agents are declared once, "
+        throw spec_error(number, "the agents are declared once, "
                                           "before every requirement");
       declared_ = true;
       spec_.agents = agents_of(line.substr(6), number);
@@ -133,34 +133,34 @@ private:
     if (!open_)
       return;
     if (trimmed(current_.text).empty())
-      throw specification_error(current_.line, "a requirement without a "
+      throw spec_error(current_.line, "a requirement without a "
                                                "formula");
     (checking_ ? spec_.checks : spec_.requirements).push_back(current_);
     open_ = nullptr;
   }
 
   void check_names() const {
-    std::vector<const specification_entry*> all;
+    std::vector<const spec_entry*> all;
     for (const auto* list : {&spec_.requirements, &spec_.checks})
-      for (const specification_entry& e : *list)
+      for (const spec_entry& e : *list)
         all.push_back(&e);
     for (std::size_t i = 0; i < all.size(); ++i)
       for (std::size_t j = 0; j < i; ++j)
         if (all[i]->name == all[j]->name)
-          throw specification_error(all[i]->line, "the name '" + all[i]->name +
+          throw spec_error(all[i]->line, "the name '" + all[i]->name +
                                                       "' is given twice");
   }
 
-  specification spec_;
-  specification_entry current_;
-  specification_entry* open_ = nullptr;
+  spec_file spec_;
+  spec_entry current_;
+  spec_entry* open_ = nullptr;
   bool checking_ = false;
   bool declared_ = false;
 };
 
 } // namespace
 
-file_place place_in_file(const specification_entry& entry, std::size_t offset) {
+file_place place_in_file(const spec_entry& entry, std::size_t offset) {
   const std::string_view before =
       std::string_view(entry.text)
           .substr(0, std::min(offset, entry.text.size()));
@@ -171,11 +171,11 @@ file_place place_in_file(const specification_entry& entry, std::size_t offset) {
   return {entry.line + lines, offset - before.rfind('\n')};
 }
 
-bool is_specification_file(std::string_view path) {
+bool is_spec_file(std::string_view path) {
   return path.size() > 4 && path.ends_with(".atl");
 }
 
-specification read_specification(std::string_view text) {
+spec_file read_spec(std::string_view text) {
   return reader().read(text);
 }
 

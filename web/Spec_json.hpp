@@ -1,5 +1,5 @@
 #pragma once
-// What the page shows of a specification file: its requirements and
+// What the page shows of a spec file: its requirements and
 // checks, the consistency of the requirements (a decision, with the graphs
 // and the model when asked for), the answer to each check with the
 // decision behind it (a countermodel when the check is not entailed), and
@@ -12,7 +12,7 @@
 
 namespace vorn::web {
 
-// {"error": null, or why the text is no specification that can be asked:
+// {"error": null, or why the text is no spec that can be asked:
 //    {"kind": "reading" (the text is at fault) | "decision" (a decision
 //     failed: memory, stack), "line": from 1, or null when no one line is
 //     at fault, "column": from 1, or null, "message"},
@@ -28,7 +28,7 @@ namespace vorn::web {
 //  "core": null, or for unsatisfiable requirements a minimal conflicting
 //    set of them, [{"name", "line", "last_line", "text"}] in file order,
 //  "core_problem": why the core search stopped, else null}
-std::string specification_json(std::string_view text,
+std::string spec_json(std::string_view text,
                                const embed::decide_options& options);
 
 } // namespace vorn::web

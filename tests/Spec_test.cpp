@@ -1,10 +1,10 @@
-// Specification files and the questions asked of them: their reading, and
+// Spec files and the questions asked of them: their reading, and
 // each question on small cases whose answer is known, with both engines and
 // a certified model behind every negative answer.
 
 #include "model/Model_json.hpp"
-#include "problems/Specification_file.hpp"
-#include "questions/Specification_questions.hpp"
+#include "problems/Spec_file.hpp"
+#include "questions/Spec_questions.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -15,10 +15,10 @@ namespace {
 using vorn::embed::decide_options;
 using vorn::embed::engine;
 using vorn::questions::answer;
-using vorn::problems::read_specification;
-using vorn::problems::specification;
-using vorn::problems::specification_error;
-using vorn::questions::specification_questions;
+using vorn::problems::read_spec;
+using vorn::problems::spec_file;
+using vorn::problems::spec_error;
+using vorn::questions::spec_questions;
 
 const char* const delivery_robot = R"(# a delivery robot and its environment
 agents robot, env
@@ -30,8 +30,8 @@ check always: <<robot>>G
     delivered   # continued
 )";
 
-TEST(Specification_file, ReadsAgentsRequirementsAndChecks) {
-  const specification s = read_specification(delivery_robot);
+TEST(Spec_file, ReadsAgentsRequirementsAndChecks) {
+  const spec_file s = read_spec(delivery_robot);
   EXPECT_EQ(s.agents, (std::vector<std::string>{"robot", "env"}));
   ASSERT_EQ(s.requirements.size(), 3u);
   EXPECT_EQ(s.requirements[0].name, "safety");
@@ -48,14 +48,14 @@ TEST(Specification_file, ReadsAgentsRequirementsAndChecks) {
   EXPECT_EQ(place.line, 8u);
   EXPECT_EQ(place.column, 5u);
   EXPECT_EQ(vorn::problems::place_in_file(s.requirements[0], 3).column, 15u);
-  const specification unnamed = read_specification("p\r\n\n  /\\ q\ncheck r\n");
+  const spec_file unnamed = read_spec("p\r\n\n  /\\ q\ncheck r\n");
   ASSERT_EQ(unnamed.requirements.size(), 1u);
   EXPECT_EQ(unnamed.requirements[0].name, "line 1");
   EXPECT_EQ(unnamed.requirements[0].text, "p\n  /\\ q");
   EXPECT_EQ(unnamed.checks[0].name, "line 4");
 }
 
-TEST(Specification_file, RefusesWhatIsNoSpecification) {
+TEST(Spec_file, RefusesWhatIsNoSpec) {
   struct Case {
     const char* text;
     std::size_t line;
@@ -77,9 +77,9 @@ TEST(Specification_file, RefusesWhatIsNoSpecification) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     try {
-      read_specification(c.text);
+      read_spec(c.text);
       ADD_FAILURE() << "read";
-    } catch (const specification_error& e) {
+    } catch (const spec_error& e) {
       EXPECT_EQ(e.line, c.line);
       EXPECT_STREQ(e.what(), c.message);
     }
@@ -152,7 +152,7 @@ TEST_P(Questions, Equivalence) {
 }
 
 TEST_P(Questions, ConsistencyAndEntailment) {
-  const specification_questions q(read_specification(delivery_robot),
+  const spec_questions q(read_spec(delivery_robot),
                                   with(GetParam()));
   const answer consistent = q.consistency();
   EXPECT_EQ(consistent.verdict, "satisfiable");
@@ -176,7 +176,7 @@ TEST_P(Questions, ConsistencyAndEntailment) {
 }
 
 TEST_P(Questions, CoreAndRedundancyNameRequirements) {
-  const specification_questions q(read_specification(R"(agents robot
+  const spec_questions q(read_spec(R"(agents robot
 safety:   AG !p
 other:    q
 delivery: <<robot>>F p
@@ -186,7 +186,7 @@ weaker:   q | r
   EXPECT_EQ(q.consistency().verdict, "unsatisfiable");
   std::string problem;
   EXPECT_EQ(q.core(problem), (std::vector<std::size_t>{0, 2})) << problem;
-  const specification_questions fine(read_specification(R"(a: p & q
+  const spec_questions fine(read_spec(R"(a: p & q
 b: p
 c: <<1>>G r
 d: r
@@ -195,8 +195,8 @@ d: r
   EXPECT_EQ(fine.core(problem), std::nullopt);
   // Without an agents line the questions range over the agents that occur:
   // leaving out a requires agent 2 does not leave agent 1 alone.
-  const specification_questions undeclared(
-      read_specification("a: <<2>>X q\nb: <<>>X ~q\nc: ~<<1>>X p\nd: ~<<1>>X ~p\n"),
+  const spec_questions undeclared(
+      read_spec("a: <<2>>X q\nb: <<>>X ~q\nc: ~<<1>>X p\nd: ~<<1>>X ~p\n"),
       with(GetParam()));
   EXPECT_EQ(undeclared.core(problem), (std::vector<std::size_t>{0, 1}))
       << problem;
