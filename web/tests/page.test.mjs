@@ -1132,8 +1132,8 @@ test('a spec with a fault: its line and column, marked; an .atl file opened', as
     { text: 'ok: p\ncheck later: p &', message: "Error : expected a formula after '&' at line 2, column 17",
       marked: ' ' },
     { text: 'agents robot\n  p', message: /^Error : .* at line 2$/, marked: null },
-    { text: 'agents robot, robot\nok: p', message: /^Error : .* in the agents' declaration$/,
-      marked: null },
+    { text: 'agents robot, robot\nok: p',
+      message: "Error : agent 'robot' declared twice at line 1", marked: null },
   ];
   for (const c of cases) {
     await decide(page, c.text);
