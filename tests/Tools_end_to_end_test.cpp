@@ -928,6 +928,14 @@ TEST_F(Tools_end_to_end, ClProblemFilesGiveOneRecordEach) {
                           "agents {1,2,3}\",\"verdict\":\"satisfiable\""),
             std::string::npos)
       << wide.out;
+  // A list declares the agents of formulas and specs: a CL problem keeps
+  // its own.
+  run_result listed = run(check_binary, {"-F", good, "--agents=1,2,3"});
+  ASSERT_EQ(lines_of(listed.out).size(), 1u) << listed.err;
+  EXPECT_EQ(text_verdict(listed.out), "unsatisfiable");
+  EXPECT_NE(listed.out.find("  CL problem: 3 clauses, agents {1,2}\n"),
+            std::string::npos)
+      << listed.out;
   for (const char* value : {"0", "100001", "x,", "x,x"}) {
     run_result refused = run(check_binary,
                              {"-F", good, std::string("--agents=") + value});
@@ -1350,6 +1358,8 @@ TEST_F(Tools_end_to_end, ValidityAndEquivalenceOfEachFormula) {
 // an agents line, as a spec's agents line does: each declared agent counts,
 // and no other may occur.
 TEST_F(Tools_end_to_end, DeclaredAgentsOfTheFormulas) {
+  const std::string formulas =
+      write("formulas.txt", "# over three agents\n<<a,b>>X p \\/ <<a,b>>X ~p\n");
   const std::string open_spec =
       write("open.atl", "fact: q\nchoice: <<a,b>>X p \\/ <<a,b>>X ~p\n");
   const std::string closed_spec =
@@ -1370,6 +1380,7 @@ TEST_F(Tools_end_to_end, DeclaredAgentsOfTheFormulas) {
       {{"--valid", "--agents=1,2", "-f", "<<1>>X p \\/ <<1>>X ~p"},
        "not valid"},
       {{"--valid", "--agents", "robot", "-f", "EX p -> AX p"}, "not valid"},
+      {{"--valid", "--agents=a,b,c", "-F", formulas}, "not valid"},
       {{"--equivalent-to=<<a,b>>X p", "--agents=a,b", "-f", "!<<>>X !p"},
        "equivalent"},
       {{"--equivalent-to=<<a,b>>X p", "--agents=a,b,c", "-f", "!<<>>X !p"},
