@@ -37,7 +37,7 @@ struct batch_item {
   // are, those that occur. A formula's are the agents the command line
   // declares.
   problems::spec_file spec = {};
-  bool cl_problem = false; // the formula decided is the translation
+  bool cl_problem = false; // decided as its translation, without a core
 
   const std::string& decided_text() const {
     return translation.empty() ? formula : translation;
