@@ -1,5 +1,7 @@
 #include "problems/Spec_file.hpp"
 
+#include "formula/Agent_names.hpp"
+
 #include <algorithm>
 
 namespace vorn::problems {
@@ -40,27 +42,6 @@ bool starts_with_word(std::string_view s, std::string_view w) {
 bool is_name(std::string_view s) {
   return !s.empty() && is_letter(s.front()) &&
          std::all_of(s.begin(), s.end(), is_name_part);
-}
-
-std::vector<std::string> agents_of(std::string_view list, std::size_t line) {
-  std::vector<std::string> agents;
-  while (true) {
-    const std::size_t comma = list.find(',');
-    const std::string_view agent = trimmed(list.substr(0, comma));
-    const bool number =
-        !agent.empty() && std::all_of(agent.begin(), agent.end(), [](char c) {
-          return c >= '0' && c <= '9';
-        });
-    if (!number && !is_name(agent))
-      throw spec_error(
-          line, "an agent is a name (a letter, then letters, digits or '_') "
-                "or a number, not '" +
-                    std::string(agent) + "'");
-    agents.emplace_back(agent);
-    if (comma == std::string_view::npos)
-      return agents;
-    list.remove_prefix(comma + 1);
-  }
 }
 
 // An entry's first line: "[name:] formula", whose body starts at column
@@ -120,7 +101,11 @@ private:
         throw spec_error(number, "the agents are declared once, "
                                           "before every requirement");
       declared_ = true;
-      spec_.agents = agents_of(line.substr(6), number);
+      try {
+        spec_.agents = read_agent_list(line.substr(6));
+      } catch (const agent_list_error& e) {
+        throw spec_error(number, e.what());
+      }
       return;
     }
     checking_ = starts_with_word(line, "check");
@@ -169,6 +154,33 @@ file_place place_in_file(const spec_entry& entry, std::size_t offset) {
   if (lines == 0)
     return {entry.line, entry.column + offset};
   return {entry.line + lines, offset - before.rfind('\n')};
+}
+
+std::vector<std::string> read_agent_list(std::string_view list) {
+  std::vector<std::string> agents;
+  agent_names declared; // the rules a formula's agents follow
+  while (true) {
+    const std::size_t comma = list.find(',');
+    const std::string_view agent = trimmed(list.substr(0, comma));
+    const bool number =
+        !agent.empty() && std::all_of(agent.begin(), agent.end(), [](char c) {
+          return c >= '0' && c <= '9';
+        });
+    if (!number && !is_name(agent))
+      throw agent_list_error(
+          "an agent is a name (a letter, then letters, digits or '_') "
+          "or a number, not '" +
+          std::string(agent) + "'");
+    try {
+      declared.declare(agent, 0);
+    } catch (const extended_reading_error& e) {
+      throw agent_list_error(e.problem);
+    }
+    agents.emplace_back(agent);
+    if (comma == std::string_view::npos)
+      return agents;
+    list.remove_prefix(comma + 1);
+  }
 }
 
 bool is_spec_file(std::string_view path) {

@@ -51,6 +51,15 @@ struct spec_error : std::runtime_error {
   std::size_t line;
 };
 
+// The agents of a declaration, "robot, env" or "1, 2", in order: each a
+// name (a letter, then letters, digits or '_') or a number, none given
+// twice, names and numbers not mixed, no number above the largest agent.
+// Throws agent_list_error, whose what() says what is wrong.
+struct agent_list_error : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+std::vector<std::string> read_agent_list(std::string_view list);
+
 // Whether a file name is a spec file's ("....atl").
 bool is_spec_file(std::string_view path);
 

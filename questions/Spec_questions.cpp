@@ -117,6 +117,11 @@ std::string entailment_text(const problems::spec_file& spec,
          negated(property) + agents_conjunct(spec.agents);
 }
 
+std::string satisfiability_text(std::string_view formula,
+                                const std::vector<std::string>& agents) {
+  return std::string(formula) + agents_conjunct(agents);
+}
+
 std::string validity_text(std::string_view formula,
                           const std::vector<std::string>& agents) {
   return negated(formula) + agents_conjunct(agents);

@@ -47,6 +47,8 @@ std::vector<std::string> agents_of(const problems::spec_file& spec);
 std::string consistency_text(const problems::spec_file& spec);
 std::string entailment_text(const problems::spec_file& spec,
                             std::string_view property);
+std::string satisfiability_text(std::string_view formula,
+                                const std::vector<std::string>& agents);
 std::string validity_text(std::string_view formula,
                           const std::vector<std::string>& agents);
 std::string equivalence_text(std::string_view formula, std::string_view other,

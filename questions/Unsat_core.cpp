@@ -19,21 +19,22 @@ embed::decide_options trial_options(const embed::decide_options& base) {
 }
 
 // The conjuncts of a text, where they are written, and a conjunct that
-// names every agent of the whole text and holds everywhere: added to every
-// trial, it keeps the agents a left-out conjunct named, on which the
-// meaning of the others depends ("~<<1>>X p" says more when agent 1 is all
-// the agents).
+// names every agent of the whole text (the declared ones, when there are)
+// and holds everywhere: added to every trial, it keeps the agents a
+// left-out conjunct named, on which the meaning of the others depends
+// ("~<<1>>X p" says more when agent 1 is all the agents).
 struct text_conjuncts {
   std::vector<column_span> spans;
   std::string agents_conjunct;
 };
 
-embed::reading<text_conjuncts> conjuncts_of_text(std::string_view text,
-                                                 embed::language syntax) {
+embed::reading<text_conjuncts>
+conjuncts_of_text(std::string_view text, const embed::decide_options& options) {
   formula_factory formulas;
   agent_names names;
-  auto read = syntax == embed::language::extended
-                  ? embed::read_extended_conjuncts(text, formulas, {}, names)
+  auto read = options.syntax == embed::language::extended
+                  ? embed::read_extended_conjuncts(
+                        text, formulas, options.declared_agents, names)
                   : embed::read_conjuncts(text, formulas);
   if (auto* f = std::get_if<embed::reading_failure>(&read))
     return std::move(*f);
@@ -45,9 +46,12 @@ embed::reading<text_conjuncts> conjuncts_of_text(std::string_view text,
     all = all.insert(c.value);
   }
   std::string agents;
-  agents_of_set(all).for_each([&](agent a) {
-    agents += (agents.empty() ? "" : ",") + names.text_of(a);
-  });
+  for (const std::string& a : options.declared_agents)
+    agents += (agents.empty() ? "" : ",") + a;
+  if (options.declared_agents.empty())
+    agents_of_set(all).for_each([&](agent a) {
+      agents += (agents.empty() ? "" : ",") + names.text_of(a);
+    });
   if (!agents.empty())
     out.agents_conjunct = " ; <<" + agents + ">>X (z \\/ ~z)";
   return out;
@@ -93,7 +97,7 @@ core_search find_core(std::string_view text,
   const double start = report::processor_time();
   core_search out;
   try {
-    const auto read = conjuncts_of_text(text, base.syntax);
+    const auto read = conjuncts_of_text(text, base);
     if (auto* f = std::get_if<embed::reading_failure>(&read)) {
       out.problem = embed::message_of(*f);
       out.seconds = report::processor_time() - start;

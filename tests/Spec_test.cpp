@@ -68,6 +68,13 @@ TEST(Spec_file, RefusesWhatIsNoSpec) {
       {"agents a, b c\n", 1,
        "an agent is a name (a letter, then letters, digits or '_') or a "
        "number, not 'b c'"},
+      // The declaration's own faults are told at its line.
+      {"agents a, b, a\nr: <<a>>X p\n", 1, "agent 'a' declared twice"},
+      {"agents 1, 1\n", 1, "agent '1' declared twice"},
+      {"agents a, 2\nr: <<a>>X p\n", 1,
+       "agents named and numbered in one spec"},
+      {"agents 99999999999999999999\n", 1,
+       "agent number 99999999999999999999 too large"},
       {"my name: p\n", 1,
        "a name is a letter, then letters, digits or '_', not 'my name'"},
       {"a: p\ncheck a: q\n", 2, "the name 'a' is given twice"},

@@ -928,7 +928,15 @@ TEST_F(Tools_end_to_end, ClProblemFilesGiveOneRecordEach) {
                           "agents {1,2,3}\",\"verdict\":\"satisfiable\""),
             std::string::npos)
       << wide.out;
-  for (const char* value : {"0", "x", "100001"}) {
+  // A list declares the agents of formulas and specs: a CL problem keeps
+  // its own.
+  run_result listed = run(check_binary, {"-F", good, "--agents=1,2,3"});
+  ASSERT_EQ(lines_of(listed.out).size(), 1u) << listed.err;
+  EXPECT_EQ(text_verdict(listed.out), "unsatisfiable");
+  EXPECT_NE(listed.out.find("  CL problem: 3 clauses, agents {1,2}\n"),
+            std::string::npos)
+      << listed.out;
+  for (const char* value : {"0", "100001", "x,", "x,x"}) {
     run_result refused = run(check_binary,
                              {"-F", good, std::string("--agents=") + value});
     EXPECT_EQ(refused.status, 2);
@@ -1344,6 +1352,107 @@ TEST_F(Tools_end_to_end, ValidityAndEquivalenceOfEachFormula) {
   run_result both = run(check_binary, {"-f", "p", "--valid",
                                        "--equivalent-to=q"});
   EXPECT_EQ(both.status, 2);
+}
+
+// --agents=LIST declares the agents of every formula and of a spec without
+// an agents line, as a spec's agents line does: each declared agent counts,
+// and no other may occur.
+TEST_F(Tools_end_to_end, DeclaredAgentsOfTheFormulas) {
+  const std::string formulas =
+      write("formulas.txt", "# over three agents\n<<a,b>>X p \\/ <<a,b>>X ~p\n");
+  const std::string open_spec =
+      write("open.atl", "fact: q\nchoice: <<a,b>>X p \\/ <<a,b>>X ~p\n");
+  const std::string closed_spec =
+      write("closed.atl", "agents a, b\nfact: q\n"
+                          "choice: <<a,b>>X p \\/ <<a,b>>X ~p\n");
+  struct Case {
+    std::vector<std::string> words;
+    const char* verdict; // of the record, as the text format shows it
+  };
+  const Case cases[] = {
+      // Validity and equivalence are relative to the agents.
+      {{"--valid", "-f", "<<a,b>>X p \\/ <<a,b>>X ~p"}, "valid"},
+      {{"--valid", "--agents=a,b", "-f", "<<a,b>>X p \\/ <<a,b>>X ~p"},
+       "valid"},
+      {{"--valid", "--agents=a,b,c", "-f", "<<a,b>>X p \\/ <<a,b>>X ~p"},
+       "not valid"},
+      {{"--valid", "--agents=1", "-f", "<<>>X p \\/ <<>>X ~p"}, "valid"},
+      {{"--valid", "--agents=1,2", "-f", "<<1>>X p \\/ <<1>>X ~p"},
+       "not valid"},
+      {{"--valid", "--agents", "robot", "-f", "EX p -> AX p"}, "not valid"},
+      {{"--valid", "--agents=a,b,c", "-F", formulas}, "not valid"},
+      {{"--equivalent-to=<<a,b>>X p", "--agents=a,b", "-f", "!<<>>X !p"},
+       "equivalent"},
+      {{"--equivalent-to=<<a,b>>X p", "--agents=a,b,c", "-f", "!<<>>X !p"},
+       "not equivalent"},
+      // A plain decision counts every declared agent too.
+      {{"-f", "~<<a>>X p /\\ ~<<a>>X ~p"}, "unsatisfiable"},
+      {{"--agents=a,b", "-f", "~<<a>>X p /\\ ~<<a>>X ~p"}, "satisfiable"},
+      // The faults a spec's formulas get, at their columns as written.
+      {{"--agents=a,b", "-f", "<<c>>X p"},
+       "error: unknown agent 'c' at column 3"},
+      {{"--agents=1,2", "--valid", "-f", "<<a>>X p"},
+       "error: agents named and numbered in one spec at column 3"},
+      {{"--agents=a", "--valid", "-f", "<<a>>X p &"},
+       "error: expected a formula after '&' at column 11"},
+      {{"--agents=a", "--equivalent-to=<<b>>X p", "-f", "<<a>>X p"},
+       "error: --equivalent-to: unknown agent 'b' at column 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.words));
+    run_result r = run(check_binary, c.words);
+    const auto lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    EXPECT_EQ(text_verdict(lines[0]), c.verdict) << lines[0];
+  }
+
+  // Which requirements the others entail depends on the agents: a spec
+  // without an agents line takes the declared ones, a spec's own line
+  // stands.
+  struct Redundancy {
+    std::vector<std::string> words;
+    nlohmann::json redundant;
+    const char* formula;
+  };
+  const Redundancy redundancies[] = {
+      {{"-F", open_spec}, {"choice"}, "spec: 2 requirements"},
+      {{"-F", open_spec, "--agents=a,b,c"}, nlohmann::json::array(),
+       "spec: 2 requirements, agents a, b, c"},
+      {{"-F", closed_spec, "--agents=a,b,c"}, {"choice"},
+       "spec: 2 requirements, agents a, b"},
+  };
+  for (const Redundancy& c : redundancies) {
+    SCOPED_TRACE(::testing::PrintToString(c.words));
+    std::vector<std::string> words = c.words;
+    words.insert(words.end(), {"--redundant", "--format=json"});
+    const auto records = json_records(run(check_binary, words).out);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["formula"], c.formula);
+    EXPECT_EQ(records[0]["redundant"], c.redundant);
+  }
+
+  // A countermodel over the declared agents names them all, and passes the
+  // model check.
+  run_result shown = run(check_binary,
+                         {"--valid", "--agents=a,b,c", "--format=json",
+                          "--model=" + (dir / "declared").string(), "-f",
+                          "<<a,b>>X p \\/ <<a,b>>X ~p"});
+  const auto records = json_records(shown.out);
+  ASSERT_EQ(records.size(), 1u) << shown.err;
+  EXPECT_EQ(records[0]["certified"], true);
+  const nlohmann::json model = nlohmann::json::parse(
+      std::ifstream(dir / "declared" / "1-model.json"));
+  EXPECT_EQ(model["agent_names"], nlohmann::json({"a", "b", "c"}));
+
+  // The core of a formula keeps the declared agents in every trial: over
+  // a and b alone, the last two conjuncts would conflict.
+  run_result core = run(check_binary,
+                        {"--core", "--agents=a,b,c", "-f",
+                         "<<a>>X q /\\ <<b>>X ~q /\\ ~<<a,b>>X p /\\ "
+                         "~<<a,b>>X ~p"});
+  EXPECT_NE(core.out.find("core 1-8 \"<<a>>X q\", 13-21 \"<<b>>X ~q\""),
+            std::string::npos)
+      << core.out;
 }
 
 // A spec that cannot be read names the place in the file.

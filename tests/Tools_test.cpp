@@ -439,6 +439,12 @@ struct option_table_fixture {
          .expected = "a folder name", .help = "a folder",
          .keep = keep("--out"), .value_optional = true},
         {.name = "--quiet", .help = "a flag", .keep = keep("--quiet")},
+        {.name = "--even", .value_name = "WORD", .kind = value_kind::text,
+         .expected = "a word", .help = "a word of even length",
+         .keep = keep("--even"),
+         .fault = [](const std::string& word) -> std::string {
+           return word.size() % 2 == 0 ? "" : "its length is odd";
+         }},
     };
   }
   // What was kept, then the operands, or the error message.
@@ -491,6 +497,11 @@ TEST(Option_table, EachWayOfTakingAValue) {
        {"error: unknown option '--loud'"}},
       {{"-q"}, operand_place::last, {"error: unknown option '-q'"}},
       {{"-e=x"}, operand_place::anywhere, {"error: unknown option '-e=x'"}},
+      // A value the kind takes may still be refused, saying why.
+      {{"--even=ab", "--even", "abc"}, operand_place::anywhere,
+       {"error: bad value 'abc' for option --even: its length is odd"}},
+      {{"--even", "", "--even=ab"}, operand_place::anywhere,
+       {"--even=", "--even=ab"}},
   };
   option_table_fixture fixture;
   for (const auto& c : cases)
@@ -506,6 +517,7 @@ TEST(Option_table, HelpLinesAndTheOneLineError) {
             "                     over two lines\n"
             "  --out[=DIR]        a folder\n"
             "  --quiet            a flag\n"
+            "  --even=WORD        a word of even length\n"
             "  -h, --help         this text\n");
   EXPECT_EQ(bad_command_line("prog", "unknown option '--loud'"),
             "prog: unknown option '--loud'; see prog --help\n");
@@ -552,6 +564,29 @@ TEST(Check_options, AcceptedCommandLines) {
                   parse_check_options({"-f", "p", "--explain", "--dot=d"}))
                   .explain);
   EXPECT_TRUE(std::get<check_options>(parse_check_options({"--help"})).help);
+  // --agents: a number is the least number of agents of CL problems, a list
+  // (or one name) declares the agents of the formulas.
+  const struct {
+    const char* value;
+    std::size_t cl_agents;
+    std::vector<std::string> declared;
+  } agents_cases[] = {
+      {"3", 3, {}},
+      {"100000", 100000, {}},
+      {"robot,env", 0, {"robot", "env"}},
+      {" robot , env_2 ", 0, {"robot", "env_2"}},
+      {"robot", 0, {"robot"}},
+      {"1,2", 0, {"1", "2"}},
+      {"3,1", 0, {"3", "1"}},
+  };
+  for (const auto& c : agents_cases) {
+    auto read = parse_check_options({"-f", "p", std::string("--agents=") + c.value});
+    ASSERT_TRUE(std::holds_alternative<check_options>(read)) << c.value;
+    EXPECT_EQ(std::get<check_options>(read).cl_agents, c.cl_agents) << c.value;
+    EXPECT_EQ(std::get<check_options>(read).declared_agents, c.declared)
+        << c.value;
+  }
+  EXPECT_TRUE(std::get<check_options>(defaults).declared_agents.empty());
   // --core takes no value, goes with either engine and with models.
   for (const std::vector<std::string>& words :
        std::vector<std::vector<std::string>>{
@@ -586,6 +621,21 @@ TEST(Check_options, RejectedCommandLinesNameTheOption) {
       {{"--explain", "--engine=fast", "-f", "p"}, "--explain"},
       {{"--core"}, "no formula given"},
       {{"--engine=fast", "--dot=d", "-f", "p"}, "--dot"},
+      {{"--agents=0", "-f", "p"},
+       "bad value '0' for option --agents: expected a whole number of "
+       "agents from 1 to 100000"},
+      {{"--agents=99999999999999999999", "-f", "p"},
+       "expected a whole number of agents from 1 to 100000"},
+      {{"--agents=", "-f", "p"}, "an agent is a name"},
+      {{"--agents=a,,b", "-f", "p"}, "not ''"},
+      {{"--agents=a b", "-f", "p"}, "not 'a b'"},
+      {{"--agents=a,b,a", "-f", "p"},
+       "bad value 'a,b,a' for option --agents: agent 'a' declared twice"},
+      {{"--agents=a,1", "-f", "p"}, "agents named and numbered"},
+      {{"--agents=1,99999999999999999999", "-f", "p"},
+       "agent number 99999999999999999999 too large"},
+      {{"--agents=a", "--syntax=vorn", "-f", "p"},
+       "cannot be used with --syntax=vorn"},
       {{"-f", "p", "--jobs"},
        "option --jobs needs a value: a whole number from 1 to 256"},
       {{"-f"}, "option -f needs a value: a formula"},

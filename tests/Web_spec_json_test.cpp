@@ -97,7 +97,8 @@ TEST(Web_spec_json, FaultsAtTheirLineAndColumn) {
             "expected a formula after '&' at line 2, column 17"},
            {"  p\n", 1, nullptr, nullptr},
            {"ok: <<1>>X p\nnamed: <<robot>>X q\n", 2, 10, nullptr},
-           {"agents robot, robot\nok: p\n", nullptr, nullptr, nullptr}}) {
+           {"agents robot, robot\nok: p\n", 1, nullptr,
+            "agent 'robot' declared twice at line 1"}}) {
     SCOPED_TRACE(f.text);
     const json out = asked(f.text);
     ASSERT_FALSE(out["error"].is_null());

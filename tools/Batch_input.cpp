@@ -49,6 +49,35 @@ std::optional<batch_item> unreadable_entry(const std::string& source,
   return std::nullopt;
 }
 
+// What is wrong with reading a formula, then `other` when there is one,
+// over the declared agents (every agent occurring when none is); "" when
+// both read.
+std::string reading_fault(const std::string& formula,
+                          const std::optional<std::string>& other,
+                          const std::vector<std::string>& declared) {
+  formula_factory formulas;
+  agent_names names;
+  for (const std::string& a : declared)
+    names.declare(a, 0); // read_agent_list checked them
+  if (!declared.empty())
+    names.end_declaration();
+  auto fault = [&](const std::string& text) -> std::string {
+    try {
+      parser_formula::parse(text, formulas, {names, agent_set{}});
+    } catch (const extended_reading_error& e) {
+      return e.what();
+    } catch (const parser_formula::Nesting_limit& e) {
+      return e.what();
+    }
+    return "";
+  };
+  if (std::string found = fault(formula); !found.empty())
+    return found;
+  if (std::string found = other ? fault(*other) : ""; !found.empty())
+    return "--equivalent-to: " + found;
+  return "";
+}
+
 std::string agents_text(const std::vector<std::string>& agents) {
   std::string text;
   for (const std::string& a : agents)
@@ -58,14 +87,17 @@ std::string agents_text(const std::vector<std::string>& agents) {
 
 } // namespace
 
-std::vector<batch_item> spec_items(const std::string& source,
-                                            std::string_view text) {
+std::vector<batch_item>
+spec_items(const std::string& source, std::string_view text,
+           const std::vector<std::string>& given_agents) {
   problems::spec_file spec;
   try {
     spec = problems::read_spec(text);
   } catch (const problems::spec_error& e) {
     return {{source, e.line, "spec", "", e.what()}};
   }
+  if (spec.agents.empty())
+    spec.agents = given_agents;
   for (const auto* entries : {&spec.requirements, &spec.checks})
     for (const problems::spec_entry& e : *entries)
       if (std::optional<batch_item> item = unreadable_entry(source, spec, e))
@@ -93,13 +125,25 @@ std::vector<batch_item> spec_items(const std::string& source,
   return items;
 }
 
-batch_item with_question(batch_item item, questions::question q, const std::string& other) {
-  if (item.asked || !item.error.empty() || !item.translation.empty())
+batch_item formula_item(batch_item item, std::optional<questions::question> q,
+                        const std::string& other,
+                        const std::vector<std::string>& declared) {
+  if ((!q && declared.empty()) || item.asked || !item.error.empty() ||
+      item.cl_problem)
+    return item;
+  const bool equivalence = q == questions::question::equivalence;
+  item.error = reading_fault(item.formula,
+                             equivalence ? std::optional(other) : std::nullopt,
+                             declared);
+  if (!item.error.empty())
     return item;
   item.asked = q;
-  item.translation = q == questions::question::validity
-                         ? questions::validity_text(item.formula, {})
-                         : questions::equivalence_text(item.formula, other, {});
+  item.spec.agents = declared;
+  item.translation =
+      !q ? questions::satisfiability_text(item.formula, declared)
+      : equivalence
+          ? questions::equivalence_text(item.formula, other, declared)
+          : questions::validity_text(item.formula, declared);
   return item;
 }
 
@@ -112,6 +156,7 @@ bool is_cl_problem_file(std::string_view path) {
 batch_item cl_problem_item(const std::string& source, std::string_view text,
                            std::size_t cl_agents) {
   batch_item item{source, 1, "CL problem", "", ""};
+  item.cl_problem = true;
   auto read = problems::read_cl_problem(text);
   if (auto* e = std::get_if<problems::cl_syntax_error>(&read)) {
     item.line = e->line;
@@ -137,10 +182,11 @@ batch_item cl_problem_item(const std::string& source, std::string_view text,
 
 batch_reader::batch_reader(std::vector<formula_source> sources,
                            std::istream& standard_input, int standard_input_fd,
-                           std::size_t cl_agents, read_bounds bounds)
+                           std::size_t cl_agents, read_bounds bounds,
+                           std::vector<std::string> declared_agents)
     : sources_(std::move(sources)), standard_input_(standard_input),
       standard_input_fd_(standard_input_fd), cl_agents_(cl_agents),
-      bounds_(bounds) {}
+      bounds_(bounds), declared_agents_(std::move(declared_agents)) {}
 
 // The first item of a spec's that waits.
 batch_reader::step batch_reader::take_waiting() {
@@ -185,7 +231,7 @@ std::optional<batch_reader::step> batch_reader::open_next_source() {
       if (is_cl_problem_file(s.value))
         return step{step::kind::item,
                     cl_problem_item(s.value, text, cl_agents_), ""};
-      for (batch_item& item : spec_items(s.value, text))
+      for (batch_item& item : spec_items(s.value, text, declared_agents_))
         waiting_.push_back(std::move(item));
       return take_waiting();
     }

@@ -33,7 +33,11 @@ struct batch_item {
   // with it, for its core and its redundant requirements.
   std::optional<questions::question> asked = {};
   std::string name = {};
+  // Its agents are those of spec: declared (spec.agents) or, when none
+  // are, those that occur. A formula's are the agents the command line
+  // declares.
   problems::spec_file spec = {};
+  bool cl_problem = false; // decided as its translation, without a core
 
   const std::string& decided_text() const {
     return translation.empty() ? formula : translation;
@@ -54,14 +58,22 @@ batch_item cl_problem_item(const std::string& source, std::string_view text,
 // The items of a spec file's text: its consistency (the record
 // shows "spec: N requirements, agents robot, env"), then the
 // entailment of each check (the record shows the check's formula, at its
-// line). A file that is no spec, or a requirement or check that
+// line). A spec without an agents line has the given agents when there
+// are any. A file that is no spec, or a requirement or check that
 // cannot be read, gives one item with an error naming the line and column.
-std::vector<batch_item> spec_items(const std::string& source,
-                                            std::string_view text);
+std::vector<batch_item>
+spec_items(const std::string& source, std::string_view text,
+           const std::vector<std::string>& given_agents = {});
 
-// The item asking a question of a formula: its validity, or its
-// equivalence to `other` (an item already asking one is as it is).
-batch_item with_question(batch_item item, questions::question q, const std::string& other);
+// The item of a formula as the command line asks it: its validity, or its
+// equivalence to `other` (q), else its satisfiability; over the `declared`
+// agents when there are any, each of which counts. A formula, or `other`,
+// that cannot be read so gives the item the reading's error, at its column
+// as written. The item of a spec or a CL problem, or one that has an error
+// already, is as it is.
+batch_item formula_item(batch_item item, std::optional<questions::question> q,
+                        const std::string& other,
+                        const std::vector<std::string>& declared);
 
 // The items of the -f and -F sources in order, read as they come: a
 // formula line is decided before the lines after it have arrived. A file
@@ -84,10 +96,13 @@ public:
   };
 
   // "-" reads standard_input_fd when it is not negative, else
-  // standard_input; only the first "-" reads anything.
+  // standard_input; only the first "-" reads anything. CL problems range
+  // over at least cl_agents agents; specs without an agents line have the
+  // declared agents.
   batch_reader(std::vector<formula_source> sources,
                std::istream& standard_input, int standard_input_fd,
-               std::size_t cl_agents = 0, read_bounds bounds = {});
+               std::size_t cl_agents = 0, read_bounds bounds = {},
+               std::vector<std::string> declared_agents = {});
 
   // With `block` false, reads a descriptor at most once.
   step next(bool block);
@@ -105,6 +120,7 @@ private:
   int standard_input_fd_;
   std::size_t cl_agents_;
   read_bounds bounds_;
+  std::vector<std::string> declared_agents_;
   std::size_t at_ = 0;    // the source read now or next
   std::size_t given_ = 0; // the -f seen
   bool standard_input_taken_ = false;

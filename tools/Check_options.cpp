@@ -1,7 +1,29 @@
 #include "tools/Check_options.hpp"
 
+#include "problems/Spec_file.hpp"
+
 namespace vorn::tools {
 namespace {
+
+// Whether an --agents value is a number of agents (K) rather than a list.
+bool is_agent_count(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// What is wrong with an --agents value; "" when it is taken.
+std::string agents_fault(const std::string& text) {
+  if (is_agent_count(text))
+    return text.size() <= 6 && std::stoul(text) >= 1 &&
+                   std::stoul(text) <= 100000
+               ? ""
+               : "expected a whole number of agents from 1 to 100000";
+  try {
+    problems::read_agent_list(text);
+  } catch (const problems::agent_list_error& e) {
+    return e.what();
+  }
+  return "";
+}
 
 // The options in --help order, kept in o.
 std::vector<option_line> check_option_table(check_options& o) {
@@ -29,17 +51,24 @@ std::vector<option_line> check_option_table(check_options& o) {
              o.sources.push_back({true, v.text});
            }},
       {.name = "--agents",
-       .value_name = "K",
-       .kind = value_kind::count,
-       .low = 1,
-       .high = 100000,
-       .expected = "a whole number of agents from 1 to 100000",
-       .help = "CL problems range over K agents at least (default: the\n"
-               "agent numbers that occur in each)",
+       .value_name = "K|LIST",
+       .kind = value_kind::text,
+       .expected = "a whole number of agents from 1 to 100000, or a list "
+                   "of agents such as robot,env or 1,2",
+       .help = "K, a whole number: CL problems range over K agents at\n"
+               "least (default: the agent numbers that occur in each);\n"
+               "LIST, agents by name or number (robot,env or 1,2; one\n"
+               "name alone too): the agents of every formula and of every\n"
+               "spec without an agents line, as a spec declares them (no\n"
+               "other agent may occur, and each of them counts)",
        .keep =
            [&o](const option_value& v) {
-             o.cl_agents = static_cast<std::size_t>(v.number);
-           }},
+             if (is_agent_count(v.text))
+               o.cl_agents = std::stoul(v.text);
+             else
+               o.declared_agents = problems::read_agent_list(v.text);
+           },
+       .fault = agents_fault},
       {.name = "--format",
        .value_name = "FORMAT",
        .kind = value_kind::choice,
@@ -193,6 +222,9 @@ parse_check_options(const std::vector<std::string>& words) {
   if (o.valid && o.equivalent_to)
     return option_error{"--valid and --equivalent-to ask two questions of "
                         "each formula: give one of them"};
+  if (!o.declared_agents.empty() && o.syntax == embed::language::vorn)
+    return option_error{"--agents=LIST declares the agents of the extended "
+                        "language: it cannot be used with --syntax=vorn"};
   if (o.engine == embed::engine::fast && o.explain)
     return option_error{"--explain tells how the exact engine's tableau was "
                         "pruned: it cannot be used with --engine=fast"};

@@ -36,6 +36,9 @@ struct check_options {
   std::size_t memory_mb = 0; // 0: no limit
   // CL problems range over at least this many agents; 0: their own.
   std::size_t cl_agents = 0;
+  // The agents of every formula, and of every spec that declares none;
+  // empty: those that occur.
+  std::vector<std::string> declared_agents;
   embed::engine engine = embed::engine::exact;
   // For each unsatisfiable formula of several conjuncts, find a minimal
   // unsatisfiable set of them.

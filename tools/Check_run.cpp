@@ -79,9 +79,12 @@ std::string no_core_message(const batch_item& item, const std::string& why) {
 // problem, decided as its translation, has none).
 void report_core(const batch_item& item, const embed::decide_options& options,
                  formats::decision_record& r) {
-  if (!item.translation.empty())
+  if (item.cl_problem)
     return;
-  embed::decide_options trials = options;
+  embed::decide_options trials =
+      item.spec.agents.empty()
+          ? options
+          : questions::question_options(options, item.spec.agents);
   trials.which = questions::core_engine();
   questions::core_search found = questions::find_core(item.formula, trials);
   r.core = std::move(found.core);
@@ -144,7 +147,9 @@ formats::decision_record decide_one(const batch_item& item, std::size_t number,
                            const vorn::batch::interim_sender& send) {
   const std::string& dot_folder = tasks.dot_folder;
   embed::decide_options options = base;
-  if (item.asked) // a question's text is written in the extended language
+  // A question's text is written in the extended language, as is a formula
+  // over declared agents.
+  if (item.asked || !item.spec.agents.empty())
     options = questions::question_options(options, item.spec.agents);
   options.with_graphs = !dot_folder.empty();
   options.with_model = tasks.with_model;
@@ -247,13 +252,15 @@ struct batch_job {
 class job_source {
 public:
   // asked: the question each formula's record answers (--valid,
-  // --equivalent-to=other), if any.
+  // --equivalent-to=other), if any; declared: the agents of each formula
+  // (--agents=LIST), if any.
   job_source(batch_reader& reader, shard_spec shard,
              std::function<void(const std::string&)> complain,
-             std::optional<questions::question> asked = std::nullopt,
-             std::string other = "")
+             std::optional<questions::question> asked, std::string other,
+             std::vector<std::string> declared)
       : reader_(reader), shard_(shard), complain_(std::move(complain)),
-        asked_(asked), other_(std::move(other)) {}
+        asked_(asked), other_(std::move(other)),
+        declared_(std::move(declared)) {}
 
   vorn::batch::job_feed::state advance() {
     if (stopped_)
@@ -264,8 +271,7 @@ public:
       case batch_reader::step::kind::item:
         if (rank_++ % shard_.count != shard_.index - 1)
           continue;
-        if (asked_)
-          s.item = with_question(std::move(s.item), *asked_, other_);
+        s.item = formula_item(std::move(s.item), asked_, other_, declared_);
         jobs_.emplace(known_++, batch_job{rank_ - 1, std::move(s.item)});
         return vorn::batch::job_feed::state::ready;
       case batch_reader::step::kind::problem:
@@ -296,6 +302,7 @@ private:
   std::function<void(const std::string&)> complain_;
   std::optional<questions::question> asked_;
   std::string other_;
+  std::vector<std::string> declared_;
   std::map<std::size_t, batch_job> jobs_;
   std::size_t rank_ = 0;  // the items read
   std::size_t known_ = 0; // the jobs made
@@ -434,14 +441,14 @@ int run_check(const std::string& program, const std::vector<std::string>& words,
   engine_options.syntax = options.syntax;
   vorn::batch::pool_limits limits{options.timeout_seconds, options.jobs, options.memory_mb};
   batch_reader reader(options.sources, in, standard_input_fd,
-                      options.cl_agents);
+                      options.cl_agents, {}, options.declared_agents);
   std::optional<questions::question> asked;
   if (options.valid)
     asked = questions::question::validity;
   if (options.equivalent_to)
     asked = questions::question::equivalence;
   job_source jobs(reader, options.shard, complain, asked,
-                  options.equivalent_to.value_or(""));
+                  options.equivalent_to.value_or(""), options.declared_agents);
   bool output_lost = false;
   vorn::batch::pool_callbacks callbacks;
   callbacks.work = [&](std::size_t i, const vorn::batch::interim_sender& send) {

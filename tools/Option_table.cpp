@@ -79,9 +79,13 @@ bool accepts(const option_line& line, option_value& v) {
 // Checks and keeps one value; an error message or "".
 std::string keep_value(const option_line& line, const std::string& text) {
   option_value v{text};
+  const std::string bad =
+      "bad value '" + text + "' for option " + std::string(line.name) + ": ";
   if (!accepts(line, v))
-    return "bad value '" + text + "' for option " + std::string(line.name) +
-           ": expected " + std::string(line.expected);
+    return bad + "expected " + std::string(line.expected);
+  if (line.fault)
+    if (std::string fault = line.fault(text); !fault.empty())
+      return bad + fault;
   line.keep(v);
   return "";
 }

@@ -46,6 +46,9 @@ struct option_line {
   std::string_view help{};
   std::function<void(const option_value&)> keep{};
   bool value_optional = false;
+  // For a value the kind cannot judge alone: "" when it is taken, else
+  // what is wrong with it (told instead of `expected`).
+  std::function<std::string(const std::string&)> fault{};
 };
 
 // Where a program's operands (the words that are not options) may stand.

@@ -50,15 +50,10 @@ json first_unreadable(const problems::spec_file& spec, agent_names& names) {
   std::sort(entries.begin(), entries.end(),
             [](const auto* a, const auto* b) { return a->line < b->line; });
   formula_factory formulas;
-  try {
-    for (const std::string& a : spec.agents)
-      names.declare(a, 0);
-    if (!spec.agents.empty())
-      names.end_declaration();
-  } catch (const extended_reading_error& failure) {
-    return error_json("reading", std::nullopt, std::nullopt,
-                      failure.problem + " in the agents' declaration");
-  }
+  for (const std::string& a : spec.agents)
+    names.declare(a, 0); // read_spec has refused a faulty declaration
+  if (!spec.agents.empty())
+    names.end_declaration();
   for (const problems::spec_entry* e : entries) {
     try {
       parser_formula::parse(e->text, formulas, {names, agent_set{}});

@@ -665,7 +665,7 @@ class Page {
     verdict.className = result.verdict;
     verdict.textContent = '*\n* ' + result.message + '\n*';
     const fast = result.engine === 'fast';
-    $('figures').hidden = fast;
+    $('counts').hidden = fast;
     $('times').hidden = fast;
     $('fast-figures').hidden = !fast;
     if (fast) {

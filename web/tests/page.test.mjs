@@ -9,7 +9,7 @@
 //
 // Environment: VORN_BUILD (the release build, default build/release),
 // VORN_WEB (the built page, default build/web), VORN_WEB_TEST (artifacts:
-// screenshots and figures, default build/web-test), CHROMIUM (default
+// screenshots and timings, default build/web-test), CHROMIUM (default
 // /usr/bin/chromium).
 
 import { test, before, after } from 'node:test';
@@ -423,10 +423,10 @@ test('the fast engine gives the verdict of next_fan(8,8), too large for the exac
     ['prestates', 'states', 'sat_calls', 'cache_hits', 'eliminated', 'learnt', 'rounds']
       .map((key) => [key, Number(document.getElementById('fast-' + key.replaceAll('_', '-')).textContent)])));
   for (const [key, value] of Object.entries(shown)) assert.equal(value, expected[key], key);
-  // Neither the exact engine's figures nor its graphs, but the model, whose
+  // Neither the exact engine's counts nor its graphs, but the model, whose
   // first state has the moves its formulas need (the tableau's scheme would
   // give it 9^8 move vectors, too many to build).
-  assert.deepEqual(await page.$$eval('#figures, #times, #pretableau, #tableau, #model',
+  assert.deepEqual(await page.$$eval('#counts, #times, #pretableau, #tableau, #model',
     (list) => list.map((e) => e.hidden)), [true, true, true, true, false]);
   const model = await assert_model_downloads(page, check_model(text, 'fast'),
     [1, 2, 3, 4, 5, 6, 7, 8]);
@@ -440,6 +440,7 @@ test('the fast engine gives the verdict of next_fan(8,8), too large for the exac
   await decide(page, '<<1>>Xp /\\ ~<<1>>Xq');
   assert.deepEqual(await shown_counts(page), [4, 4, 0, 4]);
   assert.equal(await page.$eval('#fast-figures', (e) => e.hidden), true);
+  assert.equal(await page.$eval('#counts', (e) => e.hidden), false);
   assert.equal(await page.$$eval('#tableau .drawing svg', (s) => s.length), 1);
   assert.equal(await page.$eval('#tableau', (e) => e.hidden), false);
   assert.deepEqual(page.errors, []);
@@ -549,6 +550,81 @@ test('the steps of elimination grey what each removed, and pointing tells why', 
   assert.deepEqual(await removed_in_drawing(page), []);
   await page.hover('#pretableau g.node[data-vertex="S3"]');
   assert.equal((await text_of(page, '#vertex-info')).includes('Removed'), false);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// How each vertex name of the pre-tableau is drawn: its contrast with the
+// vertex's fill, computed as WCAG does from the colours as painted (each
+// with its own and its parents' opacity, over the page's white), whether it
+// is struck through, and whether the vertex's outline is dashed.
+function vertex_name_looks(page) {
+  return page.$$eval('#pretableau g.node[data-vertex]', (nodes) => {
+    // A computed fill: "rgb(...)", "rgba(...)" or "none" (not painted).
+    const rgba = (colour) => {
+      if (colour === 'none') return { rgb: [0, 0, 0], alpha: 0 };
+      const [r, g, b, a] = colour.match(/[\d.]+/g).map(Number);
+      return { rgb: [r, g, b], alpha: a ?? 1 };
+    };
+    // The opacity of an element as painted: its own and its parents'.
+    const opacity = (e) => {
+      let o = 1;
+      for (let at = e; at && at.tagName !== 'svg'; at = at.parentElement)
+        o *= Number(getComputedStyle(at).opacity);
+      return o;
+    };
+    const over = (top, alpha, below) => top.map((c, i) => alpha * c + (1 - alpha) * below[i]);
+    const luminance = (rgb) => {
+      const [r, g, b] = rgb.map((c) => {
+        const v = c / 255;
+        return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const white = [255, 255, 255];
+    return nodes.map((node) => {
+      const shape = node.querySelector('ellipse, polygon');
+      const shape_style = getComputedStyle(shape);
+      const fill = rgba(shape_style.fill);
+      const behind = over(fill.rgb, fill.alpha * Number(shape_style.fillOpacity) * opacity(shape), white);
+      const name = [...node.querySelectorAll('text:not(.rule-mark)')]
+        .find((t) => t.textContent.trim() === node.dataset.vertex);
+      const name_style = getComputedStyle(name);
+      const ink = rgba(name_style.fill);
+      const painted = over(ink.rgb, ink.alpha * Number(name_style.fillOpacity) * opacity(name), behind);
+      const [light, dark] = [luminance(behind), luminance(painted)].sort((a, b) => b - a);
+      return {
+        vertex: node.dataset.vertex,
+        removed: node.classList.contains('removed'),
+        contrast: (light + 0.05) / (dark + 0.05),
+        struck: name_style.textDecorationLine.includes('line-through'),
+        dashed: shape_style.strokeDasharray !== 'none',
+      };
+    });
+  });
+}
+
+test('removed vertices: names at 4.5:1 or more, struck through, dashed; the others as drawn', async () => {
+  const text = '<<1>>F p /\\ <<>>G ~p';
+  const page = await open_page('#f=' + encodeURIComponent(text));
+  await wait_finished(page, 1);
+  const eliminated = check_explain(text);
+  const first = console_outcome(text).counts[0] + 1;
+  // As built, no name is set apart; at the tableau, every removed vertex
+  // (prestates and states, an inconsistent one too) is.
+  const built = await vertex_name_looks(page);
+  assert.ok(built.length > 0);
+  for (const look of built) assert.deepEqual([look.removed, look.struck], [false, false], look.vertex);
+  await show_step(page, first + 4);
+  const looks = await vertex_name_looks(page);
+  const removed = looks.filter((look) => look.removed).map((look) => look.vertex).sort();
+  assert.deepEqual(removed, eliminated.map((e) => e.vertex).sort());
+  assert.ok(removed.some((v) => v.startsWith('P')) && removed.some((v) => v.startsWith('S')));
+  for (const look of looks) {
+    assert.ok(look.contrast >= 4.5, `${look.vertex}'s name: contrast ${look.contrast.toFixed(2)}`);
+    if (look.removed) assert.deepEqual([look.struck, look.dashed], [true, true], look.vertex);
+    else assert.equal(look.struck, false, look.vertex);
+  }
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -1132,8 +1208,8 @@ test('a spec with a fault: its line and column, marked; an .atl file opened', as
     { text: 'ok: p\ncheck later: p &', message: "Error : expected a formula after '&' at line 2, column 17",
       marked: ' ' },
     { text: 'agents robot\n  p', message: /^Error : .* at line 2$/, marked: null },
-    { text: 'agents robot, robot\nok: p', message: /^Error : .* in the agents' declaration$/,
-      marked: null },
+    { text: 'agents robot, robot\nok: p',
+      message: "Error : agent 'robot' declared twice at line 1", marked: null },
   ];
   for (const c of cases) {
     await decide(page, c.text);
