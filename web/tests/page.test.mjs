@@ -614,7 +614,10 @@ test('removed vertices: names at 4.5:1 or more, struck through, dashed; the othe
   // (prestates and states, an inconsistent one too) is.
   const built = await vertex_name_looks(page);
   assert.ok(built.length > 0);
-  for (const look of built) assert.deepEqual([look.removed, look.struck], [false, false], look.vertex);
+  for (const look of built) {
+    assert.deepEqual([look.removed, look.struck], [false, false], look.vertex);
+    assert.ok(look.contrast >= 4.5, `${look.vertex}'s name as built: contrast ${look.contrast.toFixed(2)}`);
+  }
   await show_step(page, first + 4);
   const looks = await vertex_name_looks(page);
   const removed = looks.filter((look) => look.removed).map((look) => look.vertex).sort();
