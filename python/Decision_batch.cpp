@@ -76,8 +76,14 @@ void decision_batch::decide_here(embed::big_stacks& stacks) {
 
 bool decision_batch::wait_for(std::size_t i,
                               std::chrono::milliseconds slice) {
-  if (decided_[i].load())
-    return true;
+  // A small decision ends sooner than a sleeping caller wakes: first a
+  // short wait awake.
+  constexpr std::chrono::microseconds awake_wait{30};
+  const auto until = std::chrono::steady_clock::now() + awake_wait;
+  do
+    if (decided_[i].load())
+      return true;
+  while (std::chrono::steady_clock::now() < until);
   std::unique_lock<std::mutex> guard(lock_);
   awaited_.store(i);
   changed_.wait_for(guard, slice,
