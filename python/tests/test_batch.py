@@ -3,6 +3,7 @@ processes, from threads of this process and from a Dask cluster, the same
 as deciding one after another."""
 
 import os
+import threading
 
 import distributed
 import pytest
@@ -51,6 +52,21 @@ def test_threads_give_what_decide_gives(engine):
     assert [_shown(d) for d in batch] == [_shown(d) for d in alone]
     assert all(type(d) is vorn.Decision for d in batch)
     assert all(type(d.times) is vorn.Times for d in batch if engine == "exact")
+
+
+def test_batches_on_threads_from_several_threads_at_once(random_batch, sequential):
+    # Each caller waits for its own batch on threads of the same kept pool.
+    found = {}
+
+    def decide(k):
+        found[k] = _summary(vorn.decide_many(random_batch[k::3], threads=2))
+
+    callers = [threading.Thread(target=decide, args=(k,)) for k in range(3)]
+    for c in callers:
+        c.start()
+    for c in callers:
+        c.join()
+    assert {k: found[k] for k in range(3)} == {k: sequential[k::3] for k in range(3)}
 
 
 @pytest.mark.parametrize("way", ["two processes", "three threads"])
