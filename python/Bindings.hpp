@@ -22,7 +22,8 @@ struct kept_stacks {
   unsigned long main_thread = 0; // the ident of Python's main thread
 };
 
-// decide(), the raw decision and the graphs of the exact engine.
+// decide(), decide_all() (a list on several big-stack threads), the raw
+// decision and the graphs of the exact engine.
 void bind_decision(pybind11::module_& m, kept_stacks& kept);
 // Model: game models, their JSON and DOT texts, the model checker.
 void bind_model(pybind11::module_& m, kept_stacks& kept);

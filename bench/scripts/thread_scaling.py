@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Decisions per second of the 42 built-in formulas on 1, 2, 4 and 8
 threads, through the Python module (vorn.decide from Python threads, which
-release the GIL while deciding) and through the embedding (the benchmarks
-BM_builtins_on_* of vorn_bench). Each figure is the best of REPETITIONS
-turns of at least SECONDS each: on a shared machine the best turn is the
-one least disturbed. The Python threads are started afresh, none of them
-the main thread, also on 1 thread.
+release the GIL while deciding; vorn.decide_many(texts, threads=N) from
+the main thread, on batches of the 42 and of the 42 ten times) and through
+the embedding (the benchmarks BM_builtins_on_* of vorn_bench). Each figure
+is the best of REPETITIONS turns of at least SECONDS each: on a shared
+machine the best turn is the one least disturbed. The Python threads are
+started afresh, none of them the main thread, also on 1 thread.
 
     PYTHONPATH=build/release/python bench/scripts/thread_scaling.py \\
         build/release/bench/vorn_bench [SECONDS] [REPETITIONS]
@@ -55,6 +56,22 @@ def python_rate(threads, seconds):
     return sum(counts) / (time.perf_counter() - began)
 
 
+def batch_rate(threads, seconds, copies):
+    """Decisions per second of vorn.decide_many on `threads` threads,
+    deciding batches of the built-ins `copies` times over for about
+    `seconds`."""
+    texts = vorn.examples() * copies
+    decided = 0
+    began = time.perf_counter()
+    while time.perf_counter() < began + seconds:
+        vorn.decide_many(texts, threads=threads)
+        decided += len(texts)
+    return decided / (time.perf_counter() - began)
+
+
+BATCHES = {1: "python, decide_many of 42", 10: "python, decide_many of 420"}
+
+
 def embedding_rates(bench, seconds, name):
     done = subprocess.run(
         [bench, f"--benchmark_filter=^{name}/",
@@ -83,9 +100,14 @@ def main():
         for n in THREADS:
             best["python", n] = max(best.get(("python", n), 0),
                                     python_rate(n, seconds))
+            for copies in BATCHES:
+                best[copies, n] = max(best.get((copies, n), 0),
+                                      batch_rate(n, seconds, copies))
     for name, label in EMBEDDING.items() if bench != "-" else ():
         table(label, {n: best[name, n] for n in THREADS})
     table("python, vorn.decide", {n: best["python", n] for n in THREADS})
+    for copies, label in BATCHES.items():
+        table(label, {n: best[copies, n] for n in THREADS})
 
 if __name__ == "__main__":
     main()

@@ -71,6 +71,29 @@ def test_ctrl_c_stops_the_decision_and_raises(long_text, uncut, ctrl_c_raises):
     assert vorn.decide("p /\\ ~p").verdict == "unsatisfiable"
 
 
+def test_ctrl_c_stops_a_batch_on_threads_and_raises(long_text, uncut, ctrl_c_raises):
+    timer = threading.Timer(uncut.seconds / 20, _thread.interrupt_main)
+    start = time.monotonic()
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            vorn.decide_many([long_text] * 6, threads=2)
+    finally:
+        timer.cancel()
+    # Stopped, not decided to the end: three rounds of two would take 3 times as long.
+    assert time.monotonic() - start < uncut.seconds
+    assert [d.verdict for d in vorn.decide_many(["p /\\ ~p", "p"], threads=2)] == [
+        "unsatisfiable", "satisfiable"]
+
+
+def test_each_decision_of_a_batch_has_its_own_timeout(long_text, uncut):
+    # The short text starts once the long one stopped: past a deadline
+    # counted from the batch's start, within its own.
+    texts = [long_text, "<<1>>F p"]
+    decisions = vorn.decide_many(texts, threads=1, timeout=uncut.seconds / 20)
+    assert [d.verdict for d in decisions] == ["stopped", "satisfiable"]
+
+
 def _decide_in_thread(text, results):
     thread = threading.Thread(target=lambda: results.append(vorn.decide(text)))
     thread.start()
@@ -154,6 +177,25 @@ _ENDINGS = {
         True,
         -signal.SIGINT,
     ),
+    "a daemon thread deciding a batch on threads at exit": (
+        """
+        t = threading.Thread(target=lambda: vorn.decide_many([long] * 4, threads=2),
+                             daemon=True)
+        t.start()
+        print("deciding", flush=True)
+        time.sleep(0.3)
+        """,
+        False,
+        0,
+    ),
+    "Ctrl+C during decide_many on threads": (
+        """
+        print("deciding", flush=True)
+        vorn.decide_many([long] * 12, threads=3)
+        """,
+        True,
+        -signal.SIGINT,
+    ),
     "Ctrl+C during decide_many": (
         """
         print("deciding", flush=True)
@@ -189,6 +231,6 @@ def test_the_interpreter_ends_normally_while_a_thread_decides(case, uncut):
     assert returncode == status, err
     if interrupt:
         assert "KeyboardInterrupt" in err
-    if case == "Ctrl+C during decide_many":
+    if case.startswith("Ctrl+C during decide_many"):
         # The workers were ended, not left to decide their chunks.
         assert seconds < 1.0

@@ -6,19 +6,36 @@ import multiprocessing
 import os
 import signal
 
-from ._decision import Decision, decide
+from . import _vorn
+from ._decision import Decision, _decision_of, decide
 from ._errors import Error, ParseError
 
 
-def _decide_or_fail(text, engine, model, graphs, timeout, memory):
-    """The Decision of text; a text that cannot be decided gives the verdict
-    "error" with its message, so that the batch goes on."""
+def _or_failure(text, engine, decide_text):
+    """What decide_text() gives; a text that cannot be decided gives the
+    verdict "error" with its message, so that the batch goes on."""
     try:
-        return decide(text, engine=engine, model=model, graphs=graphs, timeout=timeout, memory=memory)
+        return decide_text()
     except ParseError as e:
         return Decision(text=text, verdict="error", engine=engine, seconds=0.0, error=e.message)
     except Error as e:
         return Decision(text=text, verdict="error", engine=engine, seconds=0.0, error=str(e))
+
+
+def _decide_or_fail(text, engine, model, graphs, timeout, memory):
+    """The Decision of text, or its failure."""
+    return _or_failure(text, engine, lambda: decide(
+        text, engine=engine, model=model, graphs=graphs, timeout=timeout, memory=memory))
+
+
+def _decide_on_threads(texts, threads, engine, model, graphs, timeout, memory):
+    """The Decisions of texts, decided in this process on `threads` threads
+    with big stacks, the GIL released once for them all."""
+
+    def convert(i, fields):
+        return _or_failure(texts[i], engine, lambda: _decision_of(texts[i], fields))
+
+    return _vorn.decide_all(texts, engine, model, graphs, timeout, "extended", memory, threads, convert)
 
 
 def _decide_chunk(texts, engine, model, graphs, timeout, memory):
@@ -76,6 +93,7 @@ def decide_many(
     timeout=None,
     memory=None,
     processes=None,
+    threads=None,
 ):
     """Decides every text and returns the Decisions in input order.
 
@@ -89,14 +107,29 @@ def decide_many(
     text that cannot be decided (one that vorn.decide answers with
     ParseError or Error) gives a Decision with the verdict "error" and
     vorn's message in its error.
+
+    With threads, the texts are decided in this process on that many
+    threads (each with a big stack, kept from call to call), the GIL
+    released once for the whole batch: many small decisions scale with
+    the threads, where a thread of one's own per vorn.decide call would
+    wait for the GIL at every call. Each decision's timeout counts from its
+    own start; Ctrl+C stops every decision and raises KeyboardInterrupt.
+    threads excludes client and processes.
     """
     texts = list(texts)
     for t in texts:
         if not isinstance(t, str):
             raise TypeError(f"texts must be str, not {type(t).__name__}")
     options = (engine, model, graphs, timeout, memory)
+    if threads is not None:
+        if client is not None or processes is not None:
+            raise ValueError("threads excludes client and processes")
+        if threads < 1:
+            raise ValueError("threads must be at least 1")
     if not texts:
         return []
+    if threads is not None:
+        return _decide_on_threads(texts, threads, *options)
     if client is not None:
         chunks = _chunks(texts, _dask_workers(client))
         futures = client.map(_decide_chunk, chunks, *[[o] * len(chunks) for o in options], pure=False)

@@ -2,7 +2,6 @@
 
 import dataclasses
 import html
-import json
 from collections import namedtuple
 from typing import Optional
 
@@ -96,38 +95,25 @@ class Decision:
         return f"<table class='vorn-decision'>{rows}</table>"
 
 
-def _graph_or_none(graph, wanted):
-    return graph if wanted else None
-
-
 # The failures that vorn reports as a problem of the text.
 _TEXT_FAILURES = ("lexing", "parsing")
 
 
-def _decision_of(text, raw, graphs):
-    """The Decision of a raw one (its record's JSON form, its graphs and its
-    model), or the exception its error is."""
-    record = json.loads(raw.record)
-    if record["verdict"] == "error":
-        failure = record["failure"]
-        if failure is not None and failure["kind"] in _TEXT_FAILURES:
-            raise ParseError.at_byte(record["error_message"], failure["offset"], text)
-        raise Error(record["error_message"])
-    exact = record["engine"] == "exact"
-    fast = record["fast"]
+def _decision_of(text, fields):
+    """The Decision of a raw one (the fields that vorn._vorn gives), or the
+    exception its error is."""
+    (verdict, engine, seconds, counts, times, figures, pretableau, tableau,
+     model, certified, model_problem, failure, error_message) = fields
+    if verdict == "error":
+        if failure is not None and failure[0] in _TEXT_FAILURES:
+            raise ParseError.at_byte(error_message, failure[1], text)
+        raise Error(error_message)
     return Decision(
-        text=text,
-        verdict=record["verdict"],
-        engine=record["engine"],
-        seconds=record["processor_seconds"],
-        counts=Counts(**record["counts"]) if exact else None,
-        times=Times(**record["seconds"]) if exact else None,
-        figures=None if exact else Figures(**{k: v for k, v in fast.items() if k != "seconds"}),
-        pretableau=_graph_or_none(raw.pretableau, graphs and exact),
-        tableau=_graph_or_none(raw.tableau, graphs and exact),
-        model=raw.model,
-        model_certified=record["certified"],
-        model_problem=record["model_problem"] or "",
+        text, verdict, engine, seconds,
+        None if counts is None else Counts._make(counts),
+        None if times is None else Times._make(times),
+        None if figures is None else Figures._make(figures),
+        pretableau, tableau, model, certified, model_problem,
     )
 
 
@@ -155,8 +141,7 @@ def decide(text, engine="exact", model=False, graphs=False, timeout=None,
     """
     if not isinstance(text, str):
         raise TypeError(f"text must be a str, not {type(text).__name__}")
-    raw = _vorn.decide(text, engine, model, graphs, timeout, syntax, memory)
-    return _decision_of(text, raw, graphs)
+    return _decision_of(text, _vorn.decide(text, engine, model, graphs, timeout, syntax, memory))
 
 
 Conjunct = namedtuple("Conjunct", "text first last")

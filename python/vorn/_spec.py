@@ -65,7 +65,7 @@ class Answer:
 
 def _answer(raw, text, graphs):
     question, name, verdict, decision = raw
-    return Answer(question, name, verdict, _decision_of(text, decision, graphs))
+    return Answer(question, name, verdict, _decision_of(text, decision.fields(graphs)))
 
 
 def _checked(text, agents, entry=None):
