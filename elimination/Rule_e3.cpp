@@ -153,11 +153,12 @@ bool realises(const store& run, vertex_id s, formula xi,
               const vertex_marks& real) {
   const vertex& record = run.vertex_of(s);
   std::vector<const label*> good;
-  run.tableau.for_each_out_edge_unordered(s, [&](const auto& e) {
-    if (real.test(e.dest) &&
-        std::find(good.begin(), good.end(), e.lab.get()) == good.end())
-      good.push_back(e.lab.get());
-  });
+  run.tableau.for_each_out_label(
+      s, [&](vertex_id t) { return real.test(t); },
+      [&](label_ref lab) {
+        if (std::find(good.begin(), good.end(), lab.get()) == good.end())
+          good.push_back(lab.get());
+      });
   if (good.empty())
     return false; // every enforcing set holds at least one vector
   std::uint32_t xi_text = text_of(xi);
@@ -243,11 +244,12 @@ std::vector<vertex_id> states_not_realising(const store& run, formula xi,
     if (real.test(s) || !realises(run, s, xi, real))
       continue;
     real.set(s);
-    for (vertex_id p : run.tableau.sources_of(s))
+    run.tableau.for_each_source(s, [&](vertex_id p) {
       if (recorded_mark.test(p) && !real.test(p) && !pending.test(p)) {
         pending.set(p);
         queue.push_back(p);
       }
+    });
   }
   std::vector<vertex_id> not_realising;
   for (vertex_id s : todo)

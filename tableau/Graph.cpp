@@ -100,17 +100,50 @@ void tableau_graph::set_out_edges(vertex_id source,
   s.sorted = s.out.size() <= 1;
 }
 
+void tableau_graph::put_in_order(std::vector<out_edge>& edges) const {
+  std::stable_sort(edges.begin(), edges.end(), order());
+  auto same = [](const out_edge& a, const out_edge& b) {
+    return a.dest == b.dest && same_label(a.lab, b.lab);
+  };
+  edges.erase(std::unique(edges.begin(), edges.end(), same), edges.end());
+}
+
 void tableau_graph::normalize(vertex_id v) const {
   slot& s = slots_[v];
   if (s.sorted)
     return;
-  std::erase_if(s.out, [this](const out_edge& e) { return !contains(e.dest); });
-  std::stable_sort(s.out.begin(), s.out.end(), order());
-  auto same = [](const out_edge& a, const out_edge& b) {
-    return a.dest == b.dest && same_label(a.lab, b.lab);
-  };
-  s.out.erase(std::unique(s.out.begin(), s.out.end(), same), s.out.end());
+  std::erase_if(s.out, [this](const out_edge& e) {
+    return !contains(e.dest) && !is_bypassed(e.dest);
+  });
+  put_in_order(s.out);
   s.sorted = true;
+}
+
+bool tableau_graph::leads_to_bypassed(vertex_id v) const {
+  return std::any_of(slots_[v].out.begin(), slots_[v].out.end(),
+                     [this](const out_edge& e) { return is_bypassed(e.dest); });
+}
+
+// The order in which edges past a bypassed vertex are read is the order in
+// which they would be written: v's edges in order, and for each the bypassed
+// vertex's own edges in order. Sorting that sequence stably gives the order
+// of the edges as if they had been written out.
+std::vector<tableau_graph::out_edge>
+tableau_graph::edges_past_bypassed(vertex_id v) const {
+  std::vector<out_edge> edges;
+  for (const out_edge& e : slots_[v].out) {
+    if (!is_bypassed(e.dest)) {
+      if (contains(e.dest))
+        edges.push_back(e);
+      continue;
+    }
+    normalize(e.dest);
+    for (const out_edge& past : slots_[e.dest].out)
+      if (contains(past.dest))
+        edges.push_back(out_edge{past.dest, e.lab});
+  }
+  put_in_order(edges);
+  return edges;
 }
 
 void tableau_graph::remove_edge(vertex_id source, label_ref lab,
@@ -123,14 +156,29 @@ void tableau_graph::remove_edge(vertex_id source, label_ref lab,
 }
 
 void tableau_graph::remove_vertex(vertex_id v) {
-  if (!contains(v))
+  if (!contains(v) && !is_bypassed(v))
     return;
   slot& s = slots_[v];
+  if (s.present)
+    --count_;
   s.present = false;
+  s.bypassed = false;
   s.removed = true;
   s.out = std::vector<out_edge>();
   s.sorted = true;
   // The sources stay: they find the edges to drop if v comes back.
+}
+
+void tableau_graph::bypass_vertex(vertex_id v) {
+  if (!contains(v))
+    return;
+  // Its edges are read past it in order: sorting them once now spares
+  // every reader.
+  normalize(v);
+  slot& s = slots_[v];
+  s.present = false;
+  s.bypassed = true;
+  s.removed = true;
   --count_;
 }
 

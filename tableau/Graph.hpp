@@ -17,6 +17,12 @@ namespace vorn {
 // of repeats) only when a reader needs their order. Removing a vertex leaves
 // the edges into it in its predecessors' arrays: every reader skips an edge
 // whose destination is gone, and the next sort drops it.
+//
+// A bypassed vertex leaves the graph but keeps its out-edges: an edge into
+// it reads as edges, with that edge's label, to each of its successors still
+// in the graph. The edges past it are never written out, so that a vertex
+// with m predecessors and n successors costs m + n edges rather than m * n.
+// Its successors are read as they are: they are never bypassed themselves.
 class tableau_graph {
 public:
   // Labels are held by the graph (see label_ref).
@@ -56,8 +62,12 @@ public:
   // Keeps every label that other holds alive as long as this graph.
   void hold_labels_of(const tableau_graph& other);
   void remove_vertex(vertex_id v);
+  // Takes v out of the graph as remove_vertex does, but keeps its out-edges
+  // for the edges into it to lead past it (see above).
+  void bypass_vertex(vertex_id v);
   void remove_edge(vertex_id source, label_ref lab, vertex_id dest);
-  // The lowest-labelled edge from source to dest, or null.
+  // The lowest-labelled edge from source to dest, or null. Only for edges
+  // as they were added: an edge past a bypassed vertex is never found.
   const out_edge* find_edge(vertex_id source, vertex_id dest) const;
 
   bool contains(vertex_id v) const {
@@ -67,12 +77,19 @@ public:
 
   // The out-edges of v in their order; empty for a vertex not in the graph.
   std::vector<out_edge> out_edges(vertex_id v) const;
-  // Calls f on each out-edge of v, in order.
+  // Calls f on each out-edge of v, in order. Edges past bypassed vertices
+  // are put in order as they are read, which costs a sort.
   template <class F> void for_each_out_edge(vertex_id v, F&& f) const {
     if (!contains(v))
       return;
     normalize(v);
-    for (const out_edge& e : slots_[v].out)
+    if (!leads_to_bypassed(v)) {
+      for (const out_edge& e : slots_[v].out)
+        if (contains(e.dest))
+          f(e);
+      return;
+    }
+    for (const out_edge& e : edges_past_bypassed(v))
       if (contains(e.dest))
         f(e);
   }
@@ -81,14 +98,56 @@ public:
   template <class F> void for_each_out_edge_unordered(vertex_id v, F&& f) const {
     if (!contains(v))
       return;
-    for (const out_edge& e : slots_[v].out)
+    for (const out_edge& e : slots_[v].out) {
       if (contains(e.dest))
         f(e);
+      else if (is_bypassed(e.dest))
+        for (const out_edge& past : slots_[e.dest].out)
+          if (contains(past.dest))
+            f(out_edge{past.dest, e.lab});
+    }
+  }
+  // Calls f on the label of each out-edge of v that leads, directly or past
+  // a bypassed vertex, to at least one vertex of the graph that accepts; in
+  // no particular order, a label possibly more than once. Cheaper than
+  // reading every edge past a bypassed vertex.
+  template <class Accept, class F>
+  void for_each_out_label(vertex_id v, Accept&& accept, F&& f) const {
+    if (!contains(v))
+      return;
+    for (const out_edge& e : slots_[v].out) {
+      if (contains(e.dest)) {
+        if (accept(e.dest))
+          f(e.lab);
+      } else if (is_bypassed(e.dest)) {
+        for (const out_edge& past : slots_[e.dest].out)
+          if (contains(past.dest) && accept(past.dest)) {
+            f(e.lab);
+            break;
+          }
+      }
+    }
   }
   // Vertices that had an edge into v at some time: a superset of v's
   // predecessors, possibly with repeats, for callers that check each one.
-  // Only for a graph that keeps sources.
+  // Only for a graph that keeps sources. A bypassed vertex among them
+  // stands for its own sources (see for_each_source).
   const std::vector<vertex_id>& sources_of(vertex_id v) const;
+  // Calls f on each vertex of the graph among v's sources and, past a
+  // bypassed source, among its sources: a superset of v's predecessors,
+  // possibly with repeats. Only for a graph that keeps sources.
+  template <class F> void for_each_source(vertex_id v, F&& f) const {
+    if (!contains(v))
+      return;
+    for (vertex_id u : slots_[v].sources) {
+      if (contains(u))
+        f(u);
+      else if (is_bypassed(u))
+        for (vertex_id w : slots_[u].sources)
+          if (contains(w))
+            f(w);
+    }
+  }
 
   // The container's own order: ascending vertex number.
   template <class F> void for_each_vertex(F&& f) const {
@@ -105,11 +164,22 @@ private:
     bool present = false;
     bool removed = false; // was present once
     bool sorted = true;   // out is in order, without repeats or dead edges
+    bool bypassed = false; // out of the graph, its out-edges kept
     std::vector<out_edge> out;
     std::vector<vertex_id> sources;
   };
-  // Sorts v's out-edges, dropping repeats and edges to removed vertices.
+  bool is_bypassed(vertex_id v) const {
+    return v < slots_.size() && slots_[v].bypassed;
+  }
+  // Sorts v's out-edges, dropping repeats and edges to removed vertices
+  // (not those to bypassed ones).
   void normalize(vertex_id v) const;
+  bool leads_to_bypassed(vertex_id v) const;
+  // Sorts edges and drops their repeats.
+  void put_in_order(std::vector<out_edge>& edges) const;
+  // v's out-edges with each edge into a bypassed vertex replaced by the
+  // edges past it, in order; v's own edges must be in order.
+  std::vector<out_edge> edges_past_bypassed(vertex_id v) const;
   void note_source(vertex_id source, vertex_id dest);
   out_less order() const { return out_less{names_, &name_keys_}; }
 
