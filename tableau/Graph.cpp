@@ -195,6 +195,16 @@ const tableau_graph::out_edge* tableau_graph::find_edge(vertex_id source,
   return it != out.end() && it->dest == dest ? &*it : nullptr;
 }
 
+bool tableau_graph::bypassed_leads_to(vertex_id b, vertex_id v) const {
+  if (!is_bypassed(b))
+    return false;
+  normalize(b);
+  const std::vector<out_edge>& out = slots_[b].out;
+  auto it = std::lower_bound(out.begin(), out.end(),
+                             out_edge{v, empty_label()}, order());
+  return it != out.end() && it->dest == v;
+}
+
 std::vector<tableau_graph::out_edge>
 tableau_graph::out_edges(vertex_id v) const {
   std::vector<out_edge> out;
@@ -204,7 +214,7 @@ tableau_graph::out_edges(vertex_id v) const {
 
 const std::vector<vertex_id>& tableau_graph::sources_of(vertex_id v) const {
   static const std::vector<vertex_id> none;
-  return contains(v) ? slots_[v].sources : none;
+  return contains(v) || is_bypassed(v) ? slots_[v].sources : none;
 }
 
 std::vector<vertex_id> tableau_graph::vertices() const {

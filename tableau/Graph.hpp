@@ -73,6 +73,11 @@ public:
   bool contains(vertex_id v) const {
     return v < slots_.size() && slots_[v].present;
   }
+  bool is_bypassed(vertex_id v) const {
+    return v < slots_.size() && slots_[v].bypassed;
+  }
+  // Whether the bypassed vertex b has an edge into v.
+  bool bypassed_leads_to(vertex_id b, vertex_id v) const;
   std::size_t vertex_count() const { return count_; }
 
   // The out-edges of v in their order; empty for a vertex not in the graph.
@@ -107,6 +112,16 @@ public:
             f(out_edge{past.dest, e.lab});
     }
   }
+  // Calls f on each out-edge of v as it was added, an edge into a bypassed
+  // vertex included as it is, in no particular order: for readers that
+  // follow bypassed vertices themselves.
+  template <class F> void for_each_added_out_edge(vertex_id v, F&& f) const {
+    if (!contains(v))
+      return;
+    for (const out_edge& e : slots_[v].out)
+      if (contains(e.dest) || is_bypassed(e.dest))
+        f(e);
+  }
   // Calls f on the label of each out-edge of v that leads, directly or past
   // a bypassed vertex, to at least one vertex of the graph that accepts; in
   // no particular order, a label possibly more than once. Cheaper than
@@ -131,7 +146,8 @@ public:
   // Vertices that had an edge into v at some time: a superset of v's
   // predecessors, possibly with repeats, for callers that check each one.
   // Only for a graph that keeps sources. A bypassed vertex among them
-  // stands for its own sources (see for_each_source).
+  // stands for its own sources (see for_each_source), which sources_of
+  // gives too.
   const std::vector<vertex_id>& sources_of(vertex_id v) const;
   // Calls f on each vertex of the graph among v's sources and, past a
   // bypassed source, among its sources: a superset of v's predecessors,
@@ -168,9 +184,6 @@ private:
     std::vector<out_edge> out;
     std::vector<vertex_id> sources;
   };
-  bool is_bypassed(vertex_id v) const {
-    return v < slots_.size() && slots_[v].bypassed;
-  }
   // Sorts v's out-edges, dropping repeats and edges to removed vertices
   // (not those to bypassed ones).
   void normalize(vertex_id v) const;
