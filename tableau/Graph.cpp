@@ -44,7 +44,7 @@ void tableau_graph::add_vertex(vertex_id v) {
   // A vertex back after its removal must not get back the edges that led
   // into it before.
   auto drop_edges_from = [&](vertex_id source) {
-    if (source != v && contains(source))
+    if (source != v && (contains(source) || is_bypassed(source)))
       std::erase_if(slots_[source].out,
                     [v](const out_edge& e) { return e.dest == v; });
   };

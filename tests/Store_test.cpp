@@ -283,6 +283,124 @@ TEST_P(Graph, ReplacingOutEdgesKeepsThemFindableFromBothEnds) {
   EXPECT_EQ(in_of(4), (edge_list{{0, {1}}}));
 }
 
+// The edges past a bypassed vertex are the edges that writing them out
+// would give: each edge into it, in order, continued by each of its edges,
+// in order, with the first edge's label; then the usual order.
+TEST_P(Graph, EdgesPastABypassedVertexReadAsIfWrittenOut) {
+  // 0 S1, 1 S2, 2 S10 states; 3 P3 the vertex to bypass; 4 S9.
+  g.add_edge(0, lab({1}), 3);
+  g.add_edge(0, lab({0}), 3); // a second label into the same vertex
+  g.add_edge(0, lab({2}), 2);
+  g.add_edge(2, lab({3}), 3);
+  g.add_edge(3, 1);
+  g.add_edge(3, 4);
+  g.add_edge(3, 0); // back to a predecessor
+  tableau_graph written = g;
+  for (vertex_id v : {0u, 2u}) {
+    std::vector<tableau_graph::out_edge> linked;
+    for (const auto& e : written.out_edges(v)) {
+      if (e.dest != 3)
+        linked.push_back(e);
+      else
+        for (const auto& past : written.out_edges(3))
+          linked.push_back({past.dest, e.lab});
+    }
+    written.set_out_edges(v, linked);
+  }
+  written.remove_vertex(3);
+  g.bypass_vertex(3);
+
+  auto reading = [](const tableau_graph& of, vertex_id v) {
+    edge_list out;
+    of.for_each_out_edge(v, [&](const auto& e) {
+      out.emplace_back(e.dest, e.lab->vectors);
+    });
+    return out;
+  };
+  auto unordered = [](const tableau_graph& of, vertex_id v) {
+    edge_list out;
+    of.for_each_out_edge_unordered(v, [&](const auto& e) {
+      out.emplace_back(e.dest, e.lab->vectors);
+    });
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  };
+  auto same_reading = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(g.vertex_count(), written.vertex_count());
+    for (vertex_id v = 0; v < names.size(); ++v) {
+      EXPECT_EQ(g.contains(v), written.contains(v)) << v;
+      EXPECT_EQ(reading(g, v), reading(written, v)) << v;
+      EXPECT_EQ(unordered(g, v), unordered(written, v)) << v;
+    }
+  };
+  EXPECT_FALSE(g.contains(3));
+  EXPECT_TRUE(g.is_bypassed(3));
+  // S1 before S10 before S2 before S9; the labels into P3 by tree order.
+  EXPECT_EQ(reading(g, 0), (edge_list{{0, {0}}, {0, {1}}, {2, {2}}, {1, {0}},
+                                      {1, {1}}, {4, {0}}, {4, {1}}}));
+  same_reading("bypassed");
+  g.remove_vertex(4);
+  written.remove_vertex(4);
+  same_reading("a successor of the bypassed vertex removed");
+  g.remove_vertex(0);
+  written.remove_vertex(0);
+  same_reading("a predecessor removed");
+}
+
+// Readers that want labels only get each edge's label once, when some
+// vertex past it is accepted; predecessors are found through the bypassed
+// vertex.
+TEST_P(Graph, LabelsAndSourcesAreReadThroughABypassedVertex) {
+  const label_ptr into = lab({0, 1}), direct = lab({2});
+  g.add_edge(0, into, 3);
+  g.add_edge(0, direct, 2);
+  g.add_edge(3, 1);
+  g.add_edge(3, 4);
+  g.add_edge(2, direct, 3);
+  g.bypass_vertex(3);
+  EXPECT_EQ(g.vertex_count(), 4u);
+  EXPECT_TRUE(g.bypassed_leads_to(3, 4));
+  EXPECT_FALSE(g.bypassed_leads_to(3, 2));
+  EXPECT_FALSE(g.bypassed_leads_to(0, 2)); // 0 is not bypassed
+
+  auto labels_of = [&](vertex_id v, auto accept) {
+    std::vector<const label*> out;
+    g.for_each_out_label(v, accept, [&](label_ref l) { out.push_back(l.get()); });
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  auto sorted = [](std::vector<const label*> ls) {
+    std::sort(ls.begin(), ls.end());
+    return ls;
+  };
+  auto all = [](vertex_id) { return true; };
+  auto only_s9 = [](vertex_id v) { return v == 4; };
+  // Two vertices past the edge labelled {0,1}: the label comes once.
+  EXPECT_EQ(labels_of(0, all), sorted({into.get(), direct.get()}));
+  EXPECT_EQ(labels_of(0, only_s9), sorted({into.get()}));
+  EXPECT_EQ(labels_of(2, only_s9), sorted({direct.get()}));
+  if (GetParam()) {
+    std::vector<vertex_id> before_s9;
+    g.for_each_source(4, [&](vertex_id u) { before_s9.push_back(u); });
+    std::sort(before_s9.begin(), before_s9.end());
+    EXPECT_EQ(before_s9, (std::vector<vertex_id>{0, 2}));
+  }
+  g.remove_vertex(4);
+  EXPECT_TRUE(labels_of(0, only_s9).empty());
+  EXPECT_EQ(labels_of(0, all), sorted({into.get(), direct.get()}));
+  g.remove_vertex(1);
+  // Nothing is left past the bypassed vertex: its edges lead nowhere.
+  EXPECT_EQ(labels_of(0, all), sorted({direct.get()}));
+  EXPECT_TRUE(labels_of(2, all).empty());
+  // A vertex added back gets none of the edges that led to it past the
+  // bypassed vertex either.
+  g.add_vertex(1);
+  EXPECT_EQ(labels_of(0, all), sorted({direct.get()}));
+  EXPECT_FALSE(g.bypassed_leads_to(3, 1));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, Graph, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Kept" : "NotKept");
