@@ -61,6 +61,14 @@ public:
   void set_out_edges(vertex_id source, std::vector<out_edge> edges);
   // Keeps every label that other holds alive as long as this graph.
   void hold_labels_of(const tableau_graph& other);
+  // Makes this graph a view of base as it is now: the vertices on its
+  // edges, and
+  // base's very edges, shared rather than copied. Base must outlive the
+  // view; from now on both only remove and bypass vertices (base keeps
+  // the edges of those it removes, for the view), and the view changes
+  // nothing. Adding to either, or removing an edge, throws
+  // std::logic_error.
+  void view_of(tableau_graph& base);
   void remove_vertex(vertex_id v);
   // Takes v out of the graph as remove_vertex does, but keeps its out-edges
   // for the edges into it to lead past it (see above).
@@ -71,10 +79,10 @@ public:
   const out_edge* find_edge(vertex_id source, vertex_id dest) const;
 
   bool contains(vertex_id v) const {
-    return v < slots_.size() && slots_[v].present;
+    return v < flags_.size() && (flags_[v] & present_flag);
   }
   bool is_bypassed(vertex_id v) const {
-    return v < slots_.size() && slots_[v].bypassed;
+    return v < flags_.size() && (flags_[v] & bypassed_flag);
   }
   // Whether the bypassed vertex b has an edge into v.
   bool bypassed_leads_to(vertex_id b, vertex_id v) const;
@@ -89,7 +97,7 @@ public:
       return;
     normalize(v);
     if (!leads_to_bypassed(v)) {
-      for (const out_edge& e : slots_[v].out)
+      for (const out_edge& e : edges_at(v).out)
         if (contains(e.dest))
           f(e);
       return;
@@ -103,11 +111,11 @@ public:
   template <class F> void for_each_out_edge_unordered(vertex_id v, F&& f) const {
     if (!contains(v))
       return;
-    for (const out_edge& e : slots_[v].out) {
+    for (const out_edge& e : edges_at(v).out) {
       if (contains(e.dest))
         f(e);
       else if (is_bypassed(e.dest))
-        for (const out_edge& past : slots_[e.dest].out)
+        for (const out_edge& past : edges_at(e.dest).out)
           if (contains(past.dest))
             f(out_edge{past.dest, e.lab});
     }
@@ -118,7 +126,7 @@ public:
   template <class F> void for_each_added_out_edge(vertex_id v, F&& f) const {
     if (!contains(v))
       return;
-    for (const out_edge& e : slots_[v].out)
+    for (const out_edge& e : edges_at(v).out)
       if (contains(e.dest) || is_bypassed(e.dest))
         f(e);
   }
@@ -130,12 +138,12 @@ public:
   void for_each_out_label(vertex_id v, Accept&& accept, F&& f) const {
     if (!contains(v))
       return;
-    for (const out_edge& e : slots_[v].out) {
+    for (const out_edge& e : edges_at(v).out) {
       if (contains(e.dest)) {
         if (accept(e.dest))
           f(e.lab);
       } else if (is_bypassed(e.dest)) {
-        for (const out_edge& past : slots_[e.dest].out)
+        for (const out_edge& past : edges_at(e.dest).out)
           if (contains(past.dest) && accept(past.dest)) {
             f(e.lab);
             break;
@@ -155,11 +163,11 @@ public:
   template <class F> void for_each_source(vertex_id v, F&& f) const {
     if (!contains(v))
       return;
-    for (vertex_id u : slots_[v].sources) {
+    for (vertex_id u : edges_at(v).sources) {
       if (contains(u))
         f(u);
       else if (is_bypassed(u))
-        for (vertex_id w : slots_[u].sources)
+        for (vertex_id w : edges_at(u).sources)
           if (contains(w))
             f(w);
     }
@@ -167,8 +175,8 @@ public:
 
   // The container's own order: ascending vertex number.
   template <class F> void for_each_vertex(F&& f) const {
-    for (vertex_id v = 0; v < slots_.size(); ++v)
-      if (slots_[v].present)
+    for (vertex_id v = 0; v < flags_.size(); ++v)
+      if (flags_[v] & present_flag)
         f(v);
   }
   std::vector<vertex_id> vertices() const;
@@ -176,17 +184,23 @@ public:
 private:
   // In-edges are not indexed: a vertex keeps the sources of the edges once
   // added into it, and readers check that the edge still exists.
-  struct slot {
-    bool present = false;
-    bool removed = false; // was present once
-    bool sorted = true;   // out is in order, without repeats or dead edges
-    bool bypassed = false; // out of the graph, its out-edges kept
+  struct edges_of_vertex {
+    bool sorted = true; // out is in order, without repeats or dead edges
     std::vector<out_edge> out;
     std::vector<vertex_id> sources;
   };
-  // Sorts v's out-edges, dropping repeats and edges to removed vertices
-  // (not those to bypassed ones).
+  // A vertex's own state in this graph, as bits.
+  static constexpr std::uint8_t present_flag = 1;
+  static constexpr std::uint8_t removed_flag = 2;  // was present once
+  static constexpr std::uint8_t bypassed_flag = 4; // out, its edges kept
+  edges_of_vertex& edges_at(vertex_id v) const {
+    return viewed_ ? viewed_->edges_[v] : edges_[v];
+  }
+  // Sorts v's out-edges, dropping repeats and, unless the edges are shared
+  // with a view, edges to removed vertices (not those to bypassed ones).
   void normalize(vertex_id v) const;
+  // Throws unless this graph may still add and remove edges.
+  void check_unshared() const;
   bool leads_to_bypassed(vertex_id v) const;
   // Sorts edges and drops their repeats.
   void put_in_order(std::vector<out_edge>& edges) const;
@@ -194,7 +208,9 @@ private:
   // edges past it, in order; v's own edges must be in order.
   std::vector<out_edge> edges_past_bypassed(vertex_id v) const;
   void note_source(vertex_id source, vertex_id dest);
-  out_less order() const { return out_less{names_, &name_keys_}; }
+  out_less order() const {
+    return out_less{names_, viewed_ ? &viewed_->name_keys_ : &name_keys_};
+  }
 
   // The first eight bytes of a name, big-endian: comparing keys compares
   // names as bytes, unless both names share those eight bytes.
@@ -204,9 +220,14 @@ private:
   bool keep_sources_;
   // Every label of an edge ever added, once per run of adds with one label.
   std::vector<label_ptr> labels_;
+  std::vector<std::uint8_t> flags_;
+  // Empty in a view, which reads the viewed graph's.
   std::vector<std::uint64_t> name_keys_;
-  // Sorting on demand changes no observable content, so readers may do it.
-  mutable std::vector<slot> slots_;
+  // Sorting on demand changes no observable content, so readers may do it;
+  // a view sorts the edges of the graph it views.
+  mutable std::vector<edges_of_vertex> edges_;
+  const tableau_graph* viewed_ = nullptr;
+  bool shared_with_view_ = false;
   std::size_t count_ = 0;
 };
 

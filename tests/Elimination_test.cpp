@@ -216,7 +216,7 @@ TEST_F(PrestateElimination, TraceTellsThePrestateWithoutStatesAndItsLoss) {
   edge(s, {1, 2, 3}, live);
   edge(t, {0, 1, 2, 3}, live);
   run().tableau.add_edge(live, t);
-  run().copy_tableau_to_pretableau();
+  run().keep_pretableau();
 
   checked_removals trace;
   elimination::eliminate_prestates(run(), &trace);
@@ -247,7 +247,7 @@ TEST_F(PrestateElimination, InitialPrestateGoesAndThePreTableauStays) {
   edge(s, {0, 1, 2, 3}, pre);
   run().tableau.add_edge(pre, s);
 
-  run().copy_tableau_to_pretableau();
+  run().keep_pretableau();
   elimination::eliminate_prestates(run());
   EXPECT_EQ(remaining(), (name_list{"S1"}));
   EXPECT_EQ(out_of(s), (edge_list{{"S1", {0, 1, 2, 3}}}));

@@ -416,7 +416,7 @@ vertex_id add_record(store& run, const std::string& name,
   return run.add_vertex(std::move(v));
 }
 
-TEST_F(Store, CopyTakesEdgesWithTheirLabelsButNotLoneVertices) {
+TEST_F(Store, ThePretableauKeepsEdgesWithTheirLabelsButNotLoneVertices) {
   vertex_id p0 = add_record(run, "P0", vertex_kind::prestate);
   vertex_id s1 = add_record(run, "S1", vertex_kind::state);
   vertex_id p1 = add_record(run, "P1", vertex_kind::prestate);
@@ -430,7 +430,7 @@ TEST_F(Store, CopyTakesEdgesWithTheirLabelsButNotLoneVertices) {
   run.tableau.add_vertex(lone);
   ASSERT_EQ(run.tableau.vertex_count(), 4u);
 
-  run.copy_tableau_to_pretableau();
+  run.keep_pretableau();
   const tableau_graph& pre = run.pretableau;
   EXPECT_EQ(pre.vertex_count(), 3u);
   EXPECT_FALSE(pre.contains(lone));
@@ -443,6 +443,45 @@ TEST_F(Store, CopyTakesEdgesWithTheirLabelsButNotLoneVertices) {
   // The working graph is left as it was.
   EXPECT_EQ(run.tableau.vertex_count(), 4u);
   EXPECT_EQ(edge_total(run.tableau), 2u);
+}
+
+// The pre-tableau shares the tableau's edges: what elimination does to the
+// tableau afterwards leaves it whole, and neither graph may add any more.
+TEST_F(Store, ThePretableauStaysWhileTheTableauLosesVertices) {
+  vertex_id p0 = add_record(run, "P0", vertex_kind::prestate);
+  vertex_id s1 = add_record(run, "S1", vertex_kind::state);
+  vertex_id s2 = add_record(run, "S2", vertex_kind::state);
+  vertex_id p1 = add_record(run, "P1", vertex_kind::prestate);
+  auto space = std::make_shared<const move_vector_space>(
+      move_vector_space::make({1}, 2));
+  auto lab = std::make_shared<const label>(label{space, {0, 1}});
+  run.tableau.add_edge(p0, s1);
+  run.tableau.add_edge(s1, lab, p1);
+  run.tableau.add_edge(p1, s2);
+  run.tableau.add_edge(p1, s1);
+  run.keep_pretableau();
+
+  run.tableau.bypass_vertex(p0);
+  run.tableau.bypass_vertex(p1);
+  run.tableau.remove_vertex(s2);
+  EXPECT_EQ(run.tableau.vertex_count(), 1u);
+  ASSERT_EQ(run.tableau.out_edges(s1).size(), 1u);
+  EXPECT_EQ(run.tableau.out_edges(s1)[0].dest, s1);
+
+  const tableau_graph& pre = run.pretableau;
+  EXPECT_EQ(pre.vertex_count(), 4u);
+  EXPECT_EQ(edge_total(pre), 4u);
+  std::vector<vertex_id> after_p1;
+  for (const auto& e : pre.out_edges(p1))
+    after_p1.push_back(e.dest);
+  EXPECT_EQ(after_p1, (std::vector<vertex_id>{s1, s2}));
+  ASSERT_NE(pre.find_edge(s1, p1), nullptr);
+  EXPECT_EQ(pre.find_edge(s1, p1)->lab->vectors,
+            (std::vector<move_vector_code>{0, 1}));
+
+  EXPECT_THROW(run.tableau.add_edge(s1, s1), std::logic_error);
+  EXPECT_THROW(run.tableau.add_vertex(s2), std::logic_error);
+  EXPECT_THROW(run.pretableau.add_edge(p0, s2), std::logic_error);
 }
 
 TEST_F(Store, AStoreOfItsOwnSharesNothingWithAnother) {
