@@ -86,10 +86,6 @@ void tableau_graph::add_edge(vertex_id source, const label_ptr& lab,
   add_edge(source, label_ref(lab), dest);
 }
 
-void tableau_graph::hold_labels_of(const tableau_graph& other) {
-  labels_.insert(labels_.end(), other.labels_.begin(), other.labels_.end());
-}
-
 void tableau_graph::view_of(tableau_graph& base) {
   clear();
   // The vertices on an edge: a lone vertex is left out, as a copy of the

@@ -52,22 +52,17 @@ public:
   // Adding an edge that is already there (same destination, equal label)
   // changes nothing.
   void add_edge(vertex_id source, const label_ptr& lab, vertex_id dest);
-  // The same with a label that this graph holds already, or that a graph
-  // whose labels it holds does (see hold_labels_of).
+  // The same with a label that this graph holds already.
   void add_edge(vertex_id source, label_ref lab, vertex_id dest);
   // Replaces every out-edge of source (which must be in the graph). The
   // graph holds no label given here: each must be a label of an edge of
   // this graph, or be held by the caller as long as the graph uses it.
   void set_out_edges(vertex_id source, std::vector<out_edge> edges);
-  // Keeps every label that other holds alive as long as this graph.
-  void hold_labels_of(const tableau_graph& other);
   // Makes this graph a view of base as it is now: the vertices on its
-  // edges, and
-  // base's very edges, shared rather than copied. Base must outlive the
-  // view; from now on both only remove and bypass vertices (base keeps
-  // the edges of those it removes, for the view), and the view changes
-  // nothing. Adding to either, or removing an edge, throws
-  // std::logic_error.
+  // edges, and base's very edges, shared rather than copied. Base must
+  // outlive the view; from now on both only remove and bypass vertices
+  // (base keeps the edges of those it removes, for the view). Adding to
+  // either, or removing an edge, throws std::logic_error.
   void view_of(tableau_graph& base);
   void remove_vertex(vertex_id v);
   // Takes v out of the graph as remove_vertex does, but keeps its out-edges
@@ -154,25 +149,8 @@ public:
   // Vertices that had an edge into v at some time: a superset of v's
   // predecessors, possibly with repeats, for callers that check each one.
   // Only for a graph that keeps sources. A bypassed vertex among them
-  // stands for its own sources (see for_each_source), which sources_of
-  // gives too.
+  // stands for its own sources, which sources_of gives too.
   const std::vector<vertex_id>& sources_of(vertex_id v) const;
-  // Calls f on each vertex of the graph among v's sources and, past a
-  // bypassed source, among its sources: a superset of v's predecessors,
-  // possibly with repeats. Only for a graph that keeps sources.
-  template <class F> void for_each_source(vertex_id v, F&& f) const {
-    if (!contains(v))
-      return;
-    for (vertex_id u : edges_at(v).sources) {
-      if (contains(u))
-        f(u);
-      else if (is_bypassed(u))
-        for (vertex_id w : edges_at(u).sources)
-          if (contains(w))
-            f(w);
-    }
-  }
-
   // The container's own order: ascending vertex number.
   template <class F> void for_each_vertex(F&& f) const {
     for (vertex_id v = 0; v < flags_.size(); ++v)

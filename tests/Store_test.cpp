@@ -351,7 +351,7 @@ TEST_P(Graph, EdgesPastABypassedVertexReadAsIfWrittenOut) {
 
 // Readers that want labels only get each edge's label once, when some
 // vertex past it is accepted; predecessors are found through the bypassed
-// vertex.
+// vertex's own sources.
 TEST_P(Graph, LabelsAndSourcesAreReadThroughABypassedVertex) {
   const label_ptr into = lab({0, 1}), direct = lab({2});
   g.add_edge(0, into, 3);
@@ -382,10 +382,11 @@ TEST_P(Graph, LabelsAndSourcesAreReadThroughABypassedVertex) {
   EXPECT_EQ(labels_of(0, only_s9), sorted({into.get()}));
   EXPECT_EQ(labels_of(2, only_s9), sorted({direct.get()}));
   if (GetParam()) {
-    std::vector<vertex_id> before_s9;
-    g.for_each_source(4, [&](vertex_id u) { before_s9.push_back(u); });
-    std::sort(before_s9.begin(), before_s9.end());
-    EXPECT_EQ(before_s9, (std::vector<vertex_id>{0, 2}));
+    // S9's predecessors, past the bypassed vertex among its sources.
+    EXPECT_EQ(g.sources_of(4), (std::vector<vertex_id>{3}));
+    std::vector<vertex_id> before_p3 = g.sources_of(3);
+    std::sort(before_p3.begin(), before_p3.end());
+    EXPECT_EQ(before_p3, (std::vector<vertex_id>{0, 2}));
   }
   g.remove_vertex(4);
   EXPECT_TRUE(labels_of(0, only_s9).empty());
