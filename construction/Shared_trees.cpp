@@ -15,6 +15,11 @@ std::uint64_t slot_hash(std::uint32_t l, std::uint32_t member, std::uint32_t r) 
   std::uint64_t h = (std::uint64_t{l} << 32 | r) * 0x9e3779b97f4a7c15ULL;
   return (h ^ (h >> 29) ^ member) * 0xbf58476d1ce4e5b9ULL;
 }
+
+constexpr unsigned recent_insertion_bits = 14; // 16,384 entries, 256 KiB
+// The index outgrows the cache at about this many slots (1 MiB); below it,
+// small decisions spare themselves the table of recent insertions.
+constexpr std::size_t index_size_for_recent_insertions = std::size_t{1} << 16;
 } // namespace
 
 shared_trees::shared_trees() : nodes_(1), index_(1024, slot{0, 0, 0, 0}) {
@@ -31,6 +36,11 @@ void shared_trees::clear() {
     index_.assign(wanted, slot{0, 0, 0, 0});
   else
     std::fill(index_.begin(), index_.end(), slot{0, 0, 0, 0});
+  if (++decomposition_ == 0) {
+    std::fill(recent_insertions_.begin(), recent_insertions_.end(),
+              insertion{0, 0, 0, 0});
+    decomposition_ = 1;
+  }
   nodes_.resize(1);
   shared_count_ = 0;
   sets_.clear();
@@ -77,6 +87,10 @@ shared_trees::tree shared_trees::make(tree l, formula v, tree r) {
 void shared_trees::grow_index() {
   std::vector<slot> old = std::move(index_);
   index_.assign(2 * old.size(), slot{0, 0, 0, 0});
+  if (recent_insertions_.empty() &&
+      index_.size() >= index_size_for_recent_insertions)
+    recent_insertions_.assign(std::size_t{1} << recent_insertion_bits,
+                              insertion{0, 0, 0, 0});
   std::size_t mask = index_.size() - 1;
   for (const slot& s : old) {
     if (s.t == 0)
@@ -125,7 +139,17 @@ shared_trees::tree shared_trees::insert_as(tree t, formula x) {
 }
 
 shared_trees::tree shared_trees::insert(tree t, formula x) {
-  return insert_as<true>(t, x);
+  if (recent_insertions_.empty())
+    return insert_as<true>(t, x);
+  const std::uint32_t member = x.id();
+  insertion& seen = recent_insertions_[slot_hash(t, member, 0) >>
+                                        (64 - recent_insertion_bits)];
+  if (seen.decomposition == decomposition_ && seen.into == t &&
+      seen.member == member)
+    return seen.result;
+  tree result = insert_as<true>(t, x);
+  seen = insertion{t, member, result, decomposition_};
+  return result;
 }
 
 shared_trees::tree shared_trees::insert_todo(tree t, formula x) {

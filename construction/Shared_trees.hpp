@@ -70,6 +70,20 @@ private:
     tree t; // 0 for a free slot
   };
   std::vector<slot> index_;
+  // The insertions done most recently, by a hash of (tree, member): the
+  // branches of a decomposition insert the same member into the same
+  // shared tree again and again, and a hit here spares the whole path of
+  // node look-ups in the index, each a cache miss in a large one.
+  // An entry counts only in the decomposition that wrote it, told by its
+  // number, so that clearing them costs nothing.
+  struct insertion {
+    tree into;
+    std::uint32_t member;
+    tree result;
+    std::uint32_t decomposition; // 0 for an entry never written
+  };
+  std::vector<insertion> recent_insertions_;
+  std::uint32_t decomposition_ = 1;
   std::size_t shared_count_ = 0;
   std::vector<formula_set> sets_; // to_set's results by tree, once made
 };

@@ -98,7 +98,7 @@ result decide(std::shared_ptr<formula_factory> formulas,
   construct_pretableau(*run, {initial}, run_agents);
   listener.phase_ended(phase::construction);
 
-  run->copy_tableau_to_pretableau();
+  run->keep_pretableau();
   auto stamp = stamp_for(trace, elimination_phase::prestate_elimination);
   elimination::eliminate_prestates(*run, listener_of(stamp));
   listener.phase_ended(phase::prestate_elimination);

@@ -11,8 +11,9 @@ void remove_state(store& run, vertex_id s) { run.tableau.remove_vertex(s); }
 // every move vector.
 bool has_complete_successors(const store& run, vertex_id s) {
   std::vector<const label*> labels;
-  run.tableau.for_each_out_edge_unordered(
-      s, [&](const auto& e) { labels.push_back(e.lab.get()); });
+  run.tableau.for_each_out_label(
+      s, [](vertex_id) { return true; },
+      [&](label_ref lab) { labels.push_back(lab.get()); });
   std::sort(labels.begin(), labels.end());
   labels.erase(std::unique(labels.begin(), labels.end()), labels.end());
   move_vector_code count = run.vertex_of(s).move_vector_count(), sizes = 0;
@@ -53,8 +54,9 @@ formula clash_of(const formula_set& set) {
 bool carried_by_some_edge(const tableau_graph& g, vertex_id s,
                           move_vector_code v) {
   bool carried = false;
-  g.for_each_out_edge_unordered(
-      s, [&](const auto& e) { carried = carried || e.lab->contains(v); });
+  g.for_each_out_label(
+      s, [](vertex_id) { return true; },
+      [&](label_ref lab) { carried = carried || lab->contains(v); });
   return carried;
 }
 

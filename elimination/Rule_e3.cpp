@@ -148,12 +148,12 @@ bool negative_entry_realised(const vertex& s, const next_time_entry& e,
 }
 
 // Does s realise its own variant(s) of ξ, given which states are on the real
-// list?
+// list? A bypassed vertex is marked real when it leads to a real state.
 bool realises(const store& run, vertex_id s, formula xi,
               const vertex_marks& real) {
   const vertex& record = run.vertex_of(s);
   std::vector<const label*> good;
-  run.tableau.for_each_out_edge_unordered(s, [&](const auto& e) {
+  run.tableau.for_each_added_out_edge(s, [&](const auto& e) {
     if (real.test(e.dest) &&
         std::find(good.begin(), good.end(), e.lab.get()) == good.end())
       good.push_back(e.lab.get());
@@ -217,11 +217,29 @@ std::vector<vertex_id> states_not_realising(const store& run, formula xi,
       }
   }
 
+  // A state joins the real list, and with it every bypassed vertex that
+  // leads to it: the recorded states before those are examined again, each
+  // bypassed vertex once however many of its successors join.
+  auto make_real = [&](vertex_id s, auto&& examine_again) {
+    real.set(s);
+    for (vertex_id u : run.tableau.sources_of(s)) {
+      if (run.tableau.contains(u)) {
+        examine_again(u);
+      } else if (!real.test(u) && run.tableau.bypassed_leads_to(u, s)) {
+        real.set(u);
+        for (vertex_id w : run.tableau.sources_of(u))
+          if (run.tableau.contains(w))
+            examine_again(w);
+      }
+    }
+  };
+  auto examine_nothing = [](vertex_id) {};
+
   std::vector<vertex_id> todo;
   bool any_real = false;
   for (vertex_id s : recorded) {
     if (holds_text(run.vertex_of(s), goal)) {
-      real.set(s);
+      make_real(s, examine_nothing);
       any_real = true;
     } else {
       todo.push_back(s);
@@ -235,6 +253,12 @@ std::vector<vertex_id> states_not_realising(const store& run, formula xi,
   std::deque<vertex_id> queue(todo.begin(), todo.end());
   for (vertex_id s : todo)
     pending.set(s);
+  auto examine_again = [&](vertex_id p) {
+    if (recorded_mark.test(p) && !real.test(p) && !pending.test(p)) {
+      pending.set(p);
+      queue.push_back(p);
+    }
+  };
   while (!queue.empty()) {
     run.stop.poll();
     vertex_id s = queue.front();
@@ -242,12 +266,7 @@ std::vector<vertex_id> states_not_realising(const store& run, formula xi,
     pending.unset(s);
     if (real.test(s) || !realises(run, s, xi, real))
       continue;
-    real.set(s);
-    for (vertex_id p : run.tableau.sources_of(s))
-      if (recorded_mark.test(p) && !real.test(p) && !pending.test(p)) {
-        pending.set(p);
-        queue.push_back(p);
-      }
+    make_real(s, examine_again);
   }
   std::vector<vertex_id> not_realising;
   for (vertex_id s : todo)

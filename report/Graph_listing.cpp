@@ -79,13 +79,20 @@ void print_graph(std::ostream& out, const store& run, const tableau_graph& g,
     const vertex& record = run.vertex_of(v);
     out << string_of_vertex_line(record) << "\n   Succ: ";
     bool first = true;
+    // Edges to one destination are listed together, each with the label of
+    // the first of them (the lowest).
+    label_ref lowest;
+    vertex_id lowest_dest = 0;
     g.for_each_out_edge(v, [&](const tableau_graph::out_edge& e) {
       if (!first)
         out << " ; ";
+      if (first || e.dest != lowest_dest) {
+        lowest = e.lab;
+        lowest_dest = e.dest;
+      }
       first = false;
       if (record.is_state())
-        out << string_of_move_vectors(*g.find_edge(v, e.dest)->lab, notation)
-            << "->";
+        out << string_of_move_vectors(*lowest, notation) << "->";
       out << run.vertex_of(e.dest).name;
     });
     out << '\n';

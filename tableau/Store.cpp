@@ -38,13 +38,6 @@ store::move_vector_space_for(const agent_set& run_agents, move moves) {
   return space;
 }
 
-void store::copy_tableau_to_pretableau() {
-  pretableau.hold_labels_of(tableau);
-  tableau.for_each_vertex([&](vertex_id v) {
-    tableau.for_each_out_edge_unordered(v, [&](const auto& e) {
-      pretableau.add_edge(v, e.lab, e.dest);
-    });
-  });
-}
+void store::keep_pretableau() { pretableau.view_of(tableau); }
 
 } // namespace vorn

@@ -42,8 +42,9 @@ struct store {
   std::vector<std::string> vertex_names;
 
   tableau_graph tableau{&vertex_names};
-  // Nothing is removed from the pre-tableau and no rule runs on it: it needs
-  // no sources.
+  // Nothing is removed from the pre-tableau and no rule runs on it; once
+  // kept (see keep_pretableau) it reads the tableau's edges, so it is
+  // declared after the tableau, to be destroyed first.
   tableau_graph pretableau{&vertex_names, false};
   vertex_table prestate_table;
   vertex_table state_table;
@@ -62,7 +63,9 @@ struct store {
   std::shared_ptr<const move_vector_space>
   move_vector_space_for(const agent_set& run_agents, move moves);
 
-  void copy_tableau_to_pretableau();
+  // Keeps the pre-tableau as the tableau is now, at the end of the
+  // construction: a view of its vertices that shares its edges.
+  void keep_pretableau();
 
 private:
   std::int64_t states_named_ = 0;

@@ -313,6 +313,39 @@ TEST_F(Decomposition, SharedTreesAreFormulaSetsMadeOnce) {
   }
 }
 
+// A large decomposition (whose insertions are remembered) followed by a
+// small one that gets the same tree numbers for other trees: no insertion
+// of the first may answer for the second.
+TEST_F(Decomposition, SharedTreesForgetTheirInsertionsWhenCleared) {
+  std::vector<formula> atoms;
+  for (int i = 0; i < 5000; ++i)
+    atoms.push_back(P("x" + std::to_string(i)));
+  construction::shared_trees trees;
+  auto build = [&](std::initializer_list<std::size_t> picks) {
+    construction::shared_trees::tree t = 0;
+    formula_set set;
+    for (std::size_t i : picks) {
+      t = trees.insert(t, atoms[i]);
+      set = set.insert(atoms[i]);
+    }
+    return std::pair{t, set};
+  };
+  for (int round = 0; round < 2; ++round) {
+    construction::shared_trees::tree t = 0;
+    for (formula a : atoms)
+      t = trees.insert(t, a);
+    ASSERT_EQ(trees.to_set(t).size(), atoms.size());
+    auto [small, set] = build({0, 1, 2});
+    EXPECT_EQ(formula_set::tree_compare(trees.to_set(small), set), 0);
+    trees.clear();
+    // Tree 1 is now {x5}, no longer {x0}.
+    auto [other, other_set] = build({5, 1, 2});
+    EXPECT_EQ(formula_set::tree_compare(trees.to_set(other), other_set), 0)
+        << text(trees.to_set(other));
+    trees.clear();
+  }
+}
+
 // Of the sets with one text the construction makes one state, from the
 // least tree: the sets it is given must be those of expand, in the same
 // order, of which a set with the text of a set before it may be left out.

@@ -216,7 +216,7 @@ TEST_F(PrestateElimination, TraceTellsThePrestateWithoutStatesAndItsLoss) {
   edge(s, {1, 2, 3}, live);
   edge(t, {0, 1, 2, 3}, live);
   run().tableau.add_edge(live, t);
-  run().copy_tableau_to_pretableau();
+  run().keep_pretableau();
 
   checked_removals trace;
   elimination::eliminate_prestates(run(), &trace);
@@ -247,7 +247,7 @@ TEST_F(PrestateElimination, InitialPrestateGoesAndThePreTableauStays) {
   edge(s, {0, 1, 2, 3}, pre);
   run().tableau.add_edge(pre, s);
 
-  run().copy_tableau_to_pretableau();
+  run().keep_pretableau();
   elimination::eliminate_prestates(run());
   EXPECT_EQ(remaining(), (name_list{"S1"}));
   EXPECT_EQ(out_of(s), (edge_list{{"S1", {0, 1, 2, 3}}}));
@@ -428,6 +428,40 @@ TEST_F(RuleE3, ACycleOfWaitingStatesDoesNotRealise) {
   edge_where(a, agent1_plays_0, r);
   edge_where(b, agent1_plays_0, r);
   EXPECT_EQ(not_realising(xi), (name_list{name(a), name(b)}));
+}
+
+// After prestate elimination a state reaches its successors through the
+// bypassed prestates: realisation propagates back through them, to every
+// state before a shared prestate, and a prestate counts only while a real
+// state past it is left.
+TEST_F(RuleE3, RealisationPropagatesBackThroughBypassedPrestates) {
+  vertex_id a = waiting("a");
+  vertex_id b = waiting("b");
+  vertex_id c = waiting("c");
+  vertex_id d = waiting("d");
+  vertex_id e = waiting("e");
+  vertex_id r = fulfilling("r");
+  vertex_id u = without_xi("u");
+  vertex_id to_b = prestate("b"), to_r = prestate("r"), to_u = prestate("u");
+  vertex_id to_d = prestate("d"), to_e = prestate("e");
+  for (vertex_id s : {a, c})
+    edge_where(s, agent1_plays_1, to_b); // shared: both wait on b
+  edge_where(b, agent1_plays_1, to_r);
+  edge_where(d, agent1_plays_1, to_d);
+  edge_where(e, agent1_plays_1, to_e);
+  for (vertex_id s : {a, b, c, d, e})
+    edge_where(s, agent1_plays_0, to_u);
+  for (vertex_id t : {u, b}) // a real state among others suffices
+    run().tableau.add_edge(to_b, t);
+  run().tableau.add_edge(to_r, r);
+  run().tableau.add_edge(to_u, u);
+  run().tableau.add_edge(to_d, u); // no real state past it
+  run().tableau.add_edge(to_e, e); // a cycle through a prestate
+
+  elimination::eliminate_prestates(run());
+  EXPECT_EQ(not_realising(xi), (name_list{name(d), name(e)}));
+  elimination::remove_state(run(), b);
+  EXPECT_EQ(not_realising(xi), (name_list{name(a), name(c), name(d), name(e)}));
 }
 
 TEST_F(RuleE3, WithoutAFulfillingStateEveryRecordedStateGoes) {

@@ -283,6 +283,125 @@ TEST_P(Graph, ReplacingOutEdgesKeepsThemFindableFromBothEnds) {
   EXPECT_EQ(in_of(4), (edge_list{{0, {1}}}));
 }
 
+// The edges past a bypassed vertex are the edges that writing them out
+// would give: each edge into it, in order, continued by each of its edges,
+// in order, with the first edge's label; then the usual order.
+TEST_P(Graph, EdgesPastABypassedVertexReadAsIfWrittenOut) {
+  // 0 S1, 1 S2, 2 S10 states; 3 P3 the vertex to bypass; 4 S9.
+  g.add_edge(0, lab({1}), 3);
+  g.add_edge(0, lab({0}), 3); // a second label into the same vertex
+  g.add_edge(0, lab({2}), 2);
+  g.add_edge(2, lab({3}), 3);
+  g.add_edge(3, 1);
+  g.add_edge(3, 4);
+  g.add_edge(3, 0); // back to a predecessor
+  tableau_graph written = g;
+  for (vertex_id v : {0u, 2u}) {
+    std::vector<tableau_graph::out_edge> linked;
+    for (const auto& e : written.out_edges(v)) {
+      if (e.dest != 3)
+        linked.push_back(e);
+      else
+        for (const auto& past : written.out_edges(3))
+          linked.push_back({past.dest, e.lab});
+    }
+    written.set_out_edges(v, linked);
+  }
+  written.remove_vertex(3);
+  g.bypass_vertex(3);
+
+  auto reading = [](const tableau_graph& of, vertex_id v) {
+    edge_list out;
+    of.for_each_out_edge(v, [&](const auto& e) {
+      out.emplace_back(e.dest, e.lab->vectors);
+    });
+    return out;
+  };
+  auto unordered = [](const tableau_graph& of, vertex_id v) {
+    edge_list out;
+    of.for_each_out_edge_unordered(v, [&](const auto& e) {
+      out.emplace_back(e.dest, e.lab->vectors);
+    });
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  };
+  auto same_reading = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(g.vertex_count(), written.vertex_count());
+    for (vertex_id v = 0; v < names.size(); ++v) {
+      EXPECT_EQ(g.contains(v), written.contains(v)) << v;
+      EXPECT_EQ(reading(g, v), reading(written, v)) << v;
+      EXPECT_EQ(unordered(g, v), unordered(written, v)) << v;
+    }
+  };
+  EXPECT_FALSE(g.contains(3));
+  EXPECT_TRUE(g.is_bypassed(3));
+  // S1 before S10 before S2 before S9; the labels into P3 by tree order.
+  EXPECT_EQ(reading(g, 0), (edge_list{{0, {0}}, {0, {1}}, {2, {2}}, {1, {0}},
+                                      {1, {1}}, {4, {0}}, {4, {1}}}));
+  same_reading("bypassed");
+  g.remove_vertex(4);
+  written.remove_vertex(4);
+  same_reading("a successor of the bypassed vertex removed");
+  g.remove_vertex(0);
+  written.remove_vertex(0);
+  same_reading("a predecessor removed");
+}
+
+// Readers that want labels only get each edge's label once, when some
+// vertex past it is accepted; predecessors are found through the bypassed
+// vertex's own sources.
+TEST_P(Graph, LabelsAndSourcesAreReadThroughABypassedVertex) {
+  const label_ptr into = lab({0, 1}), direct = lab({2});
+  g.add_edge(0, into, 3);
+  g.add_edge(0, direct, 2);
+  g.add_edge(3, 1);
+  g.add_edge(3, 4);
+  g.add_edge(2, direct, 3);
+  g.bypass_vertex(3);
+  EXPECT_EQ(g.vertex_count(), 4u);
+  EXPECT_TRUE(g.bypassed_leads_to(3, 4));
+  EXPECT_FALSE(g.bypassed_leads_to(3, 2));
+  EXPECT_FALSE(g.bypassed_leads_to(0, 2)); // 0 is not bypassed
+
+  auto labels_of = [&](vertex_id v, auto accept) {
+    std::vector<const label*> out;
+    g.for_each_out_label(v, accept, [&](label_ref l) { out.push_back(l.get()); });
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  auto sorted = [](std::vector<const label*> ls) {
+    std::sort(ls.begin(), ls.end());
+    return ls;
+  };
+  auto all = [](vertex_id) { return true; };
+  auto only_s9 = [](vertex_id v) { return v == 4; };
+  // Two vertices past the edge labelled {0,1}: the label comes once.
+  EXPECT_EQ(labels_of(0, all), sorted({into.get(), direct.get()}));
+  EXPECT_EQ(labels_of(0, only_s9), sorted({into.get()}));
+  EXPECT_EQ(labels_of(2, only_s9), sorted({direct.get()}));
+  if (GetParam()) {
+    // S9's predecessors, past the bypassed vertex among its sources.
+    EXPECT_EQ(g.sources_of(4), (std::vector<vertex_id>{3}));
+    std::vector<vertex_id> before_p3 = g.sources_of(3);
+    std::sort(before_p3.begin(), before_p3.end());
+    EXPECT_EQ(before_p3, (std::vector<vertex_id>{0, 2}));
+  }
+  g.remove_vertex(4);
+  EXPECT_TRUE(labels_of(0, only_s9).empty());
+  EXPECT_EQ(labels_of(0, all), sorted({into.get(), direct.get()}));
+  g.remove_vertex(1);
+  // Nothing is left past the bypassed vertex: its edges lead nowhere.
+  EXPECT_EQ(labels_of(0, all), sorted({direct.get()}));
+  EXPECT_TRUE(labels_of(2, all).empty());
+  // A vertex added back gets none of the edges that led to it past the
+  // bypassed vertex either.
+  g.add_vertex(1);
+  EXPECT_EQ(labels_of(0, all), sorted({direct.get()}));
+  EXPECT_FALSE(g.bypassed_leads_to(3, 1));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, Graph, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Kept" : "NotKept");
@@ -298,7 +417,7 @@ vertex_id add_record(store& run, const std::string& name,
   return run.add_vertex(std::move(v));
 }
 
-TEST_F(Store, CopyTakesEdgesWithTheirLabelsButNotLoneVertices) {
+TEST_F(Store, ThePretableauKeepsEdgesWithTheirLabelsButNotLoneVertices) {
   vertex_id p0 = add_record(run, "P0", vertex_kind::prestate);
   vertex_id s1 = add_record(run, "S1", vertex_kind::state);
   vertex_id p1 = add_record(run, "P1", vertex_kind::prestate);
@@ -312,7 +431,7 @@ TEST_F(Store, CopyTakesEdgesWithTheirLabelsButNotLoneVertices) {
   run.tableau.add_vertex(lone);
   ASSERT_EQ(run.tableau.vertex_count(), 4u);
 
-  run.copy_tableau_to_pretableau();
+  run.keep_pretableau();
   const tableau_graph& pre = run.pretableau;
   EXPECT_EQ(pre.vertex_count(), 3u);
   EXPECT_FALSE(pre.contains(lone));
@@ -325,6 +444,45 @@ TEST_F(Store, CopyTakesEdgesWithTheirLabelsButNotLoneVertices) {
   // The working graph is left as it was.
   EXPECT_EQ(run.tableau.vertex_count(), 4u);
   EXPECT_EQ(edge_total(run.tableau), 2u);
+}
+
+// The pre-tableau shares the tableau's edges: what elimination does to the
+// tableau afterwards leaves it whole, and neither graph may add any more.
+TEST_F(Store, ThePretableauStaysWhileTheTableauLosesVertices) {
+  vertex_id p0 = add_record(run, "P0", vertex_kind::prestate);
+  vertex_id s1 = add_record(run, "S1", vertex_kind::state);
+  vertex_id s2 = add_record(run, "S2", vertex_kind::state);
+  vertex_id p1 = add_record(run, "P1", vertex_kind::prestate);
+  auto space = std::make_shared<const move_vector_space>(
+      move_vector_space::make({1}, 2));
+  auto lab = std::make_shared<const label>(label{space, {0, 1}});
+  run.tableau.add_edge(p0, s1);
+  run.tableau.add_edge(s1, lab, p1);
+  run.tableau.add_edge(p1, s2);
+  run.tableau.add_edge(p1, s1);
+  run.keep_pretableau();
+
+  run.tableau.bypass_vertex(p0);
+  run.tableau.bypass_vertex(p1);
+  run.tableau.remove_vertex(s2);
+  EXPECT_EQ(run.tableau.vertex_count(), 1u);
+  ASSERT_EQ(run.tableau.out_edges(s1).size(), 1u);
+  EXPECT_EQ(run.tableau.out_edges(s1)[0].dest, s1);
+
+  const tableau_graph& pre = run.pretableau;
+  EXPECT_EQ(pre.vertex_count(), 4u);
+  EXPECT_EQ(edge_total(pre), 4u);
+  std::vector<vertex_id> after_p1;
+  for (const auto& e : pre.out_edges(p1))
+    after_p1.push_back(e.dest);
+  EXPECT_EQ(after_p1, (std::vector<vertex_id>{s1, s2}));
+  ASSERT_NE(pre.find_edge(s1, p1), nullptr);
+  EXPECT_EQ(pre.find_edge(s1, p1)->lab->vectors,
+            (std::vector<move_vector_code>{0, 1}));
+
+  EXPECT_THROW(run.tableau.add_edge(s1, s1), std::logic_error);
+  EXPECT_THROW(run.tableau.add_vertex(s2), std::logic_error);
+  EXPECT_THROW(run.pretableau.add_edge(p0, s2), std::logic_error);
 }
 
 TEST_F(Store, AStoreOfItsOwnSharesNothingWithAnother) {
