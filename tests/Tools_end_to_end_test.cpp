@@ -1044,6 +1044,7 @@ TEST_F(Tools_end_to_end, ClfOfFormulasBeyondCoalitionLogicIsRefused) {
 TEST_F(Tools_end_to_end, HostileInputEndsWithARecordOrAMessage) {
   const std::string long_line =
       write("long-line.txt", "p\n" + std::string(std::size_t{2} << 20, 'q') +
+                                 "\n" + std::string(std::size_t{17} << 20, 'q') +
                                  "\n<<1>>Xq\n");
   const std::string junk = write("junk.txt", std::string("\0\xff\x01p", 4));
   fs::create_symlink("/dev/zero", dir / "zero.clf");
@@ -1056,19 +1057,19 @@ TEST_F(Tools_end_to_end, HostileInputEndsWithARecordOrAMessage) {
     std::string err;              // in standard error
   } cases[] = {
       {"an endless line", check_binary + " -F /dev/zero", 1,
-       {"/dev/zero:1: error: the line is longer than 1048576 bytes, the "
+       {"/dev/zero:1: error: the line is longer than 16777216 bytes, the "
         "longest formula taken"},
        "vorn-check: '/dev/zero' is longer than 67108864 bytes; the rest of "
        "it is not read\n"},
       {"an endless line on standard input", check_binary + " -F - </dev/zero",
        1,
-       {"-:1: error: the line is longer than 1048576 bytes"},
+       {"-:1: error: the line is longer than 16777216 bytes"},
        "vorn-check: standard input is longer than 67108864 bytes"},
       {"a line too long between formulas", check_binary + " -F " + long_line,
        1,
-       {long_line + ":1: satisfiable", long_line + ":2: error: the line is "
-                                                   "longer than 1048576 bytes",
-        long_line + ":3: satisfiable"},
+       {long_line + ":1: satisfiable", long_line + ":2: satisfiable",
+        long_line + ":3: error: the line is longer than 16777216 bytes",
+        long_line + ":4: satisfiable"},
        ""},
       {"binary junk", check_binary + " -F " + junk, 1,
        {junk + ":1: error: unexpected character '"}, ""},

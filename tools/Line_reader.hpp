@@ -13,7 +13,9 @@
 namespace vorn::tools {
 
 struct read_bounds {
-  std::size_t line_bytes = std::size_t{1} << 20; // without the line end
+  // Without the line end; room for a formula of a few mebibytes (a family
+  // generated at a large size).
+  std::size_t line_bytes = std::size_t{16} << 20;
   std::size_t source_bytes = std::size_t{64} << 20;
 };
 
