@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 
 namespace vorn::solver {
@@ -45,7 +46,8 @@ propositions_after(const std::vector<std::int32_t>& literals,
 // are dead for good and blocked in the SAT solver, and the verdict is known
 // once the initial prestate has no live state left (unsatisfiable) or a
 // state among the pessimistic survivors (satisfiable). Otherwise more states
-// are asked for where the survivors still depend on unexplored ones.
+// are asked for where the survivors still depend on unexplored ones, first
+// along the likeliest refutation (see expand_undecided).
 class search {
 public:
   search(const closure& c, bool with_model, const stop_check& stop)
@@ -246,12 +248,84 @@ private:
     }
   }
 
-  // Asks every reachable prestate that still lacks a sure state (or, when
-  // all have one, every reachable unexhausted one) for as many more states
-  // as it has, at least one: the rounds, each of which computes the
-  // survivors over the whole graph, grow with the logarithm of a
-  // prestate's states, not with their number.
+  // Asks for more states where the verdict waits on them, each prestate for
+  // as many more as it has (at least one), so that the rounds, each of
+  // which computes the survivors over the whole graph, grow with the
+  // logarithm of a prestate's states, not with their number.
+  //
+  // First along the likeliest refutation (see refutation_frontier). Only
+  // when it needs nothing more: every reachable prestate that still lacks a
+  // sure state, or, when all have one, every reachable unexhausted one.
   void expand_undecided(const std::vector<char>& sure) {
+    const std::vector<char> has_sure = prestates_with_sure_state(sure);
+    std::vector<vertex_index> asked = refutation_frontier(has_sure);
+    if (asked.empty())
+      asked = reachable_undecided(has_sure);
+    for (vertex_index p : asked)
+      if (!graph_.prestate_at(p).exhausted)
+        expand(p, more_states_for(p));
+  }
+
+  std::vector<char>
+  prestates_with_sure_state(const std::vector<char>& sure) const {
+    std::vector<char> has_sure(graph_.prestate_count(), 0);
+    for (vertex_index p = 0; p < graph_.prestate_count(); ++p) {
+      const auto& states = graph_.prestate_at(p).states;
+      has_sure[p] = std::any_of(states.begin(), states.end(),
+                                [&](vertex_index s) { return sure[s]; });
+    }
+    return has_sure;
+  }
+
+  // The unexhausted prestates of the likeliest refutation. A state is out
+  // of every model once one of its obligations is (dead, or failing an
+  // eventuality it pursues), and either needs every state of that
+  // obligation out, so all found: a refutation takes every live state of
+  // each prestate it reaches and one obligation of each such state. The
+  // walk from the initial prestate follows, from each live state, its
+  // obligation without a sure state (one with a sure state is in a model)
+  // that has the most live states, the one whose states are furthest
+  // enumerated. Asking the obligations of every state instead enumerated
+  // the states of all of them, most of them states of many other
+  // prestates too (limclos 7: 14 s, 53 SAT calls per explored state).
+  std::vector<vertex_index>
+  refutation_frontier(const std::vector<char>& has_sure) const {
+    std::vector<vertex_index> frontier;
+    std::vector<char> seen(graph_.prestate_count(), 0);
+    std::deque<vertex_index> queue{initial_};
+    seen[initial_] = 1;
+    while (!queue.empty()) {
+      const prestate_record& pre = graph_.prestate_at(queue.front());
+      if (!pre.exhausted)
+        frontier.push_back(queue.front());
+      queue.pop_front();
+      for (vertex_index s : pre.states) {
+        const std::optional<vertex_index> o = likeliest_to_die(s, has_sure);
+        if (o && !seen[*o]) {
+          seen[*o] = 1;
+          queue.push_back(*o);
+        }
+      }
+    }
+    return frontier;
+  }
+
+  std::optional<vertex_index>
+  likeliest_to_die(vertex_index s, const std::vector<char>& has_sure) const {
+    const state_record& st = graph_.state_at(s);
+    std::optional<vertex_index> best;
+    if (st.dead)
+      return best;
+    for (vertex_index o : st.obligations)
+      if (!has_sure[o] &&
+          (!best || graph_.prestate_at(o).live_states >
+                        graph_.prestate_at(*best).live_states))
+        best = o;
+    return best;
+  }
+
+  std::vector<vertex_index>
+  reachable_undecided(const std::vector<char>& has_sure) const {
     std::vector<vertex_index> needy, open;
     std::vector<char> seen(graph_.prestate_count(), 0);
     std::deque<vertex_index> queue{initial_};
@@ -260,11 +334,8 @@ private:
       vertex_index p = queue.front();
       queue.pop_front();
       const prestate_record& pre = graph_.prestate_at(p);
-      if (!pre.exhausted) {
-        bool has_sure = std::any_of(pre.states.begin(), pre.states.end(),
-                                    [&](vertex_index s) { return sure[s]; });
-        (has_sure ? open : needy).push_back(p);
-      }
+      if (!pre.exhausted)
+        (has_sure[p] ? open : needy).push_back(p);
       for (vertex_index s : pre.states) {
         if (graph_.state_at(s).dead)
           continue;
@@ -275,9 +346,19 @@ private:
           }
       }
     }
-    for (vertex_index p : needy.empty() ? open : needy)
-      if (!graph_.prestate_at(p).exhausted)
-        expand(p, std::max<std::size_t>(1, graph_.prestate_at(p).states.size()));
+    return needy.empty() ? open : needy;
+  }
+
+  // As many more states as the prestate has, and from its third request on
+  // that many times one less than the requests before: a prestate asked
+  // round after round is being enumerated to its end (limclos 9: 30
+  // rounds instead of 36, and 26.5 s instead of 30 s), while one asked
+  // once or twice gets no more than it asked for.
+  std::size_t more_states_for(vertex_index p) {
+    prestate_record& pre = graph_.prestate_at(p);
+    const std::size_t times = pre.requests < 2 ? 1 : pre.requests - 1;
+    ++pre.requests;
+    return std::max<std::size_t>(1, pre.states.size()) * times;
   }
 
   // Up to `wanted` more states of a prestate, and the news that it has no

@@ -24,6 +24,7 @@ struct prestate_record {
   std::vector<vertex_index> states;    // found so far
   std::vector<vertex_index> parents;   // states that must reach it
   std::size_t live_states = 0;         // states not known to be dead
+  std::size_t requests = 0;            // rounds that asked it for more
   bool exhausted = false;              // every minimal state is found
   bool dead = false;                   // exhausted, every state dead
   // Its formulas leave no choice: its first state is its one smallest, and
