@@ -282,12 +282,11 @@ private:
   // eventuality it pursues), and either needs every state of that
   // obligation out, so all found: a refutation takes every live state of
   // each prestate it reaches and one obligation of each such state. The
-  // walk from the initial prestate follows, from each live state, its
-  // obligation without a sure state (one with a sure state is in a model)
-  // that has the most live states, the one whose states are furthest
-  // enumerated. Asking the obligations of every state instead enumerated
-  // the states of all of them, most of them states of many other
-  // prestates too (limclos 7: 14 s, 53 SAT calls per explored state).
+  // walk from the initial prestate follows from each live state the
+  // obligations that likeliest_to_die names. Asking the obligations of
+  // every state instead enumerated the states of all of them, most of them
+  // states of many other prestates too (limclos 7: 13 s, 53 SAT calls per
+  // explored state).
   std::vector<vertex_index>
   refutation_frontier(const std::vector<char>& has_sure) const {
     std::vector<vertex_index> frontier;
@@ -299,29 +298,43 @@ private:
       if (!pre.exhausted)
         frontier.push_back(queue.front());
       queue.pop_front();
-      for (vertex_index s : pre.states) {
-        const std::optional<vertex_index> o = likeliest_to_die(s, has_sure);
-        if (o && !seen[*o]) {
-          seen[*o] = 1;
-          queue.push_back(*o);
-        }
-      }
+      for (vertex_index s : pre.states)
+        for (vertex_index o : likeliest_to_die(s, has_sure))
+          if (!seen[o]) {
+            seen[o] = 1;
+            queue.push_back(o);
+          }
     }
     return frontier;
   }
 
-  std::optional<vertex_index>
+  // Of a live state's obligations without a sure state (one with a sure
+  // state is in a model): the one with the most live states, whose states
+  // are furthest enumerated, and beside it those with as many that were
+  // never asked for more, which nothing tells apart yet (afeg: of a state's
+  // 40 obligations one dies at its first request, and which one, only
+  // asking tells). None for a dead state.
+  std::vector<vertex_index>
   likeliest_to_die(vertex_index s, const std::vector<char>& has_sure) const {
     const state_record& st = graph_.state_at(s);
-    std::optional<vertex_index> best;
+    std::vector<vertex_index> chosen;
     if (st.dead)
-      return best;
+      return chosen;
+    std::optional<vertex_index> best;
     for (vertex_index o : st.obligations)
       if (!has_sure[o] &&
           (!best || graph_.prestate_at(o).live_states >
                         graph_.prestate_at(*best).live_states))
         best = o;
-    return best;
+    if (!best)
+      return chosen;
+    chosen.push_back(*best);
+    const std::size_t most = graph_.prestate_at(*best).live_states;
+    for (vertex_index o : st.obligations)
+      if (o != *best && !has_sure[o] && graph_.prestate_at(o).requests == 0 &&
+          graph_.prestate_at(o).live_states == most)
+        chosen.push_back(o);
+    return chosen;
   }
 
   std::vector<vertex_index>
