@@ -364,9 +364,9 @@ private:
 
   // As many more states as the prestate has, and from its third request on
   // that many times one less than the requests before: a prestate asked
-  // round after round is being enumerated to its end (limclos 9: 30
-  // rounds instead of 36, and 26.5 s instead of 30 s), while one asked
-  // once or twice gets no more than it asked for.
+  // round after round is being enumerated to its end (limclos 9: 33 rounds
+  // instead of 41, and 28 s instead of 32 s), while one asked once or twice
+  // gets no more than it has (more made afeg explore far more).
   std::size_t more_states_for(vertex_index p) {
     prestate_record& pre = graph_.prestate_at(p);
     const std::size_t times = pre.requests < 2 ? 1 : pre.requests - 1;
