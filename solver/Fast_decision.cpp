@@ -279,11 +279,11 @@ private:
 
   // The unexhausted prestates of the likeliest refutation. A state is out
   // of every model once one of its obligations is (dead, or failing an
-  // eventuality it pursues), and either needs every state of that
-  // obligation out, so all found: a refutation takes every live state of
-  // each prestate it reaches and one obligation of each such state. The
-  // walk from the initial prestate follows from each live state the
-  // obligations that likeliest_to_die names. Asking the obligations of
+  // eventuality that the state pursues through it), and an obligation is
+  // out only once all its states are found and out: a refutation takes
+  // every live state of each prestate it reaches, and one obligation of
+  // each such state. The walk from the initial prestate follows from each
+  // live state the obligations that likeliest_to_die names. Asking the obligations of
   // every state instead enumerated the states of all of them, most of them
   // states of many other prestates too (limclos 7: 13 s, 53 SAT calls per
   // explored state).
@@ -311,9 +311,9 @@ private:
   // Of a live state's obligations without a sure state (one with a sure
   // state is in a model): the one with the most live states, whose states
   // are furthest enumerated, and beside it those with as many that were
-  // never asked for more, which nothing tells apart yet (afeg: of a state's
-  // 40 obligations one dies at its first request, and which one, only
-  // asking tells). None for a dead state.
+  // never asked for more, which nothing tells apart yet (afeg 40, with the
+  // first alone: 362 prestates and 1,266 SAT calls instead of 161 and
+  // 810). None for a dead state.
   std::vector<vertex_index>
   likeliest_to_die(vertex_index s, const std::vector<char>& has_sure) const {
     const state_record& st = graph_.state_at(s);
