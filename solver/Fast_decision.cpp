@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
+#include <span>
 #include <optional>
 #include <unordered_map>
 
@@ -137,7 +139,9 @@ private:
       const state_record& st =
           graph_.state_at(static_cast<vertex_index>(m.vertices[i].state));
       std::vector<explored_vertex::successor> successors;
-      for (std::size_t k = 0; k < st.obligations.size(); ++k) {
+      const std::size_t moves =
+          std::min(st.obligations.size(), st.one_step_obligations);
+      for (std::size_t k = 0; k < moves; ++k) {
         const vertex_index q = st.obligations[k];
         explored_vertex::successor next;
         next.prestate = q;
@@ -258,7 +262,10 @@ private:
   // sure state, or, when all have one, every reachable unexhausted one.
   void expand_undecided(const std::vector<char>& sure) {
     const std::vector<char> has_sure = prestates_with_sure_state(sure);
-    std::vector<vertex_index> asked = refutation_frontier(has_sure);
+    std::vector<vertex_index> passed;
+    std::vector<vertex_index> asked = refutation_frontier(has_sure, passed);
+    for (vertex_index s : passed)
+      add_implied_obligations(s);
     if (asked.empty())
       asked = reachable_undecided(has_sure);
     for (vertex_index p : asked)
@@ -287,8 +294,10 @@ private:
   // every state instead enumerated the states of all of them, most of them
   // states of many other prestates too (limclos 7: 13 s, 53 SAT calls per
   // explored state).
+  // `passed`: the live states the walk passed.
   std::vector<vertex_index>
-  refutation_frontier(const std::vector<char>& has_sure) const {
+  refutation_frontier(const std::vector<char>& has_sure,
+                      std::vector<vertex_index>& passed) const {
     std::vector<vertex_index> frontier;
     std::vector<char> seen(graph_.prestate_count(), 0);
     std::deque<vertex_index> queue{initial_};
@@ -298,14 +307,108 @@ private:
       if (!pre.exhausted)
         frontier.push_back(queue.front());
       queue.pop_front();
-      for (vertex_index s : pre.states)
+      for (vertex_index s : pre.states) {
+        if (!graph_.state_at(s).dead)
+          passed.push_back(s);
         for (vertex_index o : likeliest_to_die(s, has_sure))
           if (!seen[o]) {
             seen[o] = 1;
             queue.push_back(o);
           }
+      }
     }
     return frontier;
+  }
+
+  // Obligations that parts of a state's next-time formulas imply, for a
+  // state on the way of a refutation that postpones an eventuality (added
+  // once, when the walk passes it; they are turned into prestates like the
+  // others): for
+  // each formula of the prestate it was found for, the next-time formulas
+  // of the state that the formula brings (reached from it in the closure
+  // without crossing a next-time node), and the obligations of that group
+  // alone by the one-step rule. Every state holding the group has an
+  // obligation holding each of them (see Obligations.hpp), so a model of
+  // the state has a successor satisfying it: the state loses no model by
+  // it. But such an obligation holds only what the group demands, not the
+  // formulas that the outer levels bring to every obligation below them,
+  // and its death teaches the group's next-time formulas alone as a fact.
+  // On limclos every obligation holds the formulas of all outer levels, so
+  // no inner level was refuted before the outermost one, and then only
+  // with the product of all levels' choices (limclos 9: 68,164 states and
+  // 25 SAT calls per state; with these, 14,654 and 6.0).
+  void add_implied_obligations(vertex_index s) {
+    state_record& st = graph_.state_at(s);
+    // Only once the prestate it was found for is being enumerated: afeg,
+    // whose prestates are asked once or twice, explored twice the states
+    // for implied obligations that never die.
+    constexpr std::size_t requests_before = 2;
+    if (st.implied_added || st.pending.empty() || st.prestates.empty() ||
+        graph_.prestate_at(st.prestates.front()).requests < requests_before)
+      return;
+    st.implied_added = true;
+    const std::vector<std::int32_t>& formulas =
+        graph_.prestate_at(st.prestates.front()).formulas;
+    if (formulas.size() < 2)
+      return;
+    for (std::int32_t f : formulas) {
+      const std::vector<std::int32_t>& brought = nexts_below(f);
+      std::vector<std::int32_t> group;
+      std::set_intersection(brought.begin(), brought.end(), st.nexts.begin(),
+                            st.nexts.end(), std::back_inserter(group));
+      if (group.empty() || group.size() == st.nexts.size())
+        continue;
+      for (obligation_ref o : successor_obligations(closure_, group))
+        if (!has_obligation(st, o.formulas))
+          st.unresolved.append(o);
+    }
+  }
+
+  static bool has_obligation(const state_record& st,
+                             std::span<const std::int32_t> formulas) {
+    return std::any_of(st.unresolved.begin(), st.unresolved.end(),
+                       [&](obligation_ref o) {
+                         return std::equal(o.formulas.begin(),
+                                           o.formulas.end(), formulas.begin(),
+                                           formulas.end());
+                       });
+  }
+
+  // The next-time nodes reachable from a node without crossing one
+  // (fixpoints through their unfoldings), sorted; made once per node.
+  const std::vector<std::int32_t>& nexts_below(std::int32_t id) {
+    const auto at = static_cast<std::size_t>(id);
+    if (nexts_below_.empty()) {
+      nexts_below_.resize(closure_.nodes.size());
+      nexts_below_known_.assign(closure_.nodes.size(), 0);
+    }
+    if (nexts_below_known_[at])
+      return nexts_below_[at];
+    nexts_below_known_[at] = 1;
+    std::vector<std::int32_t>& out = nexts_below_[at];
+    std::vector<char> seen(closure_.nodes.size(), 0);
+    std::vector<std::int32_t> todo{id};
+    seen[at] = 1;
+    auto reach = [&](std::int32_t n) {
+      if (n >= 0 && !seen[static_cast<std::size_t>(n)]) {
+        seen[static_cast<std::size_t>(n)] = 1;
+        todo.push_back(n);
+      }
+    };
+    while (!todo.empty()) {
+      const std::int32_t n = todo.back();
+      todo.pop_back();
+      const node& d = closure_.nodes[static_cast<std::size_t>(n)];
+      if (d.kind == node_kind::next || d.kind == node_kind::next_dual) {
+        out.push_back(n);
+        continue;
+      }
+      reach(d.first);
+      reach(d.second);
+      reach(d.unfolding);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
   }
 
   // Of a live state's obligations without a sure state (one with a sure
@@ -404,6 +507,7 @@ private:
       if (fresh) {
         state_record& st = graph_.state_at(s);
         st.unresolved = successor_obligations(closure_, st.nexts);
+        st.one_step_obligations = st.unresolved.size();
       } else {
         ++figures_.cache_hits;
       }
@@ -495,6 +599,9 @@ private:
   std::vector<vertex_index> dying_;
   // Prestates left without a live state but not exhausted, for the walk.
   std::vector<vertex_index> starved_;
+  // Per closure node, once asked: the next-time nodes below it.
+  std::vector<std::vector<std::int32_t>> nexts_below_;
+  std::vector<char> nexts_below_known_;
 };
 
 } // namespace

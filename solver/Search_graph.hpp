@@ -49,6 +49,11 @@ struct state_record {
   std::vector<vertex_index> obligations;   // prestates
   std::vector<vertex_index> prestates;     // prestates it is a state of
   bool dead = false;                       // cannot be in any model
+  // The first of `unresolved` are those of the one-step rule, the moves of
+  // a model; those after are implied by parts of its next-time formulas
+  // (see the search's add_implied_obligations), added once.
+  std::size_t one_step_obligations = 0;
+  bool implied_added = false;
 };
 
 class search_graph {
