@@ -284,17 +284,17 @@ private:
     return has_sure;
   }
 
-  // The unexhausted prestates of the likeliest refutation. A state is out
-  // of every model once one of its obligations is (dead, or failing an
-  // eventuality that the state pursues through it), and an obligation is
-  // out only once all its states are found and out: a refutation takes
-  // every live state of each prestate it reaches, and one obligation of
-  // each such state. The walk from the initial prestate follows from each
-  // live state the obligations that likeliest_to_die names. Asking the obligations of
-  // every state instead enumerated the states of all of them, most of them
-  // states of many other prestates too (limclos 7: 13 s, 53 SAT calls per
-  // explored state).
-  // `passed`: the live states the walk passed.
+  // The unexhausted prestates of the likeliest refutation, and in `passed`
+  // the live states on its way. A state is out of every model once one of
+  // its obligations is (dead, or failing an eventuality that the state
+  // pursues through it), and an obligation is out only once all its states
+  // are found and out: a refutation takes every live state of each
+  // prestate it reaches, and one obligation of each such state. The walk
+  // from the initial prestate follows from each live state the obligations
+  // that likeliest_to_die names. Asking the obligations of every state
+  // instead enumerated the states of all of them, most of them states of
+  // many other prestates too (limclos 7: 13 s, 53 SAT calls per explored
+  // state).
   std::vector<vertex_index>
   refutation_frontier(const std::vector<char>& has_sure,
                       std::vector<vertex_index>& passed) const {
@@ -321,18 +321,18 @@ private:
   }
 
   // Obligations that parts of a state's next-time formulas imply, for a
-  // state on the way of a refutation that postpones an eventuality (added
-  // once, when the walk passes it; they are turned into prestates like the
-  // others): for
-  // each formula of the prestate it was found for, the next-time formulas
-  // of the state that the formula brings (reached from it in the closure
-  // without crossing a next-time node), and the obligations of that group
-  // alone by the one-step rule. Every state holding the group has an
-  // obligation holding each of them (see Obligations.hpp), so a model of
-  // the state has a successor satisfying it: the state loses no model by
-  // it. But such an obligation holds only what the group demands, not the
-  // formulas that the outer levels bring to every obligation below them,
-  // and its death teaches the group's next-time formulas alone as a fact.
+  // state on the way of a refutation that postpones an eventuality, added
+  // once when the walk passes it and turned into prestates like the
+  // others: for each formula of the prestate the state was found for, the
+  // state's next-time formulas that this formula brings (reached from it
+  // in the closure without crossing a next-time node), and the obligations
+  // of that group alone by the one-step rule. Every state holding the
+  // group has an obligation holding each of them (see Obligations.hpp), so
+  // a model of the state has a successor satisfying it: the state loses no
+  // model by it. But such an obligation holds only what the group demands,
+  // not the formulas that the outer levels bring to every obligation below
+  // them, and its death teaches the group's next-time formulas alone as a
+  // fact.
   // On limclos every obligation holds the formulas of all outer levels, so
   // no inner level was refuted before the outermost one, and then only
   // with the product of all levels' choices (limclos 9: 68,164 states and
@@ -467,9 +467,10 @@ private:
 
   // As many more states as the prestate has, and from its third request on
   // that many times one less than the requests before: a prestate asked
-  // round after round is being enumerated to its end (limclos 9: 33 rounds
-  // instead of 41, and 28 s instead of 32 s), while one asked once or twice
-  // gets no more than it has (more made afeg explore far more).
+  // round after round is being enumerated to its end (limclos 9 before the
+  // implied obligations: 33 rounds instead of 41, and 28 s instead of 32 s),
+  // while one asked once or twice gets no more than it has (more made afeg
+  // explore far more).
   std::size_t more_states_for(vertex_index p) {
     prestate_record& pre = graph_.prestate_at(p);
     const std::size_t times = pre.requests < 2 ? 1 : pre.requests - 1;
