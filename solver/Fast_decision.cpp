@@ -139,8 +139,8 @@ private:
       const state_record& st =
           graph_.state_at(static_cast<vertex_index>(m.vertices[i].state));
       std::vector<explored_vertex::successor> successors;
-      const std::size_t moves =
-          std::min(st.obligations.size(), st.one_step_obligations);
+      const std::size_t moves = std::min<std::size_t>(
+          st.obligations.size(), st.one_step_obligations);
       for (std::size_t k = 0; k < moves; ++k) {
         const vertex_index q = st.obligations[k];
         explored_vertex::successor next;
@@ -508,7 +508,8 @@ private:
       if (fresh) {
         state_record& st = graph_.state_at(s);
         st.unresolved = successor_obligations(closure_, st.nexts);
-        st.one_step_obligations = st.unresolved.size();
+        st.one_step_obligations =
+            static_cast<std::uint32_t>(st.unresolved.size());
       } else {
         ++figures_.cache_hits;
       }
