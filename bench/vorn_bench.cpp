@@ -10,6 +10,10 @@
 #include "embed/Vorn_embed.hpp"
 #include "formats/Decision_record.hpp"
 #include "formula/Parser_formula.hpp"
+#include "problems/Formula_generator.hpp"
+#ifdef VORN_FAST_ENGINE
+#include "solver/Fast_decision.hpp"
+#endif
 #include "tableau/Predicates.hpp"
 #include "tableau/Vertex_table.hpp"
 
@@ -119,6 +123,34 @@ BENCHMARK_CAPTURE(BM_decide, eventualities_8, eventualities(8))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_decide, disj_width_12, disj_width(12))
     ->Unit(benchmark::kMillisecond);
+
+#ifdef VORN_FAST_ENGINE
+// The fast engine on the CTL family limclos, whose text grows fourfold per
+// step (limclos 9 is past the line length vorn-check reads, its closure
+// only linear in N): the decision alone, from the closure, with its figures
+// per explored state.
+void BM_fast_limclos(benchmark::State& state) {
+  auto formulas = std::make_shared<formula_factory>();
+  const formula_set set = parser_formula::parse(
+      problems::limclos(static_cast<long>(state.range(0))), *formulas);
+  const solver::closure c = solver::translate(set);
+  solver::figures f;
+  for (auto _ : state) {
+    const solver::fast_result r = solver::decide(c);
+    if (r.satisfiable)
+      state.SkipWithError("limclos is unsatisfiable");
+    f = r.figures;
+  }
+  state.counters["states"] = static_cast<double>(f.states);
+  state.counters["prestates"] = static_cast<double>(f.prestates);
+  state.counters["sat_calls"] = static_cast<double>(f.sat_calls);
+  state.counters["calls_per_state"] =
+      static_cast<double>(f.sat_calls) / static_cast<double>(f.states);
+  state.counters["rounds"] = static_cast<double>(f.rounds);
+}
+BENCHMARK(BM_fast_limclos)->DenseRange(5, 9)->Unit(benchmark::kSecond)
+    ->Iterations(1);
+#endif
 
 // What the memory budget costs: the same decisions through the embedding,
 // on the benchmark's thread so that its processor time is theirs, without a

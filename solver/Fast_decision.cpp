@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
+#include <span>
+#include <optional>
 #include <unordered_map>
 
 namespace vorn::solver {
@@ -45,7 +48,8 @@ propositions_after(const std::vector<std::int32_t>& literals,
 // are dead for good and blocked in the SAT solver, and the verdict is known
 // once the initial prestate has no live state left (unsatisfiable) or a
 // state among the pessimistic survivors (satisfiable). Otherwise more states
-// are asked for where the survivors still depend on unexplored ones.
+// are asked for where the survivors still depend on unexplored ones, first
+// along the likeliest refutation (see expand_undecided).
 class search {
 public:
   search(const closure& c, bool with_model, const stop_check& stop)
@@ -135,7 +139,9 @@ private:
       const state_record& st =
           graph_.state_at(static_cast<vertex_index>(m.vertices[i].state));
       std::vector<explored_vertex::successor> successors;
-      for (std::size_t k = 0; k < st.obligations.size(); ++k) {
+      const std::size_t moves = std::min<std::size_t>(
+          st.obligations.size(), st.one_step_obligations);
+      for (std::size_t k = 0; k < moves; ++k) {
         const vertex_index q = st.obligations[k];
         explored_vertex::successor next;
         next.prestate = q;
@@ -246,12 +252,196 @@ private:
     }
   }
 
-  // Asks every reachable prestate that still lacks a sure state (or, when
-  // all have one, every reachable unexhausted one) for as many more states
-  // as it has, at least one: the rounds, each of which computes the
-  // survivors over the whole graph, grow with the logarithm of a
-  // prestate's states, not with their number.
+  // Asks for more states where the verdict waits on them, each prestate for
+  // as many more as it has (at least one), so that the rounds, each of
+  // which computes the survivors over the whole graph, grow with the
+  // logarithm of a prestate's states, not with their number.
+  //
+  // First along the likeliest refutation (see refutation_frontier). Only
+  // when it needs nothing more: every reachable prestate that still lacks a
+  // sure state, or, when all have one, every reachable unexhausted one.
   void expand_undecided(const std::vector<char>& sure) {
+    const std::vector<char> has_sure = prestates_with_sure_state(sure);
+    std::vector<vertex_index> passed;
+    std::vector<vertex_index> asked = refutation_frontier(has_sure, passed);
+    for (vertex_index s : passed)
+      add_implied_obligations(s);
+    if (asked.empty())
+      asked = reachable_undecided(has_sure);
+    for (vertex_index p : asked)
+      if (!graph_.prestate_at(p).exhausted)
+        expand(p, more_states_for(p));
+  }
+
+  std::vector<char>
+  prestates_with_sure_state(const std::vector<char>& sure) const {
+    std::vector<char> has_sure(graph_.prestate_count(), 0);
+    for (vertex_index p = 0; p < graph_.prestate_count(); ++p) {
+      const auto& states = graph_.prestate_at(p).states;
+      has_sure[p] = std::any_of(states.begin(), states.end(),
+                                [&](vertex_index s) { return sure[s]; });
+    }
+    return has_sure;
+  }
+
+  // The unexhausted prestates of the likeliest refutation, and in `passed`
+  // the live states on its way. A state is out of every model once one of
+  // its obligations is (dead, or failing an eventuality that the state
+  // pursues through it), and an obligation is out only once all its states
+  // are found and out: a refutation takes every live state of each
+  // prestate it reaches, and one obligation of each such state. The walk
+  // from the initial prestate follows from each live state the obligations
+  // that likeliest_to_die names. Asking the obligations of every state
+  // instead enumerated the states of all of them, most of them states of
+  // many other prestates too (limclos 7: 13 s, 53 SAT calls per explored
+  // state).
+  std::vector<vertex_index>
+  refutation_frontier(const std::vector<char>& has_sure,
+                      std::vector<vertex_index>& passed) const {
+    std::vector<vertex_index> frontier;
+    std::vector<char> seen(graph_.prestate_count(), 0);
+    std::deque<vertex_index> queue{initial_};
+    seen[initial_] = 1;
+    while (!queue.empty()) {
+      const prestate_record& pre = graph_.prestate_at(queue.front());
+      if (!pre.exhausted)
+        frontier.push_back(queue.front());
+      queue.pop_front();
+      for (vertex_index s : pre.states) {
+        if (!graph_.state_at(s).dead)
+          passed.push_back(s);
+        for (vertex_index o : likeliest_to_die(s, has_sure))
+          if (!seen[o]) {
+            seen[o] = 1;
+            queue.push_back(o);
+          }
+      }
+    }
+    return frontier;
+  }
+
+  // Obligations that parts of a state's next-time formulas imply, for a
+  // state on the way of a refutation that postpones an eventuality, added
+  // once when the walk passes it and turned into prestates like the
+  // others: for each formula of the prestate the state was found for, the
+  // state's next-time formulas that this formula brings (reached from it
+  // in the closure without crossing a next-time node), and the obligations
+  // of that group alone by the one-step rule. Every state holding the
+  // group has an obligation holding each of them (see Obligations.hpp), so
+  // a model of the state has a successor satisfying it: the state loses no
+  // model by it. But such an obligation holds only what the group demands,
+  // not the formulas that the outer levels bring to every obligation below
+  // them, and its death teaches the group's next-time formulas alone as a
+  // fact.
+  // On limclos every obligation holds the formulas of all outer levels, so
+  // no inner level was refuted before the outermost one, and then only
+  // with the product of all levels' choices (limclos 9: 68,164 states and
+  // 25 SAT calls per state; with these, 14,654 and 6.0).
+  void add_implied_obligations(vertex_index s) {
+    state_record& st = graph_.state_at(s);
+    // Only once the prestate it was found for is being enumerated: afeg,
+    // whose prestates are asked once or twice, explored twice the states
+    // for implied obligations that never die.
+    constexpr std::size_t requests_before = 2;
+    if (st.implied_added || st.pending.empty() || st.prestates.empty() ||
+        graph_.prestate_at(st.prestates.front()).requests < requests_before)
+      return;
+    st.implied_added = true;
+    const std::vector<std::int32_t>& formulas =
+        graph_.prestate_at(st.prestates.front()).formulas;
+    if (formulas.size() < 2)
+      return;
+    for (std::int32_t f : formulas) {
+      const std::vector<std::int32_t>& brought = nexts_below(f);
+      std::vector<std::int32_t> group;
+      std::set_intersection(brought.begin(), brought.end(), st.nexts.begin(),
+                            st.nexts.end(), std::back_inserter(group));
+      if (group.empty() || group.size() == st.nexts.size())
+        continue;
+      for (obligation_ref o : successor_obligations(closure_, group))
+        if (!has_obligation(st, o.formulas))
+          st.unresolved.append(o);
+    }
+  }
+
+  static bool has_obligation(const state_record& st,
+                             std::span<const std::int32_t> formulas) {
+    return std::any_of(st.unresolved.begin(), st.unresolved.end(),
+                       [&](obligation_ref o) {
+                         return std::equal(o.formulas.begin(),
+                                           o.formulas.end(), formulas.begin(),
+                                           formulas.end());
+                       });
+  }
+
+  // The next-time nodes reachable from a node without crossing one
+  // (fixpoints through their unfoldings), sorted; made once per node.
+  const std::vector<std::int32_t>& nexts_below(std::int32_t id) {
+    const auto at = static_cast<std::size_t>(id);
+    if (nexts_below_.empty()) {
+      nexts_below_.resize(closure_.nodes.size());
+      nexts_below_known_.assign(closure_.nodes.size(), 0);
+    }
+    if (nexts_below_known_[at])
+      return nexts_below_[at];
+    nexts_below_known_[at] = 1;
+    std::vector<std::int32_t>& out = nexts_below_[at];
+    std::vector<char> seen(closure_.nodes.size(), 0);
+    std::vector<std::int32_t> todo{id};
+    seen[at] = 1;
+    auto reach = [&](std::int32_t n) {
+      if (n >= 0 && !seen[static_cast<std::size_t>(n)]) {
+        seen[static_cast<std::size_t>(n)] = 1;
+        todo.push_back(n);
+      }
+    };
+    while (!todo.empty()) {
+      const std::int32_t n = todo.back();
+      todo.pop_back();
+      const node& d = closure_.nodes[static_cast<std::size_t>(n)];
+      if (d.kind == node_kind::next || d.kind == node_kind::next_dual) {
+        out.push_back(n);
+        continue;
+      }
+      reach(d.first);
+      reach(d.second);
+      reach(d.unfolding);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  // Of a live state's obligations without a sure state (one with a sure
+  // state is in a model): the one with the most live states, whose states
+  // are furthest enumerated, and beside it those with as many that were
+  // never asked for more, which nothing tells apart yet (afeg 40, with the
+  // first alone: 362 prestates and 1,266 SAT calls instead of 161 and
+  // 810). None for a dead state.
+  std::vector<vertex_index>
+  likeliest_to_die(vertex_index s, const std::vector<char>& has_sure) const {
+    const state_record& st = graph_.state_at(s);
+    std::vector<vertex_index> chosen;
+    if (st.dead)
+      return chosen;
+    std::optional<vertex_index> best;
+    for (vertex_index o : st.obligations)
+      if (!has_sure[o] &&
+          (!best || graph_.prestate_at(o).live_states >
+                        graph_.prestate_at(*best).live_states))
+        best = o;
+    if (!best)
+      return chosen;
+    chosen.push_back(*best);
+    const std::size_t most = graph_.prestate_at(*best).live_states;
+    for (vertex_index o : st.obligations)
+      if (o != *best && !has_sure[o] && graph_.prestate_at(o).requests == 0 &&
+          graph_.prestate_at(o).live_states == most)
+        chosen.push_back(o);
+    return chosen;
+  }
+
+  std::vector<vertex_index>
+  reachable_undecided(const std::vector<char>& has_sure) const {
     std::vector<vertex_index> needy, open;
     std::vector<char> seen(graph_.prestate_count(), 0);
     std::deque<vertex_index> queue{initial_};
@@ -260,11 +450,8 @@ private:
       vertex_index p = queue.front();
       queue.pop_front();
       const prestate_record& pre = graph_.prestate_at(p);
-      if (!pre.exhausted) {
-        bool has_sure = std::any_of(pre.states.begin(), pre.states.end(),
-                                    [&](vertex_index s) { return sure[s]; });
-        (has_sure ? open : needy).push_back(p);
-      }
+      if (!pre.exhausted)
+        (has_sure[p] ? open : needy).push_back(p);
       for (vertex_index s : pre.states) {
         if (graph_.state_at(s).dead)
           continue;
@@ -275,9 +462,20 @@ private:
           }
       }
     }
-    for (vertex_index p : needy.empty() ? open : needy)
-      if (!graph_.prestate_at(p).exhausted)
-        expand(p, std::max<std::size_t>(1, graph_.prestate_at(p).states.size()));
+    return needy.empty() ? open : needy;
+  }
+
+  // As many more states as the prestate has, and from its third request on
+  // that many times one less than the requests before: a prestate asked
+  // round after round is being enumerated to its end (limclos 9 before the
+  // implied obligations: 33 rounds instead of 41, and 28 s instead of 32 s),
+  // while one asked once or twice gets no more than it has (more made afeg
+  // explore far more).
+  std::size_t more_states_for(vertex_index p) {
+    prestate_record& pre = graph_.prestate_at(p);
+    const std::size_t times = pre.requests < 2 ? 1 : pre.requests - 1;
+    ++pre.requests;
+    return std::max<std::size_t>(1, pre.states.size()) * times;
   }
 
   // Up to `wanted` more states of a prestate, and the news that it has no
@@ -310,6 +508,8 @@ private:
       if (fresh) {
         state_record& st = graph_.state_at(s);
         st.unresolved = successor_obligations(closure_, st.nexts);
+        st.one_step_obligations =
+            static_cast<std::uint32_t>(st.unresolved.size());
       } else {
         ++figures_.cache_hits;
       }
@@ -401,6 +601,9 @@ private:
   std::vector<vertex_index> dying_;
   // Prestates left without a live state but not exhausted, for the walk.
   std::vector<vertex_index> starved_;
+  // Per closure node, once asked: the next-time nodes below it.
+  std::vector<std::vector<std::int32_t>> nexts_below_;
+  std::vector<char> nexts_below_known_;
 };
 
 } // namespace

@@ -29,6 +29,8 @@ struct prestate_record {
   // Its formulas leave no choice: its first state is its one smallest, and
   // every other holds all its atoms.
   bool decided = false;
+  // Rounds that asked it for more (beside the flags: no larger record).
+  std::uint32_t requests = 0;
   // When it has no state at all: formulas that have none together.
   std::vector<std::int32_t> core;
   // Kept for a model when its formulas leave no choice: the literals that
@@ -48,6 +50,12 @@ struct state_record {
   std::vector<vertex_index> obligations;   // prestates
   std::vector<vertex_index> prestates;     // prestates it is a state of
   bool dead = false;                       // cannot be in any model
+  // The first of `unresolved` are those of the one-step rule, the moves of
+  // a model; those after are implied by parts of its next-time formulas
+  // (see the search's add_implied_obligations), added once. Beside `dead`,
+  // so that the record is no larger: a search may hold millions.
+  bool implied_added = false;
+  std::uint32_t one_step_obligations = 0;
 };
 
 class search_graph {

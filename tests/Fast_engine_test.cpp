@@ -172,11 +172,15 @@ TEST(FastEngine, DecidesTheCtlFamilies) {
   }
 }
 
-// What the engine explores on two CTL families, which once blew up: on
+// What the engine explores on three CTL families, which once blew up: on
 // afeg, states that postponed an eventuality they could fulfil died one
 // by one (afeg 13: 25,696 states); on ctl_counter, the walk trusted a
 // conjunction's variable and built states with contradictory next-time
-// formulas, which then died (ctl_counter 10: 8 of 2,056).
+// formulas, which then died (ctl_counter 10: 8 of 2,056); on limclos,
+// every obligation of every state was asked for its states, where one per
+// state is enough to refute it (limclos 7: 19,052 states), and no inner
+// level was refuted before the outermost one (5,337 states with one
+// obligation per state).
 TEST(FastEngine, ExploresOnlyTheStatesTheCtlFamiliesNeed) {
   embed::decide_options fast;
   fast.which = embed::engine::fast;
@@ -193,6 +197,8 @@ TEST(FastEngine, ExploresOnlyTheStatesTheCtlFamiliesNeed) {
        2 << 6, 0},
       {"ctl_counter 10", vorn::problems::ctl_counter(10), embed::verdict::satisfiable,
        2 << 10, 0},
+      {"limclos 7", vorn::problems::limclos(7), embed::verdict::unsatisfiable, 4000,
+       4000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
