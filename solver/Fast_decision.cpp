@@ -21,6 +21,10 @@ std::vector<std::uint32_t>
 propositions_after(const std::vector<std::int32_t>& literals,
                    std::size_t parent, const explored_model& m) {
   std::vector<std::uint32_t> out;
+  out.reserve(literals.size() +
+              (parent < m.vertices.size()
+                   ? m.vertices[parent].true_propositions.size()
+                   : 0));
   auto fixed = [&](std::uint32_t p) {
     const auto number = static_cast<std::int32_t>(p) + 1;
     return std::binary_search(

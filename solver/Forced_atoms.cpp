@@ -28,10 +28,19 @@ forced_atoms atom_forcing::of(const std::vector<std::int32_t>& formulas) {
     choices_.resize(kept);
   }
   forced_atoms found = std::move(out_);
+  // The next formula set is most often as large as this one: room for as
+  // many atoms saves growing the lists step by step, for every state.
+  out_ = {};
+  out_.nexts.reserve(found.nexts.size());
+  out_.pending.reserve(found.pending.size());
   sort_distinct(found.nexts);
   sort_distinct(found.pending);
   found.decided = choices_.empty() && !clash_;
   if (found.decided) {
+    found.literals.reserve(static_cast<std::size_t>(
+        std::count_if(reached_.begin(), reached_.end(), [&](std::int32_t id) {
+          return at(id).kind == node_kind::literal;
+        })));
     for (std::int32_t id : reached_)
       if (at(id).kind == node_kind::literal) {
         const auto number = static_cast<std::int32_t>(at(id).proposition) + 1;
@@ -220,7 +229,6 @@ void atom_forcing::clear() {
   reached_.clear();
   choices_.clear();
   clash_ = false;
-  out_ = {};
 }
 
 } // namespace vorn::solver

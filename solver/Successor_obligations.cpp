@@ -109,6 +109,7 @@ public:
   obligation_builder(const closure& c,
                      const std::vector<std::int32_t>& unconditional)
       : c_(c) {
+    shared_.reserve(unconditional.size());
     for (std::int32_t next : unconditional)
       shared_.emplace_back(c.nodes[next].first, next);
     std::sort(shared_.begin(), shared_.end());
@@ -116,6 +117,7 @@ public:
 
   void add(const std::vector<std::int32_t>& nexts, obligation_list& out) {
     own_.clear();
+    own_.reserve(nexts.size());
     for (std::int32_t next : nexts)
       own_.emplace_back(c_.nodes[next].first, next);
     std::sort(own_.begin(), own_.end());
@@ -163,6 +165,8 @@ bool same(obligation_ref a, obligation_ref b) {
 // (on a deep nesting of one coalition's operators it comes so); else the
 // obligations are sorted by their positions and copied once, in order.
 obligation_list without_subsumed(obligation_list obligations) {
+  if (obligations.size() <= 1)
+    return obligations; // nothing to repeat or to hold it
   constexpr std::size_t compared_up_to = 64;
   bool in_order = true, repeats = false;
   for (std::size_t i = 1; i < obligations.size() && in_order; ++i) {
@@ -204,6 +208,7 @@ obligation obligation_of(const closure& c,
   const std::vector<std::int32_t> none_shared;
   obligation_builder builder(c, none_shared);
   obligation_list one;
+  one.reserve(1, nexts.size());
   builder.add(nexts, one);
   return one[0].copy();
 }
@@ -224,6 +229,7 @@ struct grouped_nexts {
 
 grouped_nexts group(const closure& c, const std::vector<std::int32_t>& nexts) {
   grouped_nexts g;
+  g.unconditional.reserve(nexts.size());
   for (std::int32_t n : nexts) {
     const node& x = c.nodes[n];
     if (x.kind == node_kind::next_dual) {
@@ -309,6 +315,8 @@ obligation_list successor_obligations(const closure& c,
   const grouped_nexts g = group(c, nexts);
   const std::vector<family_choice> choices = families_of(c, g);
   obligation_list result;
+  // Room for the first obligation at least, which often is the only one.
+  result.reserve(choices.size(), nexts.size());
   obligation_builder builder(c, g.unconditional);
   std::vector<std::int32_t> demands;
   // Every choice of one formula per coalition of the family.
