@@ -209,7 +209,7 @@ private:
   std::vector<std::int32_t> held(const solver::explored_vertex& v) const {
     std::vector<char> in(c_.eventualities.size(), 0);
     std::vector<std::int32_t> todo(v.pending.begin(), v.pending.end());
-    for (std::int32_t f : v.formulas)
+    for (std::int32_t f : sure_.formulas(v))
       if (std::int32_t e = c_.nodes[static_cast<std::size_t>(f)].eventuality;
           e >= 0)
         todo.push_back(e);
@@ -285,7 +285,7 @@ private:
                                std::to_string(max_state_vectors) +
                                " move vectors");
     std::vector<std::vector<std::uint64_t>> vectors(v.successors.size());
-    const obligations_by_formula index(v);
+    const obligations_by_formula index(sure_, v);
     for (std::uint64_t code = 0; code < count; ++code)
       vectors[successor_for(v, index, moves.demands(code))].push_back(code);
     std::vector<tableau_successor> out;
@@ -310,14 +310,15 @@ private:
   // more than it saves, at every vertex of a model of many states.
   class obligations_by_formula {
   public:
-    explicit obligations_by_formula(const solver::explored_vertex& v) {
+    obligations_by_formula(const solver::explored_model& m,
+                           const solver::explored_vertex& v) {
       all_.resize(v.successors.size());
       for (std::size_t g = 0; g < all_.size(); ++g)
         all_[g] = g;
       indexed_ = v.successors.size() > few_obligations;
       if (indexed_)
         for (std::size_t g = 0; g < v.successors.size(); ++g)
-          for (std::int32_t f : v.successors[g].demand.formulas)
+          for (std::int32_t f : m.demand(v.successors[g]).formulas)
             holding_[f].push_back(g);
     }
     // Ascending.
@@ -345,15 +346,16 @@ private:
     const auto& all = v.successors;
     const std::vector<std::size_t>& candidates = index.candidates(d);
     for (std::size_t g : candidates)
-      if (solver::asks_all_of(all[g].demand, d))
+      if (solver::asks_all_of(sure_.demand(all[g]),
+                              {d.formulas, d.demanded_by}))
         return g;
     std::size_t best = all.size();
     for (std::size_t g : candidates) {
-      const auto& formulas = all[g].demand.formulas;
+      const auto formulas = sure_.demand(all[g]).formulas;
       if (std::includes(formulas.begin(), formulas.end(), d.formulas.begin(),
                         d.formulas.end()) &&
           (best == all.size() ||
-           formulas.size() < all[best].demand.formulas.size()))
+           formulas.size() < sure_.demand(all[best]).formulas.size()))
         best = g;
     }
     if (best == all.size())

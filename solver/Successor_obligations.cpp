@@ -217,6 +217,10 @@ bool asks_all_of(const obligation& outer, const obligation& inner) {
   return asks_all(outer, inner);
 }
 
+bool asks_all_of(obligation_ref outer, obligation_ref inner) {
+  return asks_all(outer, inner);
+}
+
 namespace {
 
 // A state's next-time nodes as the one-step rule takes them.
