@@ -27,14 +27,14 @@ forced_atoms atom_forcing::of(const std::vector<std::int32_t>& formulas) {
     }
     choices_.resize(kept);
   }
-  forced_atoms found = std::move(out_);
-  // The next formula set is most often as large as this one: room for as
-  // many atoms saves growing the lists step by step, for every state.
-  out_ = {};
-  out_.nexts.reserve(found.nexts.size());
-  out_.pending.reserve(found.pending.size());
-  sort_distinct(found.nexts);
-  sort_distinct(found.pending);
+  // The lists grow in out_, which keeps its room from one formula set to
+  // the next; what is found gets copies of their own size (a state keeps
+  // them).
+  sort_distinct(out_.nexts);
+  sort_distinct(out_.pending);
+  forced_atoms found;
+  found.nexts = out_.nexts;
+  found.pending = out_.pending;
   found.decided = choices_.empty() && !clash_;
   if (found.decided) {
     found.literals.reserve(static_cast<std::size_t>(
@@ -229,6 +229,8 @@ void atom_forcing::clear() {
   reached_.clear();
   choices_.clear();
   clash_ = false;
+  out_.nexts.clear();
+  out_.pending.clear();
 }
 
 } // namespace vorn::solver

@@ -117,7 +117,6 @@ public:
 
   void add(const std::vector<std::int32_t>& nexts, obligation_list& out) {
     own_.clear();
-    own_.reserve(nexts.size());
     for (std::int32_t next : nexts)
       own_.emplace_back(c_.nodes[next].first, next);
     std::sort(own_.begin(), own_.end());
@@ -130,6 +129,10 @@ public:
                std::back_inserter(merged_));
     append_distinct(c_, merged_, out);
   }
+
+  // Room for an obligation of this many demands, made once: add is called
+  // once per obligation, and a state deep in a nesting has thousands.
+  void reserve(std::size_t demands) { own_.reserve(demands); }
 
 private:
   const closure& c_;
@@ -207,6 +210,7 @@ obligation obligation_of(const closure& c,
                          const std::vector<std::int32_t>& nexts) {
   const std::vector<std::int32_t> none_shared;
   obligation_builder builder(c, none_shared);
+  builder.reserve(nexts.size());
   obligation_list one;
   one.reserve(1, nexts.size());
   builder.add(nexts, one);
