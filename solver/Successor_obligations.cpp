@@ -214,7 +214,7 @@ obligation obligation_of(const closure& c,
   obligation_list one;
   one.reserve(1, nexts.size());
   builder.add(nexts, one);
-  return one[0].copy();
+  return std::move(one).take_only();
 }
 
 bool asks_all_of(const obligation& outer, const obligation& inner) {
