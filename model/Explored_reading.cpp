@@ -29,7 +29,8 @@ public:
   node_formulas(const solver::closure& c, const std::vector<agent>& agents,
                 formula_factory& factory)
       : c_(c), agents_(agents), factory_(factory), made_(c.nodes.size()),
-        done_(c.nodes.size(), false) {}
+        done_(c.nodes.size(), false), propositions_(c.proposition_names.size()),
+        propositions_made_(c.proposition_names.size(), false) {}
 
   formula of(std::int32_t id) {
     const auto i = static_cast<std::size_t>(id);
@@ -40,7 +41,15 @@ public:
     return made_[i];
   }
 
-  formula proposition(const std::string& name) { return factory_.prop(name); }
+  // Proposition p (a closure number), looked up by its name once: a large
+  // model asks for each of them at most of its states.
+  formula proposition(std::uint32_t p) {
+    if (!propositions_made_[p]) {
+      propositions_[p] = factory_.prop(c_.proposition_names[p]);
+      propositions_made_[p] = true;
+    }
+    return propositions_[p];
+  }
 
   agent_set coalition(const node& n) const {
     agent_set out;
@@ -91,6 +100,8 @@ private:
   formula_factory& factory_;
   std::vector<formula> made_;
   std::vector<bool> done_;
+  std::vector<formula> propositions_;
+  std::vector<bool> propositions_made_;
 };
 
 // The moves of vertices (see Move_scheme.hpp): a scheme depends only on the
@@ -141,6 +152,7 @@ public:
   vertex_moves(const solver::closure& c, const std::vector<std::int32_t>& nexts,
                move_schemes& schemes)
       : c_(c), scheme_(schemes.of(nexts)) {
+    positives_.reserve(nexts.size());
     for (std::int32_t n : nexts)
       (c.nodes[static_cast<std::size_t>(n)].kind == node_kind::next
            ? positives_
@@ -154,6 +166,7 @@ public:
   solver::obligation demands(std::uint64_t v) const {
     const move_scheme::demand d = scheme_.demand_of(v);
     std::vector<std::int32_t> demanders;
+    demanders.reserve(d.positives.size() + 1);
     for (std::size_t i : d.positives)
       demanders.push_back(positives_[i]);
     if (d.negative)
@@ -196,7 +209,7 @@ private:
   std::vector<std::int32_t> held(const solver::explored_vertex& v) const {
     std::vector<char> in(c_.eventualities.size(), 0);
     std::vector<std::int32_t> todo(v.pending.begin(), v.pending.end());
-    for (std::int32_t f : v.formulas)
+    for (std::int32_t f : sure_.formulas(v))
       if (std::int32_t e = c_.nodes[static_cast<std::size_t>(f)].eventuality;
           e >= 0)
         todo.push_back(e);
@@ -230,7 +243,7 @@ private:
                           const std::vector<std::int32_t>& held) {
     formula_set out;
     for (std::uint32_t p : v.true_propositions)
-      out = out.insert(formulas_.proposition(c_.proposition_names[p]));
+      out = out.insert(formulas_.proposition(p));
     for (std::size_t k = 0; k < held.size(); ++k) {
       out = out.insert(eventualities[k]);
       if (!postpones(v, held[k]))
@@ -272,7 +285,7 @@ private:
                                std::to_string(max_state_vectors) +
                                " move vectors");
     std::vector<std::vector<std::uint64_t>> vectors(v.successors.size());
-    const obligations_by_formula index(v);
+    const obligations_by_formula index(sure_, v);
     for (std::uint64_t code = 0; code < count; ++code)
       vectors[successor_for(v, index, moves.demands(code))].push_back(code);
     std::vector<tableau_successor> out;
@@ -297,14 +310,15 @@ private:
   // more than it saves, at every vertex of a model of many states.
   class obligations_by_formula {
   public:
-    explicit obligations_by_formula(const solver::explored_vertex& v) {
+    obligations_by_formula(const solver::explored_model& m,
+                           const solver::explored_vertex& v) {
       all_.resize(v.successors.size());
       for (std::size_t g = 0; g < all_.size(); ++g)
         all_[g] = g;
       indexed_ = v.successors.size() > few_obligations;
       if (indexed_)
         for (std::size_t g = 0; g < v.successors.size(); ++g)
-          for (std::int32_t f : v.successors[g].demand.formulas)
+          for (std::int32_t f : m.demand(v.successors[g]).formulas)
             holding_[f].push_back(g);
     }
     // Ascending.
@@ -332,15 +346,16 @@ private:
     const auto& all = v.successors;
     const std::vector<std::size_t>& candidates = index.candidates(d);
     for (std::size_t g : candidates)
-      if (solver::asks_all_of(all[g].demand, d))
+      if (solver::asks_all_of(sure_.demand(all[g]),
+                              {d.formulas, d.demanded_by}))
         return g;
     std::size_t best = all.size();
     for (std::size_t g : candidates) {
-      const auto& formulas = all[g].demand.formulas;
+      const auto formulas = sure_.demand(all[g]).formulas;
       if (std::includes(formulas.begin(), formulas.end(), d.formulas.begin(),
                         d.formulas.end()) &&
           (best == all.size() ||
-           formulas.size() < all[best].demand.formulas.size()))
+           formulas.size() < sure_.demand(all[best]).formulas.size()))
         best = g;
     }
     if (best == all.size())

@@ -395,9 +395,13 @@ private:
     const tableau_state& st = t_.states[s];
     model_state out;
     out.name = st.name + (i == none() ? "" : "." + std::to_string(i));
+    // Gathered in kept scratch and copied once: a model may have millions
+    // of states, and the list grows one proposition at a time.
+    true_scratch_.clear();
     for (std::size_t p = 0; p < proposition_formulas_.size(); ++p)
       if (st.formulae.contains(proposition_formulas_[p]))
-        out.true_propositions.push_back(p);
+        true_scratch_.push_back(p);
+    out.true_propositions.assign(true_scratch_.begin(), true_scratch_.end());
     out.moves = st.moves;
     std::size_t count = 1;
     for (std::uint64_t moves : st.moves) {
@@ -413,7 +417,8 @@ private:
                                std::to_string(max_model_vectors) +
                                " move vectors");
     out.next.assign(count, 0);
-    std::vector<bool> covered(count, false);
+    std::vector<bool>& covered = covered_scratch_;
+    covered.assign(count, false);
     for (std::size_t g = 0; g < st.successors.size(); ++g) {
       std::size_t target = successor(s, i, g);
       for (std::uint64_t v : st.successors[g].vectors) {
@@ -435,6 +440,9 @@ private:
   std::vector<std::pair<std::size_t, std::size_t>> pairs_;
   std::unordered_map<std::uint64_t, std::size_t> index_;
   std::size_t vectors_ = 0; // successor entries made so far
+  // Scratch of make_state, kept from state to state.
+  std::vector<std::size_t> true_scratch_;
+  std::vector<bool> covered_scratch_;
 };
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "model/Model_shrink.hpp"
 
 #include <algorithm>
-#include <map>
 #include <unordered_map>
 #include <utility>
 
@@ -32,15 +31,33 @@ std::vector<std::size_t> blocks_of(const game_model& m,
   std::vector<std::size_t> block(m.states.size(), none);
   std::size_t count = 0;
   {
-    std::map<std::pair<std::vector<std::size_t>, std::vector<std::uint64_t>>,
-             std::size_t>
-        first;
+    // By hash: the first state in order with its propositions and moves,
+    // compared in place (a model may have millions of states).
+    auto label_hash = [&](state_index s) {
+      std::size_t h = m.states[s].true_propositions.size();
+      for (std::size_t p : m.states[s].true_propositions)
+        h = h * 1000003u ^ p;
+      for (std::uint64_t moves : m.states[s].moves)
+        h = h * 1000003u ^ static_cast<std::size_t>(moves);
+      return h;
+    };
+    auto same_label = [&](state_index a, state_index b) {
+      return m.states[a].true_propositions == m.states[b].true_propositions &&
+             m.states[a].moves == m.states[b].moves;
+    };
+    std::unordered_multimap<std::size_t, state_index> first;
     for (state_index s : order) {
-      const model_state& st = m.states[s];
-      auto [it, added] =
-          first.try_emplace({st.true_propositions, st.moves}, count);
-      count += added;
-      block[s] = it->second;
+      const std::size_t h = label_hash(s);
+      auto [from, to] = first.equal_range(h);
+      auto it = std::find_if(from, to, [&](const auto& entry) {
+        return same_label(entry.second, s);
+      });
+      if (it != to) {
+        block[s] = block[it->second];
+      } else {
+        block[s] = count++;
+        first.emplace(h, s);
+      }
     }
   }
   // A state's signature is its block and the blocks of its successors in
@@ -65,6 +82,7 @@ std::vector<std::size_t> blocks_of(const game_model& m,
   while (true) {
     // By hash: the first member of each new block with that hash.
     std::unordered_multimap<std::size_t, state_index> firsts;
+    firsts.reserve(count); // refinement never merges blocks
     std::vector<std::size_t> refined(m.states.size(), none);
     std::size_t refined_count = 0;
     for (state_index s : order) {

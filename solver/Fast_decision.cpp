@@ -24,6 +24,10 @@ std::vector<std::uint32_t>
 propositions_after(const std::vector<std::int32_t>& literals,
                    std::size_t parent, const explored_model& m) {
   std::vector<std::uint32_t> out;
+  out.reserve(literals.size() +
+              (parent < m.vertices.size()
+                   ? m.vertices[parent].true_propositions.size()
+                   : 0));
   auto fixed = [&](std::uint32_t p) {
     const auto number = static_cast<std::int32_t>(p) + 1;
     return std::binary_search(
@@ -104,13 +108,21 @@ private:
 
   // The sure states reachable from state s of the initial prestate, each
   // paired with the prestates it serves there; none, with the reason, when
-  // the propositions of one cannot be found (a fault of the search).
+  // the propositions of one cannot be found (a fault of the search). The
+  // formulas of a prestate are copied once. Copied, not taken from the
+  // graph: the graph's memory, freed whole after the search, then serves
+  // the model's construction in one piece (lists taken out of it stay
+  // strewn over it, and building and shrinking the model ran 1.6 times as
+  // long among them).
   std::optional<explored_model> sure_part_from(vertex_index s,
                                                const std::vector<char>& sure,
                                                std::string& problem) {
     explored_model m;
     // By prestate and state, one number: a model may have millions.
     std::unordered_map<std::uint64_t, std::size_t> index;
+    const std::size_t pairs = sure_pairs(sure);
+    index.reserve(pairs);
+    m.vertices.reserve(pairs);
     auto vertex_of = [&](vertex_index p, vertex_index u) {
       const std::uint64_t key = std::uint64_t{p} << 32 | u;
       auto [it, added] = index.try_emplace(key, m.vertices.size());
@@ -121,6 +133,15 @@ private:
         m.vertices.push_back(std::move(v));
       }
       return it->second;
+    };
+    constexpr std::uint32_t none = UINT32_MAX;
+    std::vector<std::uint32_t> set_of(graph_.prestate_count(), none);
+    auto formulas_of = [&](vertex_index p) {
+      if (set_of[p] == none) {
+        set_of[p] = static_cast<std::uint32_t>(m.formula_sets.size());
+        m.formula_sets.push_back(graph_.prestate_at(p).formulas);
+      }
+      return set_of[p];
     };
     // The vertex that reached each first, whose propositions a vertex
     // keeps where its formulas leave them free.
@@ -141,26 +162,29 @@ private:
       std::vector<explored_vertex::successor> successors;
       const std::size_t moves = std::min<std::size_t>(
           st.obligations.size(), st.one_step_obligations);
+      successors.reserve(moves);
       for (std::size_t k = 0; k < moves; ++k) {
         const vertex_index q = st.obligations[k];
         explored_vertex::successor next;
         next.prestate = q;
+        next.formulas = formulas_of(q);
         const auto by = st.unresolved[k].demanded_by;
-        next.demand = {graph_.prestate_at(q).formulas, {by.begin(), by.end()}};
+        next.demanded_by.assign(by.begin(), by.end());
         for (vertex_index u : graph_.prestate_at(q).states)
           if (sure[u])
             next.vertices.push_back(vertex_of_reached(q, u));
         successors.push_back(std::move(next));
       }
       explored_vertex& v = m.vertices[i];
-      v.formulas = graph_.prestate_at(p).formulas;
+      v.formulas = formulas_of(p);
       v.nexts = st.nexts;
       v.pending = st.pending;
       v.successors = std::move(successors);
       const auto& literals = graph_.prestate_at(p).literals;
       auto propositions =
           literals ? propositions_after(*literals, parent_of[i], m)
-                   : sat_.true_propositions(v.formulas, st.atoms);
+                   : sat_.true_propositions(m.formula_sets[v.formulas],
+                                            st.atoms);
       if (!propositions) {
         problem = "the SAT solver finds no propositions for a surviving state";
         return std::nullopt;
@@ -168,6 +192,16 @@ private:
       v.true_propositions = std::move(*propositions);
     }
     return m;
+  }
+
+  // How many (prestate, sure state) pairs there are: no fewer than the
+  // vertices of the sure part.
+  std::size_t sure_pairs(const std::vector<char>& sure) const {
+    std::size_t pairs = 0;
+    for (vertex_index u = 0; u < sure.size(); ++u)
+      if (sure[u])
+        pairs += graph_.state_at(u).prestates.size();
+    return pairs;
   }
 
   // Gives every prestate reachable from the initial one through live states

@@ -27,11 +27,20 @@ forced_atoms atom_forcing::of(const std::vector<std::int32_t>& formulas) {
     }
     choices_.resize(kept);
   }
-  forced_atoms found = std::move(out_);
-  sort_distinct(found.nexts);
-  sort_distinct(found.pending);
+  // The lists grow in out_, which keeps its room from one formula set to
+  // the next; what is found gets copies of their own size (a state keeps
+  // them).
+  sort_distinct(out_.nexts);
+  sort_distinct(out_.pending);
+  forced_atoms found;
+  found.nexts = out_.nexts;
+  found.pending = out_.pending;
   found.decided = choices_.empty() && !clash_;
   if (found.decided) {
+    found.literals.reserve(static_cast<std::size_t>(
+        std::count_if(reached_.begin(), reached_.end(), [&](std::int32_t id) {
+          return at(id).kind == node_kind::literal;
+        })));
     for (std::int32_t id : reached_)
       if (at(id).kind == node_kind::literal) {
         const auto number = static_cast<std::int32_t>(at(id).proposition) + 1;
@@ -220,7 +229,8 @@ void atom_forcing::clear() {
   reached_.clear();
   choices_.clear();
   clash_ = false;
-  out_ = {};
+  out_.nexts.clear();
+  out_.pending.clear();
 }
 
 } // namespace vorn::solver

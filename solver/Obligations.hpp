@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <iterator>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace vorn::solver {
@@ -67,6 +68,10 @@ public:
     return std::span(demanded_by_).subspan(open_begin());
   }
 
+  // The one obligation of a list that holds one, its arrays taken whole.
+  obligation take_only() && {
+    return {std::move(formulas_), std::move(demanded_by_)};
+  }
   void append(obligation_ref o) {
     formulas_.insert(formulas_.end(), o.formulas.begin(), o.formulas.end());
     demanded_by_.insert(demanded_by_.end(), o.demanded_by.begin(),

@@ -109,6 +109,7 @@ public:
   obligation_builder(const closure& c,
                      const std::vector<std::int32_t>& unconditional)
       : c_(c) {
+    shared_.reserve(unconditional.size());
     for (std::int32_t next : unconditional)
       shared_.emplace_back(c.nodes[next].first, next);
     std::sort(shared_.begin(), shared_.end());
@@ -128,6 +129,10 @@ public:
                std::back_inserter(merged_));
     append_distinct(c_, merged_, out);
   }
+
+  // Room for an obligation of this many demands, made once: add is called
+  // once per obligation, and a state deep in a nesting has thousands.
+  void reserve(std::size_t demands) { own_.reserve(demands); }
 
 private:
   const closure& c_;
@@ -163,6 +168,8 @@ bool same(obligation_ref a, obligation_ref b) {
 // (on a deep nesting of one coalition's operators it comes so); else the
 // obligations are sorted by their positions and copied once, in order.
 obligation_list without_subsumed(obligation_list obligations) {
+  if (obligations.size() <= 1)
+    return obligations; // nothing to repeat or to hold it
   constexpr std::size_t compared_up_to = 64;
   bool in_order = true, repeats = false;
   for (std::size_t i = 1; i < obligations.size() && in_order; ++i) {
@@ -203,12 +210,18 @@ obligation obligation_of(const closure& c,
                          const std::vector<std::int32_t>& nexts) {
   const std::vector<std::int32_t> none_shared;
   obligation_builder builder(c, none_shared);
+  builder.reserve(nexts.size());
   obligation_list one;
+  one.reserve(1, nexts.size());
   builder.add(nexts, one);
-  return one[0].copy();
+  return std::move(one).take_only();
 }
 
 bool asks_all_of(const obligation& outer, const obligation& inner) {
+  return asks_all(outer, inner);
+}
+
+bool asks_all_of(obligation_ref outer, obligation_ref inner) {
   return asks_all(outer, inner);
 }
 
@@ -224,6 +237,7 @@ struct grouped_nexts {
 
 grouped_nexts group(const closure& c, const std::vector<std::int32_t>& nexts) {
   grouped_nexts g;
+  g.unconditional.reserve(nexts.size());
   for (std::int32_t n : nexts) {
     const node& x = c.nodes[n];
     if (x.kind == node_kind::next_dual) {
@@ -309,6 +323,8 @@ obligation_list successor_obligations(const closure& c,
   const grouped_nexts g = group(c, nexts);
   const std::vector<family_choice> choices = families_of(c, g);
   obligation_list result;
+  // Room for the first obligation at least, which often is the only one.
+  result.reserve(choices.size(), nexts.size());
   obligation_builder builder(c, g.unconditional);
   std::vector<std::int32_t> demands;
   // Every choice of one formula per coalition of the family.

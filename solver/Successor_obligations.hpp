@@ -31,6 +31,7 @@ obligation obligation_of(const closure& c,
 // next-time node: then `outer` asks for all that `inner` does, for
 // eventualities too.
 bool asks_all_of(const obligation& outer, const obligation& inner);
+bool asks_all_of(obligation_ref outer, obligation_ref inner);
 
 // `nexts`: the next and next_dual nodes that hold in a state. Returns its
 // obligations, none a subset of another; a state without next-time formulas

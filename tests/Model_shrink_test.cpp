@@ -56,6 +56,13 @@ const std::vector<shrink_case> shrink_cases{
        {"name": "b", "true": [], "moves": [2], "next": [0, 0]}]})",
      {"a", "b"},
      {{1}, {0, 0}}},
+    {"as many true propositions, but others, keep states apart",
+     R"({"agents": [1], "propositions": ["p", "q"], "initial": 0, "states": [
+       {"name": "a", "true": ["p"], "moves": [1], "next": [1]},
+       {"name": "b", "true": ["q"], "moves": [1], "next": [2]},
+       {"name": "c", "true": ["p"], "moves": [1], "next": [1]}]})",
+     {"a", "b"},
+     {{1}, {0}}},
     {"a difference far down the line splits every state before it",
      R"({"agents": [], "propositions": ["p"], "initial": 0, "states": [
        {"name": "a", "true": [], "moves": [], "next": [1]},
