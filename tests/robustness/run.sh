@@ -279,10 +279,10 @@ if [ -x "$tools/vorn-check" ] && [ -x "$tools/vorn-gen" ] && [ -x "$tools/vorn-m
 
   echo "== endless and hostile input to vorn-check and vorn-mc"
   tool_case check_dev_zero "$check -F /dev/zero" 1 \
-    "/dev/zero:1: error: the line is longer than 1048576 bytes" \
+    "/dev/zero:1: error: the line is longer than 16777216 bytes" \
     "'/dev/zero' is longer than 67108864 bytes; the rest of it is not read"
   tool_case check_dev_zero_on_stdin "$check -F - </dev/zero" 1 \
-    "-:1: error: the line is longer than 1048576 bytes" \
+    "-:1: error: the line is longer than 16777216 bytes" \
     "standard input is longer than 67108864 bytes"
   tool_case check_random_bytes "head -c 200000 /dev/urandom | $check -F - --jobs=4" 1 "-:1: " ""
   tool_case check_yes_under_ulimit_v \
