@@ -544,7 +544,8 @@ ordered_expansion expand_for_states(const formula_set& F,
   complete_shared_trees complete = complete_trees(trees, F, run_agents, stop);
   if (complete.given_up)
     return expand(F, run_agents, visit, scratch, stop);
-  std::vector<shared_trees::tree> least = least_of_each_text(trees, complete.trees);
+  std::vector<shared_trees::tree> least =
+      least_of_each_text(trees, complete.trees);
   std::vector<formula_set> sets;
   sets.reserve(least.size());
   for (shared_trees::tree t : least)
