@@ -499,6 +499,37 @@ complete_shared_trees complete_trees(shared_trees& trees,
   return {std::move(complete), possible_members(F, rules)};
 }
 
+// The least tree of each group of trees with the same texts, in no
+// particular order. Trees are grouped by their text hashes first, so that
+// only trees of one hash are compared.
+std::vector<shared_trees::tree>
+least_of_each_text(const shared_trees& trees,
+                   const std::vector<shared_trees::tree>& complete) {
+  using tree = shared_trees::tree;
+  std::vector<std::pair<std::uint64_t, tree>> by_hash;
+  by_hash.reserve(complete.size());
+  for (tree t : complete)
+    by_hash.emplace_back(trees.text_hash(t), t);
+  std::sort(by_hash.begin(), by_hash.end());
+  std::vector<tree> least;
+  for (std::size_t i = 0; i < by_hash.size();) {
+    const std::size_t groups = least.size(); // the groups of this hash follow
+    std::size_t j = i;
+    for (; j < by_hash.size() && by_hash[j].first == by_hash[i].first; ++j) {
+      tree t = by_hash[j].second;
+      auto same = std::find_if(
+          least.begin() + static_cast<std::ptrdiff_t>(groups), least.end(),
+          [&](tree g) { return trees.same_texts(t, g); });
+      if (same == least.end())
+        least.push_back(t);
+      else if (trees.compare(t, *same) < 0)
+        *same = t;
+    }
+    i = j;
+  }
+  return least;
+}
+
 } // namespace
 
 ordered_expansion expand_for_states(const formula_set& F,
@@ -513,22 +544,8 @@ ordered_expansion expand_for_states(const formula_set& F,
   complete_shared_trees complete = complete_trees(trees, F, run_agents, stop);
   if (complete.given_up)
     return expand(F, run_agents, visit, scratch, stop);
-  // The least tree of each group of trees with the same texts.
-  std::vector<shared_trees::tree> least;
-  std::unordered_map<std::uint64_t, std::vector<std::size_t>> groups;
-  for (shared_trees::tree t : complete.trees) {
-    auto& candidates = groups[trees.text_hash(t)];
-    auto same = std::find_if(candidates.begin(), candidates.end(),
-                             [&](std::size_t g) {
-                               return trees.same_texts(t, least[g]);
-                             });
-    if (same == candidates.end()) {
-      candidates.push_back(least.size());
-      least.push_back(t);
-    } else if (trees.compare(t, least[*same]) < 0) {
-      least[*same] = t;
-    }
-  }
+  std::vector<shared_trees::tree> least =
+      least_of_each_text(trees, complete.trees);
   std::vector<formula_set> sets;
   sets.reserve(least.size());
   for (shared_trees::tree t : least)

@@ -42,7 +42,7 @@ state_facts facts_of(const store& run, const formula_set& F,
                      std::span<const formula> members,
                      const agent_set& run_agents) {
   state_facts facts{key_of(F, members), std::nullopt, {}, {}, false};
-  facts.known = run.state_table.find(facts.key);
+  facts.known = run.state_table.find(facts.key, members);
   if (facts.known)
     return facts;
   for (formula f : members)

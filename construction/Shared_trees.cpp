@@ -3,6 +3,7 @@
 #include "formula/Pretty_printer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <stdexcept>
 
@@ -201,24 +202,26 @@ bool shared_trees::same_texts(tree a, tree b) const {
     return true;
   if (nodes_[a].size != nodes_[b].size || nodes_[a].hash != nodes_[b].hash)
     return false;
-  // Both walks in ascending order, side by side.
-  std::vector<tree> sa, sb;
-  auto descend = [&](std::vector<tree>& s, tree t) {
+  // Both walks in ascending order, side by side, on fixed stacks: heights
+  // stay below twice the logarithm of the node count.
+  struct walk {
+    std::array<tree, 128> stack;
+    std::size_t depth = 0;
+  } wa, wb;
+  auto descend = [&](walk& w, tree t) {
     for (; t != 0; t = nodes_[t].left)
-      s.push_back(t);
+      w.stack[w.depth++] = t;
   };
-  descend(sa, a);
-  descend(sb, b);
-  while (!sa.empty() && !sb.empty()) {
-    tree x = sa.back(), y = sb.back();
-    sa.pop_back();
-    sb.pop_back();
+  descend(wa, a);
+  descend(wb, b);
+  while (wa.depth != 0 && wb.depth != 0) {
+    tree x = wa.stack[--wa.depth], y = wb.stack[--wb.depth];
     if (nodes_[x].text != nodes_[y].text)
       return false;
-    descend(sa, nodes_[x].right);
-    descend(sb, nodes_[y].right);
+    descend(wa, nodes_[x].right);
+    descend(wb, nodes_[y].right);
   }
-  return sa.empty() && sb.empty();
+  return wa.depth == 0 && wb.depth == 0;
 }
 
 formula_set shared_trees::to_set(tree t) {

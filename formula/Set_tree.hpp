@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -195,6 +196,19 @@ public:
       if (key(*ex) != key(*ey))
         return false;
     }
+  }
+
+  // equal_by against a set given by its members in ascending order.
+  template <class Key>
+  static bool equal_by(const set_tree& a, std::span<const T> members,
+                       Key&& key) {
+    in_order x(a.root_.get());
+    for (const T& m : members) {
+      const T* e = x.next();
+      if (!e || key(*e) != key(m))
+        return false;
+    }
+    return x.next() == nullptr;
   }
 
   static bool content_equal(const set_tree& a, const set_tree& b) {

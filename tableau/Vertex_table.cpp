@@ -4,7 +4,8 @@
 
 namespace vorn {
 
-std::size_t vertex_table::probe(const set_key& key) const {
+template <class Equal>
+std::size_t vertex_table::probe(const set_key& key, Equal&& equal) const {
   const std::size_t mask = slots_.size() - 1;
   // Fibonacci hashing spreads the key's hash over the table.
   std::size_t at = static_cast<std::size_t>(
@@ -13,17 +14,33 @@ std::size_t vertex_table::probe(const set_key& key) const {
     const slot& s = slots_[at];
     if (s.entry == 0)
       return at;
-    if (s.hash == key.hash && s.size == key.size &&
-        formula_set::equal_by(sets_[s.entry - 1], key.set,
-                              pretty_printer::web_text_id))
+    if (s.hash == key.hash && s.size == key.size && equal(sets_[s.entry - 1]))
       return at;
   }
+}
+
+std::size_t vertex_table::probe(const set_key& key) const {
+  return probe(key, [&](const formula_set& stored) {
+    return formula_set::equal_by(stored, key.set, pretty_printer::web_text_id);
+  });
 }
 
 std::optional<vertex_id> vertex_table::find(const set_key& key) const {
   if (slots_.empty())
     return std::nullopt;
   const slot& s = slots_[probe(key)];
+  if (s.entry == 0)
+    return std::nullopt;
+  return ids_[s.entry - 1];
+}
+
+std::optional<vertex_id>
+vertex_table::find(const set_key& key, std::span<const formula> members) const {
+  if (slots_.empty())
+    return std::nullopt;
+  const slot& s = slots_[probe(key, [&](const formula_set& stored) {
+    return formula_set::equal_by(stored, members, pretty_printer::web_text_id);
+  })];
   if (s.entry == 0)
     return std::nullopt;
   return ids_[s.entry - 1];

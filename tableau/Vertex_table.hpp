@@ -34,6 +34,10 @@ set_key key_of(const formula_set& set, std::span<const formula> members);
 class vertex_table {
 public:
   std::optional<vertex_id> find(const set_key& key) const;
+  // The same for the key of a set whose members, ascending, are at hand:
+  // a stored set is then compared with them, not walked beside the key's.
+  std::optional<vertex_id> find(const set_key& key,
+                                std::span<const formula> members) const;
   // Files v under key, unless the key is there already.
   void emplace(set_key key, vertex_id v);
   std::size_t count(const set_key& key) const { return find(key) ? 1 : 0; }
@@ -49,6 +53,8 @@ private:
   };
   // The slot holding key, or the free slot where it would go.
   std::size_t probe(const set_key& key) const;
+  template <class Equal>
+  std::size_t probe(const set_key& key, Equal&& equal) const;
   void grow();
 
   std::vector<slot> slots_;

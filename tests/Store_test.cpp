@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -533,6 +535,44 @@ TEST_F(Store, VertexTableFindsEveryKeyAndOnlyThose) {
   table.clear();
   EXPECT_TRUE(table.empty());
   EXPECT_FALSE(table.find(key_of(sets[0])));
+}
+
+// A lookup given the members of the set at hand compares the stored set with
+// those members: by text, member by member, to the last of either.
+TEST_F(Store, StoredSetsCompareWithMembersByText) {
+  formula one = formula::next(written({1, 2}), P("p"));
+  formula other = formula::next(written({2, 1}), P("p"));
+  const formula_set stored = set_of({one, P("q"), P("r")});
+  struct match_case {
+    const char* what;
+    std::vector<formula> members; // ascending, as a walk gives them
+    bool equal;
+  };
+  const match_case cases[] = {
+      {"the same members", stored.elements(), true},
+      {"a member that prints alike", set_of({other, P("q"), P("r")}).elements(),
+       true},
+      {"one member fewer", set_of({one, P("q")}).elements(), false},
+      {"one member more", set_of({one, P("q"), P("r"), P("s")}).elements(),
+       false},
+      {"the last member differs", set_of({one, P("q"), P("s")}).elements(),
+       false},
+      {"no member", {}, false},
+  };
+  for (const match_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(formula_set::equal_by(stored, std::span<const formula>(c.members),
+                                    pretty_printer::web_text_id),
+              c.equal);
+  }
+  vertex_table table;
+  table.emplace(key_of(stored), 7);
+  for (const match_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    formula_set set = set_of(c.members);
+    EXPECT_EQ(table.find(key_of(set, c.members), c.members),
+              c.equal ? std::optional<vertex_id>(7) : std::nullopt);
+  }
 }
 
 // Elimination reads an eventuality's states from the end (most recent
