@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -93,12 +94,17 @@ struct explored_model {
     return {formula_sets[s.formulas], slice(nodes, s.demanded_by)};
   }
 
-  // Appends a list to one of the arrays, for a range of it.
+  // Appends a list to one of the arrays, for a range of it. An array past
+  // 32-bit numbers (16 GB of node numbers) is memory run out, not a model
+  // read wrong.
   template <class T, class List>
   static explored_range append(std::vector<T>& to, const List& list) {
-    const auto begin = static_cast<std::uint32_t>(to.size());
+    const std::size_t begin = to.size();
     to.insert(to.end(), list.begin(), list.end());
-    return {begin, static_cast<std::uint32_t>(to.size() - begin)};
+    if (to.size() > UINT32_MAX)
+      throw std::bad_alloc();
+    return {static_cast<std::uint32_t>(begin),
+            static_cast<std::uint32_t>(to.size() - begin)};
   }
 
 private:

@@ -210,12 +210,11 @@ private:
       next.formulas = formulas_of(q);
       next.demanded_by =
           explored_model::append(m.nodes, st.unresolved[k].demanded_by);
-      next.vertices.begin = static_cast<std::uint32_t>(m.vertex_numbers.size());
+      sure_of_.clear();
       for (vertex_index w : graph_.prestate_at(q).states)
         if (sure[w])
-          m.vertex_numbers.push_back(vertex_of_reached(q, w));
-      next.vertices.size = static_cast<std::uint32_t>(
-          m.vertex_numbers.size() - next.vertices.begin);
+          sure_of_.push_back(vertex_of_reached(q, w));
+      next.vertices = explored_model::append(m.vertex_numbers, sure_of_);
     }
     out.successors = explored_model::append(m.successor_list, successors);
     return out;
@@ -665,6 +664,8 @@ private:
   // Per closure node, once asked: the next-time nodes below it.
   std::vector<std::vector<std::int32_t>> nexts_below_;
   std::vector<char> nexts_below_known_;
+  // While the sure part is copied: the vertices of one obligation.
+  std::vector<std::uint32_t> sure_of_;
 };
 
 } // namespace
