@@ -164,7 +164,6 @@ private:
       }
       return shared_of[u];
     };
-    std::vector<std::uint32_t> propositions;
     vertex_of_reached(initial_, s);
     for (std::size_t i = 0; i < m.vertices.size(); ++i) {
       reaching = i;
@@ -202,10 +201,10 @@ private:
     out.pending = explored_model::append(m.nodes, st.pending);
     const std::size_t moves =
         std::min<std::size_t>(st.obligations.size(), st.one_step_obligations);
-    std::vector<explored_successor> successors(moves);
+    successors_.assign(moves, explored_successor{});
     for (std::size_t k = 0; k < moves; ++k) {
       const vertex_index q = st.obligations[k];
-      explored_successor& next = successors[k];
+      explored_successor& next = successors_[k];
       next.prestate = q;
       next.formulas = formulas_of(q);
       next.demanded_by =
@@ -216,7 +215,7 @@ private:
           sure_of_.push_back(vertex_of_reached(q, w));
       next.vertices = explored_model::append(m.vertex_numbers, sure_of_);
     }
-    out.successors = explored_model::append(m.successor_list, successors);
+    out.successors = explored_model::append(m.successor_list, successors_);
     return out;
   }
 
@@ -664,7 +663,9 @@ private:
   // Per closure node, once asked: the next-time nodes below it.
   std::vector<std::vector<std::int32_t>> nexts_below_;
   std::vector<char> nexts_below_known_;
-  // While the sure part is copied: the vertices of one obligation.
+  // While the sure part is copied: a state's successors, and the vertices
+  // of one of them.
+  std::vector<explored_successor> successors_;
   std::vector<std::uint32_t> sure_of_;
 };
 
