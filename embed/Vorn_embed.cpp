@@ -210,6 +210,9 @@ decision decide_fast(std::string_view text, const decide_options& options) {
           d,
           [&]() -> const model::final_tableau& {
             t = model::read_explored_tableau(*r.model, c, set);
+            // The tableau holds all the model needs: the sure part goes
+            // before the model is built beside it.
+            r.model.reset();
             return t.tableau;
           },
           set, options, report::thread_processor_time());

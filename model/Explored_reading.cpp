@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -113,7 +114,7 @@ public:
   move_schemes(const solver::closure& c, std::size_t agents)
       : c_(c), agents_(agents) {}
 
-  const move_scheme& of(const std::vector<std::int32_t>& nexts) {
+  const move_scheme& of(std::span<const std::int32_t> nexts) {
     key_.clear();
     for (std::int32_t n : nexts) {
       const node& x = c_.nodes[static_cast<std::size_t>(n)];
@@ -127,7 +128,7 @@ public:
   }
 
 private:
-  move_scheme make(const std::vector<std::int32_t>& nexts) const {
+  move_scheme make(std::span<const std::int32_t> nexts) const {
     std::vector<coalition_flags> positive, negative;
     for (std::int32_t n : nexts) {
       const node& x = c_.nodes[static_cast<std::size_t>(n)];
@@ -149,7 +150,7 @@ private:
 // The moves of one vertex, with the next-time nodes of its formulas.
 class vertex_moves {
 public:
-  vertex_moves(const solver::closure& c, const std::vector<std::int32_t>& nexts,
+  vertex_moves(const solver::closure& c, std::span<const std::int32_t> nexts,
                move_schemes& schemes)
       : c_(c), scheme_(schemes.of(nexts)) {
     positives_.reserve(nexts.size());
@@ -208,7 +209,8 @@ private:
   // prestate's formulas, and those that fulfil another it holds.
   std::vector<std::int32_t> held(const solver::explored_vertex& v) const {
     std::vector<char> in(c_.eventualities.size(), 0);
-    std::vector<std::int32_t> todo(v.pending.begin(), v.pending.end());
+    const std::span<const std::int32_t> pending = sure_.pending(v);
+    std::vector<std::int32_t> todo(pending.begin(), pending.end());
     for (std::int32_t f : sure_.formulas(v))
       if (std::int32_t e = c_.nodes[static_cast<std::size_t>(f)].eventuality;
           e >= 0)
@@ -232,8 +234,9 @@ private:
     return out;
   }
 
-  static bool postpones(const solver::explored_vertex& v, std::int32_t e) {
-    return std::binary_search(v.pending.begin(), v.pending.end(), e);
+  bool postpones(const solver::explored_vertex& v, std::int32_t e) const {
+    const std::span<const std::int32_t> pending = sure_.pending(v);
+    return std::binary_search(pending.begin(), pending.end(), e);
   }
 
   // What model construction reads of the vertex: its true propositions,
@@ -242,7 +245,7 @@ private:
                           const std::vector<formula>& eventualities,
                           const std::vector<std::int32_t>& held) {
     formula_set out;
-    for (std::uint32_t p : v.true_propositions)
+    for (std::uint32_t p : sure_.true_propositions(v))
       out = out.insert(formulas_.proposition(p));
     for (std::size_t k = 0; k < held.size(); ++k) {
       out = out.insert(eventualities[k]);
@@ -270,7 +273,7 @@ private:
     std::sort(eventualities.begin(), eventualities.end(),
               [](formula a, formula b) { return compare(a, b) < 0; });
     st.eventualities = listed(std::move(eventualities));
-    const vertex_moves moves(c_, v.nexts, schemes_);
+    const vertex_moves moves(c_, sure_.nexts(v), schemes_);
     st.moves = moves.scheme().moves();
     st.successors = successors_of(v, moves);
     return st;
@@ -284,20 +287,22 @@ private:
                                " would have more than " +
                                std::to_string(max_state_vectors) +
                                " move vectors");
-    std::vector<std::vector<std::uint64_t>> vectors(v.successors.size());
+    const auto successors = sure_.successors(v);
+    std::vector<std::vector<std::uint64_t>> vectors(successors.size());
     const obligations_by_formula index(sure_, v);
     for (std::uint64_t code = 0; code < count; ++code)
       vectors[successor_for(v, index, moves.demands(code))].push_back(code);
     std::vector<tableau_successor> out;
-    for (std::size_t g = 0; g < v.successors.size(); ++g) {
+    for (std::size_t g = 0; g < successors.size(); ++g) {
       if (vectors[g].empty())
         continue;
-      const auto& next = v.successors[g];
+      const solver::explored_successor& next = successors[g];
       tableau_successor s;
       s.prestate = next.prestate;
       out_.vector_lists.push_back(std::move(vectors[g]));
       s.vectors = out_.vector_lists.back();
-      s.states = next.vertices;
+      const auto vertices = sure_.vertices_of(next);
+      s.states.assign(vertices.begin(), vertices.end());
       out.push_back(std::move(s));
     }
     return out;
@@ -312,13 +317,14 @@ private:
   public:
     obligations_by_formula(const solver::explored_model& m,
                            const solver::explored_vertex& v) {
-      all_.resize(v.successors.size());
+      const auto successors = m.successors(v);
+      all_.resize(successors.size());
       for (std::size_t g = 0; g < all_.size(); ++g)
         all_[g] = g;
-      indexed_ = v.successors.size() > few_obligations;
+      indexed_ = successors.size() > few_obligations;
       if (indexed_)
-        for (std::size_t g = 0; g < v.successors.size(); ++g)
-          for (std::int32_t f : m.demand(v.successors[g]).formulas)
+        for (std::size_t g = 0; g < successors.size(); ++g)
+          for (std::int32_t f : m.demand(successors[g]).formulas)
             holding_[f].push_back(g);
     }
     // Ascending.
@@ -343,7 +349,7 @@ private:
   std::size_t successor_for(const solver::explored_vertex& v,
                             const obligations_by_formula& index,
                             const solver::obligation& d) const {
-    const auto& all = v.successors;
+    const auto all = sure_.successors(v);
     const std::vector<std::size_t>& candidates = index.candidates(d);
     for (std::size_t g : candidates)
       if (solver::asks_all_of(sure_.demand(all[g]),

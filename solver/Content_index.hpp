@@ -1,8 +1,8 @@
 #pragma once
 // Finds a vertex by its content (a sorted list of numbers: a prestate's
 // formulas, a state's atoms). The vertices keep their content; the index
-// keeps only their numbers with the hashes of their contents, and compares
-// contents only on equal hashes. A lookup copies no key and allocates
+// keeps only their numbers with part of the hashes of their contents, and
+// compares contents only on equal hashes. A lookup copies no key and allocates
 // nothing: a successor obligation is looked up in place, once per
 // obligation of every state, which is the square of the depth on a deep
 // nesting.
@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <unordered_set>
+#include <vector>
 
 namespace vorn::solver {
 
@@ -26,58 +26,42 @@ public:
   std::optional<std::uint32_t> find(std::span<const std::int32_t> content,
                                     std::uint64_t h,
                                     const ContentOf& content_of) const {
-    auto it = entries_.find(probe<ContentOf>{content, h, content_of});
-    if (it == entries_.end())
+    if (slots_.empty())
       return std::nullopt;
-    return it->vertex;
+    const auto short_hash = static_cast<std::uint32_t>(h);
+    for (std::size_t at = short_hash & mask();; at = (at + 1) & mask()) {
+      const slot& s = slots_[at];
+      if (s.vertex == empty)
+        return std::nullopt;
+      if (s.hash != short_hash)
+        continue;
+      const std::span<const std::int32_t> held = content_of(s.vertex);
+      if (std::equal(held.begin(), held.end(), content.begin(), content.end()))
+        return s.vertex;
+    }
   }
 
   // Adds a vertex not in the index yet, whose content has hash `h`.
-  void insert(std::uint32_t vertex, std::uint64_t h) {
-    entries_.insert({vertex, h});
-  }
+  void insert(std::uint32_t vertex, std::uint64_t h);
 
 private:
-  struct entry {
-    std::uint32_t vertex;
-    std::uint64_t hash;
-  };
-  // A content being looked up, compared with an entry through the content
-  // of the entry's vertex.
-  template <class ContentOf> struct probe {
-    std::span<const std::int32_t> content;
-    std::uint64_t hash;
-    const ContentOf& content_of;
-  };
-
-  struct by_hash {
-    using is_transparent = void;
-    std::size_t operator()(const entry& e) const noexcept {
-      return static_cast<std::size_t>(e.hash);
-    }
-    template <class C>
-    std::size_t operator()(const probe<C>& p) const noexcept {
-      return static_cast<std::size_t>(p.hash);
-    }
-  };
-  struct same_content {
-    using is_transparent = void;
-    bool operator()(const entry& a, const entry& b) const {
-      return a.vertex == b.vertex;
-    }
-    template <class C>
-    bool operator()(const probe<C>& p, const entry& e) const {
-      const std::span<const std::int32_t> held = p.content_of(e.vertex);
-      return p.hash == e.hash && std::equal(held.begin(), held.end(),
-                                            p.content.begin(), p.content.end());
-    }
-    template <class C>
-    bool operator()(const entry& e, const probe<C>& p) const {
-      return (*this)(p, e);
-    }
+  // Open addressing over one array of 8-byte slots, probed in line: a
+  // search holds millions of vertices, and a node per entry with its
+  // bucket cost 40 bytes and a pointer to follow per lookup. The slot
+  // keeps 32 bits of the hash, which place it and sort out nearly every
+  // other content before one is compared.
+  static constexpr std::uint32_t empty = UINT32_MAX;
+  struct slot {
+    std::uint32_t vertex = empty;
+    std::uint32_t hash = 0;
   };
 
-  std::unordered_set<entry, by_hash, same_content> entries_;
+  std::size_t mask() const { return slots_.size() - 1; }
+  void place(slot s);
+  void grow();
+
+  std::vector<slot> slots_; // a power of two of them, or none
+  std::size_t count_ = 0;
 };
 
 } // namespace vorn::solver

@@ -24,10 +24,11 @@ std::vector<std::uint32_t>
 propositions_after(const std::vector<std::int32_t>& literals,
                    std::size_t parent, const explored_model& m) {
   std::vector<std::uint32_t> out;
-  out.reserve(literals.size() +
-              (parent < m.vertices.size()
-                   ? m.vertices[parent].true_propositions.size()
-                   : 0));
+  const std::span<const std::uint32_t> inherited =
+      parent < m.vertices.size()
+          ? m.true_propositions(m.vertices[parent])
+          : std::span<const std::uint32_t>();
+  out.reserve(literals.size() + inherited.size());
   auto fixed = [&](std::uint32_t p) {
     const auto number = static_cast<std::int32_t>(p) + 1;
     return std::binary_search(
@@ -39,10 +40,9 @@ propositions_after(const std::vector<std::int32_t>& literals,
   for (std::int32_t l : literals)
     if (l > 0)
       out.push_back(static_cast<std::uint32_t>(l - 1));
-  if (parent < m.vertices.size())
-    for (std::uint32_t p : m.vertices[parent].true_propositions)
-      if (!fixed(p))
-        out.push_back(p);
+  for (std::uint32_t p : inherited)
+    if (!fixed(p))
+      out.push_back(p);
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -109,28 +109,30 @@ private:
   // The sure states reachable from state s of the initial prestate, each
   // paired with the prestates it serves there; none, with the reason, when
   // the propositions of one cannot be found (a fault of the search). The
-  // formulas of a prestate are copied once. Copied, not taken from the
-  // graph: the graph's memory, freed whole after the search, then serves
-  // the model's construction in one piece (lists taken out of it stay
-  // strewn over it, and building and shrinking the model ran 1.6 times as
-  // long among them).
+  // formulas of a prestate are copied once, and what a state has whatever
+  // its prestate (its successors too: the sure states of its obligations'
+  // prestates) once per state. Copied, not taken from the graph: the
+  // graph's memory, freed whole after the search, then serves the model's
+  // construction in one piece (lists taken out of it stay strewn over it,
+  // and building and shrinking the model ran 1.6 times as long among them).
   std::optional<explored_model> sure_part_from(vertex_index s,
                                                const std::vector<char>& sure,
                                                std::string& problem) {
     explored_model m;
     // By prestate and state, one number: a model may have millions.
-    std::unordered_map<std::uint64_t, std::size_t> index;
+    std::unordered_map<std::uint64_t, std::uint32_t> index;
     const std::size_t pairs = sure_pairs(sure);
     index.reserve(pairs);
     m.vertices.reserve(pairs);
     auto vertex_of = [&](vertex_index p, vertex_index u) {
       const std::uint64_t key = std::uint64_t{p} << 32 | u;
-      auto [it, added] = index.try_emplace(key, m.vertices.size());
+      auto [it, added] = index.try_emplace(
+          key, static_cast<std::uint32_t>(m.vertices.size()));
       if (added) {
         explored_vertex v;
         v.prestate = p;
         v.state = u;
-        m.vertices.push_back(std::move(v));
+        m.vertices.push_back(v);
       }
       return it->second;
     };
@@ -148,50 +150,73 @@ private:
     std::vector<std::size_t> parent_of;
     std::size_t reaching = 0;
     auto vertex_of_reached = [&](vertex_index p, vertex_index u) {
-      const std::size_t at = vertex_of(p, u);
+      const std::uint32_t at = vertex_of(p, u);
       if (at == parent_of.size())
         parent_of.push_back(reaching);
       return at;
     };
+    std::vector<std::uint32_t> shared_of(graph_.state_count(), none);
+    auto shared_state = [&](vertex_index u) {
+      if (shared_of[u] == none) {
+        shared_of[u] = static_cast<std::uint32_t>(m.states.size());
+        m.states.push_back(state_for_model(u, sure, m, formulas_of,
+                                           vertex_of_reached));
+      }
+      return shared_of[u];
+    };
     vertex_of_reached(initial_, s);
     for (std::size_t i = 0; i < m.vertices.size(); ++i) {
       reaching = i;
-      const vertex_index p = static_cast<vertex_index>(m.vertices[i].prestate);
-      const state_record& st =
-          graph_.state_at(static_cast<vertex_index>(m.vertices[i].state));
-      std::vector<explored_vertex::successor> successors;
-      const std::size_t moves = std::min<std::size_t>(
-          st.obligations.size(), st.one_step_obligations);
-      successors.reserve(moves);
-      for (std::size_t k = 0; k < moves; ++k) {
-        const vertex_index q = st.obligations[k];
-        explored_vertex::successor next;
-        next.prestate = q;
-        next.formulas = formulas_of(q);
-        const auto by = st.unresolved[k].demanded_by;
-        next.demanded_by.assign(by.begin(), by.end());
-        for (vertex_index u : graph_.prestate_at(q).states)
-          if (sure[u])
-            next.vertices.push_back(vertex_of_reached(q, u));
-        successors.push_back(std::move(next));
-      }
-      explored_vertex& v = m.vertices[i];
-      v.formulas = formulas_of(p);
-      v.nexts = st.nexts;
-      v.pending = st.pending;
-      v.successors = std::move(successors);
+      const vertex_index p = m.vertices[i].prestate;
+      const vertex_index u = m.vertices[i].state;
+      const std::uint32_t shared = shared_state(u);
+      const std::uint32_t formulas = formulas_of(p);
       const auto& literals = graph_.prestate_at(p).literals;
-      auto propositions =
-          literals ? propositions_after(*literals, parent_of[i], m)
-                   : sat_.true_propositions(m.formula_sets[v.formulas],
-                                            st.atoms);
-      if (!propositions) {
+      auto found = literals
+                       ? propositions_after(*literals, parent_of[i], m)
+                       : sat_.true_propositions(m.formula_sets[formulas],
+                                                graph_.state_at(u).atoms);
+      if (!found) {
         problem = "the SAT solver finds no propositions for a surviving state";
         return std::nullopt;
       }
-      v.true_propositions = std::move(*propositions);
+      explored_vertex& v = m.vertices[i];
+      v.shared = shared;
+      v.formulas = formulas;
+      v.true_propositions = explored_model::append(m.propositions, *found);
     }
     return m;
+  }
+
+  // What the model keeps of state u: its next-time nodes, eventualities and
+  // moves' obligations, each with the vertices of its prestate's sure
+  // states (made as they are reached).
+  template <class FormulasOf, class VertexOf>
+  explored_state state_for_model(vertex_index u, const std::vector<char>& sure,
+                                 explored_model& m, FormulasOf& formulas_of,
+                                 VertexOf& vertex_of_reached) {
+    const state_record& st = graph_.state_at(u);
+    explored_state out;
+    out.nexts = explored_model::append(m.nodes, st.nexts);
+    out.pending = explored_model::append(m.nodes, st.pending);
+    const std::size_t moves =
+        std::min<std::size_t>(st.obligations.size(), st.one_step_obligations);
+    successors_.assign(moves, explored_successor{});
+    for (std::size_t k = 0; k < moves; ++k) {
+      const vertex_index q = st.obligations[k];
+      explored_successor& next = successors_[k];
+      next.prestate = q;
+      next.formulas = formulas_of(q);
+      next.demanded_by =
+          explored_model::append(m.nodes, st.unresolved[k].demanded_by);
+      sure_of_.clear();
+      for (vertex_index w : graph_.prestate_at(q).states)
+        if (sure[w])
+          sure_of_.push_back(vertex_of_reached(q, w));
+      next.vertices = explored_model::append(m.vertex_numbers, sure_of_);
+    }
+    out.successors = explored_model::append(m.successor_list, successors_);
+    return out;
   }
 
   // How many (prestate, sure state) pairs there are: no fewer than the
@@ -638,6 +663,10 @@ private:
   // Per closure node, once asked: the next-time nodes below it.
   std::vector<std::vector<std::int32_t>> nexts_below_;
   std::vector<char> nexts_below_known_;
+  // While the sure part is copied: a state's successors, and the vertices
+  // of one of them.
+  std::vector<explored_successor> successors_;
+  std::vector<std::uint32_t> sure_of_;
 };
 
 } // namespace
