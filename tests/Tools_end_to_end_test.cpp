@@ -39,6 +39,21 @@ const std::string mc_binary = VORN_MC_BINARY;
 
 using run_result = process_output;
 
+// Starts vorn-check with `words` for its arguments (the first its name),
+// its descriptors arranged by `actions`: its process id, or -1.
+pid_t spawn_check(std::vector<std::string> words,
+                  const posix_spawn_file_actions_t& actions) {
+  std::vector<char*> argv;
+  for (auto& w : words)
+    argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, check_binary.c_str(), &actions, nullptr, argv.data(),
+                  environ) != 0)
+    return -1;
+  return pid;
+}
+
 // A fresh folder for one test, removed at its end.
 class Tools_end_to_end : public ::testing::Test {
 protected:
@@ -625,15 +640,8 @@ TEST_F(Tools_end_to_end, ProgressLineOnlyOnATerminal) {
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, slave, 2);
   posix_spawn_file_actions_addclose(&actions, master);
-  std::vector<std::string> words{"vorn-check", "-f", "p", "-f", "q"};
-  std::vector<char*> argv;
-  for (auto& w : words)
-    argv.push_back(w.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, check_binary.c_str(), &actions, nullptr,
-                        argv.data(), environ),
-            0);
+  const pid_t pid = spawn_check({"vorn-check", "-f", "p", "-f", "q"}, actions);
+  ASSERT_NE(pid, -1);
   posix_spawn_file_actions_destroy(&actions);
   close(slave);
   std::string screen;
@@ -1180,15 +1188,8 @@ TEST_F(Tools_end_to_end, RecordsComeAsTheirFormulasAreDecided) {
     posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
     for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]})
       posix_spawn_file_actions_addclose(&actions, fd);
-    std::vector<std::string> words{"vorn-check", "-F", "-", jobs};
-    std::vector<char*> argv;
-    for (auto& w : words)
-      argv.push_back(w.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, check_binary.c_str(), &actions, nullptr,
-                          argv.data(), environ),
-              0);
+    const pid_t pid = spawn_check({"vorn-check", "-F", "-", jobs}, actions);
+    ASSERT_NE(pid, -1);
     posix_spawn_file_actions_destroy(&actions);
     close(to_child[0]);
     close(from_child[1]);
